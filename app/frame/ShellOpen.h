@@ -2,13 +2,21 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class QUrl;
 
 namespace kzev {
 
-/** Opens a file in the desktop's default program for its kind; false when nothing could open it. */
-using ShellOpenFunction = std::function<bool(const std::filesystem::path&)>;
+/** What became of a file handed to the desktop. */
+struct ShellOpenResult {
+    bool opened = false;
+    /** When not opened: the program that was asked to open it; empty when no program to open it is set up. */
+    std::string program;
+};
+
+/** Opens a file in the desktop's default program for its kind. */
+using ShellOpenFunction = std::function<ShellOpenResult(const std::filesystem::path&)>;
 
 /** Returns the opener the frame's commands hand written files to; tests replace it. */
 [[nodiscard]] ShellOpenFunction& shellOpen();
@@ -21,5 +29,12 @@ using DesktopUrlOpener = std::function<bool(const QUrl&)>;
  * services); tests replace it to see the URL.
  */
 [[nodiscard]] DesktopUrlOpener& desktopUrlOpener();
+
+/**
+ * The program the desktop services start to open a file: on Linux and the
+ * other free desktops xdg-open found on PATH; empty where none is there and
+ * on systems where the desktop itself opens files.
+ */
+[[nodiscard]] std::string desktopLauncher();
 
 } // namespace kzev
