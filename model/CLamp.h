@@ -49,10 +49,10 @@ public:
 
 namespace kzev {
 
-/** A lamp power as the catalogue shows it: whole watts as "36", others with their decimals ("7.5"). */
+/** A lamp power as the catalogue shows it: whole watts as "36", others with their decimals ("7.5", "59.7916"). */
 [[nodiscard]] std::string lampPowerText(double watts);
 
-/** A catalogue figure (a power, a light output ratio) as shown: "65", "64.97", "7.75". */
+/** A catalogue figure (a power, a light output ratio) as shown, with all its decimals: "65", "64.97", "59.7916". */
 [[nodiscard]] std::string catalogueFigureText(double value);
 
 } // namespace kzev

@@ -33,6 +33,28 @@ TEST(CLamp, DescriptionNamesTypePowerFluxLifeAndRa)
     EXPECT_EQ(lamp.GetDescription(-1.0), "T8,36W/840,36W,3350lm,20000hod,");
 }
 
+TEST(CLamp, WattsAndRatiosAreShownWithTheDecimalsTheyHave)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        { 36.0, "36" },
+        { 100.0, "100" },
+        { 7.75, "7.75" },
+        { 59.7916, "59.7916" }, // an IES file's input watts
+        { 0.125, "0.125" },
+        { 3.0 * (12.4 / 3.0), "12.4" }, // a file's watts shared by three lamps and multiplied back (12.400000000000002)
+        { 2147483647.0, "2147483647" },
+        { -0.0, "0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(catalogueFigureText(c.value), c.shown) << c.value;
+    CLamp lamp = t8();
+    lamp.m_power = 59.7916;
+    EXPECT_EQ(lamp.GetDescription(-1.0), "T8,36W/840,59.7916W,3350lm,20000hod,Ra 85");
+}
+
 TEST(CLamp, LoadsFromTheLampSheet)
 {
     test::FakeServices fakes;

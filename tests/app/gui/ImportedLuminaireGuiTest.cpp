@@ -1,7 +1,8 @@
 // A designer's first step with a real maker's photometry: an EULUMDAT and an
 // IES file imported through the luminaire database dialog, the reference
 // database rebuilt, the imported luminaire chosen on the lamp-system sheet
-// and the office calculated with it.
+// and the office calculated with it; the file's watts seen in the grids, the
+// report and an exported EULUMDAT file as the file gives them.
 
 #include "support/FakeServices.h"
 #include "support/gui/AnswerFileDialog.h"
@@ -10,14 +11,17 @@
 #include "support/gui/UserInput.h"
 
 #include "app/frame/CMainFrame.h"
+#include "app/frame/ShellOpen.h"
 #include "app/tree/CProjectTree.h"
 #include "app/tree/CWorkspaceBar.h"
+#include "catalogue/EulumdatReader.h"
 #include "catalogue/ui/CDatabaseTree.h"
 #include "catalogue/ui/CLampSelectDialog.h"
 #include "catalogue/ui/CLuminaireDatabaseDialog.h"
 #include "dialogs/lamps/CDialogLamps.h"
 #include "grid/GridWidget.h"
 #include "model/CKzevDoc.h"
+#include "platform/FileIo.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -32,6 +36,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -107,6 +113,50 @@ int toolbarOf(CMainFrame& frame, int command)
     return -1;
 }
 
+constexpr const char* kSampleMakerA = "Vzorová svítidla A (anonymizovaná měření)";
+
+/** "Databáze": a double click on the first sample maker opens its luminaire database. */
+CLuminaireDatabaseDialog* openSampleMakerA(CMainFrame& frame)
+{
+    auto* bar = qobject_cast<CWorkspaceBar*>(frame.workspaceBar());
+    if (!bar)
+        return nullptr;
+    QTabBar* tabs = bar->tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QApplication::processEvents();
+    CDatabaseTree& databases = *bar->databaseTree();
+    QTreeWidgetItem* luminaireMakers = databases.topLevelItem(0);
+    if (!luminaireMakers)
+        return nullptr;
+    expand(databases, luminaireMakers);
+    clickItem(databases, childNamed(luminaireMakers, QString::fromUtf8(kSampleMakerA)), true);
+    return databases.openDialog();
+}
+
+/** The lamp system's sheet from the project tree, on the "Projekt" tab. */
+CDialogLamps* openFirstLampSheet(CMainFrame& frame)
+{
+    auto* bar = qobject_cast<CWorkspaceBar*>(frame.workspaceBar());
+    if (!bar)
+        return nullptr;
+    QTabBar* tabs = bar->tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    QApplication::processEvents();
+    CProjectTree& tree = *frame.projectTree();
+    QTreeWidgetItem* lampFolder = tree.folderItem(0, kzev::TreeItemKind::LampFolder);
+    if (!lampFolder || lampFolder->childCount() == 0)
+        return nullptr;
+    clickItem(tree, lampFolder->child(0), true);
+    return qobject_cast<CDialogLamps*>(frame.m_pLampSheet);
+}
+
+/** The row of the selected record, -1 when none is selected. */
+int selectedRow(const CGridCtrl& grid)
+{
+    const kzev::CellRange range = grid.GetSelectedCellRange();
+    return range.minRow >= grid.GetFixedRowCount() && range.minRow < grid.GetRowCount() ? range.minRow : -1;
+}
+
 } // namespace
 
 TEST(ImportedLuminaireGui, ImportedFilesAreChosenOnTheLampSheetAndCalculated)
@@ -122,18 +172,7 @@ TEST(ImportedLuminaireGui, ImportedFilesAreChosenOnTheLampSheetAndCalculated)
     kzev::test::RecordingLog log;
     kzev::ScopedServices scope(kzev::Services { &log, nullptr, &services.messageBox, nullptr, nullptr, nullptr });
 
-    // "Databáze": a double click on the first sample maker opens its luminaire database.
-    auto* bar = qobject_cast<CWorkspaceBar*>(frame.workspaceBar());
-    ASSERT_NE(bar, nullptr);
-    QTabBar* tabs = bar->tabs()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-    QApplication::processEvents();
-    CDatabaseTree& databases = *bar->databaseTree();
-    QTreeWidgetItem* luminaireMakers = databases.topLevelItem(0);
-    ASSERT_NE(luminaireMakers, nullptr);
-    expand(databases, luminaireMakers);
-    clickItem(databases, childNamed(luminaireMakers, QStringLiteral("Vzorová svítidla A (anonymizovaná měření)")), true);
-    CLuminaireDatabaseDialog* dialog = databases.openDialog();
+    CLuminaireDatabaseDialog* dialog = openSampleMakerA(frame);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isVisible());
     const CGridCtrl& grid = dialog->luminaireGrid()->grid();
@@ -193,14 +232,7 @@ TEST(ImportedLuminaireGui, ImportedFilesAreChosenOnTheLampSheetAndCalculated)
 
     for (const std::string& type : importedTypes) {
         SCOPED_TRACE(type);
-        // The lamp system's sheet from the project tree.
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-        QApplication::processEvents();
-        CProjectTree& tree = *frame.projectTree();
-        QTreeWidgetItem* lampFolder = tree.folderItem(0, kzev::TreeItemKind::LampFolder);
-        ASSERT_NE(lampFolder, nullptr);
-        clickItem(tree, lampFolder->child(0), true);
-        auto* sheet = qobject_cast<CDialogLamps*>(frame.m_pLampSheet);
+        CDialogLamps* sheet = openFirstLampSheet(frame);
         ASSERT_NE(sheet, nullptr);
         CLampSelectDialog& page = *sheet->selectionPage();
 
@@ -208,7 +240,7 @@ TEST(ImportedLuminaireGui, ImportedFilesAreChosenOnTheLampSheetAndCalculated)
         QTreeWidget& luminaires = *page.luminaireTree();
         QTreeWidgetItem* maker = nullptr;
         for (int i = 0; i < luminaires.topLevelItemCount() && !maker; ++i) {
-            if (luminaires.topLevelItem(i)->text(0) == QStringLiteral("Vzorová svítidla A (anonymizovaná měření)"))
+            if (luminaires.topLevelItem(i)->text(0) == QString::fromUtf8(kSampleMakerA))
                 maker = luminaires.topLevelItem(i);
         }
         ASSERT_NE(maker, nullptr);
@@ -252,4 +284,111 @@ TEST(ImportedLuminaireGui, ImportedFilesAreChosenOnTheLampSheetAndCalculated)
         EXPECT_LT(room.m_lampSystems.at(0).m_maintenanceFactor, 1.0);
         EXPECT_GT(room.m_workSystems.at(0).m_avg[CWorkSystem::kSlotHorizontal], 0.0);
     }
+}
+
+TEST(ImportedLuminaireGui, AnIesFilesInputWattsKeepTheirDecimalsInTheGridsTheReportAndTheExport)
+{
+    kzev::test::ShippedDataProgram program;
+    ASSERT_TRUE(program.start(2400, 900));
+    const kzev::test::ShippedDataCopy& data = program.data();
+    kzev::test::FakeServices& services = program.services();
+    CMainFrame& frame = program.frame();
+    CKzevDoc& document = *kzev::theDocument();
+    // The written report is not handed to a desktop program.
+    struct KeptOpener {
+        kzev::ShellOpenFunction previous = kzev::shellOpen();
+        ~KeptOpener() { kzev::shellOpen() = previous; }
+    } keptOpener;
+    kzev::shellOpen() = [](const fs::path&) { return kzev::ShellOpenResult { true, std::string() }; };
+
+    // A maker's IES file whose input watts are 59.7916 instead of 69.6.
+    std::ifstream original(fs::path(KZEV_SHARED_DIR) / "photometry" / "ies" / "rab_1.ies", std::ios::binary);
+    std::stringstream text;
+    text << original.rdbuf();
+    std::string ies = text.str();
+    const std::string lampLine = "\n1 1 69.6";
+    const std::size_t at = ies.find(lampLine);
+    ASSERT_NE(at, std::string::npos);
+    ies.replace(at, lampLine.size(), "\n1 1 59.7916");
+    const fs::path iesFile = data.file("watts.ies");
+    std::ofstream(iesFile, std::ios::binary) << ies;
+
+    CLuminaireDatabaseDialog* dialog = openSampleMakerA(frame);
+    ASSERT_NE(dialog, nullptr);
+    const CGridCtrl& grid = dialog->luminaireGrid()->grid();
+    const int before = grid.GetRowCount();
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(iesFile.string(), answered);
+        kzev::test::clickButton(
+            dialog->findChild<QPushButton*>(QString::number(CLuminaireDatabaseDialog::kImportIesButtonId)));
+        EXPECT_TRUE(answered);
+    }
+    ASSERT_EQ(grid.GetRowCount(), before + 1);
+    const int imported = grid.GetRowCount() - 1;
+    const std::string type = grid.GetItemText(imported, 0);
+    EXPECT_EQ(grid.GetItemText(imported, 3), "1x59.7916W");
+    kzev::test::saveShot(*dialog, "luminaire_database_lamp_watts.png");
+
+    // Exported to EULUMDAT and read back: the lamp's watts on its line and in the wattage.
+    clickCell(*dialog->luminaireGrid(), imported, 1);
+    const fs::path exported = data.path() / "watts.ldt";
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(exported.string(), answered);
+        kzev::test::clickButton(
+            dialog->findChild<QPushButton*>(QString::number(CLuminaireDatabaseDialog::kExportLdtButtonId)));
+        EXPECT_TRUE(answered);
+    }
+    const kzev::PhotometricData back = kzev::EulumdatReader::read(exported);
+    EXPECT_DOUBLE_EQ(back.totalWattage, 59.7916);
+    EXPECT_NE(back.lampType.find(" 59.7916W"), std::string::npos) << back.lampType;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::processEvents();
+    clickToolbarCommand(frame, toolbarOf(frame, 32816), 32816);
+
+    // Chosen on the lamp sheet: its own lamp shows the file's watts in the lamp grid.
+    CDialogLamps* sheet = openFirstLampSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    CLampSelectDialog& page = *sheet->selectionPage();
+    QTreeWidget& luminaires = *page.luminaireTree();
+    QTreeWidgetItem* maker = nullptr;
+    for (int i = 0; i < luminaires.topLevelItemCount() && !maker; ++i) {
+        if (luminaires.topLevelItem(i)->text(0) == QString::fromUtf8(kSampleMakerA))
+            maker = luminaires.topLevelItem(i);
+    }
+    ASSERT_NE(maker, nullptr);
+    if (!maker->isExpanded())
+        expand(luminaires, maker);
+    clickItem(luminaires, childNamed(maker, QStringLiteral("RAB LIGHTING INC.")));
+    const int row = rowOfType(page.luminaireGrid()->grid(), type);
+    ASSERT_GT(row, 0);
+    clickCell(*page.luminaireGrid(), row, 1);
+    const CGridCtrl& lamps = page.lampGrid()->grid();
+    const int lampRow = selectedRow(lamps);
+    ASSERT_GT(lampRow, 0);
+    EXPECT_EQ(lamps.GetItemText(0, 2), "Výkon");
+    EXPECT_EQ(lamps.GetItemText(lampRow, 2), "59.7916W");
+    kzev::test::saveShot(*sheet, "lamp_sheet_lamp_watts.png");
+    QPushButton* ok = sheet->buttons()->button(QDialogButtonBox::Ok);
+    click(ok, ok->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(frame.m_pLampSheet, nullptr);
+    // The lamp system's description of its lamp, shown on its design page and in the report's legend.
+    const CLampSystem& system = document.m_rooms.at(0).m_lampSystems.at(0);
+    EXPECT_NE(system.m_lampName.find(",59.7916W,"), std::string::npos) << system.m_lampName;
+
+    // The report's used lamps give the file's watts.
+    const fs::path report = data.path() / "watts.htm";
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(report.string(), answered);
+        kzev::test::clickMenuItem(frame, frame.commandAction(32862));
+        EXPECT_TRUE(answered);
+    }
+    ASSERT_TRUE(fs::exists(report));
+    const std::vector<std::uint8_t> bytes = kzev::readWholeFile(report);
+    const std::string html(bytes.begin(), bytes.end());
+    EXPECT_NE(html.find(">59.7916<"), std::string::npos);
+    EXPECT_TRUE(services.messageBox.shown.empty()) << services.messageBox.shown.front().text;
 }
