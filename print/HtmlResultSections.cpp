@@ -201,16 +201,16 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const CWorkSystem& area, st
         if (block == Block::RoadLuminance || isDiffuseLuminance(area.m_quantityCode))
             unit = kLuminanceUnit;
         const std::string unitText = " " + loadString(unit);
-        // A glare figure that could not be computed reads "–", as everywhere else, never -1.
+        // A glare figure that could not be computed reads "–", as everywhere else, never -1, and has no unit.
         const auto figure = [&](int labelId, double value) {
             const std::string label = loadString(labelId);
             if (!isNotComputedValue(area, value))
-                return formatC(label.c_str(), value);
+                return formatC(label.c_str(), value) + unitText;
             return label.substr(0, label.find('%')) + formatAreaValue(area, value);
         };
-        out.HtmlParagraph(figure(61897, f.minimum) + unitText, kHtmlBold);
-        out.HtmlParagraph(figure(61899, f.mean) + unitText, kHtmlBold);
-        out.HtmlParagraph(figure(61898, f.maximum) + unitText, kHtmlBold);
+        out.HtmlParagraph(figure(61897, f.minimum), kHtmlBold);
+        out.HtmlParagraph(figure(61899, f.mean), kHtmlBold);
+        out.HtmlParagraph(figure(61898, f.maximum), kHtmlBold);
         if (block == Block::Illuminance) {
             const bool combined = area.m_viewSettings.m_addDaylight == 1;
             const double divisor = combined ? f.maximum : f.mean;
