@@ -249,9 +249,11 @@ void writeBlock(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room, Block b
     bool headed = block != Block::Ugr;
     if (headed)
         out.HtmlIdParagraph(headingId, kHtmlHeading);
+    // With several modes a cleared box only says which mode the tree shows: every mode's areas are reported.
+    const bool oneMode = room.m_modes.size() <= 1;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         const CWorkSystem& area = room.m_workSystems[k];
-        if (!inBlock(area.m_quantityCode, block) || area.m_excluded == 1 || area.m_resultsStale == 1)
+        if (!inBlock(area.m_quantityCode, block) || (oneMode && area.m_excluded == 1) || area.m_resultsStale == 1)
             continue;
         if (!headed) {
             out.HtmlIdParagraph(headingId, kHtmlHeading);

@@ -236,6 +236,34 @@ void addMode(CKzevDoc& doc, std::optional<double> factor, const std::string& suf
     }
 }
 
+TEST_F(HtmlReportTest, EveryModesGlareAreasAndGridsWhicheverModeIsChosen)
+{
+    CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv", [](CKzevDoc& d) { addMode(d, 0.5, " noc"); });
+    CRoom& room = doc.m_rooms.at(0);
+    ASSERT_EQ(room.m_modes.size(), 2u);
+    // The night mode chosen in the tree: the day's areas have their boxes cleared.
+    for (CWorkSystem& area : room.m_workSystems)
+        area.m_excluded = area.m_modeIndex != 1 ? 1 : 0;
+    const ParsedReport report = parse(write("two-modes.htm"));
+    EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+
+    int glareAreas = 0;
+    for (const CWorkSystem& area : room.m_workSystems) {
+        // Every area's grid in the point layout, every area's figures in the results.
+        EXPECT_TRUE(report.hasCell(area.m_name)) << area.m_name;
+        EXPECT_TRUE(report.hasParagraph(area.m_name)) << area.m_name;
+        if (area.m_quantityCode != 89)
+            continue;
+        ++glareAreas;
+        const SummaryFigures f = storedSummaryFigures(area);
+        EXPECT_GT(f.maximum, 0.0) << area.m_name;
+        for (const auto& [label, value] : { std::pair { "Minimální hodnota ", f.minimum },
+                 std::pair { "Střední hodnota ", f.mean }, std::pair { "Maximální hodnota ", f.maximum } })
+            EXPECT_TRUE(report.hasParagraph(label + formatC("%1.1lf", value) + " -")) << area.m_name << " " << label;
+    }
+    EXPECT_GE(glareAreas, 2) << "a UGR area in each mode";
+}
+
 TEST_F(HtmlReportTest, GlareFiguresOfAModeWithNothingLitReadADash)
 {
     CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv", [](CKzevDoc& d) { addMode(d, std::nullopt, " tma"); });
