@@ -152,6 +152,40 @@ TEST_F(SampleCalculation, OfficeNightModeRatesUgrInTheStateItShows)
     EXPECT_GE(rated, day.m_points.size() * 2) << "most directions see luminaires";
 }
 
+TEST_F(SampleCalculation, OfficeUgrDoesNotChangeWithTheCalculationUncertainty)
+{
+    struct Run {
+        double illuminance;
+        std::vector<std::vector<double>> ratings;
+    };
+    const auto run = [this](double uncertainty) {
+        Run result {};
+        EXPECT_TRUE(open("Vzor-kancelar.kzv"));
+        m_doc->m_rooms[0].m_uncertainty = uncertainty;
+        EXPECT_EQ(runFirstRoom(), CalcOutcome::Completed);
+        for (const CWorkSystem& area : m_doc->m_rooms[0].m_workSystems) {
+            if (area.m_quantityCode == 94 && result.illuminance == 0.0)
+                result.illuminance = area.m_avg[CWorkSystem::kSlotHorizontal];
+            if (area.m_quantityCode != 89)
+                continue;
+            for (const CPointCalc& point : area.m_points)
+                result.ratings.push_back(point.m_ugrByDirection);
+        }
+        return result;
+    };
+    const Run exact = run(0.0);
+    const Run uncertain = run(10.0);
+    // The margin lowers the illuminance by its 10 %, the glare not at all.
+    EXPECT_NEAR(uncertain.illuminance, 0.9 * exact.illuminance, 1e-6 * exact.illuminance);
+    ASSERT_FALSE(exact.ratings.empty());
+    ASSERT_EQ(uncertain.ratings.size(), exact.ratings.size());
+    for (std::size_t p = 0; p < exact.ratings.size(); ++p) {
+        ASSERT_EQ(uncertain.ratings[p].size(), exact.ratings[p].size());
+        for (std::size_t d = 0; d < exact.ratings[p].size(); ++d)
+            EXPECT_NEAR(uncertain.ratings[p][d], exact.ratings[p][d], 1e-6) << "observer " << p << ", direction " << d;
+    }
+}
+
 TEST_F(SampleCalculation, HallComputesBothModes)
 {
     ASSERT_TRUE(open("Vzor-hala.kzv"));
