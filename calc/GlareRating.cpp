@@ -52,7 +52,7 @@ struct VeilingSource {
     LuminaireFrame frame;
     const CLuminaire* luminaire;
     double maintenance;
-    double flux; // lm, times the mode's factor and the uncertainty factor, as the direct pass takes it
+    double flux; // lm, times the mode's factor
 };
 
 // The luminaires as the mode lights them: a luminaire the mode leaves dark gives no
@@ -65,7 +65,7 @@ std::vector<VeilingSource> veilingSources(const std::vector<LitLampSystem>& syst
             const double k = outputInMode(position, mode);
             if (k > 0.0)
                 sources.push_back({ position.m_position, LuminaireFrame(position), entry.luminaire,
-                    entry.system->m_maintenanceFactor, k * entry.system->m_uncertaintyFactor * entry.flux });
+                    entry.system->m_maintenanceFactor, k * entry.flux });
         }
     }
     return sources;
@@ -99,7 +99,9 @@ GrOutcome rateArea(const CRoom& room, CWorkSystem& area, std::int32_t& step, con
         messageBoxId(kNoWorkPlaceId, MessageIcon::Error);
         return GrOutcome::NoWorkPlace;
     }
-    const double surroundings = reflectance * *meanIlluminance * kVeilingFactor;
+    // The calculation uncertainty, a margin on the work place's illuminance, enters neither term.
+    const double surroundings
+        = reflectance * *meanIlluminance / uncertaintyInMode(room, area.m_modeIndex) * kVeilingFactor;
     const double surroundingsTerm = std::pow(surroundings, 0.9);
 
     const auto lit = litLampSystems(room, catalogue);

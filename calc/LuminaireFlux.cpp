@@ -52,4 +52,21 @@ double outputInMode(const COneLampSystem& position, std::int32_t mode)
     return k > 0.001 ? k : 0.0;
 }
 
+double uncertaintyInMode(const CRoom& room, std::int32_t mode)
+{
+    double weighted = 0.0;
+    double output = 0.0;
+    for (const CLampSystem& system : room.m_lampSystems) {
+        if (system.m_switchedOff == 1)
+            continue;
+        for (const COneLampSystem& position : system.m_luminaires) {
+            const double k = outputInMode(position, mode);
+            weighted += k * system.m_uncertaintyFactor;
+            output += k;
+        }
+    }
+    const double factor = output > 0.0 ? weighted / output : 1.0;
+    return factor > 1e-9 ? factor : 1.0;
+}
+
 } // namespace kzev

@@ -44,4 +44,14 @@ struct LitLampSystem {
  */
 [[nodiscard]] double outputInMode(const COneLampSystem& position, std::int32_t mode);
 
+/**
+ * Returns the uncertainty factor the direct pass gave the luminaires the mode
+ * lights, each weighted by its output there (a run gives every lamp system
+ * the room's one); 1 when the mode lights none or the factor is not
+ * positive. Glare ratings divide it out of the light they take from that
+ * pass: the calculation uncertainty, a margin on the illuminance, changes
+ * no glare.
+ */
+[[nodiscard]] double uncertaintyInMode(const CRoom& room, std::int32_t mode);
+
 } // namespace kzev

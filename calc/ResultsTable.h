@@ -13,7 +13,8 @@ namespace kzev {
  * column of the second axis from the last to the first, its y coordinate in
  * millimetres followed by the values of that column's points with one
  * decimal and a decimal comma. Every cell is followed by a tab, every line by
- * a line feed. The text is plain ASCII.
+ * a line feed. A point inside an obstacle shows "-" in place of a value. The
+ * text is plain ASCII.
  */
 [[nodiscard]] std::string resultsTableText(const CWorkSystem& area);
 

@@ -122,9 +122,10 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     const auto computeRow = [&](std::size_t row) {
         // On its own the pass answers a stop at the next luminaire, as it serves the window there.
         const bool alone = pointRunsAlone();
-        // The driver approaches the row: he stands before it in his own direction.
+        // The driver approaches the row: he stands before it in his own direction, on his lane's centre line,
+        // where the field's luminance observer stands, however the points across are listed.
         const CVector eye { area.m_origin.x + static_cast<double>(row) * area.m_step1.x - direction * setBack,
-            area.m_origin.y + area.m_step1.y, kEyeHeight };
+            area.m_cameraPosition.y, kEyeHeight };
         double sum = 0.0;
         for (const GlareSource& source : sources) {
             if (alone)

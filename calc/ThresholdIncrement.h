@@ -17,7 +17,9 @@ enum class ThresholdIncrementOutcome {
 /**
  * The threshold increment TI (per cent) of a road field: a driver's eye 1.5 m
  * high is set back 2.75 × (H − 1.5) m plus half a row step before each row of
- * the field, in the driving direction, and looks 1 degree down the road. The
+ * the field, in the driving direction, on the centre line of the lane (across
+ * the road where the field's luminance observer, its camera, stands), and
+ * looks 1 degree down the road. The
  * veiling luminance at the eye, Lv = 10 · Σ E · cos θ / θ² over the
  * luminaires seen between 1.5 and 60 degrees from the line of sight, gives
  * TI = 65 · Lv / L^0.8 with L the field's average road luminance turned back

@@ -154,6 +154,8 @@ bool computeUgr(const CRoom& room, CWorkSystem& area, std::int32_t& step, const 
         directions.push_back({ view, CrossProduct(up, view), angleBetween(view, up) });
     }
     std::atomic<bool> backgroundMissing { false };
+    // The background comes from the direct pass, which carries the calculation uncertainty; the luminaires do not.
+    const double uncertainty = uncertaintyInMode(room, area.m_modeIndex);
 
     const std::size_t rows = static_cast<std::size_t>(std::max(area.m_count1, 0));
     const std::size_t perRow = static_cast<std::size_t>(std::max(area.m_count2, 0));
@@ -225,7 +227,7 @@ bool computeUgr(const CRoom& room, CWorkSystem& area, std::int32_t& step, const 
             // With no luminaire lit the formula has neither a term nor a background: no value, not "no glare".
             double rating = sources.empty() ? CPointCalc::kNotComputed : 0.0;
             if (sum > 0.0) {
-                const double eyeIlluminance = background.eyeIlluminance(pointIndex, k);
+                const double eyeIlluminance = background.eyeIlluminance(pointIndex, k) / uncertainty;
                 if (eyeIlluminance > kNoBackgroundLux) {
                     rating = 8.0 * std::log10(sum * 0.25 / eyeIlluminance * kModelPi);
                     if (!(rating > 1e-6) || !std::isfinite(rating))

@@ -64,7 +64,7 @@ public:
  * illuminance / pi. Both terms are of the state the area's mode shows: each
  * luminaire at its factor in that mode (one the mode leaves dark is no
  * source), as the mode's reflected light is; neither carries the
- * maintenance factor.
+ * maintenance factor or the calculation uncertainty.
  * Writes list 1 (UGR per direction) and value 15 (the largest) of every
  * point and the area's viewing direction (the last one used). A direction
  * with glare sources but no background is not computed

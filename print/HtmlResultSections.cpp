@@ -201,16 +201,16 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const CWorkSystem& area, st
         if (block == Block::RoadLuminance || isDiffuseLuminance(area.m_quantityCode))
             unit = kLuminanceUnit;
         const std::string unitText = " " + loadString(unit);
-        // A glare figure that could not be computed reads "–", as everywhere else, never -1.
+        // A glare figure that could not be computed reads "–", as everywhere else, never -1, and has no unit.
         const auto figure = [&](int labelId, double value) {
             const std::string label = loadString(labelId);
             if (!isNotComputedValue(area, value))
-                return formatC(label.c_str(), value);
+                return formatC(label.c_str(), value) + unitText;
             return label.substr(0, label.find('%')) + formatAreaValue(area, value);
         };
-        out.HtmlParagraph(figure(61897, f.minimum) + unitText, kHtmlBold);
-        out.HtmlParagraph(figure(61899, f.mean) + unitText, kHtmlBold);
-        out.HtmlParagraph(figure(61898, f.maximum) + unitText, kHtmlBold);
+        out.HtmlParagraph(figure(61897, f.minimum), kHtmlBold);
+        out.HtmlParagraph(figure(61899, f.mean), kHtmlBold);
+        out.HtmlParagraph(figure(61898, f.maximum), kHtmlBold);
         if (block == Block::Illuminance) {
             const bool combined = area.m_viewSettings.m_addDaylight == 1;
             const double divisor = combined ? f.maximum : f.mean;
@@ -249,9 +249,11 @@ void writeBlock(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room, Block b
     bool headed = block != Block::Ugr;
     if (headed)
         out.HtmlIdParagraph(headingId, kHtmlHeading);
+    // With several modes a cleared box only says which mode the tree shows: every mode's areas are reported.
+    const bool oneMode = room.m_modes.size() <= 1;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         const CWorkSystem& area = room.m_workSystems[k];
-        if (!inBlock(area.m_quantityCode, block) || area.m_excluded == 1 || area.m_resultsStale == 1)
+        if (!inBlock(area.m_quantityCode, block) || (oneMode && area.m_excluded == 1) || area.m_resultsStale == 1)
             continue;
         if (!headed) {
             out.HtmlIdParagraph(headingId, kHtmlHeading);

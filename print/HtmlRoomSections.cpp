@@ -128,11 +128,13 @@ void writeMaintenance(HtmlWriter& out, const CRoom& room)
 void writeTaskAreas(HtmlWriter& out, const CRoom& room)
 {
     out.HtmlIdParagraph(61773, kHtmlHeading);
+    // With several modes a cleared box only says which mode the tree shows: every mode's grids are reported.
+    const bool oneMode = room.m_modes.size() <= 1;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         if (k > 0)
             emptyParagraph(out);
         const CWorkSystem& area = room.m_workSystems[k];
-        if (area.m_excluded == 1)
+        if (oneMode && area.m_excluded == 1)
             continue;
         out.HtmlTableBegin(100);
         out.HtmlTextRow(61774, area.m_name, kDash, 1);

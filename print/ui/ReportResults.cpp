@@ -7,6 +7,7 @@
 #include "model/CKzevDoc.h"
 #include "model/Quantity.h"
 #include "model/ResultSummary.h"
+#include "model/ResultValues.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "print/PointGrid.h"
@@ -63,9 +64,13 @@ void valueTable(ReportPass& pass, const CWorkSystem& area, Kind kind)
     const double z = area.m_maintenanceRatio;
     valueRow(loadString(61753), std::isfinite(z) && z > 0.0 ? formatC("%8.2lf", z) : loadString(61767));
     const std::string after = unit.empty() ? std::string() : " " + unit;
-    valueRow(loadString(61881), formatC("%8.1lf", f.minimum) + after);
-    valueRow(loadString(61883), formatC("%8.1lf", f.mean) + after);
-    valueRow(loadString(61882), formatC("%8.1lf", f.maximum) + after);
+    // A glare figure that could not be computed reads "–", as its heading does, never -1.0.
+    const auto figure = [&](double value) {
+        return isNotComputedValue(area, value) ? formatAreaValue(area, value) : formatC("%8.1lf", value) + after;
+    };
+    valueRow(loadString(61881), figure(f.minimum));
+    valueRow(loadString(61883), figure(f.mean));
+    valueRow(loadString(61882), figure(f.maximum));
     if (kind == Kind::Illuminance || kind == Kind::RoadLuminance) {
         const char* letter = kind == Kind::Illuminance ? "E" : "L";
         const double byMean = f.mean > kDivisorThreshold ? f.minimum / f.mean : 0.0;

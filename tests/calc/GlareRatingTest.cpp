@@ -156,10 +156,14 @@ struct DimmedYard {
     std::vector<CVector> corners { { 0.0, 0.0, 8.0 }, { 20.0, 0.0, 8.0 }, { 0.0, 20.0, 8.0 }, { 20.0, 20.0, 8.0 } };
     CVector eye { 10.0, -10.0, 1.5 };
 
-    explicit DimmedYard(const std::vector<double>& modeFactors)
+    // uncertainty: the lamp systems' uncertainty factor, which the direct pass puts into the work place's light.
+    explicit DimmedYard(const std::vector<double>& modeFactors, double uncertainty = 1.0)
     {
-        for (const CVector& corner : corners)
-            scene.addLuminaire(corner).m_luminaires[0].m_modeFactors = modeFactors;
+        for (const CVector& corner : corners) {
+            CLampSystem& system = scene.addLuminaire(corner);
+            system.m_luminaires[0].m_modeFactors = modeFactors;
+            system.m_uncertaintyFactor = uncertainty;
+        }
         for (std::size_t mode = 0; mode < modeFactors.size(); ++mode) {
             CWorkSystem& yard = scene.addArea({ 0.0, 0.0, 0.0 }, { 5.0, 0.0, 0.0 }, { 0.0, 5.0, 0.0 }, 5, 5);
             yard.m_quantityCode = 94;
@@ -223,6 +227,13 @@ TEST(GlareRating, DimmedModeRatesLuminairesAndSurroundingsInTheOneStateItShows)
     EXPECT_NEAR(yard.rate(0), yard.byHand(0.5), 0.1);
     // One state dimmed to half: GR moves by 2.4 log10 0.5 from the full state, not up by 6.5.
     EXPECT_NEAR(yard.byHand(0.5) - yard.byHand(1.0), 2.4 * std::log10(0.5), 1e-9);
+}
+
+TEST(GlareRating, CalculationUncertaintyChangesNoRating)
+{
+    DimmedYard exact({ 1.0 });
+    DimmedYard uncertain({ 1.0 }, 0.9);
+    EXPECT_NEAR(uncertain.rate(0), exact.rate(0), 1e-9);
 }
 
 TEST(GlareRating, EachModeIsRatedAgainstItsOwnWorkPlace)

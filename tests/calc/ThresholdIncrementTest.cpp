@@ -16,7 +16,8 @@ namespace {
 
 constexpr double kPeak = 20000.0; // cd of the Lambertian luminaires, straight down
 constexpr double kHeight = 10.0;
-constexpr double kLaneY = 1.75;
+constexpr double kLaneY = 1.75; // the lane's centre line
+constexpr double kLaneWidth = 3.5;
 
 // One row of luminaires along x at the mounting height, and a road field
 // under it whose rows cover one pitch.
@@ -26,6 +27,7 @@ struct Installation {
     int rows = 10;
     int switchedOff = -1; // index of a field luminaire switched off, or none
     double firstX = 0.0;
+    bool fromFarEdge = false; // the points across listed from the lane's far edge
 };
 
 struct TiScene {
@@ -42,8 +44,12 @@ struct TiScene {
         if (in.switchedOff >= 0)
             system.m_luminaires[static_cast<std::size_t>(in.switchedOff)].m_switchedOff = 1;
         const double step = (in.pitch > 0.0 ? in.pitch : 30.0) / in.rows;
-        CWorkSystem& area = scene.addArea({ in.firstX + step / 2.0, kLaneY, 0.0 }, { step, 0.0, 0.0 },
-            { 0.0, 3.5, 0.0 }, in.rows, 2);
+        // Three lines of points across the lane, a sixth of it from either edge; the luminance observer
+        // 60 m before the field on the lane's centre line.
+        const double across = in.fromFarEdge ? -kLaneWidth / 3.0 : kLaneWidth / 3.0;
+        CWorkSystem& area = scene.addArea({ in.firstX + step / 2.0, kLaneY - across, 0.0 }, { step, 0.0, 0.0 },
+            { 0.0, across, 0.0 }, in.rows, 3);
+        area.m_cameraPosition = { in.firstX - 60.0, kLaneY, 1.5 };
         area.m_avg[CWorkSystem::kSlotRoadLuminance] = averageLuminance;
         area.m_maintenanceRatio = z;
         area.m_tiFlag = 1;
@@ -53,7 +59,7 @@ struct TiScene {
     ThresholdIncrementOutcome run() { return computeThresholdIncrement(scene.room, area(), scene.catalogue); }
 };
 
-// TI from first principles: the driver's eye 1.5 m high, 2.75·(H − 1.5) m and
+// TI from first principles: the driver's eye 1.5 m high on the lane's centre line, 2.75·(H − 1.5) m and
 // half a row step before each row, looking 1° down the road; every luminaire of
 // the row continued up to 500 m beyond the field on both sides adds
 // E·cos θ / θ² (θ in degrees, between 1.5° and 60°) to the veiling luminance
@@ -109,6 +115,7 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
         { "pitch 37, a field luminaire switched off", { 37.0, 3, 8, 1, -5.0 } },
         { "one row of points", { 30.0, 3, 1, -1, 0.0 } },
         { "no pitch along the road: not continued", { 0.0, 1, 10, -1, 0.0 } },
+        { "points across listed from the far edge", { 30.0, 3, 10, -1, 0.0, true } },
     };
     for (const Case& c : cases) {
         FakeServices fakes;

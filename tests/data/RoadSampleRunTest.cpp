@@ -116,5 +116,35 @@ TEST(RoadSampleRun, LuminanceFieldsAndThresholdIncrementAreOfARealRoad)
     EXPECT_EQ(fields, 4);
 }
 
+TEST(RoadSampleRun, ThresholdIncrementIsTheSameWhicheverWayThePointsAcrossAreListed)
+{
+    const auto shipped = calculatedRoadSample();
+    // Each field's points across listed from its other edge: the same points, the same lane.
+    const auto reversed = calculatedRoadSample([](CKzevDoc& doc) {
+        for (CWorkSystem& area : doc.m_rooms[0].m_workSystems) {
+            area.m_origin = area.m_origin + static_cast<double>(area.m_count2 - 1) * area.m_step2;
+            area.m_step2 = -1.0 * area.m_step2;
+        }
+    });
+    // By hand, apart from the program: the eye 1.5 m up on the lane's centre line (y 5.25 m one way,
+    // 8.75 m the other), 28.875 m plus half a row step before each of the 12 rows, looking 1 degree
+    // down; the six luminaires at 35 m continued 14 pitches either way, intensities read bilinearly
+    // from the luminaire's table with its main beam on the road side, 33.2 klm each; Lv = 10 sum
+    // E cos theta / theta^2 over 1.5 to 60 degrees, TI = 65 Lv / (Lav / 0.786)^0.8, largest row.
+    const auto byHand = [](const CWorkSystem& field) { return field.m_drivingDirection == 1 ? 9.325 : 9.784; };
+    const auto& fields = shipped->m_rooms[0].m_workSystems;
+    int rated = 0;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k].m_tiFlag != 1)
+            continue;
+        ++rated;
+        EXPECT_NEAR(fields[k].m_thresholdIncrement, byHand(fields[k]), 0.01) << fields[k].m_name;
+        EXPECT_NEAR(reversed->m_rooms[0].m_workSystems.at(k).m_thresholdIncrement, fields[k].m_thresholdIncrement,
+            1e-6)
+            << fields[k].m_name;
+    }
+    EXPECT_EQ(rated, 4);
+}
+
 } // namespace
 } // namespace kzev::test

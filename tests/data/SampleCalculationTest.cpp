@@ -6,6 +6,7 @@
 #include "calc/CalcCatalogue.h"
 #include "calc/CalculationRun.h"
 #include "calc/LumenMethod.h"
+#include "calc/ResultsTable.h"
 #include "calc/RoadPasses.h"
 #include "model/CKzevDoc.h"
 #include "model/ProjectObjects.h"
@@ -15,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace kzev::test {
 namespace {
@@ -148,6 +152,40 @@ TEST_F(SampleCalculation, OfficeNightModeRatesUgrInTheStateItShows)
     EXPECT_GE(rated, day.m_points.size() * 2) << "most directions see luminaires";
 }
 
+TEST_F(SampleCalculation, OfficeUgrDoesNotChangeWithTheCalculationUncertainty)
+{
+    struct Run {
+        double illuminance;
+        std::vector<std::vector<double>> ratings;
+    };
+    const auto run = [this](double uncertainty) {
+        Run result {};
+        EXPECT_TRUE(open("Vzor-kancelar.kzv"));
+        m_doc->m_rooms[0].m_uncertainty = uncertainty;
+        EXPECT_EQ(runFirstRoom(), CalcOutcome::Completed);
+        for (const CWorkSystem& area : m_doc->m_rooms[0].m_workSystems) {
+            if (area.m_quantityCode == 94 && result.illuminance == 0.0)
+                result.illuminance = area.m_avg[CWorkSystem::kSlotHorizontal];
+            if (area.m_quantityCode != 89)
+                continue;
+            for (const CPointCalc& point : area.m_points)
+                result.ratings.push_back(point.m_ugrByDirection);
+        }
+        return result;
+    };
+    const Run exact = run(0.0);
+    const Run uncertain = run(10.0);
+    // The margin lowers the illuminance by its 10 %, the glare not at all.
+    EXPECT_NEAR(uncertain.illuminance, 0.9 * exact.illuminance, 1e-6 * exact.illuminance);
+    ASSERT_FALSE(exact.ratings.empty());
+    ASSERT_EQ(uncertain.ratings.size(), exact.ratings.size());
+    for (std::size_t p = 0; p < exact.ratings.size(); ++p) {
+        ASSERT_EQ(uncertain.ratings[p].size(), exact.ratings[p].size());
+        for (std::size_t d = 0; d < exact.ratings[p].size(); ++d)
+            EXPECT_NEAR(uncertain.ratings[p][d], exact.ratings[p][d], 1e-6) << "observer " << p << ", direction " << d;
+    }
+}
+
 TEST_F(SampleCalculation, HallComputesBothModes)
 {
     ASSERT_TRUE(open("Vzor-hala.kzv"));
@@ -164,6 +202,44 @@ TEST_F(SampleCalculation, HallComputesBothModes)
     // Racks and machines shade part of the floor of a darker, taller room.
     EXPECT_GT(utilisation(room, full), 0.2);
     EXPECT_LT(utilisation(room, full), 1.0);
+}
+
+TEST_F(SampleCalculation, HallResultsTableHasNoNumberInsideAnObstacle)
+{
+    ASSERT_TRUE(open("Vzor-hala.kzv"));
+    ASSERT_EQ(runFirstRoom(), CalcOutcome::Completed);
+    const CWorkSystem& area = m_doc->m_rooms[0].m_workSystems[0];
+    ASSERT_EQ(area.m_quantityCode, 94);
+
+    // The table's cells by column (first axis) and line (second axis, from the last).
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream text(resultsTableText(area));
+    for (std::string line; std::getline(text, line);) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');)
+            cells.push_back(cell);
+        lines.push_back(cells);
+    }
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(area.m_count2) + 1);
+    std::size_t inside = 0;
+    double smallest = 1e30;
+    for (std::int32_t i = 0; i < area.m_count1; ++i) {
+        for (std::int32_t j = 0; j < area.m_count2; ++j) {
+            const std::string& cell = lines.at(static_cast<std::size_t>(area.m_count2 - j)).at(static_cast<std::size_t>(i + 1));
+            if (area.m_points.at(static_cast<std::size_t>(i * area.m_count2 + j)).m_off == 1) {
+                ++inside;
+                EXPECT_EQ(cell, "-") << "point " << i << ", " << j;
+                continue;
+            }
+            std::string number = cell;
+            std::replace(number.begin(), number.end(), ',', '.');
+            smallest = std::min(smallest, std::stod(number));
+        }
+    }
+    EXPECT_GT(inside, 0u) << "racks and machines stand on the hall's grid";
+    // A spreadsheet's minimum over the table is the area's Emin, to the table's one decimal.
+    EXPECT_NEAR(smallest, area.m_min[CWorkSystem::kSlotHorizontal], 0.05);
 }
 
 TEST_F(SampleCalculation, RoadComputesLuminanceAndThresholdIncrement)

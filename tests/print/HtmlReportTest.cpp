@@ -5,6 +5,7 @@
 
 #include "calc/CalculationRun.h"
 #include "model/CKzevDoc.h"
+#include "model/ProjectObjects.h"
 #include "model/ResultSummary.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -19,8 +20,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -121,12 +124,14 @@ protected:
         std::filesystem::create_directories(m_folder);
     }
 
-    /** Opens a shipped sample, computes its room and switches every section of the report on. */
-    CKzevDoc& openCalculated(const std::string& name)
+    /** Opens a shipped sample, lets `change` alter it, computes its room and switches every section of the report on. */
+    CKzevDoc& openCalculated(const std::string& name, const std::function<void(CKzevDoc&)>& change = {})
     {
         m_doc = std::make_unique<CKzevDoc>();
         m_doc->m_saveBeforeCalc = 0;
         EXPECT_TRUE(m_doc->OnOpenDocument(shippedData() / name));
+        if (change)
+            change(*m_doc);
         LuminaireLists lists { m_doc->m_luminaires, m_doc->m_lamps, m_doc->m_blockPrefix, m_doc->m_legendKeys,
             m_doc->m_legendNames, m_doc->m_manufacturerNumbers, m_doc->m_manufacturerNames };
         CalcRunHooks hooks;
@@ -203,6 +208,76 @@ TEST_F(HtmlReportTest, SamplesReadWithoutErrorAndShowEveryResult)
     EXPECT_EQ(count("width=\"0%\""), 0u);
     EXPECT_EQ(count("<table width=\"50%\""), 2u);
     EXPECT_EQ(count("<td><b>Y\\X</b></td>"), 6u);
+}
+
+/**
+ * Adds a mode to the first room: a copy of the first mode with every luminaire at `factor`, or one that lights
+ * nothing; each area of the first mode gets a copy in it, named with `suffix`.
+ */
+void addMode(CKzevDoc& doc, std::optional<double> factor, const std::string& suffix)
+{
+    const std::optional<int> mode = newMode(doc, 0, factor ? std::optional<int>(0) : std::nullopt);
+    ASSERT_TRUE(mode);
+    CRoom& room = doc.m_rooms.at(0);
+    for (CLampSystem& system : room.m_lampSystems) {
+        for (COneLampSystem& one : system.m_luminaires) {
+            if (factor)
+                one.m_modeFactors.at(static_cast<std::size_t>(*mode)) = *factor;
+        }
+    }
+    const std::size_t areas = room.m_workSystems.size();
+    for (std::size_t k = 0; k < areas; ++k) {
+        if (room.m_workSystems[k].m_modeIndex != 0)
+            continue;
+        CWorkSystem copy = room.m_workSystems[k];
+        copy.m_modeIndex = *mode;
+        copy.m_name += suffix;
+        room.m_workSystems.push_back(copy);
+    }
+}
+
+TEST_F(HtmlReportTest, EveryModesGlareAreasAndGridsWhicheverModeIsChosen)
+{
+    CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv", [](CKzevDoc& d) { addMode(d, 0.5, " noc"); });
+    CRoom& room = doc.m_rooms.at(0);
+    ASSERT_EQ(room.m_modes.size(), 2u);
+    // The night mode chosen in the tree: the day's areas have their boxes cleared.
+    for (CWorkSystem& area : room.m_workSystems)
+        area.m_excluded = area.m_modeIndex != 1 ? 1 : 0;
+    const ParsedReport report = parse(write("two-modes.htm"));
+    EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+
+    int glareAreas = 0;
+    for (const CWorkSystem& area : room.m_workSystems) {
+        // Every area's grid in the point layout, every area's figures in the results.
+        EXPECT_TRUE(report.hasCell(area.m_name)) << area.m_name;
+        EXPECT_TRUE(report.hasParagraph(area.m_name)) << area.m_name;
+        if (area.m_quantityCode != 89)
+            continue;
+        ++glareAreas;
+        const SummaryFigures f = storedSummaryFigures(area);
+        EXPECT_GT(f.maximum, 0.0) << area.m_name;
+        for (const auto& [label, value] : { std::pair { "Minimální hodnota ", f.minimum },
+                 std::pair { "Střední hodnota ", f.mean }, std::pair { "Maximální hodnota ", f.maximum } })
+            EXPECT_TRUE(report.hasParagraph(label + formatC("%1.1lf", value) + " -")) << area.m_name << " " << label;
+    }
+    EXPECT_GE(glareAreas, 2) << "a UGR area in each mode";
+}
+
+TEST_F(HtmlReportTest, GlareFiguresOfAModeWithNothingLitReadADash)
+{
+    CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv", [](CKzevDoc& d) { addMode(d, std::nullopt, " tma"); });
+    const CRoom& room = doc.m_rooms.at(0);
+    const auto dark = std::find_if(room.m_workSystems.begin(), room.m_workSystems.end(),
+        [](const CWorkSystem& area) { return area.m_quantityCode == 89 && area.m_modeIndex == 1; });
+    ASSERT_NE(dark, room.m_workSystems.end());
+    ASSERT_TRUE(CPointCalc::IsNotComputed(storedSummaryFigures(*dark).maximum));
+    const ParsedReport report = parse(write("dark-mode.htm"));
+    EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+    const auto at = std::find(report.paragraphs.begin(), report.paragraphs.end(), dark->m_name);
+    ASSERT_GE(std::distance(at, report.paragraphs.end()), 4) << "name and three figures";
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 4),
+        (std::vector<std::string> { "Minimální hodnota –", "Střední hodnota –", "Maximální hodnota –" }));
 }
 
 TEST_F(HtmlReportTest, FileDeclaresCodePage1250WithCrLf)

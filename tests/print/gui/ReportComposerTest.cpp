@@ -218,6 +218,45 @@ TEST_F(ReportComposer, ResultTablesShowAFactorWithoutInitialLightAsNotAvailableA
     EXPECT_EQ(page.count(QStringLiteral("Y\\X")), 1) << "the diagonal area has no grid";
 }
 
+TEST_F(ReportComposer, GlareTablesOfAModeWithNothingLitReadADash)
+{
+    CRoom& office = doc.m_rooms[0];
+    office.m_resultsValid = 1;
+    office.m_computeIlluminance = 0;
+    office.m_computeUgr = 1;
+    office.m_computeGr = 1;
+    // Areas rated in a mode that lights no luminaire: every figure is not computed.
+    CWorkSystem ugr;
+    ugr.m_name = "Pozorovatel";
+    ugr.m_quantityCode = quantityCode(Quantity::Ugr);
+    ugr.m_origin = { 1.0, 1.0, 1.2 };
+    ugr.m_step1 = { 1.0, 0.0, 0.0 };
+    ugr.m_step2 = { 0.0, 1.0, 0.0 };
+    ugr.m_count1 = 1;
+    ugr.m_count2 = 1;
+    ugr.m_points.resize(1);
+    ugr.m_points[0].value(CPointCalc::kUgr) = CPointCalc::kNotComputed;
+    const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(ugr.m_quantityCode));
+    ugr.m_min[slot] = ugr.m_avg[slot] = ugr.m_max[slot] = CPointCalc::kNotComputed;
+    CWorkSystem gr = ugr;
+    gr.m_name = "Venkovní pracoviště";
+    gr.m_quantityCode = quantityCode(Quantity::Gr);
+    gr.m_points[0].value(CPointCalc::kGr) = CPointCalc::kNotComputed;
+    gr.m_grMin = gr.m_grAverage = gr.m_grMax = CPointCalc::kNotComputed;
+    office.m_workSystems = { ugr, gr };
+    doc.m_printPoint = 1;
+    doc.m_printPointTabs = 0;
+
+    SheetComposer sheet = composer();
+    view.setPageComposer(&sheet);
+    ASSERT_TRUE(view.printDocument(printer));
+    view.setPageComposer(nullptr);
+    const QString page = pdfText(file, sheet.contentsPages()[0]) + " " + pdfText(file, sheet.contentsPages()[0] + 1);
+    for (const char* label : { "Minimální hodnota", "Střední hodnota", "Maximální hodnota" })
+        EXPECT_EQ(page.count(QString::fromUtf8(label) + QStringLiteral(" –")), 2) << label << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("hodnota -1.0"))) << page.toStdString();
+}
+
 TEST_F(ReportComposer, PlanPageOfTheRoomIsTitledWithItsPrintScale)
 {
     doc.m_printGraph = 1;
