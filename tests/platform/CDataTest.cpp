@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <tuple>
 
@@ -35,7 +36,22 @@ namespace {
 // and SQLite's otherwise.
 std::atomic<bool> g_refuseDrop { false };
 
+// A file another user took away again between SQLite's failure and its report: removed as the library
+// asks SQLite for its message.
+std::string g_goneBeforeTheReport;
+
 } // namespace
+
+extern "C" const char* sqlite3_errmsg(sqlite3* db)
+{
+    using Errmsg = const char* (*)(sqlite3*);
+    static const auto real = reinterpret_cast<Errmsg>(::dlsym(RTLD_NEXT, "sqlite3_errmsg"));
+    if (!g_goneBeforeTheReport.empty()) {
+        ::unlink(g_goneBeforeTheReport.c_str());
+        g_goneBeforeTheReport.clear();
+    }
+    return real(db);
+}
 
 extern "C" int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**), void* argument,
     char** message)
@@ -697,6 +713,26 @@ TEST_F(CDataFixture, AFileOpenedToReadIsOpenedReadOnly)
     EXPECT_FALSE(data.isReadOnly()) << "a file opened to write is written";
 }
 
+/**
+ * Makes the journal of a write cut short to a copy of the workbook (copy),
+ * with a first luminaire of its own, and keeps it as the file hot: played
+ * back into the workbook, it would put the copy's rows there.
+ */
+bool makeHotJournal(const std::string& workbook, const std::string& copy, const std::string& hot)
+{
+    std::filesystem::copy_file(workbook, copy);
+    return writtenByAnotherProgram(copy, "UPDATE [Luminaires$] SET Typ = 'cizí' WHERE rowid = 1; COMMIT;")
+        && test::ranInAnotherProgram("import sqlite3, shutil, sys, os\n"
+                                     "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA synchronous=OFF')\n"
+                                     "c.execute('BEGIN IMMEDIATE')\n"
+                                     "c.execute('UPDATE [Luminaires$] SET Typ = Typ || \"!\"')\n"
+                                     "shutil.copyfile(sys.argv[1] + '-journal', sys.argv[2])\n"
+                                     "os._exit(0)\n",
+            { copy, hot })
+        && std::filesystem::file_size(hot) > 0;
+}
+
 /** The "Typ" of the first luminaire as a new object reads it; "<refused>" when the workbook is refused. */
 std::string firstType(const std::string& workbook)
 {
@@ -711,20 +747,9 @@ TEST_F(CDataFixture, AJournalOfAnotherUserBesideAWorkbookIsNeverUsed)
 {
     // Another user's copy of the workbook with its own first luminaire, and the journal of a write
     // to that copy cut short: played back, it would put the copy's rows into the workbook.
-    const std::string copy = folder.file("cizi.xls");
-    std::filesystem::copy_file(maker(), copy);
-    ASSERT_TRUE(writtenByAnotherProgram(copy, "UPDATE [Luminaires$] SET Typ = 'cizí' WHERE rowid = 1; COMMIT;"));
     const std::string journal = maker() + "-journal";
     const std::string hot = folder.file("hot-journal");
-    ASSERT_TRUE(test::ranInAnotherProgram("import sqlite3, shutil, sys, os\n"
-                                          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                          "c.execute('PRAGMA synchronous=OFF')\n"
-                                          "c.execute('BEGIN IMMEDIATE')\n"
-                                          "c.execute('UPDATE [Luminaires$] SET Typ = Typ || \"!\"')\n"
-                                          "shutil.copyfile(sys.argv[1] + '-journal', sys.argv[2])\n"
-                                          "os._exit(0)\n",
-        { copy, hot }));
-    ASSERT_GT(std::filesystem::file_size(hot), 0u);
+    ASSERT_TRUE(makeHotJournal(maker(), folder.file("cizi.xls"), hot));
     const auto before = readWholeFile(maker());
     const struct {
         const char* name;
@@ -841,6 +866,93 @@ TEST_F(CDataFixture, AWriteBesideAnyJournalOfAUserWhoMayNotWriteTheWorkbookIsRef
     data.Close();
     std::filesystem::remove(journal);
     EXPECT_EQ(readWholeFile(maker()), before) << "the workbook stays byte for byte";
+}
+
+TEST_F(CDataFixture, AListOfSheetsThatCannotBeReadAfterTheOpenIsAFailureWithItsCauseNeverAnAbsentSheet)
+{
+    const std::string journal = maker() + "-journal";
+    const std::string hot = folder.file("hot-journal");
+    ASSERT_TRUE(makeHotJournal(maker(), folder.file("cizi.xls"), hot));
+    const auto before = readWholeFile(maker());
+    const struct {
+        const char* name;
+        int mode;
+        bool otherUser; // planting a file of another user takes the superuser
+        DataFailure failure;
+        std::string file;
+        std::string text;
+    } cases[] = {
+        { "another user's journal planted, read", kOpenToRead, true, DataFailure::foreignFile, journal,
+            "Sešit " + maker() + " nelze otevřít: vedle něj leží soubor " + journal
+                + ", který nepatří vlastníkovi sešitu (zanechal jej jiný uživatel). Sešit zůstal beze změny; "
+                  "soubor může odstranit jeho vlastník nebo správce." },
+        { "another user's journal planted, write", kOpenToWrite, true, DataFailure::foreignFile, journal, {} },
+        { "another program's write holds it", kOpenToRead, false, DataFailure::busy, {},
+            "Do sešitu " + maker() + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až "
+                                     "zápis skončí." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && ::geteuid() != 0) {
+            std::cout << "skipped without the superuser: " << c.name << "\n";
+            continue;
+        }
+        CData data;
+        ASSERT_EQ(data.Open(maker(), "Excel 8.0", c.mode, 0), 1) << data.lastError();
+        std::unique_ptr<test::HeldWrite> writer;
+        if (c.otherUser) {
+            std::filesystem::copy_file(hot, journal);
+            ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0) << std::strerror(errno);
+        } else {
+            writer = std::make_unique<test::HeldWrite>(maker(), "INSERT INTO [Lamps$] (Věta) VALUES (9)", 30, "EXCLUSIVE");
+            ASSERT_TRUE(writer->held());
+        }
+        EXPECT_EQ(data.IsTable("Lamps$"), -1) << "nobody can tell, and the sheet is not absent";
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        EXPECT_EQ(data.failureFile(), c.file);
+        if (!c.text.empty()) {
+            EXPECT_EQ(openFailureText(data, maker()), c.text);
+        }
+        EXPECT_EQ(data.OpenTable("Lamps$", "", 0), 0);
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        EXPECT_EQ(data.OpenTable(0, "", 0), 0);
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        data.Close();
+        if (writer)
+            writer.reset();
+        std::filesystem::remove(journal);
+        if (c.otherUser) {
+            EXPECT_EQ(readWholeFile(maker()), before) << "the workbook stays byte for byte";
+        }
+    }
+}
+
+TEST_F(CDataFixture, AWriteFailedByAFileAnotherUserPutBesideAndTookAwayNamesThatFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const std::string journal = maker() + "-journal";
+    CData data;
+    ASSERT_EQ(data.Open(maker(), "Excel 8.0", kOpenToWrite, 0), 1);
+    ASSERT_EQ(data.OpenTable("Lamps$", "", 0), 1);
+    // Put where the write makes its journal, and gone again once the write has failed on it.
+    std::ofstream(journal, std::ios::binary) << "";
+    ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    g_goneBeforeTheReport = journal;
+    EXPECT_EQ(data.AddRow(), 0);
+    g_goneBeforeTheReport.clear();
+    ASSERT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(data.failure(), DataFailure::foreignFileGone) << data.lastError();
+    EXPECT_EQ(data.failureFile(), journal);
+    EXPECT_EQ(openFailureText(data, maker()),
+        "Práce se sešitem " + maker() + " se nezdařila kvůli souboru " + journal
+            + ", který vedle něj položil jiný uživatel a mezitím jej odstranil. Sešit zůstal beze změny; zkuste to "
+              "znovu.");
+    data.Close();
+    CData again;
+    ASSERT_EQ(again.Open(maker(), "Excel 8.0", kOpenToWrite, 0), 1);
+    ASSERT_EQ(again.OpenTable("Lamps$", "", 0), 1);
+    EXPECT_EQ(again.AddRow(), 1) << "the next write goes through";
 }
 
 TEST_F(CDataFixture, AnOpenWaitsForAnotherProgramsWriteAndElseSaysItIsBeingWritten)
