@@ -97,6 +97,7 @@ std::string columnName(double angle, double gammaStep)
     case DataFailure::unfinishedWrite:
     case DataFailure::companionBlocks:
     case DataFailure::foreignFileGone:
+    case DataFailure::companionNotMade:
     case DataFailure::unreadable: failFile(workbook, makerFile);
     default: break;
     }

@@ -65,6 +65,7 @@ constexpr int kIdForeignFileGone = 64641;
 constexpr int kIdUnreadable = 64642;
 constexpr int kIdProbablyDamaged = 64643;
 constexpr int kIdAnotherUser = 64644;
+constexpr int kIdCompanionNotMade = 64645;
 constexpr int kIdSystemSays = 63595;
 
 /** Why the system refused to open or start a file, in a sentence of the user's language. */
@@ -122,6 +123,7 @@ std::string failureText(DataFailure kind, const std::string& file, const std::st
     case DataFailure::companionBlocks:
         return formatC(loadString(kIdCompanionBlocks).c_str(), name, other, ownerOf(about).c_str());
     case DataFailure::foreignFileGone: return formatC(loadString(kIdForeignFileGone).c_str(), name, other);
+    case DataFailure::companionNotMade: return formatC(loadString(kIdCompanionNotMade).c_str(), name, other);
     case DataFailure::unreadable:
         return formatC(loadString(kIdUnreadable).c_str(), name,
             systemError != 0 ? systemCause(systemError).c_str() : loadString(kIdProbablyDamaged).c_str());
@@ -312,7 +314,11 @@ struct CData::Impl {
                 error + " (a file beside it may not be written: " + blocking->path + ")", blocking->path);
         if (const auto refused = dl::refusedCompanionFile(path)) {
             std::error_code ignored;
-            if (!std::filesystem::exists(std::filesystem::symlink_status(refused->path, ignored)))
+            const bool there = std::filesystem::exists(std::filesystem::symlink_status(refused->path, ignored));
+            if (!refused->existed && !there)
+                return !failAs(kzev::DataFailure::companionNotMade,
+                    error + " (a file it needs may not be made: " + refused->path + ")", refused->path);
+            if (refused->existed && !there)
                 return !failAs(kzev::DataFailure::foreignFileGone,
                     error + " (another user's file was in the way and is gone: " + refused->path + ")", refused->path);
         }

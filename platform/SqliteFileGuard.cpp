@@ -95,15 +95,17 @@ bool companionAllowed(std::string_view path, std::string_view suffix, uid_t owne
 // The companion file SQLite was last refused in this thread, for the failure it leads to.
 thread_local std::optional<CompanionFile> t_refused;
 
-/** Notes a companion file of another user that SQLite could not make or use; errno stays. */
+/** Notes a companion file of another user that SQLite could not use, or one it could not make; errno stays. */
 void noteRefused(const char* path, std::optional<uid_t> owner)
 {
     const int saved = errno;
     struct stat status {};
     if (!owner && ::lstat(path, &status) == 0)
         owner = status.st_uid;
-    if (!owner || *owner != ::geteuid())
-        t_refused = CompanionFile { path, owner ? static_cast<unsigned>(*owner) : ~0u };
+    if (!owner)
+        t_refused = CompanionFile { path, 0, false };
+    else if (*owner != ::geteuid())
+        t_refused = CompanionFile { path, static_cast<unsigned>(*owner), true };
     errno = saved;
 }
 

@@ -38,6 +38,7 @@ void guardSqliteFileOpens();
 struct CompanionFile {
     std::string path;
     unsigned owner = 0;
+    bool existed = true; ///< false: SQLite could not make it where there was none
 };
 
 /**
@@ -57,7 +58,9 @@ struct CompanionFile {
 /**
  * The last companion file of the database that SQLite, in this thread, was
  * refused since forgetRefusedCompanion: one of another user, found in its
- * place when SQLite wanted to make or use its own, even if it is gone since.
+ * place when SQLite wanted to make or use its own, even if it is gone since,
+ * or one it could not make where there was none (a folder this user may
+ * not write).
  */
 [[nodiscard]] std::optional<CompanionFile> refusedCompanionFile(const std::string& database);
 void forgetRefusedCompanion();
