@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -277,8 +278,20 @@ std::optional<CompanionFile> unwritableCompanionFile(const std::string& database
 
 std::optional<CompanionFile> refusedCompanionFile(const std::string& database)
 {
-    if (!t_refused || t_refused->path.size() <= database.size() || t_refused->path.compare(0, database.size(), database) != 0
-        || companionSuffix(t_refused->path).size() != t_refused->path.size() - database.size())
+    if (!t_refused)
+        return std::nullopt;
+    const std::string_view suffix = companionSuffix(t_refused->path);
+    if (suffix.empty())
+        return std::nullopt;
+    // SQLite names the companion after the database's full path, which a relative or linked name is not.
+    const std::string named = t_refused->path.substr(0, t_refused->path.size() - suffix.size());
+    if (named == database)
+        return t_refused;
+    std::error_code first;
+    std::error_code second;
+    const auto refusedFor = std::filesystem::weakly_canonical(named, first);
+    const auto asked = std::filesystem::weakly_canonical(database, second);
+    if (first || second || refusedFor != asked)
         return std::nullopt;
     return t_refused;
 }
