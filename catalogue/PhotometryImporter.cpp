@@ -92,8 +92,15 @@ std::string columnName(double angle, double gammaStep)
 {
     if (workbook.failure() == DataFailure::busy)
         throw PhotometryError(makerFile, -1, busyWriteText(makerFile));
-    if (workbook.failure() == DataFailure::foreignFile)
-        failFile(workbook, makerFile);
+    switch (workbook.failure()) {
+    case DataFailure::foreignFile:
+    case DataFailure::unfinishedWrite:
+    case DataFailure::companionBlocks:
+    case DataFailure::foreignFileGone:
+    case DataFailure::companionNotMade:
+    case DataFailure::unreadable: failFile(workbook, makerFile);
+    default: break;
+    }
     throw PhotometryError(makerFile, -1,
         formatC(loadString(kIdCannotWrite).c_str(), table.c_str(), makerFile.c_str(), workbook.lastError().c_str()));
 }
@@ -102,6 +109,15 @@ std::string columnName(double angle, double gammaStep)
 {
     throw PhotometryError(makerFile, -1,
         formatC(loadString(kIdCannotOpenTable).c_str(), table.c_str(), makerFile.c_str()));
+}
+
+/** Whether the workbook has the sheet; a list of sheets that cannot be read fails the import with its cause. */
+bool hasSheet(CData& workbook, const std::string& sheet, const std::string& makerFile)
+{
+    const int present = workbook.IsTable(sheet);
+    if (present < 0)
+        failFile(workbook, makerFile);
+    return present == 1;
 }
 
 bool hasColumn(const CData& workbook, const std::string& column)
@@ -168,7 +184,7 @@ struct SectionPlace {
 SectionPlace findSection(CData& workbook, const std::string& makerFile, const std::string& name)
 {
     SectionPlace place { 1, true };
-    if (!workbook.IsTable(kSections))
+    if (!hasSheet(workbook, kSections, makerFile))
         return place;
     if (!workbook.OpenTable(kSections, "", 0))
         failTable(kSections, makerFile);
@@ -323,7 +339,7 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
     const long record = largestNumber(workbook, kRecord) + 1;
     workbook.CloseTable();
 
-    const bool lampsExist = workbook.IsTable(kLamps) != 0;
+    const bool lampsExist = hasSheet(workbook, kLamps, makerFile);
     long lampRecord = 1;
     if (lampsExist) {
         if (!workbook.OpenTable(kLamps, "", 0))
@@ -338,7 +354,7 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
     const long maker = makerNumberOfFile(makerFile);
 
     const std::string sheet = rows.sheet + "$";
-    if (!workbook.IsTable(sheet)) {
+    if (!hasSheet(workbook, sheet, makerFile)) {
         workbook.AddColBeforeCreateTable(kRecord, kTypeLong, 255, -2);
         for (const auto& column : rows.columns)
             workbook.AddColBeforeCreateTable(column.first, rows.columnType, 255, -2);
@@ -393,7 +409,7 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
 
     // The section's name names the group of the imported luminaires in the selection trees.
     if (sectioned && section.add) {
-        if (!workbook.IsTable(kSections)) {
+        if (!hasSheet(workbook, kSections, makerFile)) {
             workbook.AddColBeforeCreateTable(kSection, kTypeLong, 255, -2);
             workbook.AddColBeforeCreateTable("Název", kTypeText, 255, -2);
             if (!workbook.CreateTable(kSections))

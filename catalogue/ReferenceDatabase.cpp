@@ -217,8 +217,11 @@ bool Rebuild::createFile()
 bool Rebuild::copyOtherMakers(CData& old, const TableSpec& table, long maker)
 {
     const std::string name = loadString(table.name);
-    // A table the old database lacks holds nothing to keep.
-    if (!old.IsTable(name))
+    // A table the old database lacks holds nothing to keep; one nobody can tell of is no such table.
+    const int present = old.IsTable(name);
+    if (present < 0)
+        return fail(openFailureText(old, m_target));
+    if (present == 0)
         return true;
     if (!old.OpenTable(name))
         return fail(formatC(loadString(61447).c_str(), name.c_str(), m_target.c_str()));
@@ -282,8 +285,15 @@ bool Rebuild::scanWorkbook(const MakerWorkbook& workbook, const std::string& she
         data.Close();
         return fail(openFailureText(data, workbook.path));
     }
-    // A maker may supply luminaires only, or lamps only.
-    if (!data.IsTable(sheet)) {
+    // A maker may supply luminaires only, or lamps only; a list of sheets that cannot be read
+    // would drop the maker as well.
+    const int present = data.IsTable(sheet);
+    if (present < 0) {
+        const std::string reason = openFailureText(data, workbook.path);
+        data.Close();
+        return fail(reason);
+    }
+    if (present == 0) {
         data.Close();
         return true;
     }

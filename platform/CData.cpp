@@ -20,6 +20,8 @@
 #include <map>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace kzev {
 
 namespace {
@@ -57,6 +59,13 @@ constexpr int kIdDiskError = 64635;
 constexpr int kIdNotAProgram = 64636;
 constexpr int kIdNoMemory = 64637;
 constexpr int kIdNoSuchFile = 64638;
+constexpr int kIdUnfinishedWrite = 64639;
+constexpr int kIdCompanionBlocks = 64640;
+constexpr int kIdForeignFileGone = 64641;
+constexpr int kIdUnreadable = 64642;
+constexpr int kIdProbablyDamaged = 64643;
+constexpr int kIdAnotherUser = 64644;
+constexpr int kIdCompanionNotMade = 64645;
 constexpr int kIdSystemSays = 63595;
 
 /** Why the system refused to open or start a file, in a sentence of the user's language. */
@@ -77,6 +86,15 @@ std::string systemCause(int error)
     case ENOENT: return loadString(kIdNoSuchFile);
     default: return formatC(loadString(kIdSystemSays).c_str(), std::strerror(error));
     }
+}
+
+/** The login name of the file's owner, or words for another user when the file is gone. */
+std::string ownerOf(const std::string& file)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return loadString(kIdAnotherUser);
+    return datalib::userName(static_cast<unsigned>(status.st_uid));
 }
 
 } // namespace
@@ -100,6 +118,15 @@ std::string failureText(DataFailure kind, const std::string& file, const std::st
     case DataFailure::notDatabase: return formatC(loadString(kIdNotDatabase).c_str(), name);
     case DataFailure::busy: return formatC(loadString(kIdBusy).c_str(), name);
     case DataFailure::foreignFile: return formatC(loadString(kIdForeignFile).c_str(), name, other);
+    case DataFailure::unfinishedWrite:
+        return formatC(loadString(kIdUnfinishedWrite).c_str(), name, ownerOf(about).c_str(), other);
+    case DataFailure::companionBlocks:
+        return formatC(loadString(kIdCompanionBlocks).c_str(), name, other, ownerOf(about).c_str());
+    case DataFailure::foreignFileGone: return formatC(loadString(kIdForeignFileGone).c_str(), name, other);
+    case DataFailure::companionNotMade: return formatC(loadString(kIdCompanionNotMade).c_str(), name, other);
+    case DataFailure::unreadable:
+        return formatC(loadString(kIdUnreadable).c_str(), name,
+            systemError != 0 ? systemCause(systemError).c_str() : loadString(kIdProbablyDamaged).c_str());
     case DataFailure::readerMissing: return formatC(loadString(kIdReaderMissing).c_str(), name, workbook::kReaderName);
     case DataFailure::readerCannotStart:
         return formatC(loadString(kIdReaderCannotStart).c_str(), name, other, systemCause(systemError).c_str());
@@ -260,21 +287,56 @@ struct CData::Impl {
     bool failSql(const std::string& what)
     {
         fail(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-        blameForeignFile();
+        blameFiles(file, !readOnly);
         return false;
     }
 
     /**
-     * A write that failed beside a file of a user who may not write this one,
-     * put there after the open, failed for that file: the failure names it.
+     * A call that failed beside a file of another user failed for that file,
+     * even one put there after the open: the failure names it, and one gone
+     * again by now is named as the file that was in the way. True when a
+     * file was to blame.
      */
-    void blameForeignFile()
+    bool blameFiles(const std::string& path, bool toWrite)
     {
-        if (!db || readOnly || file.empty())
-            return;
-        if (const auto foreign = kzev::datalib::foreignCompanionFile(file, true))
-            failAs(kzev::DataFailure::foreignFile, error + " (a file beside it is not its owner's: " + *foreign + ")",
-                *foreign);
+        namespace dl = kzev::datalib;
+        if (path.empty())
+            return false;
+        if (const auto foreign = dl::foreignCompanionFile(path, toWrite))
+            return !failAs(kzev::DataFailure::foreignFile,
+                error + " (a file beside it is not its owner's: " + *foreign + ")", *foreign);
+        if (const auto journal = dl::unfinishedWriteJournal(path))
+            return !failAs(kzev::DataFailure::unfinishedWrite,
+                error + " (an unfinished write of " + dl::userName(journal->owner) + ": " + journal->path + ")",
+                journal->path);
+        if (const auto blocking = dl::unwritableCompanionFile(path, toWrite))
+            return !failAs(kzev::DataFailure::companionBlocks,
+                error + " (a file beside it may not be written: " + blocking->path + ")", blocking->path);
+        if (const auto refused = dl::refusedCompanionFile(path)) {
+            std::error_code ignored;
+            const bool there = std::filesystem::exists(std::filesystem::symlink_status(refused->path, ignored));
+            if (!refused->existed && !there)
+                return !failAs(kzev::DataFailure::companionNotMade,
+                    error + " (a file it needs may not be made: " + refused->path + ")", refused->path);
+            if (refused->existed && !there)
+                return !failAs(kzev::DataFailure::foreignFileGone,
+                    error + " (another user's file was in the way and is gone: " + refused->path + ")", refused->path);
+        }
+        return false;
+    }
+
+    /** The list of tables could not be read: busy, a file beside it to blame, or what SQLite and the system say. */
+    bool failListRead()
+    {
+        if (!db)
+            return fail("no file is open");
+        const int code = sqlite3_errcode(db);
+        const int cause = code == SQLITE_BUSY ? 0 : sqlite3_system_errno(db);
+        failAs(code == SQLITE_BUSY ? kzev::DataFailure::busy : kzev::DataFailure::unreadable,
+            "cannot read the tables of " + file + ": " + sqlite3_errmsg(db), {}, cause);
+        if (code != SQLITE_BUSY)
+            blameFiles(file, !readOnly);
+        return false;
     }
 
     bool exec(const std::string& sql)
@@ -284,12 +346,13 @@ struct CData::Impl {
             return true;
         failAs(sqlite3_errcode(db) == SQLITE_BUSY ? kzev::DataFailure::busy : kzev::DataFailure::other,
             std::move(reason));
-        blameForeignFile();
+        blameFiles(file, !readOnly);
         return false;
     }
 
     bool beginWrite()
     {
+        kzev::datalib::forgetRefusedCompanion();
         if (!inTransaction) {
             // The write lock first: what the transaction reads then stays as read until it commits,
             // and a writer of another program is waited for instead of failing the write at once.
@@ -312,6 +375,7 @@ struct CData::Impl {
     /** Commits; a failed commit is undone and its own reason kept (a full disk), not the undoing's. */
     bool commitNow()
     {
+        kzev::datalib::forgetRefusedCompanion();
         if (exec("COMMIT"))
             return true;
         const kzev::DataFailure kind = failure;
@@ -405,37 +469,47 @@ struct CData::Impl {
         return kept;
     }
 
+    /** What a lookup of a table found: whether the list of tables was read, and the table's stored name. */
+    struct TableLookup {
+        bool read = false;
+        std::optional<std::string> name;
+    };
+
     /**
-     * Returns the stored name of a table of the main schema, found without
-     * regard to case. In a workbook a sheet made as "Tab1" is the table
-     * "Tab1$", and the bare name finds it too, as in a spreadsheet.
+     * Looks a table of the main schema up without regard to case. In a
+     * workbook a sheet made as "Tab1" is the table "Tab1$", and the bare name
+     * finds it too, as in a spreadsheet. A list that cannot be read is a
+     * failure with its cause, never an absent table.
      */
-    std::optional<std::string> findTable(const std::string& name)
+    TableLookup findTable(const std::string& name)
     {
-        auto found = findStoredTable(name);
-        if (!found && workbook && !name.empty() && name.back() != '$')
+        TableLookup found = findStoredTable(name);
+        if (found.read && !found.name && workbook && !name.empty() && name.back() != '$')
             found = findStoredTable(name + "$");
         return found;
     }
 
-    std::optional<std::string> findStoredTable(const std::string& name)
+    TableLookup findStoredTable(const std::string& name)
     {
+        if (!db)
+            return fail("no file is open"), TableLookup {};
         // Asked of the file itself: the tables read at the open may have changed since.
-        if (!db || !readTableNames())
-            return std::nullopt;
+        if (!readTableNames())
+            return failListRead(), TableLookup {};
         const std::string folded = kzev::foldCase(name);
         for (const std::string& table : tables) {
             if (kzev::foldCase(table) == folded)
-                return table;
+                return { true, table };
         }
-        return std::nullopt;
+        return { true, std::nullopt };
     }
 
-    std::vector<std::string> tableNames()
+    /** The file's tables in the order they were made; none with the failure's cause when the list cannot be read. */
+    std::optional<std::vector<std::string>> tableNames()
     {
         std::vector<std::string> names;
         if (!readTableNames())
-            return names;
+            return failListRead(), std::nullopt;
         for (const std::string& table : tables) {
             if (table.compare(0, 7, "sqlite_") != 0)
                 names.push_back(table);
@@ -449,6 +523,7 @@ struct CData::Impl {
      */
     bool readTableNames()
     {
+        kzev::datalib::forgetRefusedCompanion();
         tables.clear();
         Statement stmt(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY rowid");
         if (!stmt)
@@ -740,6 +815,15 @@ struct CData::Impl {
             failAs(kzev::DataFailure::foreignFile, "a file beside it is not its owner's: " + *foreign, *foreign);
             return FileKind::None;
         }
+        // A write would have to use the files beside it: one this user may not write stops it, and is named now.
+        if (toWrite && !readOnly && blameFiles(path, true)) {
+            const std::string reason = error;
+            const kzev::DataFailure found = failure;
+            const std::string about = failureFile;
+            dropConnection({});
+            failAs(found, reason, about);
+            return FileKind::None;
+        }
         return kind;
     }
 
@@ -762,8 +846,13 @@ struct CData::Impl {
             const bool restored = readTableNames();
             sqlite3_close_v2(db);
             db = nullptr;
-            if (!restored || !connect(path, SQLITE_OPEN_READONLY))
-                return restored ? false : failAs(kzev::DataFailure::other, "cannot restore " + path);
+            if (!restored) {
+                failAs(kzev::DataFailure::other, "cannot restore " + path);
+                blameFiles(path, false);
+                return false;
+            }
+            if (!connect(path, SQLITE_OPEN_READONLY))
+                return false;
             readOnly = true;
             sqlite3_busy_timeout(db, kzev::kBusyWaitMs);
             if (!registerFunctions(db))
@@ -772,8 +861,13 @@ struct CData::Impl {
         }
         if (!read) {
             const bool busy = sqlite3_errcode(db) == SQLITE_BUSY;
+            const bool writing = !readOnly;
             dropConnection(std::string("not a usable database: ") + sqlite3_errmsg(db) + ": " + path);
-            failure = busy ? kzev::DataFailure::busy : kzev::DataFailure::notDatabase;
+            // A file beside it that stopped the read is its cause, not a file that is no database.
+            if (busy)
+                failure = kzev::DataFailure::busy;
+            else if (!blameFiles(path, writing))
+                failure = kzev::DataFailure::notDatabase;
             return false;
         }
         if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
@@ -806,6 +900,7 @@ int CData::Open(const std::string& file, const std::string&, int mode, int)
     if (!Close())
         return 0;
     kzev::datalib::guardSqliteFileOpens();
+    kzev::datalib::forgetRefusedCompanion();
     auto& d = *m_impl;
     d.error.clear();
     d.failure = kzev::DataFailure::none;
@@ -886,9 +981,11 @@ int CData::OpenTable(const std::string& nameOrQuery, const std::string&, int)
         && (nameOrQuery.size() - first == 6 || !std::isalnum(static_cast<unsigned char>(nameOrQuery[first + 6])));
     if (!query) {
         const auto table = d.findTable(nameOrQuery);
-        if (!table)
+        if (!table.read)
+            return 0;
+        if (!table.name)
             return d.fail("no such table: " + nameOrQuery), 0;
-        if (!d.loadTable(*table, nameOrQuery)) {
+        if (!d.loadTable(*table.name, nameOrQuery)) {
             d.closeTable();
             return 0;
         }
@@ -913,9 +1010,12 @@ int CData::OpenTable(int index, const std::string&, int)
     if (!d.db)
         return d.fail("no file is open"), 0;
     const auto names = d.tableNames();
-    if (index < 0 || index >= static_cast<int>(names.size()))
+    if (!names)
+        return 0;
+    if (index < 0 || index >= static_cast<int>(names->size()))
         return d.fail("no table at position " + std::to_string(index)), 0;
-    if (!d.loadTable(names[static_cast<std::size_t>(index)], names[static_cast<std::size_t>(index)])) {
+    const std::string& name = (*names)[static_cast<std::size_t>(index)];
+    if (!d.loadTable(name, name)) {
         d.closeTable();
         return 0;
     }
@@ -985,7 +1085,10 @@ int CData::FindFirst(const std::string& criterion)
 
 int CData::IsTable(const std::string& name)
 {
-    return m_impl->findTable(name) ? 1 : 0;
+    const auto found = m_impl->findTable(name);
+    if (!found.read)
+        return -1;
+    return found.name ? 1 : 0;
 }
 
 int CData::AddColBeforeCreateTable(const std::string& column, int type, int, int)
@@ -1011,7 +1114,10 @@ int CData::CreateTable(const std::string& name)
         return d.fail("a table needs a name and columns"), 0;
     // A new sheet of a workbook is the table of its name with "$", which is how it is opened afterwards.
     const std::string stored = d.workbook && name.back() != '$' ? name + "$" : name;
-    if (d.findStoredTable(stored))
+    const auto existing = d.findStoredTable(stored);
+    if (!existing.read)
+        return 0;
+    if (existing.name)
         return d.fail("the table exists already: " + stored), 0;
     std::string sql = "CREATE TABLE main." + kzev::quoteName(stored) + " (";
     for (std::size_t i = 0; i < columns.size(); ++i) {

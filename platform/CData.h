@@ -30,6 +30,11 @@ enum class DataFailure {
     notDatabase,       ///< neither a database nor an Excel 97 workbook
     busy,              ///< another program writes it for longer than the library waits
     foreignFile,       ///< a journal, WAL or shared-memory file beside it is not its owner's (failureFile)
+    unfinishedWrite,   ///< another user's write cut short holds it: their journal (failureFile) this user may not play back
+    companionBlocks,   ///< a journal, WAL or shared-memory file beside it (failureFile) this user may not write
+    foreignFileGone,   ///< a file another user put beside it (failureFile), gone again since, failed the call
+    companionNotMade,  ///< a file it needs beside it (failureFile) this user may not make in its folder
+    unreadable,        ///< its list of sheets could not be read (systemError says why, where the system told)
     damaged,           ///< its reader crashed, ran away or answered in part
     timedOut,          ///< its reader did not answer in time
     readerMissing,     ///< no workbook reader is installed
@@ -92,7 +97,11 @@ public:
     /** Closes only the open table or query result, committing its writes as Close does; 0 when they are not kept. */
     int CloseTable();
 
-    /** Opens a table by name ("Luminaires$") or runs a query ("SELECT ..."); the open table is closed first, as CloseTable does. */
+    /**
+     * Opens a table by name ("Luminaires$") or runs a query ("SELECT ..."); the
+     * open table is closed first, as CloseTable does. A list of tables that
+     * cannot be read fails with its cause, as IsTable does.
+     */
     int OpenTable(const std::string& nameOrQuery, const std::string& second = {}, int = 0);
     /** Opens the table at that position in the file (0 = the first sheet). */
     int OpenTable(int index, const std::string& second = {}, int = 0);
@@ -106,7 +115,12 @@ public:
     /** The same search under the recordset's name. */
     int FindFirst(const std::string& criterion);
 
-    /** Whether the file has that table ("Lamps$") now; names compare without regard to case. */
+    /**
+     * Whether the file has that table ("Lamps$") now: 1 when it has, 0 when
+     * it has not; names compare without regard to case. -1 when the file's
+     * list of tables cannot be read: then nobody can tell, and failure()
+     * says why (it is not an absent table).
+     */
     int IsTable(const std::string& name);
 
     /** Declares a column of the next CreateTable: type codes 4 long, 7 double, 10 text, 12 memo, 0 general. */

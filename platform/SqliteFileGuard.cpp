@@ -6,7 +6,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,24 +93,69 @@ bool companionAllowed(std::string_view path, std::string_view suffix, uid_t owne
     return suffix == "-journal" && (flags & O_ACCMODE) == O_RDONLY;
 }
 
+// The companion file SQLite was last refused in this thread, for the failure it leads to.
+thread_local std::optional<CompanionFile> t_refused;
+
+/** Notes a companion file of another user that SQLite could not use, or one it could not make; errno stays. */
+void noteRefused(const char* path, std::optional<uid_t> owner)
+{
+    const int saved = errno;
+    struct stat status {};
+    if (!owner && ::lstat(path, &status) == 0)
+        owner = status.st_uid;
+    if (!owner)
+        t_refused = CompanionFile { path, 0, false };
+    else if (*owner != ::geteuid())
+        t_refused = CompanionFile { path, static_cast<unsigned>(*owner), true };
+    errno = saved;
+}
+
+/**
+ * Gives a companion file of this process the group and permissions of its
+ * group-writable database: made with this user's own group, a colleague
+ * could neither play back the journal of a write cut short nor write
+ * beside a WAL file this user's read left.
+ */
+void shareWithTheTeam(int fd, std::string_view path, std::string_view suffix, const struct stat& status)
+{
+    if (status.st_uid != ::geteuid() || !S_ISREG(status.st_mode))
+        return;
+    struct stat database {};
+    const std::string databasePath(path.substr(0, path.size() - suffix.size()));
+    if (::stat(databasePath.c_str(), &database) != 0 || (database.st_mode & S_IWGRP) == 0)
+        return;
+    // A group this user is no member of cannot be given; the file stays as SQLite made it.
+    if (status.st_gid != database.st_gid && ::fchown(fd, static_cast<uid_t>(-1), database.st_gid) != 0)
+        return;
+    const mode_t wanted = database.st_mode & 0666;
+    if ((status.st_mode & 07777) != wanted)
+        (void)::fchmod(fd, wanted);
+}
+
 // The signature of the open the unix file layer of SQLite calls.
 int guardedOpen(const char* path, int flags, int mode)
 {
+    const std::string_view suffix = companionSuffix(path);
     const int fd = ::open(path, flags | O_NONBLOCK, mode);
-    if (fd < 0)
+    if (fd < 0) {
+        if (!suffix.empty() && (errno == EACCES || errno == EPERM) && (flags & O_ACCMODE) != O_RDONLY)
+            noteRefused(path, std::nullopt);
         return fd;
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !acceptable(path, status)) {
         ::close(fd);
         errno = ENXIO;
         return -1;
     }
-    if (const std::string_view suffix = companionSuffix(path); !suffix.empty()
-        && !companionAllowed(path, suffix, status.st_uid, flags)) {
+    if (!suffix.empty() && !companionAllowed(path, suffix, status.st_uid, flags)) {
         ::close(fd);
+        noteRefused(path, status.st_uid);
         errno = EACCES;
         return -1;
     }
+    if (!suffix.empty())
+        shareWithTheTeam(fd, path, suffix, status);
     if ((flags & O_NONBLOCK) == 0) {
         const int now = ::fcntl(fd, F_GETFL);
         if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
@@ -194,6 +242,73 @@ std::optional<std::string> foreignCompanionFile(const std::string& database, boo
             return companion;
     }
     return std::nullopt;
+}
+
+namespace {
+
+/** Whether this process may write the file, as the system decides for its effective user. */
+bool writable(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+std::optional<CompanionFile> unfinishedWriteJournal(const std::string& database)
+{
+    const std::string journal = database + "-journal";
+    struct stat status {};
+    if (::lstat(journal.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || writable(journal) || !looksHot(journal))
+        return std::nullopt;
+    return CompanionFile { journal, static_cast<unsigned>(status.st_uid) };
+}
+
+std::optional<CompanionFile> unwritableCompanionFile(const std::string& database, bool toWrite)
+{
+    for (const std::string_view suffix : kCompanions) {
+        if (!toWrite && suffix == "-journal")
+            continue;
+        const std::string companion = database + std::string(suffix);
+        struct stat status {};
+        if (::lstat(companion.c_str(), &status) == 0 && !writable(companion))
+            return CompanionFile { companion, static_cast<unsigned>(status.st_uid) };
+    }
+    return std::nullopt;
+}
+
+std::optional<CompanionFile> refusedCompanionFile(const std::string& database)
+{
+    if (!t_refused)
+        return std::nullopt;
+    const std::string_view suffix = companionSuffix(t_refused->path);
+    if (suffix.empty())
+        return std::nullopt;
+    // SQLite names the companion after the database's full path, which a relative or linked name is not.
+    const std::string named = t_refused->path.substr(0, t_refused->path.size() - suffix.size());
+    if (named == database)
+        return t_refused;
+    std::error_code first;
+    std::error_code second;
+    const auto refusedFor = std::filesystem::weakly_canonical(named, first);
+    const auto asked = std::filesystem::weakly_canonical(database, second);
+    if (first || second || refusedFor != asked)
+        return std::nullopt;
+    return t_refused;
+}
+
+void forgetRefusedCompanion()
+{
+    t_refused.reset();
+}
+
+std::string userName(unsigned user)
+{
+    std::vector<char> text(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(static_cast<uid_t>(user), &entry, text.data(), text.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return std::to_string(user);
 }
 
 } // namespace kzev::datalib

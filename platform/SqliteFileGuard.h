@@ -16,8 +16,11 @@ namespace kzev::datalib {
  * group-writable, anyone when it is world-writable) or that this process
  * made is SQLite's own; one of anyone else is never written through nor read
  * as the database's own (a rollback journal may only be looked at, to tell
- * whether it is hot) nor deleted. Safe to call many times; it acts before the first
- * connection is opened.
+ * whether it is hot) nor deleted. A companion file this process makes or
+ * uses beside a group-writable database takes the database's group and
+ * permissions, so that any member of the team may play it back or go on
+ * with it. Safe to call many times; it acts before the first connection is
+ * opened.
  */
 void guardSqliteFileOpens();
 
@@ -30,5 +33,39 @@ void guardSqliteFileOpens();
  * None when there is none, or the database cannot be examined.
  */
 [[nodiscard]] std::optional<std::string> foreignCompanionFile(const std::string& database, bool toWrite);
+
+/** A journal, WAL or shared-memory file beside a database and the user it belongs to. */
+struct CompanionFile {
+    std::string path;
+    unsigned owner = 0;
+    bool existed = true; ///< false: SQLite could not make it where there was none
+};
+
+/**
+ * Returns the hot rollback journal beside the database that this process
+ * may not write, so cannot play back: a write of its owner cut short holds
+ * the database until someone who may write the journal opens it.
+ */
+[[nodiscard]] std::optional<CompanionFile> unfinishedWriteJournal(const std::string& database);
+
+/**
+ * Returns the first journal, WAL or shared-memory file beside the database
+ * that this process may not write: to write, every one counts; to read,
+ * only a WAL or shared-memory file, which a read writes as well.
+ */
+[[nodiscard]] std::optional<CompanionFile> unwritableCompanionFile(const std::string& database, bool toWrite);
+
+/**
+ * The last companion file of the database that SQLite, in this thread, was
+ * refused since forgetRefusedCompanion: one of another user, found in its
+ * place when SQLite wanted to make or use its own, even if it is gone since,
+ * or one it could not make where there was none (a folder this user may
+ * not write).
+ */
+[[nodiscard]] std::optional<CompanionFile> refusedCompanionFile(const std::string& database);
+void forgetRefusedCompanion();
+
+/** The user's login name, or the number when the system knows no name for it. */
+[[nodiscard]] std::string userName(unsigned user);
 
 } // namespace kzev::datalib

@@ -6,14 +6,51 @@
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
 #include "support/FakeServices.h"
+#include "support/OtherProgram.h"
 #include "support/WorkbookFixture.h"
+
+#include <sqlite3.h>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
+
+namespace {
+
+// The workbook whose list of sheets another program locks for one read, the one after its first read
+// (the open's): a failure that passes, as a colleague's write does.
+std::string g_lockedAfterTheOpen;
+int g_listReads = 0;
+bool g_locked = false;
+std::unique_ptr<kzev::test::HeldWrite> g_lock;
+
+} // namespace
+
+extern "C" int sqlite3_prepare_v2(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt, const char** tail)
+{
+    using Prepare = int (*)(sqlite3*, const char*, int, sqlite3_stmt**, const char**);
+    static const auto real = reinterpret_cast<Prepare>(::dlsym(RTLD_NEXT, "sqlite3_prepare_v2"));
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!g_lockedAfterTheOpen.empty() && sql && file && g_lockedAfterTheOpen == file
+        && std::strncmp(sql, "SELECT name FROM main.sqlite_master", 35) == 0) {
+        ++g_listReads;
+        if (g_listReads == 2) {
+            g_lock = std::make_unique<kzev::test::HeldWrite>(g_lockedAfterTheOpen, "SELECT 1", 30, "EXCLUSIVE");
+            g_locked = g_lock->held();
+        } else if (g_lock) {
+            g_lock.reset();
+        }
+    }
+    return real(db, sql, bytes, stmt, tail);
+}
 
 namespace kzev::test {
 namespace {
@@ -211,6 +248,44 @@ TEST_F(ReferenceDatabase, UpdateAfterAnImportReadsThatMakerAgainAndKeepsTheOther
     ASSERT_FALSE(m_services.log.calls.empty());
     EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
     EXPECT_FALSE(logHas(m_services.log, "ZEV-1001.xls")) << "only the updated maker is read";
+}
+
+TEST_F(ReferenceDatabase, AMakersListOfSheetsThatCannotBeReadKeepsTheOldDatabaseAndSaysWhy)
+{
+    ASSERT_TRUE(rebuildReferenceDatabase());
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 34));
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const struct {
+        const char* name;
+        std::string workbook;
+        std::function<bool()> run;
+    } cases[] = {
+        { "rebuild", m_folder.file("ZEV-1001.xls"), [] { return rebuildReferenceDatabase(); } },
+        { "update after an import", m_folder.file("ZEV-0007.xls"),
+            [this] { return updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services.messageBox.shown.clear();
+        m_services.log.calls.clear();
+        g_lockedAfterTheOpen = c.workbook;
+        g_listReads = 0;
+        g_locked = false;
+        const bool done = c.run();
+        g_lockedAfterTheOpen.clear();
+        g_lock.reset();
+        ASSERT_TRUE(g_locked) << "the sheets were read once the workbook was open";
+
+        EXPECT_FALSE(done) << "a maker whose sheets nobody could list is not a maker without sheets";
+        EXPECT_EQ(readWholeFile(target()), old);
+        EXPECT_FALSE(fs::exists(referenceDatabaseTempPath()));
+        ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+        EXPECT_EQ(m_services.messageBox.shown[0].text,
+            "Do sešitu " + c.workbook + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až "
+                                        "zápis skončí.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+                + target() + "\" zůstal beze změny.");
+        EXPECT_FALSE(logHas(m_services.log, "O.K."));
+    }
 }
 
 TEST_F(ReferenceDatabase, UpdateWithoutADatabaseBuildsAllOfIt)

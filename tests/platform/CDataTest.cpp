@@ -6,6 +6,7 @@
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/PipeWatchdog.h"
+#include "support/TeamUsers.h"
 #include "support/WorkbookFixture.h"
 
 #include <sqlite3.h>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <tuple>
 
@@ -35,7 +37,22 @@ namespace {
 // and SQLite's otherwise.
 std::atomic<bool> g_refuseDrop { false };
 
+// A file another user took away again between SQLite's failure and its report: removed as the library
+// asks SQLite for its message.
+std::string g_goneBeforeTheReport;
+
 } // namespace
+
+extern "C" const char* sqlite3_errmsg(sqlite3* db)
+{
+    using Errmsg = const char* (*)(sqlite3*);
+    static const auto real = reinterpret_cast<Errmsg>(::dlsym(RTLD_NEXT, "sqlite3_errmsg"));
+    if (!g_goneBeforeTheReport.empty()) {
+        ::unlink(g_goneBeforeTheReport.c_str());
+        g_goneBeforeTheReport.clear();
+    }
+    return real(db);
+}
 
 extern "C" int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**), void* argument,
     char** message)
@@ -697,6 +714,26 @@ TEST_F(CDataFixture, AFileOpenedToReadIsOpenedReadOnly)
     EXPECT_FALSE(data.isReadOnly()) << "a file opened to write is written";
 }
 
+/**
+ * Makes the journal of a write cut short to a copy of the workbook (copy),
+ * with a first luminaire of its own, and keeps it as the file hot: played
+ * back into the workbook, it would put the copy's rows there.
+ */
+bool makeHotJournal(const std::string& workbook, const std::string& copy, const std::string& hot)
+{
+    std::filesystem::copy_file(workbook, copy);
+    return writtenByAnotherProgram(copy, "UPDATE [Luminaires$] SET Typ = 'cizí' WHERE rowid = 1; COMMIT;")
+        && test::ranInAnotherProgram("import sqlite3, shutil, sys, os\n"
+                                     "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA synchronous=OFF')\n"
+                                     "c.execute('BEGIN IMMEDIATE')\n"
+                                     "c.execute('UPDATE [Luminaires$] SET Typ = Typ || \"!\"')\n"
+                                     "shutil.copyfile(sys.argv[1] + '-journal', sys.argv[2])\n"
+                                     "os._exit(0)\n",
+            { copy, hot })
+        && std::filesystem::file_size(hot) > 0;
+}
+
 /** The "Typ" of the first luminaire as a new object reads it; "<refused>" when the workbook is refused. */
 std::string firstType(const std::string& workbook)
 {
@@ -711,20 +748,9 @@ TEST_F(CDataFixture, AJournalOfAnotherUserBesideAWorkbookIsNeverUsed)
 {
     // Another user's copy of the workbook with its own first luminaire, and the journal of a write
     // to that copy cut short: played back, it would put the copy's rows into the workbook.
-    const std::string copy = folder.file("cizi.xls");
-    std::filesystem::copy_file(maker(), copy);
-    ASSERT_TRUE(writtenByAnotherProgram(copy, "UPDATE [Luminaires$] SET Typ = 'cizí' WHERE rowid = 1; COMMIT;"));
     const std::string journal = maker() + "-journal";
     const std::string hot = folder.file("hot-journal");
-    ASSERT_TRUE(test::ranInAnotherProgram("import sqlite3, shutil, sys, os\n"
-                                          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                          "c.execute('PRAGMA synchronous=OFF')\n"
-                                          "c.execute('BEGIN IMMEDIATE')\n"
-                                          "c.execute('UPDATE [Luminaires$] SET Typ = Typ || \"!\"')\n"
-                                          "shutil.copyfile(sys.argv[1] + '-journal', sys.argv[2])\n"
-                                          "os._exit(0)\n",
-        { copy, hot }));
-    ASSERT_GT(std::filesystem::file_size(hot), 0u);
+    ASSERT_TRUE(makeHotJournal(maker(), folder.file("cizi.xls"), hot));
     const auto before = readWholeFile(maker());
     const struct {
         const char* name;
@@ -841,6 +867,232 @@ TEST_F(CDataFixture, AWriteBesideAnyJournalOfAUserWhoMayNotWriteTheWorkbookIsRef
     data.Close();
     std::filesystem::remove(journal);
     EXPECT_EQ(readWholeFile(maker()), before) << "the workbook stays byte for byte";
+}
+
+TEST_F(CDataFixture, AListOfSheetsThatCannotBeReadAfterTheOpenIsAFailureWithItsCauseNeverAnAbsentSheet)
+{
+    const std::string journal = maker() + "-journal";
+    const std::string hot = folder.file("hot-journal");
+    ASSERT_TRUE(makeHotJournal(maker(), folder.file("cizi.xls"), hot));
+    const auto before = readWholeFile(maker());
+    const struct {
+        const char* name;
+        int mode;
+        bool otherUser; // planting a file of another user takes the superuser
+        DataFailure failure;
+        std::string file;
+        std::string text;
+    } cases[] = {
+        { "another user's journal planted, read", kOpenToRead, true, DataFailure::foreignFile, journal,
+            "Sešit " + maker() + " nelze otevřít: vedle něj leží soubor " + journal
+                + ", který nepatří vlastníkovi sešitu (zanechal jej jiný uživatel). Sešit zůstal beze změny; "
+                  "soubor může odstranit jeho vlastník nebo správce." },
+        { "another user's journal planted, write", kOpenToWrite, true, DataFailure::foreignFile, journal, {} },
+        { "another program's write holds it", kOpenToRead, false, DataFailure::busy, {},
+            "Do sešitu " + maker() + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až "
+                                     "zápis skončí." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && ::geteuid() != 0) {
+            std::cout << "skipped without the superuser: " << c.name << "\n";
+            continue;
+        }
+        CData data;
+        ASSERT_EQ(data.Open(maker(), "Excel 8.0", c.mode, 0), 1) << data.lastError();
+        std::unique_ptr<test::HeldWrite> writer;
+        if (c.otherUser) {
+            std::filesystem::copy_file(hot, journal);
+            ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0) << std::strerror(errno);
+        } else {
+            writer = std::make_unique<test::HeldWrite>(maker(), "INSERT INTO [Lamps$] (Věta) VALUES (9)", 30, "EXCLUSIVE");
+            ASSERT_TRUE(writer->held());
+        }
+        EXPECT_EQ(data.IsTable("Lamps$"), -1) << "nobody can tell, and the sheet is not absent";
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        EXPECT_EQ(data.failureFile(), c.file);
+        if (!c.text.empty()) {
+            EXPECT_EQ(openFailureText(data, maker()), c.text);
+        }
+        EXPECT_EQ(data.OpenTable("Lamps$", "", 0), 0);
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        EXPECT_EQ(data.OpenTable(0, "", 0), 0);
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        data.Close();
+        if (writer)
+            writer.reset();
+        std::filesystem::remove(journal);
+        if (c.otherUser) {
+            EXPECT_EQ(readWholeFile(maker()), before) << "the workbook stays byte for byte";
+        }
+    }
+}
+
+TEST_F(CDataFixture, AWriteFailedByAFileAnotherUserPutBesideAndTookAwayNamesThatFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const std::string journal = maker() + "-journal";
+    CData data;
+    ASSERT_EQ(data.Open(maker(), "Excel 8.0", kOpenToWrite, 0), 1);
+    ASSERT_EQ(data.OpenTable("Lamps$", "", 0), 1);
+    // Put where the write makes its journal, and gone again once the write has failed on it.
+    std::ofstream(journal, std::ios::binary) << "";
+    ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    g_goneBeforeTheReport = journal;
+    EXPECT_EQ(data.AddRow(), 0);
+    g_goneBeforeTheReport.clear();
+    ASSERT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(data.failure(), DataFailure::foreignFileGone) << data.lastError();
+    EXPECT_EQ(data.failureFile(), journal);
+    EXPECT_EQ(openFailureText(data, maker()),
+        "Práce se sešitem " + maker() + " se nezdařila kvůli souboru " + journal
+            + ", který vedle něj položil jiný uživatel a mezitím jej odstranil. Sešit zůstal beze změny; zkuste to "
+              "znovu.");
+    data.Close();
+    CData again;
+    ASSERT_EQ(again.Open(maker(), "Excel 8.0", kOpenToWrite, 0), 1);
+    ASSERT_EQ(again.OpenTable("Lamps$", "", 0), 1);
+    EXPECT_EQ(again.AddRow(), 1) << "the next write goes through";
+}
+
+/** A team folder without the set-group bit: the team's, writable by the team, as is the workbook in it. */
+class TeamFolder : public CDataFixture {
+protected:
+    void SetUp() override
+    {
+        CDataFixture::SetUp();
+        m_team = test::localTeam();
+        if (!m_team)
+            GTEST_SKIP() << "only the superuser can make the team's users";
+        ASSERT_EQ(::chown(folder.file("").c_str(), 0, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(folder.file("").c_str(), 0775), 0) << std::strerror(errno);
+        ASSERT_EQ(::chown(maker().c_str(), 0, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(maker().c_str(), 0664), 0) << std::strerror(errno);
+    }
+
+    /** Runs the Python lines as the user, the workbook as sys.argv[1]. */
+    bool ranAs(const test::LocalUser& user, const std::string& lines) const
+    {
+        return test::ranInAnotherProgram("import sqlite3, sys, os\n" + test::pythonAsUser(2) + lines,
+            { maker(), user.name, std::to_string(user.uid), std::to_string(user.gid) });
+    }
+
+    /** What the user's read of the first luminaire gives, or the message of its failure. */
+    std::string readBy(const test::LocalUser& user, int mode = kOpenToRead) const
+    {
+        return test::asUser(user, [&] {
+            CData data;
+            std::string value;
+            if (!data.Open(maker(), "Excel 8.0", mode, 0))
+                return openFailureText(data, maker());
+            if (!data.OpenTable("Luminaires$", "", 0) || !data.GetStringValue("Typ", value, 0))
+                return "<" + data.lastError() + ">";
+            return value;
+        });
+    }
+
+    /** The group and permissions of a file, as "group/mode". */
+    static std::string groupAndMode(const std::string& file)
+    {
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0)
+            return "<none>";
+        return std::to_string(status.st_gid) + "/" + std::to_string(status.st_mode & 07777);
+    }
+
+    std::optional<test::Team> m_team;
+};
+
+TEST_F(TeamFolder, AColleaguesWriteCutShortIsClearedByTheTeamOrItsHolderNamed)
+{
+    const std::string journal = maker() + "-journal";
+    const std::string teamFile = std::to_string(m_team->group) + "/" + std::to_string(0664);
+    // Cut short in another program: its journal keeps the colleague's own group, the team may not write it.
+    ASSERT_TRUE(ranAs(m_team->second, "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                      "c.execute('PRAGMA cache_size=10')\n"
+                                      "c.execute('BEGIN IMMEDIATE')\n"
+                                      "c.execute('UPDATE [Luminaires$] SET Typ = \"zkaženo\"')\n"
+                                      "c.execute('CREATE TABLE [Dovoz$] AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL '\n"
+                                      "          'SELECT i + 1 FROM n WHERE i < 5000) SELECT randomblob(300) AS Data FROM n')\n"
+                                      "os._exit(0)\n"));
+    ASSERT_EQ(groupAndMode(journal), std::to_string(m_team->second.gid) + "/" + std::to_string(0664));
+    const auto held = readWholeFile(maker());
+    const std::string expected = "Sešit " + maker() + " drží nedokončený zápis uživatele " + m_team->second.name
+        + " (soubor " + journal + "), který nemůžete vrátit zpět. Uvolní jej tento uživatel, až sešit otevře; aby to "
+                                  "příště mohl kdokoli z týmu, nastavte složce sešitu bit set-group (chmod g+s).";
+    for (const int mode : { kOpenToRead, kOpenToWrite }) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(readBy(m_team->first, mode), expected);
+    }
+    EXPECT_EQ(readWholeFile(maker()), held) << "nothing is read from the half-written workbook";
+    EXPECT_EQ(readBy(m_team->second), "A-100") << "the colleague clears it";
+    ASSERT_FALSE(std::filesystem::exists(journal));
+
+    // Cut short in this program: its journal is the team's, and any member puts the workbook back.
+    EXPECT_EQ(test::asUser(m_team->second,
+                  [&] {
+                      static CData crashed; // never closed: the program ends in the middle of the write
+                      if (!crashed.Open(maker(), "Excel 8.0", kOpenToWrite, 0) || !crashed.BeginTrans()
+                          || !crashed.OpenTable("Luminaires$", "", 0))
+                          return crashed.lastError();
+                      for (int row = 0; row < 2000; ++row) {
+                          if (!crashed.AddRow() || !crashed.SetStringValue("Název", std::string(2000, 'x'), -1, 0))
+                              return crashed.lastError();
+                      }
+                      return groupAndMode(journal);
+                  }),
+        teamFile);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    EXPECT_EQ(readBy(m_team->first), "A-100");
+    EXPECT_FALSE(std::filesystem::exists(journal)) << "played back by the other member";
+    CData data;
+    ASSERT_EQ(data.Open(maker(), "Excel 8.0", kOpenToRead, 0), 1);
+    ASSERT_EQ(data.OpenTable("Luminaires$", "", 0), 1);
+    EXPECT_EQ(data.rowCount(), 5);
+}
+
+TEST_F(TeamFolder, AWalWorkbookReadByOneMemberIsImportedIntoByAnother)
+{
+    ASSERT_TRUE(test::ranInAnotherProgram("import sqlite3, sys\nsqlite3.connect(sys.argv[1]).execute('PRAGMA journal_mode=WAL')\n",
+        { maker() }));
+    const std::string wal = maker() + "-wal";
+    const std::string teamFile = std::to_string(m_team->group) + "/" + std::to_string(0664);
+    const auto importBy = [&](const test::LocalUser& user) {
+        return test::asUser(user, [&] {
+            CData data;
+            if (!data.Open(maker(), "Excel 8.0", kOpenToWrite, 0))
+                return openFailureText(data, maker());
+            if (!data.OpenTable("Lamps$", "", 0) || !data.AddRow() || !data.SetStringValue("Typ", "dovoz", -1, 0)
+                || !data.Close())
+                return openFailureText(data, maker()) + " <" + data.lastError() + ">";
+            return std::string("imported");
+        });
+    };
+    // A read of this program leaves the WAL files to the team.
+    ASSERT_EQ(readBy(m_team->first), "A-100");
+    ASSERT_TRUE(std::filesystem::exists(wal)) << "a read that may not write the workbook leaves them";
+    EXPECT_EQ(groupAndMode(wal), teamFile);
+    EXPECT_EQ(groupAndMode(maker() + "-shm"), teamFile);
+    EXPECT_EQ(readBy(m_team->outsider), "A-100") << "one who may only read reads it beside them";
+    EXPECT_EQ(importBy(m_team->second), "imported");
+    ASSERT_FALSE(std::filesystem::exists(wal)) << "the writer's close takes them away";
+    EXPECT_EQ(readBy(m_team->outsider),
+        "Sešit " + maker() + " nelze použít: potřebuje vedle sebe soubor " + wal
+            + ", který do jeho složky nesmíte zapsat. Požádejte správce o právo zápisu do složky, nebo sešit otevřete, "
+              "dokud jej má otevřený kolega, který do složky zapisovat smí.");
+
+    // Left by another program's read with the reader's own group, they stop a write: the message says which.
+    ASSERT_TRUE(test::ranInAnotherProgram("import sqlite3, sys\nsqlite3.connect(sys.argv[1]).close()\n", { maker() }));
+    ASSERT_FALSE(std::filesystem::exists(wal));
+    ASSERT_TRUE(ranAs(m_team->first, "c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                                     "c.execute('SELECT count(*) FROM [Lamps$]').fetchall()\n"
+                                     "os._exit(0)\n"));
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    EXPECT_EQ(importBy(m_team->second),
+        "Se sešitem " + maker() + " nelze pracovat: vedle něj leží soubor " + wal + " uživatele "
+            + m_team->first.name + ", do kterého nesmíte zapisovat. Uvolní jej tento uživatel nebo ten, kdo do souboru "
+                                   "smí zapisovat, až sešit otevře a zavře.");
 }
 
 TEST_F(CDataFixture, AnOpenWaitsForAnotherProgramsWriteAndElseSaysItIsBeingWritten)

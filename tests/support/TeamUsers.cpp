@@ -1,0 +1,110 @@
+#include "support/TeamUsers.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kzev::test {
+
+namespace {
+
+constexpr const char* kTeamGroup = "kzevtym";
+
+std::optional<LocalUser> findUser(const std::string& name)
+{
+    const passwd* entry = ::getpwnam(name.c_str());
+    if (!entry)
+        return std::nullopt;
+    return LocalUser { name, entry->pw_uid, entry->pw_gid };
+}
+
+/** The user, made with a group of its own (and the team group as another) when missing. */
+std::optional<LocalUser> madeUser(const std::string& name, bool member)
+{
+    if (auto user = findUser(name))
+        return user;
+    const std::string command = std::string("useradd -M -U -s /usr/sbin/nologin ") + (member ? "-G kzevtym " : "")
+        + name + " >/dev/null 2>&1";
+    // Another test program may make it at the same time: whoever made it, it is there now.
+    (void)std::system(command.c_str());
+    return findUser(name);
+}
+
+} // namespace
+
+std::optional<Team> localTeam()
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    if (!::getgrnam(kTeamGroup))
+        (void)std::system("groupadd -f kzevtym >/dev/null 2>&1");
+    const group* team = ::getgrnam(kTeamGroup);
+    if (!team)
+        return std::nullopt;
+    const gid_t teamGroup = team->gr_gid;
+    auto first = madeUser("kzevclen1", true);
+    auto second = madeUser("kzevclen2", true);
+    auto outsider = madeUser("kzevhost", false);
+    if (!first || !second || !outsider)
+        return std::nullopt;
+    return Team { teamGroup, *first, *second, *outsider };
+}
+
+std::string asUser(const LocalUser& user, const std::function<std::string()>& work)
+{
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return "<ended badly>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        std::vector<gid_t> groups(64);
+        int count = static_cast<int>(groups.size());
+        if (::getgrouplist(user.name.c_str(), user.gid, groups.data(), &count) < 0
+            || ::setgroups(static_cast<std::size_t>(count), groups.data()) != 0 || ::setgid(user.gid) != 0
+            || ::setuid(user.uid) != 0)
+            ::_exit(2);
+        ::umask(022);
+        const std::string text = work();
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t n = ::write(answer[1], text.data() + written, text.size() - written);
+            if (n <= 0)
+                ::_exit(3);
+            written += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(answer[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(answer[0]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<ended badly>";
+    return text;
+}
+
+std::string pythonAsUser(int firstArgument)
+{
+    const std::string name = "sys.argv[" + std::to_string(firstArgument) + "]";
+    const std::string uid = "int(sys.argv[" + std::to_string(firstArgument + 1) + "])";
+    const std::string gid = "int(sys.argv[" + std::to_string(firstArgument + 2) + "])";
+    return "os.setgroups(os.getgrouplist(" + name + ", " + gid + ")); os.setgid(" + gid + "); os.setuid(" + uid
+        + ")\n";
+}
+
+} // namespace kzev::test

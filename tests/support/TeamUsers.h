@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace kzev::test {
+
+/** A user of the machine: the login name, its number and its own (primary) group. */
+struct LocalUser {
+    std::string name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+/**
+ * Two members of a team group, each with a group of its own as its primary
+ * group, and a user outside the team: made on the machine when missing
+ * (only the superuser can), and kept for the next run.
+ */
+struct Team {
+    gid_t group = 0;
+    LocalUser first;
+    LocalUser second;
+    LocalUser outsider;
+};
+
+/** The team, made when missing; none when it cannot be made (not the superuser, no useradd). */
+[[nodiscard]] std::optional<Team> localTeam();
+
+/**
+ * Runs the work in a child process as the user (its own group and all its
+ * groups) and returns what the work returned; a work that does not end
+ * well returns "<ended badly>".
+ */
+[[nodiscard]] std::string asUser(const LocalUser& user, const std::function<std::string()>& work);
+
+/** The Python lines that make a Python script run as the user with its groups: the user's name, number and group follow the script's own arguments at the given position. */
+[[nodiscard]] std::string pythonAsUser(int firstArgument);
+
+} // namespace kzev::test
