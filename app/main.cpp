@@ -20,7 +20,9 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
 
     const QString settingsPath = kzev::SettingsProfileStore::defaultPath();
-    std::unique_ptr<kzev::IProfileStore> settings = kzev::SettingsProfileStore::open(settingsPath);
+    std::unique_ptr<kzev::SettingsProfileStore> fileSettings = kzev::SettingsProfileStore::open(settingsPath);
+    kzev::SettingsProfileStore* const settingsFile = fileSettings.get();
+    std::unique_ptr<kzev::IProfileStore> settings = std::move(fileSettings);
     const bool settingsRefused = !settings;
     if (settingsRefused)
         settings = std::make_unique<kzev::MemoryProfileStore>(); // this run's settings are not kept
@@ -38,5 +40,8 @@ int main(int argc, char** argv)
         return 1;
     const int code = QApplication::exec();
     app.ExitInstance();
+    // What closing the program wrote is saved while the user can still be told it was not.
+    if (settingsFile)
+        settingsFile->sync();
     return code;
 }

@@ -253,7 +253,7 @@ bool CKzevDoc::OnSaveDocument(const std::filesystem::path& path)
     } catch (const FileError& error) {
         // The user is told why: a full disk, a read-only folder, no permission.
         std::string text = withPath(cannotSave, path);
-        if (const std::string cause = writeFailureCause(error.error()); !cause.empty())
+        if (const std::string cause = writeFailureCause(error); !cause.empty())
             text += "\n" + cause;
         services().messageBox->show(text, MessageIcon::Error, MessageButtons::Ok);
         return false;
@@ -264,6 +264,6 @@ bool CKzevDoc::OnSaveDocument(const std::filesystem::path& path)
     m_pathName = path;
     m_modified = false;
     // Saved: the user only hears what could not be made sure.
-    warnIfFolderUnflushed(path, replaced);
+    warnAboutReplacedFile(path, replaced);
     return true;
 }

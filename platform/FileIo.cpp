@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ constexpr int kNotAFolder = 63594;
 constexpr int kSystemSays = 63595;
 constexpr int kTooLarge = 63596;
 constexpr int kSavedUnflushed = 63597;
+constexpr int kReadOnlyFile = 63598;
+constexpr int kStickyFolder = 63599;
+constexpr int kGroupNotKept = 63600;
 
 std::string reason(const char* what, int error)
 {
@@ -74,14 +78,36 @@ private:
     bool m_released = false;
 };
 
-mode_t newFileMode(const std::filesystem::path& path)
+mode_t newFileMode()
 {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+/**
+ * Refuses a file that is read-only to the user: one that nobody may write
+ * (root included, who the system would let), or one the user has not been
+ * given the right to write. A writable folder would let the rename replace
+ * it all the same.
+ */
+void refuseReadOnly(const std::filesystem::path& path, const struct stat& existing)
+{
+    const bool forNobody = S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0;
+    if (forNobody || (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))
+        throw FileError(reason("is read-only", EACCES), path, EACCES, WriteRefusal::readOnlyFile);
+}
+
+/** Returns true when the path's folder has the sticky bit and neither it nor the file at the path is the user's. */
+bool stickyFolderForbids(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(path.c_str(), &fileStatus) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return (folderStatus.st_mode & S_ISVTX) != 0 && me != 0 && folderStatus.st_uid != me && fileStatus.st_uid != me;
 }
 
 /**
@@ -145,10 +171,22 @@ int syncFolderOf(const std::filesystem::path& path)
     return synced != 0 && error != EINVAL && error != EROFS ? error : 0;
 }
 
-/** Writes the bytes into a new file beside the path, flushes it, renames it onto the path and flushes the folder. */
-ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, mode_t mode)
+/**
+ * Writes the bytes into a new file beside the path, flushes it, renames it onto
+ * the path and flushes the folder. The new file gets the mode and, where the
+ * user may give it, the group.
+ */
+ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, mode_t mode,
+    std::optional<gid_t> group = std::nullopt)
 {
+    ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
+    // A new file takes the user's primary group: a team's file would leave the team. The group
+    // goes first, as changing it may clear the set-group bit of the mode.
+    struct stat created {};
+    if (group && ::fstat(temporary.fd(), &created) == 0 && created.st_gid != *group
+        && ::fchown(temporary.fd(), static_cast<uid_t>(-1), *group) != 0)
+        replaced.groupNotKept = *group;
     // Else the saved file would silently keep the temporary file's 0600.
     if (::fchmod(temporary.fd(), mode) != 0)
         fail("cannot set the permissions of", path);
@@ -168,19 +206,25 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
         fail("cannot flush", path);
     if (temporary.close() != 0)
         fail("cannot close", path);
-    if (::rename(temporary.name().c_str(), path.c_str()) != 0)
+    if (::rename(temporary.name().c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        if ((error == EPERM || error == EACCES) && stickyFolderForbids(path))
+            throw FileError(reason("cannot replace", error), path, error, WriteRefusal::stickyFolder);
         fail("cannot replace", path);
+    }
     temporary.release();
     // The file is replaced: from here on nothing undoes the save.
-    return ReplacedFile { syncFolderOf(path) };
+    replaced.folderNotFlushed = syncFolderOf(path);
+    return replaced;
 }
 
 } // namespace
 
-FileError::FileError(const std::string& what, std::filesystem::path path, int code)
+FileError::FileError(const std::string& what, std::filesystem::path path, int code, WriteRefusal refusal)
     : std::runtime_error(what)
     , m_path(std::move(path))
     , m_code(code)
+    , m_refusal(refusal)
 {
 }
 
@@ -198,6 +242,16 @@ std::string writeFailureCause(int error)
     case ENOTDIR: return loadString(kNotAFolder);
     default: return formatC(loadString(kSystemSays).c_str(), std::strerror(error));
     }
+}
+
+std::string writeFailureCause(const FileError& error)
+{
+    switch (error.refusal()) {
+    case WriteRefusal::readOnlyFile: return loadString(kReadOnlyFile);
+    case WriteRefusal::stickyFolder: return loadString(kStickyFolder);
+    case WriteRefusal::none: break;
+    }
+    return writeFailureCause(error.error());
 }
 
 ReadableFile::ReadableFile(const std::filesystem::path& path, Links links)
@@ -337,7 +391,11 @@ std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path)
 ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::vector<std::uint8_t>& bytes)
 {
     const std::filesystem::path path = finalTarget(given);
-    return replaceWith(path, bytes, newFileMode(path));
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0)
+        return replaceWith(path, bytes, newFileMode());
+    refuseReadOnly(path, existing);
+    return replaceWith(path, bytes, existing.st_mode & 07777, existing.st_gid);
 }
 
 std::string unflushedFolderWarning(const std::filesystem::path& path, const ReplacedFile& replaced)
@@ -348,9 +406,21 @@ std::string unflushedFolderWarning(const std::filesystem::path& path, const Repl
         writeFailureCause(replaced.folderNotFlushed).c_str());
 }
 
-void warnIfFolderUnflushed(const std::filesystem::path& path, const ReplacedFile& replaced)
+std::string groupNotKeptWarning(const std::filesystem::path& path, const ReplacedFile& replaced)
 {
-    if (const std::string warning = unflushedFolderWarning(path, replaced); !warning.empty())
+    if (!replaced.groupNotKept)
+        return {};
+    const struct group* entry = ::getgrgid(static_cast<gid_t>(*replaced.groupNotKept));
+    const std::string name = entry ? std::string(entry->gr_name) : std::to_string(*replaced.groupNotKept);
+    return formatC(loadString(kGroupNotKept).c_str(), path.string().c_str(), name.c_str());
+}
+
+void warnAboutReplacedFile(const std::filesystem::path& path, const ReplacedFile& replaced)
+{
+    std::string warning = unflushedFolderWarning(path, replaced);
+    if (const std::string group = groupNotKeptWarning(path, replaced); !group.empty())
+        warning += (warning.empty() ? "" : "\n") + group;
+    if (!warning.empty())
         services().messageBox->show(warning, MessageIcon::Warning, MessageButtons::Ok);
 }
 

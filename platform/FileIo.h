@@ -13,20 +13,33 @@
 
 namespace kzev {
 
+/** Why a file was not replaced, where the system's error number alone does not tell the user. */
+enum class WriteRefusal {
+    none,
+    /** The file is read-only to the user: a save would have replaced it all the same. */
+    readOnlyFile,
+    /** The folder has the sticky bit: only the file's or the folder's owner may replace the file. */
+    stickyFolder,
+};
+
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */
 class FileError : public std::runtime_error {
 public:
-    FileError(const std::string& what, std::filesystem::path path, int code = 0);
+    FileError(const std::string& what, std::filesystem::path path, int code = 0,
+        WriteRefusal refusal = WriteRefusal::none);
     /** Returns the file the operation failed on. */
     const std::filesystem::path& path() const { return m_path; }
     /** Returns true when nothing at all stands at the path. */
     bool isMissing() const { return m_code == ENOENT; }
     /** Returns the system's error number (errno), 0 when there was none. */
     int error() const { return m_code; }
+    /** Returns why a replacing write refused the file, beyond the error number. */
+    WriteRefusal refusal() const { return m_refusal; }
 
 private:
     std::filesystem::path m_path;
     int m_code;
+    WriteRefusal m_refusal;
 };
 
 /**
@@ -74,6 +87,9 @@ private:
  */
 [[nodiscard]] std::string writeFailureCause(int error);
 
+/** Like writeFailureCause of the error number, but names a read-only file or a sticky folder's rule. */
+[[nodiscard]] std::string writeFailureCause(const FileError& error);
+
 /** Returns the whole content of the file; throws FileError when it is not a regular file that can be read. */
 [[nodiscard]] std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 
@@ -104,20 +120,25 @@ struct FileStamp {
 /** Returns the stamp of the regular file at the path, a link not followed; none for anything else. */
 [[nodiscard]] std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path);
 
-/** What a replacing write could not make sure of once the file stood replaced. */
+/** What a replacing write could not make sure of or keep once the file stood replaced. */
 struct ReplacedFile {
     /** The system's error when the folder could not be flushed (the new file may not outlast a power cut), else 0. */
     int folderNotFlushed = 0;
+    /** The group of the replaced file when the new file could not be given it (the user is no member), else none. */
+    std::optional<unsigned> groupNotKept;
 };
 
 /**
  * Writes the bytes to the file so that it is never left half written: they go
  * into a temporary file in the same folder, which replaces the file only once
  * it is complete and flushed to disk; then the folder is flushed. A symbolic
- * link is kept: the file it points to is the one replaced. On failure the old
- * file is untouched, the temporary file is removed and FileError is thrown.
- * A folder that cannot be flushed after the file was replaced is no failure
- * of the save: the result says so.
+ * link is kept: the file it points to is the one replaced. The replaced
+ * file's mode is kept, and its group where the user may give it (a team's
+ * shared file stays the team's). A file that is read-only to the user is
+ * refused, never replaced. On failure the old file is untouched, the
+ * temporary file is removed and FileError is thrown. A folder that cannot be
+ * flushed or a group that cannot be kept is no failure of the save: the
+ * result says so.
  */
 [[nodiscard]] ReplacedFile writeFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
@@ -127,8 +148,15 @@ struct ReplacedFile {
  */
 [[nodiscard]] std::string unflushedFolderWarning(const std::filesystem::path& path, const ReplacedFile& replaced);
 
-/** Shows unflushedFolderWarning (exclamation icon) when there is one. */
-void warnIfFolderUnflushed(const std::filesystem::path& path, const ReplacedFile& replaced);
+/**
+ * Returns the warning that the file is saved but no longer has the group the
+ * replaced file had, so that the group's members may not be able to change
+ * it; empty when the group was kept.
+ */
+[[nodiscard]] std::string groupNotKeptWarning(const std::filesystem::path& path, const ReplacedFile& replaced);
+
+/** Shows unflushedFolderWarning and groupNotKeptWarning (exclamation icon), those there are, in one message. */
+void warnAboutReplacedFile(const std::filesystem::path& path, const ReplacedFile& replaced);
 
 /**
  * Writes a file of the program's own in a folder of the user's own, readable

@@ -73,7 +73,7 @@ int CKzevView::exportCadFile(int commandId, int filterId, const char* extension,
         } });
     const std::string text = write(file);
     try {
-        kzev::warnIfFolderUnflushed(path.toStdString(),
+        kzev::warnAboutReplacedFile(path.toStdString(),
             kzev::writeFileReplacing(path.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end())));
     } catch (const kzev::FileError&) {
         const std::string shown = QDir::toNativeSeparators(path).toStdString();

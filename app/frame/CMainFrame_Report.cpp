@@ -23,6 +23,7 @@ constexpr int kReportFilterId = 61870;
 constexpr int kCannotOpenId = 61854;
 constexpr int kReportSavedId = 65140;
 constexpr int kNoHtmlProgramId = 65141;
+constexpr int kOpenerFailedId = 65142;
 
 } // namespace
 
@@ -81,9 +82,10 @@ void CMainFrame::OnExportHtml()
         return;
     // The user learns what was tried, or that nothing is set up, and where the report is.
     const std::string path = file.string();
+    const int tried = shown.started ? kOpenerFailedId : kCannotOpenId;
     const std::string text = shown.program.empty()
         ? kzev::formatC(kzev::loadString(kNoHtmlProgramId).c_str(), path.c_str())
-        : kzev::formatC(kzev::loadString(kCannotOpenId).c_str(), shown.program.c_str(), path.c_str()) + "\n"
+        : kzev::formatC(kzev::loadString(tried).c_str(), shown.program.c_str(), path.c_str()) + "\n"
             + kzev::formatC(kzev::loadString(kReportSavedId).c_str(), path.c_str());
     kzev::services().messageBox->show(text, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
 }

@@ -13,9 +13,17 @@ struct ShellOpenResult {
     bool opened = false;
     /** When not opened: the program that was asked to open it; empty when no program to open it is set up. */
     std::string program;
+    /** When not opened: true when the program started but ended in failure (it had no way to show the file). */
+    bool started = false;
 };
 
-/** Opens a file in the desktop's default program for its kind. */
+/**
+ * Opens a file in the desktop's default program for its kind. Where the
+ * desktop's launcher is found, it is run and its end awaited for a few
+ * seconds, the window painting meanwhile: a launcher that fails is a file not
+ * opened. One still running then (it waits for the program it started) is
+ * left running and counts as opened.
+ */
 using ShellOpenFunction = std::function<ShellOpenResult(const std::filesystem::path&)>;
 
 /** Returns the opener the frame's commands hand written files to; tests replace it. */

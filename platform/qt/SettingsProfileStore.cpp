@@ -1,12 +1,18 @@
 #include "platform/qt/SettingsProfileStore.h"
 
 #include "platform/FileIo.h"
+#include "platform/Services.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 namespace kzev {
 
 namespace {
+
+constexpr int kSettingsNotSaved = 63601;
 
 QString key(const std::string& section, const std::string& name)
 {
@@ -49,6 +55,7 @@ int SettingsProfileStore::getInt(const std::string& section, const std::string& 
 void SettingsProfileStore::setInt(const std::string& section, const std::string& name, int value)
 {
     m_settings.setValue(key(section, name), value);
+    syncSoon();
 }
 
 std::string SettingsProfileStore::getString(const std::string& section, const std::string& name,
@@ -61,6 +68,7 @@ std::string SettingsProfileStore::getString(const std::string& section, const st
 void SettingsProfileStore::setString(const std::string& section, const std::string& name, const std::string& value)
 {
     m_settings.setValue(key(section, name), QString::fromStdString(value));
+    syncSoon();
 }
 
 std::vector<std::uint8_t> SettingsProfileStore::getBinary(const std::string& section, const std::string& name) const
@@ -74,11 +82,33 @@ void SettingsProfileStore::setBinary(const std::string& section, const std::stri
 {
     m_settings.setValue(key(section, name),
         QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
+    syncSoon();
 }
 
 void SettingsProfileStore::sync()
 {
     m_settings.sync();
+    // The old file stays as it was; the user is told once, not at every later change.
+    if (m_settings.status() != QSettings::AccessError || m_failureTold)
+        return;
+    m_failureTold = true;
+    services().messageBox->show(formatC(loadString(kSettingsNotSaved).c_str(), m_settings.fileName().toStdString().c_str()),
+        MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void SettingsProfileStore::syncSoon()
+{
+    // Without an event loop the settings library writes the changes when the store ends.
+    if (m_syncPending || !QCoreApplication::instance())
+        return;
+    m_syncPending = true;
+    QMetaObject::invokeMethod(
+        &m_syncContext,
+        [this] {
+            m_syncPending = false;
+            sync();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kzev

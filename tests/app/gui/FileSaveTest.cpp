@@ -1,6 +1,6 @@
 // File › Save on a real frame: enabled for a modified or new project, and
 // writing the project from the shortcut, the toolbar button and the menu; a
-// save that fails names its cause.
+// save that fails names its cause, and a read-only project is not replaced.
 
 #include "support/FakeServices.h"
 
@@ -133,6 +133,12 @@ TEST(FileSave, AFailedSaveNamesItsCauseAndKeepsTheProjectModified)
               std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
           },
             "Chybí oprávnění k zápisu do složky.", true },
+        // The folder is writable, the project itself read-only: it is not replaced.
+        { "read-only project", [](const std::filesystem::path& folder) {
+              std::filesystem::permissions(folder / "kancelar.kzv", std::filesystem::perms::owner_read
+                      | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+          },
+            "Soubor je jen pro čtení; uložte jej pod jiným jménem.", true },
     };
     for (const Case& c : cases) {
         if (std::string(c.name) == "read-only folder" && ::geteuid() == 0) {
@@ -143,6 +149,7 @@ TEST(FileSave, AFailedSaveNamesItsCauseAndKeepsTheProjectModified)
         std::filesystem::create_directories(folder);
         const std::filesystem::path file = folder / "kancelar.kzv";
         std::filesystem::copy_file(std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv", file);
+        const std::string roomBefore = savedRoomName(file);
         services.messageBox.shown.clear();
 
         CKzevApp app;
@@ -166,6 +173,9 @@ TEST(FileSave, AFailedSaveNamesItsCauseAndKeepsTheProjectModified)
         EXPECT_EQ(services.messageBox.shown[0].text, "Projekt nelze uložit do souboru " + file.string() + " !\n" + kept + c.cause)
             << c.name;
         EXPECT_TRUE(doc.IsModified()) << c.name << ": nothing was saved";
+        if (c.fileStaysThere) {
+            EXPECT_EQ(savedRoomName(file), roomBefore) << c.name << ": the file stays as it was";
+        }
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
         // The closing frame would ask to save the modified project.
         doc.SetModifiedFlag(false);

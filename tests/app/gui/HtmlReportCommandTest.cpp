@@ -2,7 +2,8 @@
 // the save dialog proposes the project's name, adds the .htm extension, and the
 // written report is handed to the desktop to open, by an absolute file URL even
 // for a project opened by a relative path. A report the desktop cannot open
-// names the program tried, or says none is set up, and where the report is.
+// names the program tried, or says none is set up, and where the report is;
+// a launcher that starts and then fails is such a program.
 
 #include "support/FakeServices.h"
 #include "support/gui/UserInput.h"
@@ -31,6 +32,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+
+#include <signal.h>
 
 namespace {
 
@@ -65,7 +69,7 @@ protected:
         m_previousOpener = kzev::shellOpen();
         kzev::shellOpen() = [this](const std::filesystem::path& file) {
             m_opened.push_back(file);
-            return kzev::ShellOpenResult { m_openerWorks, m_openerWorks ? std::string() : "/usr/bin/prohlizec" };
+            return kzev::ShellOpenResult { m_openerWorks, m_openerWorks ? std::string() : "/usr/bin/prohlizec", false };
         };
     }
     void TearDown() override { kzev::shellOpen() = m_previousOpener; }
@@ -272,6 +276,41 @@ TEST_F(HtmlReportCommand, ADesktopThatCannotShowTheReportIsNamedWithTheSavedRepo
                 + " !\nZpráva je uložena v souboru " + report + ".");
         EXPECT_TRUE(std::filesystem::exists(report));
     }
+    // The launcher starts, then fails (3: no program for the kind of file, 4: the opening failed), succeeds, or
+    // stays with the browser it started in the foreground: only a failure is reported, with where the report is.
+    const std::filesystem::path launcher = programs / "xdg-open";
+    const std::filesystem::path handed = m_folder / "predano.txt";
+    const std::filesystem::path running = m_folder / "bezi.pid";
+    const struct {
+        const char* name;
+        const char* ending;
+        bool fails;
+    } launchers[] = {
+        { "bez-programu", "exit 3", true },
+        { "selhal", "exit 4", true },
+        { "otevreno", "exit 0", false },
+        { "prohlizec", "exec /bin/sleep 30", false },
+    };
+    for (const auto& l : launchers) {
+        SCOPED_TRACE(l.name);
+        std::filesystem::remove(handed);
+        std::ofstream(launcher) << "#!/bin/sh\necho \"$1\" > '" << handed.string() << "'\necho $$ > '"
+                                << running.string() << "'\n" << l.ending << "\n";
+        std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+        const ScopedPath path(programs);
+        const std::string report = (m_folder / (std::string(l.name) + ".htm")).string();
+        const std::string shot = std::string("html_report_launcher_") + l.name + ".png";
+        EXPECT_EQ(exportAs(QString::fromLatin1(l.name), shot.c_str()),
+            l.fails ? "Program " + launcher.string() + " soubor " + report
+                    + " neotevřel.\nZpráva je uložena v souboru " + report + "."
+                    : std::string());
+        EXPECT_TRUE(std::filesystem::exists(report));
+        EXPECT_EQ(kzev::readWholeText(handed), report + "\n") << "the launcher is given the report";
+    }
+    // The browser in the foreground was left running by the command.
+    const pid_t browser = std::stoi(kzev::readWholeText(running));
+    EXPECT_EQ(::kill(browser, SIGTERM), 0) << "the launcher still running was not stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(browser, 0) != 0; }, 5000)) << "its end is seen to";
 }
 
 } // namespace

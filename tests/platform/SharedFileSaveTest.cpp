@@ -1,0 +1,218 @@
+// Saving a file that others share: a team's project stays the team's (its
+// group and mode kept), a file read-only to the saver is refused, and a sticky
+// folder's rule is named. The other users are run as child processes that
+// take their identity, which only the superuser can give them.
+
+#include "platform/FileIo.h"
+
+#include "support/WorkbookFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kzev {
+namespace {
+
+constexpr gid_t kTeam = 48710;
+// Each user's primary group has the user's own number.
+constexpr uid_t kAuthor = 48711;
+constexpr uid_t kMember = 48712;
+constexpr uid_t kOutsider = 48713;
+
+struct User {
+    uid_t uid;
+    std::vector<gid_t> groups; // besides the user's own
+};
+const User author { kAuthor, { kTeam } };
+const User member { kMember, { kTeam } };
+const User outsider { kOutsider, {} };
+
+/** Runs the action in a process of the user's; returns what it said, or "(failed)" when the process did not end well. */
+std::string asUser(const User& user, const std::function<std::string()>& action)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return "(failed)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::vector<gid_t> groups = user.groups;
+        groups.push_back(user.uid);
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(user.uid) != 0 || ::setuid(user.uid) != 0)
+            ::_exit(2);
+        std::string said;
+        try {
+            said = action();
+        } catch (const std::exception& error) {
+            said = std::string("(exception) ") + error.what();
+        }
+        const ssize_t written = ::write(pipe[1], said.data(), said.size());
+        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 3);
+    }
+    ::close(pipe[1]);
+    std::string said;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(pipe[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        said.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    ::close(pipe[0]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "(failed)";
+}
+
+/** Saves the bytes over the file as the user would; returns the warning of the save, or the cause of its refusal. */
+std::string saveAs(const User& user, const std::filesystem::path& file, const std::string& text)
+{
+    return asUser(user, [&] {
+        try {
+            const ReplacedFile replaced = writeFileReplacing(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+            return "saved" + groupNotKeptWarning(file, replaced);
+        } catch (const FileError& error) {
+            return writeFailureCause(error);
+        }
+    });
+}
+
+std::string contentOf(const std::filesystem::path& file)
+{
+    const std::vector<std::uint8_t> bytes = readWholeFile(file);
+    return { bytes.begin(), bytes.end() };
+}
+
+struct stat statusOf(const std::filesystem::path& file)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << std::strerror(errno);
+    return status;
+}
+
+std::size_t entriesIn(const std::filesystem::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+class SharedFileSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only the superuser can run a program as another user";
+    }
+
+    /** A team folder without the set-group bit, and in it the author's project with the given group and mode. */
+    std::filesystem::path project(mode_t folderMode, uid_t folderOwner, gid_t group, mode_t mode)
+    {
+        EXPECT_EQ(::chown(m_folder.path().c_str(), folderOwner, kTeam), 0) << std::strerror(errno);
+        EXPECT_EQ(::chmod(m_folder.path().c_str(), folderMode), 0) << std::strerror(errno);
+        const std::filesystem::path file = m_folder.path() / "hala.kzv";
+        std::filesystem::remove(file);
+        (void)writeFileReplacing(file, { 's', 't', 'a', 'r', 'y' });
+        EXPECT_EQ(::chown(file.c_str(), kAuthor, group), 0) << std::strerror(errno);
+        EXPECT_EQ(::chmod(file.c_str(), mode), 0) << std::strerror(errno);
+        return file;
+    }
+
+    test::TempFolder m_folder;
+};
+
+TEST_F(SharedFileSave, ATeamsProjectSavedByAMemberKeepsItsGroupAndModeAndTheAuthorMayStillWriteIt)
+{
+    const struct {
+        const char* name;
+        const User& saver;
+    } cases[] = { { "another member", member }, { "the author", author } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = project(0775, kAuthor, kTeam, 0664);
+        EXPECT_EQ(saveAs(c.saver, file, "novy"), "saved") << "no warning: the group was kept";
+        EXPECT_EQ(contentOf(file), "novy");
+        const struct stat saved = statusOf(file);
+        EXPECT_EQ(saved.st_gid, kTeam);
+        EXPECT_EQ(saved.st_mode & 07777, 0664u);
+        EXPECT_EQ(asUser(author,
+                      [&] {
+                          const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+                          return fd >= 0 && ::close(fd) == 0 ? "writable" : std::strerror(errno);
+                      }),
+            "writable")
+            << "the colleague can still change the project";
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
+    }
+}
+
+TEST_F(SharedFileSave, AGroupTheSaverMayNotGiveIsNamedAndTheFileSavedWithItsMode)
+{
+    // Anyone may write this one, but the saver is no member of its group.
+    const std::filesystem::path file = project(0777, kAuthor, kTeam, 0666);
+    const struct group* team = ::getgrgid(kTeam);
+    const std::string teamName = team ? team->gr_name : std::to_string(kTeam);
+    EXPECT_EQ(saveAs(outsider, file, "novy"),
+        "savedSoubor " + file.string() + " je uložen, ale nemá už skupinu " + teamName
+            + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
+    EXPECT_EQ(contentOf(file), "novy");
+    EXPECT_EQ(statusOf(file).st_gid, kOutsider);
+    EXPECT_EQ(statusOf(file).st_mode & 07777, 0666u);
+}
+
+TEST_F(SharedFileSave, AFileTheSaverMayNotReplaceIsRefusedNamingWhyAndStaysAsItWas)
+{
+    const std::string readOnly = "Soubor je jen pro čtení; uložte jej pod jiným jménem.";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        mode_t fileMode;
+        const User& saver;
+        std::string cause;
+    } cases[] = {
+        { "the author's own read-only project", 0775, kAuthor, 0444, author, readOnly },
+        { "a project the team may only read", 0775, kAuthor, 0644, member, readOnly },
+        // The folder lets anyone create files, but replace only their own.
+        { "another user's project in a sticky folder", 01777, 0, 0666, member,
+            "Složka má příznak sticky: cizí soubor v ní smí nahradit jen jeho vlastník nebo vlastník složky. "
+            "Uložte jej pod jiným jménem." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = project(c.folderMode, c.folderOwner, kTeam, c.fileMode);
+        EXPECT_EQ(saveAs(c.saver, file, "novy"), c.cause);
+        EXPECT_EQ(contentOf(file), "stary");
+        EXPECT_EQ(statusOf(file).st_uid, kAuthor);
+        EXPECT_EQ(statusOf(file).st_mode & 07777, c.fileMode);
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
+    }
+}
+
+// The superuser, whom the system lets write anything, is still not let replace a file nobody may write.
+TEST(SharedFileSaveTest, AProjectNobodyMayWriteIsRefusedEvenToItsOwner)
+{
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "hala.kzv";
+    (void)writeFileReplacing(file, { 's', 't', 'a', 'r', 'y' });
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+            | std::filesystem::perms::others_read);
+    try {
+        (void)writeFileReplacing(file, { 'n', 'o', 'v', 'y' });
+        ADD_FAILURE() << "the read-only file was replaced";
+    } catch (const FileError& error) {
+        EXPECT_EQ(writeFailureCause(error), "Soubor je jen pro čtení; uložte jej pod jiným jménem.");
+    }
+    EXPECT_EQ(contentOf(file), "stary");
+}
+
+} // namespace
+} // namespace kzev
