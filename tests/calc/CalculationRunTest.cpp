@@ -1,5 +1,6 @@
 #include "calc/CalculationRun.h"
 #include "calc/LayoutOptimisation.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
@@ -695,7 +696,7 @@ TEST_F(CalculationRunTest, GlareThatIsNotComputedShowsAsNotComputedNeverAsNoGlar
     ASSERT_EQ(calculation.run(), CalcOutcome::Completed);
     EXPECT_EQ(area.m_points[0].value(CPointCalc::kUgr), CPointCalc::kNotComputed);
     EXPECT_EQ(formatResultValue(area), "\u2013");
-    EXPECT_NE(resultSummaryLine(area, room(), 0).find("UGRmax: \u2013"), std::string::npos);
+    EXPECT_NE(resultSummaryLine(AreaResults::of(room(), area).value(), 0).find("UGRmax: \u2013"), std::string::npos);
 }
 
 // An outdoor work place by day and by night (every luminaire at half), each mode with a
