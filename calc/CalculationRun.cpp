@@ -191,6 +191,7 @@ private:
     void glarePasses(std::int32_t mode);
     void markGlareThisRunSkips(CWorkSystem& area) const;
     void settleSkippedAreas();
+    void withdrawResults();
     void finishNormally();
     CalcOutcome end(CalcOutcome outcome);
 
@@ -470,6 +471,15 @@ void RoomRun::settleSkippedAreas()
     }
 }
 
+void RoomRun::withdrawResults()
+{
+    // From the first figure the run touches until the last is whole, no area's figures are current: nothing
+    // shows, prints or exports a mix of old and new, or a pass half done.
+    m_room.m_resultsValid = 0;
+    settleSkippedAreas();
+    refreshView();
+}
+
 void RoomRun::finishNormally()
 {
     // The threshold increment is part of the summaries; without its pass they would be incomplete.
@@ -485,7 +495,6 @@ void RoomRun::finishNormally()
         m_room.m_upwardFluxShare = upwardFluxShare(m_room, m_catalogue);
     }
     logId(kSummaryId);
-    settleSkippedAreas();
     computeIlluminance(m_room, m_type, m_hooks.thresholdIncrement);
     // The threshold increment tests the stop flag; a field it left without TI is no complete result.
     check(true);
@@ -516,6 +525,8 @@ CalcOutcome RoomRun::end(CalcOutcome outcome)
     IProgress& progress = *services().progress;
     progress.setProgress(-1, -1);
     progress.setStatusText(text(kReadyId));
+    // What the run had drawn goes at once, not at the next repaint.
+    refreshView();
     return outcome;
 }
 
@@ -542,6 +553,7 @@ CalcOutcome RoomRun::execute()
             return end(CalcOutcome::Failed);
         showCalcTime();
         services().progress->setProgress(1, -1);
+        withdrawResults();
         if (m_document.m_testPoints == 1) {
             logId(kTestPointsId);
             markObstructedPoints(m_room);
