@@ -19,6 +19,7 @@
 #include "model/CKzevDoc.h"
 #include "platform/ProfileStore.h"
 #include "platform/StringTable.h"
+#include "support/gui/UserInput.h"
 #include "view/CKzevView.h"
 
 #include <QAction>
@@ -340,42 +341,55 @@ TEST_F(CalculationStopGui, RunAgainStoppedHalfwayNeverCallsHalfComputedFiguresCu
 {
     ASSERT_NO_FATAL_FAILURE(selectHall());
     CRoom& hall = m_doc->m_rooms[0];
-    ASSERT_NO_FATAL_FAILURE(clickStart());
-    ASSERT_EQ(hall.m_resultsValid, 1);
-    std::vector<std::vector<double>> complete;
-    for (const CWorkSystem& area : hall.m_workSystems)
-        complete.push_back(figuresOf(area));
-    ASSERT_TRUE(kzev::AreaResults::of(hall, hall.m_workSystems.at(0))) << "the complete run's figures are current";
-
-    // The hall computed again, nothing changed, and stopped halfway with the stop button.
-    WatchingLog watching(*kzev::services().log, hall, complete);
-    const kzev::ScopedServices withWatch(kzev::Services { &watching, nullptr, nullptr, nullptr, nullptr, nullptr });
-    QWidget* viewport = frame().kzevView()->viewport();
-    PaintCount painted;
-    viewport->installEventFilter(&painted);
-    m_pump.moment = [&] {
-        const kzev::GradientBar& bar = progressBar().bar();
-        return progressBar().isVisible() && bar.upper() > 0 && bar.pos() * 2 >= bar.upper();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
     };
-    int paintsAtTheClick = 0;
-    m_pump.deed = [&] {
-        QTest::mouseClick(button(kStop), Qt::LeftButton);
-        // What the run had asked to repaint before the click is painted now.
-        QCoreApplication::processEvents();
-        paintsAtTheClick = painted.paints;
+    const Case cases[] = {
+        { "start button", [&] { clickStart(); } },
+        { "all rooms", [&] { kzev::test::clickMenuItem(frame(), QStringLiteral("Výpočet všech místností")); } },
     };
-    ASSERT_NO_FATAL_FAILURE(clickStart());
-    EXPECT_FALSE(m_pump.deed) << "the run reached half its way";
-    ASSERT_TRUE(endsWith(log(), kzev::loadString(kStopped))) << log();
-    EXPECT_GT(watching.checks, 10);
-    watching.watch("after the stop");
-    EXPECT_TRUE(watching.mixed.empty()) << watching.mixed.size() << " times, first " << watching.mixed.front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(clickStart());
+        ASSERT_EQ(hall.m_resultsValid, 1);
+        std::vector<std::vector<double>> complete;
+        for (const CWorkSystem& area : hall.m_workSystems)
+            complete.push_back(figuresOf(area));
+        ASSERT_TRUE(kzev::AreaResults::of(hall, hall.m_workSystems.at(0))) << "the complete run's figures are current";
 
-    // The window shows what the stop left without waiting for anything else to repaint it.
-    QApplication::processEvents();
-    EXPECT_GT(painted.paints, paintsAtTheClick) << "the view was repainted at the stop";
-    viewport->removeEventFilter(&painted);
-    EXPECT_TRUE(frame().grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/calculation-rerun-stopped.png")));
+        // The hall computed again, nothing changed, and stopped halfway with the stop button.
+        WatchingLog watching(*kzev::services().log, hall, complete);
+        const kzev::ScopedServices withWatch(kzev::Services { &watching, nullptr, nullptr, nullptr, nullptr, nullptr });
+        QWidget* viewport = frame().kzevView()->viewport();
+        PaintCount painted;
+        viewport->installEventFilter(&painted);
+        m_pump.moment = [&] {
+            const kzev::GradientBar& bar = progressBar().bar();
+            return progressBar().isVisible() && bar.upper() > 0 && bar.pos() * 2 >= bar.upper();
+        };
+        int paintsAtTheClick = 0;
+        m_pump.deed = [&] {
+            QTest::mouseClick(button(kStop), Qt::LeftButton);
+            // What the run had asked to repaint before the click is painted now.
+            QCoreApplication::processEvents();
+            paintsAtTheClick = painted.paints;
+        };
+        ASSERT_NO_FATAL_FAILURE(c.start());
+        EXPECT_FALSE(m_pump.deed) << "the run reached half its way";
+        ASSERT_TRUE(endsWith(log(), kzev::loadString(kStopped))) << log();
+        EXPECT_GT(watching.checks, 10);
+        watching.watch("after the stop");
+        EXPECT_TRUE(watching.mixed.empty()) << watching.mixed.size() << " times, first " << watching.mixed.front();
+
+        // The window shows what the stop left without waiting for anything else to repaint it.
+        QApplication::processEvents();
+        EXPECT_GT(painted.paints, paintsAtTheClick) << "the view was repainted at the stop";
+        viewport->removeEventFilter(&painted);
+        EXPECT_TRUE(frame().grab().save(
+            QStringLiteral(QT_TESTCASE_BUILDDIR "/calculation-rerun-stopped-%1.png").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        m_pump.moment = nullptr;
+    }
 }
 
 } // namespace
