@@ -387,7 +387,8 @@ TEST_F(CalculationStopGui, RunAgainStoppedHalfwayNeverCallsHalfComputedFiguresCu
         EXPECT_GT(painted.paints, paintsAtTheClick) << "the view was repainted at the stop";
         viewport->removeEventFilter(&painted);
         EXPECT_TRUE(frame().grab().save(
-            QStringLiteral(QT_TESTCASE_BUILDDIR "/calculation-rerun-stopped-%1.png").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))));
+            QStringLiteral(QT_TESTCASE_BUILDDIR "/calculation-rerun-stopped-%1.png")
+                .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))));
         m_pump.moment = nullptr;
     }
 }

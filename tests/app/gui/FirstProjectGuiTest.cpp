@@ -273,7 +273,8 @@ TEST_F(FirstProjectGui, NewProjectComputedAtOnceGivesItsFirstAreaTheGridItsDialo
     ASSERT_EQ(area.m_points.size(), 25u);
     for (const CPointCalc& point : area.m_points)
         EXPECT_GT(point.value(CPointCalc::kHorizontal), 0.0);
-    const std::string summary = kzev::resultSummaryLine(kzev::AreaResults::of(room, area).value(), document.m_projectType);
+    const std::string summary
+        = kzev::resultSummaryLine(kzev::AreaResults::of(room, area).value(), document.m_projectType);
     EXPECT_NE(summary.find("Em"), std::string::npos) << summary;
     saveShot(frame(), "new_project_computed.png");
 
