@@ -458,7 +458,8 @@ void RoomRun::settleSkippedAreas()
         if (takesPart(area)) {
             area.m_resultsStale = 0;
         } else if (!m_resultsWereCurrent) {
-            // Figures of a lighting that is gone: cleared, so that neither the summaries below nor a saved file keep them.
+            // Figures of a lighting that is gone: cleared before the passes, so that neither a pass of this run (GR's
+            // work place), the summaries nor a saved file take them.
             clearPointResults(area);
             for (CPointCalc& point : area.m_points) {
                 point.value(CPointCalc::kGr) = 0.0;
