@@ -4,10 +4,13 @@
 #include "cad/IsolineExport.h"
 #include "cad/LuminaireInserts.h"
 #include "cad/LuminaireOutline.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+
+#include <optional>
 
 namespace kzev {
 
@@ -116,9 +119,11 @@ void CadFileExport::forEachIsolineArea(const std::function<void(const CWorkSyste
     const std::vector<CWorkSystem>& areas = room().m_workSystems;
     for (std::size_t k = 0; k < areas.size(); ++k) {
         const CWorkSystem& area = areas[k];
-        if (area.m_excluded == 1 || onWall(area) || (m_scene.isolinesShown && !m_scene.isolinesShown(k, area)))
+        const std::optional<AreaResults> results = AreaResults::of(room(), area);
+        if (!results || area.m_excluded == 1 || onWall(area)
+            || (m_scene.isolinesShown && !m_scene.isolinesShown(k, area)))
             continue;
-        m_grid.load(area);
+        m_grid.load(*results);
         write(area);
     }
 }

@@ -5,6 +5,7 @@
 #include "cad/CadTextChannel.h"
 #include "cad/IsolineExport.h"
 #include "cad/LuminaireInserts.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/CadLink.h"
 #include "platform/Services.h"
@@ -145,17 +146,16 @@ bool DirectDrawing::millimetres() const
     return m_scene.document.m_unitMm == 1;
 }
 
-void DirectDrawing::forEachResultArea(const std::function<void(const CWorkSystem&)>& draw)
+void DirectDrawing::forEachResultArea(const std::function<void(const AreaResults&)>& draw)
 {
-    if (room().m_resultsValid == 0)
-        return;
     const std::vector<CWorkSystem> areas = room().m_workSystems;
     for (std::size_t k = 0; k < areas.size(); ++k) {
         const CWorkSystem& area = areas[k];
-        if (area.m_excluded == 1 || area.m_resultsStale == 1 || area.m_points.empty() || !area.HasUsableGrid() || area.m_viewCode != kFloorLike
-            || (m_scene.areaShown && !m_scene.areaShown(k, area)))
+        const std::optional<AreaResults> results = AreaResults::of(room(), area);
+        if (!results || area.m_excluded == 1 || area.m_points.empty() || !area.HasUsableGrid()
+            || area.m_viewCode != kFloorLike || (m_scene.areaShown && !m_scene.areaShown(k, area)))
             continue;
-        draw(area);
+        draw(*results);
     }
 }
 
@@ -241,14 +241,15 @@ void DirectDrawing::drawResultsAcadCom(ICadDocument& drawing)
     selectCadLayer(drawing, isolineLayer);
     drawResults(CadCommandForms::Acad, formatC("_-layer _s %s\n\n", isolineLayer.c_str()),
         [&](const std::string& line) { drawing.sendCommand(line); },
-        [&](const CWorkSystem& area) { drawIsolines(drawing, area); });
+        [&](const AreaResults& results) { drawIsolines(drawing, results); });
 }
 
 void DirectDrawing::drawResults(CadCommandForms forms, const std::string& isolineLayer,
-    const std::function<void(const std::string&)>& send, const std::function<void(const CWorkSystem&)>& isolines)
+    const std::function<void(const std::string&)>& send, const std::function<void(const AreaResults&)>& isolines)
 {
     const AnnotationPlacement placement { room().m_origin, millimetres(), m_scene.document.m_dxfScale, forms };
-    forEachResultArea([&](const CWorkSystem& area) {
+    forEachResultArea([&](const AreaResults& results) {
+        const CWorkSystem& area = results.area();
         const CViewSettings& shown = area.m_viewSettings;
         if (shown.m_pointLabels == 1) {
             for (const std::string& line : valueLabelCommands(area, placement))
@@ -264,14 +265,15 @@ void DirectDrawing::drawResults(CadCommandForms forms, const std::string& isolin
         if (shown.m_isolines == 1 && !marks) {
             send(isolineLayer);
             send("_-color _bylayer\n");
-            isolines(area);
+            isolines(results);
         }
     });
 }
 
-void DirectDrawing::drawIsolines(ICadDocument& drawing, const CWorkSystem& area)
+void DirectDrawing::drawIsolines(ICadDocument& drawing, const AreaResults& results)
 {
-    m_grid.load(area);
+    const CWorkSystem& area = results.area();
+    m_grid.load(results);
     const double unit = millimetres() ? 1000.0 : 1.0;
     const double scale = static_cast<double>(m_scene.document.m_dxfScale);
     DrawingIsolines writer(drawing, room().m_origin.z * unit, scale > 0.0);
@@ -309,7 +311,7 @@ int DirectDrawing::DrawInIntelliCad(int mode)
             application.sendCommand(layerCommand(isolineLayer, CadCommandForms::Acad));
             drawResults(CadCommandForms::Icad, layerCommand(isolineLayer, CadCommandForms::Acad),
                 [&](const std::string& line) { application.sendCommand(line); },
-                [&](const CWorkSystem& area) { drawIsolines(drawing, area); });
+                [&](const AreaResults& results) { drawIsolines(drawing, results); });
         }
         application.sendCommand("_regen\n");
     } catch (const CadServerError& error) {
@@ -375,15 +377,16 @@ int DirectDrawing::DrawInAcadLt(int mode)
         channel.SendToTextWindow(formatC("_-layer _s %s\n\n", isolineLayer.c_str()));
         drawResults(CadCommandForms::Acad, formatC("_-layer _s %s\n\n", isolineLayer.c_str()),
             [&](const std::string& line) { channel.SendToTextWindow(line); },
-            [&](const CWorkSystem& area) { typeIsolines(channel, area); });
+            [&](const AreaResults& results) { typeIsolines(channel, results); });
     }
     cadLink().desktop->restoreOwnWindow();
     return 0;
 }
 
-void DirectDrawing::typeIsolines(CadTextChannel& channel, const CWorkSystem& area)
+void DirectDrawing::typeIsolines(CadTextChannel& channel, const AreaResults& results)
 {
-    m_grid.load(area);
+    const CWorkSystem& area = results.area();
+    m_grid.load(results);
     const double unit = millimetres() ? 1000.0 : 1.0;
     const double scale = static_cast<double>(m_scene.document.m_dxfScale);
     TypedIsolines writer(channel, room().m_origin.z * unit, millimetres(), scale > 0.0);

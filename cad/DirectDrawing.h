@@ -14,6 +14,8 @@ class CWorkSystem;
 
 namespace kzev {
 
+class AreaResults;
+
 class ICadDocument;
 class CadTextChannel;
 enum class CadCommandForms;
@@ -60,7 +62,7 @@ private:
     /** Returns the command that inserts a block with its data string, for the typing channels. */
     [[nodiscard]] std::string insertCommand(const LuminaireInsert& insert) const;
     /** Calls the function for every area whose results go into the drawing, its grid loaded. */
-    void forEachResultArea(const std::function<void(const CWorkSystem&)>& draw);
+    void forEachResultArea(const std::function<void(const AreaResults&)>& draw);
 
     void drawLuminairesAcadCom(ICadDocument& drawing);
     void drawResultsAcadCom(ICadDocument& drawing);
@@ -70,12 +72,12 @@ private:
      * command that makes their layer current.
      */
     void drawResults(CadCommandForms forms, const std::string& isolineLayer,
-        const std::function<void(const std::string&)>& send, const std::function<void(const CWorkSystem&)>& isolines);
+        const std::function<void(const std::string&)>& send, const std::function<void(const AreaResults&)>& isolines);
     void drawLuminairesIntelliCad(ICadDocument& drawing);
     void setAttributes(ICadDocument& drawing, std::int64_t block, const LuminaireInsert& insert, bool sized) const;
     void rotateTilted(ICadDocument& drawing, std::int64_t block, const LuminaireInsert& insert) const;
-    void drawIsolines(ICadDocument& drawing, const CWorkSystem& area);
-    void typeIsolines(CadTextChannel& channel, const CWorkSystem& area);
+    void drawIsolines(ICadDocument& drawing, const AreaResults& results);
+    void typeIsolines(CadTextChannel& channel, const AreaResults& results);
 
     DirectDrawingScene m_scene;
     IsolineGrid m_grid;

@@ -4,12 +4,14 @@
 #include "cad/CadPicker.h"
 #include "cad/drawing/CadCommandProcessor.h"
 #include "calc/AreaSummary.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultValues.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kzev {
 
@@ -29,8 +31,9 @@ constexpr std::array<int, kRoomLegendColumns> kBox { 15, 15, 40, 20, 20, 15, 15 
 constexpr std::array<int, 6> kRules { 15, 32, 74, 96, 120, 135 };
 constexpr int kTableWidth = 157;
 
-RoomLegendRow areaRow(std::int32_t roomIndex, std::int32_t areaIndex, const CWorkSystem& area)
+RoomLegendRow areaRow(std::int32_t roomIndex, std::int32_t areaIndex, const AreaResults& results)
 {
+    const CWorkSystem& area = results.area();
     RoomLegendRow row;
     row.room = roomIndex;
     row.area = areaIndex;
@@ -79,13 +82,12 @@ std::vector<RoomLegendRow> roomLegendRows(CKzevDoc& doc)
         head.cells[1] = room.m_requirement;
         head.cells[2] = room.m_name;
         rows.push_back(std::move(head));
-        if (room.m_resultsValid == 0)
-            continue;
         for (std::size_t a = 0; a < room.m_workSystems.size(); ++a) {
             const CWorkSystem& area = room.m_workSystems[a];
-            if (area.m_excluded == 1 || area.m_resultsStale == 1)
+            const std::optional<AreaResults> results = AreaResults::of(room, area);
+            if (!results || area.m_excluded == 1)
                 continue;
-            rows.push_back(areaRow(roomIndex, static_cast<std::int32_t>(a), area));
+            rows.push_back(areaRow(roomIndex, static_cast<std::int32_t>(a), *results));
         }
     }
     return rows;

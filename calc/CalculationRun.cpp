@@ -191,6 +191,7 @@ private:
     void glarePasses(std::int32_t mode);
     void markGlareThisRunSkips(CWorkSystem& area) const;
     void settleSkippedAreas();
+    void withdrawResults();
     void finishNormally();
     CalcOutcome end(CalcOutcome outcome);
 
@@ -457,7 +458,8 @@ void RoomRun::settleSkippedAreas()
         if (takesPart(area)) {
             area.m_resultsStale = 0;
         } else if (!m_resultsWereCurrent) {
-            // Figures of a lighting that is gone: cleared, so that neither the summaries below nor a saved file keep them.
+            // Figures of a lighting that is gone: cleared before the passes, so that neither a pass of this run (GR's
+            // work place), the summaries nor a saved file take them.
             clearPointResults(area);
             for (CPointCalc& point : area.m_points) {
                 point.value(CPointCalc::kGr) = 0.0;
@@ -468,6 +470,15 @@ void RoomRun::settleSkippedAreas()
             area.m_resultsStale = 1;
         }
     }
+}
+
+void RoomRun::withdrawResults()
+{
+    // From the first figure the run touches until the last is whole, no area's figures are current: nothing
+    // shows, prints or exports a mix of old and new, or a pass half done.
+    m_room.m_resultsValid = 0;
+    settleSkippedAreas();
+    refreshView();
 }
 
 void RoomRun::finishNormally()
@@ -485,7 +496,6 @@ void RoomRun::finishNormally()
         m_room.m_upwardFluxShare = upwardFluxShare(m_room, m_catalogue);
     }
     logId(kSummaryId);
-    settleSkippedAreas();
     computeIlluminance(m_room, m_type, m_hooks.thresholdIncrement);
     // The threshold increment tests the stop flag; a field it left without TI is no complete result.
     check(true);
@@ -516,6 +526,8 @@ CalcOutcome RoomRun::end(CalcOutcome outcome)
     IProgress& progress = *services().progress;
     progress.setProgress(-1, -1);
     progress.setStatusText(text(kReadyId));
+    // What the run had drawn goes at once, not at the next repaint.
+    refreshView();
     return outcome;
 }
 
@@ -542,6 +554,7 @@ CalcOutcome RoomRun::execute()
             return end(CalcOutcome::Failed);
         showCalcTime();
         services().progress->setProgress(1, -1);
+        withdrawResults();
         if (m_document.m_testPoints == 1) {
             logId(kTestPointsId);
             markObstructedPoints(m_room);

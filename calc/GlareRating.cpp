@@ -9,6 +9,8 @@
 #include "model/CRoom.h"
 #include "model/Quantity.h"
 #include "platform/Services.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,7 @@ namespace kzev {
 
 namespace {
 
-constexpr int kNoWorkPlaceId = 61987;
+constexpr int kNoWorkPlaceId = 63391; // names the GR area and its mode
 
 // 0.035 / pi with pi taken as 3.141592.
 constexpr double kVeilingFactor = 0.011140848334220358;
@@ -86,17 +88,31 @@ const CWorkSystem* workPlaceOf(const CRoom& room, const CWorkSystem& area)
 
 enum class GrOutcome { Rated, NoWorkPlace, Ended };
 
+// Says which GR area cannot be rated, and in which mode.
+void noWorkPlaceMessage(const CRoom& room, const CWorkSystem& area)
+{
+    const std::int32_t mode = area.m_modeIndex;
+    const bool known = mode >= 0 && static_cast<std::size_t>(mode) < room.m_modes.size();
+    const std::string modeName = known ? room.m_modes[static_cast<std::size_t>(mode)].m_name : std::string();
+    services().messageBox->show(formatC(loadString(kNoWorkPlaceId).c_str(), area.m_name.c_str(),
+                                    static_cast<long>(mode) + 1, modeName.c_str()),
+        MessageIcon::Error, MessageButtons::Ok);
+}
+
 GrOutcome rateArea(const CRoom& room, CWorkSystem& area, std::int32_t& step, const CalcCatalogue& catalogue)
 {
     std::optional<double> meanIlluminance;
     double reflectance = 0.0;
-    if (const CWorkSystem* workPlace = workPlaceOf(room, area)) {
+    const CWorkSystem* workPlace = workPlaceOf(room, area);
+    // A work place whose figures are of a lighting since changed (a run after the change left it out) is no
+    // work place for the lighting the luminaires now give.
+    if (workPlace && workPlace->m_resultsStale != 1) {
         reflectance = workPlace->m_reflectance;
         meanIlluminance = workPlaceIlluminance(*workPlace);
     }
     // A work place without light would make the surroundings' luminance 0 and GR infinite.
     if (!meanIlluminance || !(*meanIlluminance > 1e-9) || !(reflectance >= 0.0001)) {
-        messageBoxId(kNoWorkPlaceId, MessageIcon::Error);
+        noWorkPlaceMessage(room, area);
         return GrOutcome::NoWorkPlace;
     }
     // The calculation uncertainty, a margin on the work place's illuminance, enters neither term.

@@ -27,8 +27,10 @@ class CalcCatalogue;
  * results do not depend on the number of threads; the step counter is raised
  * after each row of points.
  *
- * Returns false without writing anything, after a message, when the work
- * place holds no illuminance or no reflectance; false also when the stop
+ * Returns false without writing anything, after a message naming the area
+ * and its mode, when the work place holds no illuminance or no reflectance or
+ * its figures are of a lighting since changed (CWorkSystem::m_resultsStale);
+ * false also when the stop
  * flag was seen (the points rated keep their new values) or a lamp system is
  * not resolved (after a message).
  */

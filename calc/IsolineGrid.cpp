@@ -1,5 +1,6 @@
 #include "calc/IsolineGrid.h"
 
+#include "model/AreaResults.h"
 #include "model/CPointCalc.h"
 #include "model/CWorkSystem.h"
 #include "model/Quantity.h"
@@ -43,8 +44,9 @@ double areaPointValue(const CWorkSystem& area, const CPointCalc& point)
     return value;
 }
 
-void IsolineGrid::load(const CWorkSystem& area)
+void IsolineGrid::load(const AreaResults& results)
 {
+    const CWorkSystem& area = results.area();
     m_countI = 0;
     m_countJ = 0;
     m_strideI = 1;

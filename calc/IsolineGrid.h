@@ -9,6 +9,10 @@ class CPointCalc;
 class CWorkSystem;
 
 namespace kzev {
+class AreaResults;
+}
+
+namespace kzev {
 
 /**
  * Returns the value a calculation point shows for its area's quantity code,
@@ -35,11 +39,11 @@ public:
     static constexpr std::int32_t kMaxPoints = 1024;
 
     /**
-     * Fills the grid from the area (LoadWorkSystemGrid). An area with a
-     * negative count, or with fewer points stored than its counts promise,
-     * leaves an empty grid.
+     * Fills the grid from the area's current figures (LoadWorkSystemGrid). An
+     * area with a negative count, or with fewer points stored than its counts
+     * promise, leaves an empty grid.
      */
-    void load(const CWorkSystem& area);
+    void load(const AreaResults& results);
 
     /** Returns whether the grid holds no point. */
     [[nodiscard]] bool empty() const { return m_countI == 0 || m_countJ == 0; }

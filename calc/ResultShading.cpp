@@ -1,6 +1,7 @@
 #include "calc/ResultShading.h"
 
 #include "calc/IsolineGrid.h"
+#include "model/AreaResults.h"
 #include "model/CPointCalc.h"
 #include "model/CWorkSystem.h"
 #include "model/Quantity.h"
@@ -131,8 +132,9 @@ std::pair<double, double> areaValueRange(const CWorkSystem& area)
     return { minimum, maximum };
 }
 
-std::vector<ValueLabel> pointValueLabels(const CWorkSystem& area)
+std::vector<ValueLabel> pointValueLabels(const AreaResults& results)
 {
+    const CWorkSystem& area = results.area();
     std::vector<ValueLabel> labels;
     if (!pointsComplete(area))
         return labels;

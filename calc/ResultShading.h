@@ -13,6 +13,8 @@ class CWorkSystem;
 
 namespace kzev {
 
+class AreaResults;
+
 /**
  * Returns whether a room-surface area of the surface code is left out of the
  * view of the view code: the surface between the viewer and the plan (the
@@ -74,7 +76,7 @@ inline constexpr std::uint32_t kLabelRed = 0x0000FF;   ///< maximum
  * per point not in an obstacle, formatted by magnitude, green where its text
  * reads as the area's minimum and red where it reads as the maximum.
  */
-[[nodiscard]] std::vector<ValueLabel> pointValueLabels(const CWorkSystem& area);
+[[nodiscard]] std::vector<ValueLabel> pointValueLabels(const AreaResults& results);
 
 /**
  * Returns the value labels of a room-surface area (DrawPointValueTexts):

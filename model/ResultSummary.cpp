@@ -1,5 +1,6 @@
 #include "model/ResultSummary.h"
 
+#include "model/AreaResults.h"
 #include "model/CPointCalc.h"
 #include "model/CRoom.h"
 #include "model/CWorkSystem.h"
@@ -189,15 +190,10 @@ const CWorkSystem* summaryArea(const CRoom& room, int selectedArea, int mode)
     return &areas.back();
 }
 
-bool areaResultsCurrent(const CRoom& room, const CWorkSystem& area)
+std::string resultSummaryLine(const AreaResults& results, std::int32_t projectType)
 {
-    return room.m_resultsValid == 1 && area.m_resultsStale != 1;
-}
-
-std::string resultSummaryLine(const CWorkSystem& area, const CRoom& room, std::int32_t projectType)
-{
-    if (area.m_resultsStale == 1)
-        return {};
+    const CWorkSystem& area = results.area();
+    const CRoom& room = results.room();
     const SummaryFigures f = summaryFigures(area);
     const double z = area.m_maintenanceRatio;
     const CViewSettings& settings = area.m_viewSettings;

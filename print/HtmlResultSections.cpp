@@ -1,5 +1,6 @@
 #include "print/HtmlSections.h"
 
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/LumenResults.h"
 #include "model/Quantity.h"
@@ -236,7 +237,7 @@ void writeIlluminance(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room)
             const CWorkSystem& area = room.m_workSystems[k];
             if (!inBlock(area.m_quantityCode, Block::Illuminance) || area.m_modeIndex != static_cast<int>(mode))
                 continue;
-            if ((oneMode && area.m_excluded == 1) || area.m_resultsStale == 1)
+            if ((oneMode && area.m_excluded == 1) || !AreaResults::of(room, area))
                 continue;
             writeArea(out, doc, area, k, Block::Illuminance);
         }
@@ -253,7 +254,7 @@ void writeBlock(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room, Block b
     const bool oneMode = room.m_modes.size() <= 1;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         const CWorkSystem& area = room.m_workSystems[k];
-        if (!inBlock(area.m_quantityCode, block) || (oneMode && area.m_excluded == 1) || area.m_resultsStale == 1)
+        if (!inBlock(area.m_quantityCode, block) || (oneMode && area.m_excluded == 1) || !AreaResults::of(room, area))
             continue;
         if (!headed) {
             out.HtmlIdParagraph(headingId, kHtmlHeading);

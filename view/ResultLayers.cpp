@@ -2,6 +2,7 @@
 
 #include "calc/IsolineTracer.h"
 #include "calc/ResultShading.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/CRoom.h"
 #include "model/ResultSummary.h"
@@ -125,9 +126,10 @@ std::vector<ResultLayers::Box> ResultLayers::valueBoxes(PlanView& plan, IDrawSur
     for (std::size_t k = 0; k < room->m_workSystems.size(); ++k) {
         int slot = 0;
         const CWorkSystem& area = plan.areaSource(k, slot);
-        if (plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode) || area.m_resultsStale == 1)
+        const std::optional<AreaResults> results = AreaResults::of(*room, area);
+        if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
-        for (const ValueLabel& label : pointValueLabels(area))
+        for (const ValueLabel& label : pointValueLabels(*results))
             boxes.push_back(rightBelowBox(project(plan, label.at), surface.textExtent(label.text)));
     }
     return boxes;
@@ -145,9 +147,10 @@ void ResultLayers::drawPointValues(PlanView& plan, IDrawSurface& surface, int mo
         int slot = 0;
         const CWorkSystem& area = plan.areaSource(k, slot);
         surface.selectPen(slot == 1 ? PlanPens::kFixed[1] : PlanPens::kFixed[0]);
-        if (plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode) || area.m_resultsStale == 1)
+        const std::optional<AreaResults> results = AreaResults::of(*room, area);
+        if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
-        for (const ValueLabel& label : pointValueLabels(area)) {
+        for (const ValueLabel& label : pointValueLabels(*results)) {
             surface.setTextColour(label.colour);
             writeLabel(plan, surface, label);
         }
@@ -165,11 +168,12 @@ void ResultLayers::drawIsolines(PlanView& plan, IDrawSurface& surface, int mode)
     m_taken = plan.viewSettings()->m_pointLabels == 1 ? valueBoxes(plan, surface, mode) : std::vector<Box>();
     for (std::size_t k = 0; k < room->m_workSystems.size(); ++k) {
         const CWorkSystem& area = room->m_workSystems[k];
-        if (!plan.areaPassesRoomFilter(k, area, mode) || plan.IsWorkSystemShown(area) == 0 || area.m_resultsStale == 1)
+        const std::optional<AreaResults> results = AreaResults::of(*room, area);
+        if (!results || !plan.areaPassesRoomFilter(k, area, mode) || plan.IsWorkSystemShown(area) == 0)
             continue;
         surface.selectPen(
             Pen { PenStyle::Solid, plan.ScaleSize(1), isolinePenColour(*plan.viewSettings(), IsolinePen::AtLimit) });
-        m_grid.load(area);
+        m_grid.load(*results);
         DrawIsolines(plan, surface, area);
     }
     m_taken.clear();
@@ -181,10 +185,11 @@ void ResultLayers::drawResultSummary(PlanView& plan, IDrawSurface& surface, int 
     if (!room)
         return;
     const CWorkSystem* area = summaryArea(*room, plan.drawingSelection().area, mode);
-    if (!area)
+    const std::optional<AreaResults> results = area ? AreaResults::of(*room, *area) : std::nullopt;
+    if (!results)
         return;
     const std::int32_t projectType = plan.document() ? plan.document()->m_projectType : 0;
-    const std::string line = resultSummaryLine(*area, *room, projectType);
+    const std::string line = resultSummaryLine(*results, projectType);
     if (line.empty())
         return;
     const int margin = plan.ScaleSize(10);

@@ -13,7 +13,7 @@
 #include "dialogs/CLampCountVariantsDialog.h"
 #include "grid/GridWidget.h"
 #include "model/CKzevDoc.h"
-#include "model/ResultSummary.h"
+#include "model/AreaResults.h"
 #include "platform/AppFolders.h"
 #include "platform/Clipboard.h"
 #include "platform/Services.h"
@@ -39,7 +39,7 @@ const CWorkSystem* selectedResults(const CKzevDoc& doc)
     if (item->second < 0 || static_cast<std::size_t>(item->second) >= room.m_workSystems.size())
         return nullptr;
     const CWorkSystem& area = room.m_workSystems[static_cast<std::size_t>(item->second)];
-    return kzev::areaResultsCurrent(room, area) ? &area : nullptr;
+    return kzev::AreaResults::of(room, area) ? &area : nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "print/ui/ReportPass.h"
 
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "platform/StringTable.h"
@@ -13,6 +14,7 @@
 #include <QRect>
 
 #include <cmath>
+#include <optional>
 
 namespace kzev {
 
@@ -71,8 +73,8 @@ void planPage(ReportPass& pass, int roomIndex, CRoom& room, int mode, int areaIn
         second = second.empty() ? quantityTitle : second + " - " + quantityTitle;
     if (!second.empty())
         flow.down(pass.text(f.left, flow.y(), second, TextAlign::Left));
-    if (area && room.m_resultsValid == 1) {
-        const std::string line = resultSummaryLine(*area, room, pass.doc().m_projectType);
+    if (const std::optional<AreaResults> results = area ? AreaResults::of(room, *area) : std::nullopt) {
+        const std::string line = resultSummaryLine(*results, pass.doc().m_projectType);
         if (!line.empty())
             flow.down(pass.text(f.left, flow.y(), GetQuantityName(area->m_quantityCode) + ": " + line, TextAlign::Left));
     }

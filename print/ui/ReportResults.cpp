@@ -4,6 +4,7 @@
 
 #include "print/ui/ReportPass.h"
 
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/Quantity.h"
 #include "model/ResultSummary.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace kzev {
 
@@ -135,15 +137,16 @@ void pointGrid(ReportPass& pass, const CWorkSystem& area, Kind kind)
     pass.font(kReportNormal);
 }
 
-void areaResults(ReportPass& pass, const CRoom& room, const CWorkSystem& area, Kind kind)
+void areaResults(ReportPass& pass, const AreaResults& results, Kind kind)
 {
+    const CWorkSystem& area = results.area();
     const CKzevDoc& doc = pass.doc();
     const bool summary = doc.m_printPoint == 1;
     const bool grid = doc.m_printPointTabs == 1;
     pass.ensureRoom(4 + (summary ? 5 : 0) + (grid ? 2 : 0));
     pass.heading(area.m_name + " - " + title(area, kind));
     if (summary) {
-        const std::string line = resultSummaryLine(area, room, doc.m_projectType);
+        const std::string line = resultSummaryLine(results, doc.m_projectType);
         if (!line.empty())
             pass.flow().down(pass.text(pass.frame().left, pass.flow().y(), line, TextAlign::Left));
         valueTable(pass, area, kind);
@@ -173,9 +176,10 @@ void printResultTables(ReportPass& pass, const CRoom& room)
                 if (resultKindOf(area.m_quantityCode) != kind || area.m_modeIndex != static_cast<int>(mode))
                     continue;
                 // An area whose figures are of a lighting since changed has none to print.
-                if ((oneMode && area.m_excluded == 1) || area.m_resultsStale == 1)
+                const std::optional<AreaResults> results = AreaResults::of(room, area);
+                if ((oneMode && area.m_excluded == 1) || !results)
                     continue;
-                areaResults(pass, room, area, kind);
+                areaResults(pass, *results, kind);
             }
         }
     }

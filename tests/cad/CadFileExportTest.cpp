@@ -8,6 +8,7 @@
 #include "model/CKzevDoc.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
+#include "support/ComputedRoom.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ protected:
         room.m_workSystems = { floorArea(4, 7, rampAlongX), floorArea(4, 7, rampAlongX, 115) };
         room.m_viewSettings.m_luminaires = 1;
         room.m_viewSettings.m_isolines = 1;
+        room.m_resultsValid = 1;
         doc.m_rooms = { room };
     }
 
@@ -224,7 +226,7 @@ TEST(IsolineExport, LevelWithoutCrossingsWritesNothing)
     CWorkSystem area = floorArea(3, 3, rampAlongX);
     area.m_viewSettings.m_isoIlluminance = { "1000", "50" };
     IsolineGrid grid;
-    grid.load(area);
+    grid.load(test::ComputedRoom(area).results());
     writeIsolines(area, grid, IsolinePlacement {}, writer);
     // Only the level 50 crosses: two segments, too few for a label.
     EXPECT_EQ(writer.segments, 2);

@@ -195,6 +195,29 @@ TEST_P(CadSampleExport, ScriptHasItsCommandsInOrderWithDecimalPointsUnderCzechLo
     EXPECT_GT(labels, 0u);
 }
 
+TEST_P(CadSampleExport, ExportOfALightingChangedSinceItsRunHoldsNoIsolinesNorValues)
+{
+    // The lamp sheet gives the first lamp system a flux of its own, twice the old: the run's figures are of a
+    // lighting that is gone.
+    CLampSystem& system = room().m_lampSystems.at(0);
+    system.m_ownFlux = 1;
+    system.m_lampFlux = 2.0 * std::max(system.m_lampFlux, 1000.0);
+    room().InvalidateResults();
+
+    const ReadBack back = readWithEzdxf(write("changed.dxf", exporter().dxf()));
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(back.errors, 0) << back.output;
+    EXPECT_FALSE(back.lines.empty()) << "the luminaires are drawn";
+    for (const DxfLine& line : back.lines)
+        ASSERT_EQ(line.layer, "ZEV_LUMINAIRES");
+    EXPECT_TRUE(back.texts.empty()) << back.texts.front().text;
+
+    const std::string script = exporter().script();
+    EXPECT_NE(script.find("_-insert "), std::string::npos) << script;
+    EXPECT_EQ(script.find("_line "), std::string::npos) << script;
+    EXPECT_EQ(script.find("_-text "), std::string::npos) << script;
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, CadSampleExport, ::testing::Values("Vzor-kancelar.kzv", "Vzor-hala.kzv"),
     [](const ::testing::TestParamInfo<const char*>& info) {
         return std::string(info.param).find("hala") != std::string::npos ? std::string("Hall")

@@ -1,5 +1,6 @@
 #include "calc/CalculationRun.h"
 #include "calc/LayoutOptimisation.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
@@ -695,7 +696,7 @@ TEST_F(CalculationRunTest, GlareThatIsNotComputedShowsAsNotComputedNeverAsNoGlar
     ASSERT_EQ(calculation.run(), CalcOutcome::Completed);
     EXPECT_EQ(area.m_points[0].value(CPointCalc::kUgr), CPointCalc::kNotComputed);
     EXPECT_EQ(formatResultValue(area), "\u2013");
-    EXPECT_NE(resultSummaryLine(area, room(), 0).find("UGRmax: \u2013"), std::string::npos);
+    EXPECT_NE(resultSummaryLine(AreaResults::of(room(), area).value(), 0).find("UGRmax: \u2013"), std::string::npos);
 }
 
 // An outdoor work place by day and by night (every luminaire at half), each mode with a
@@ -768,8 +769,47 @@ TEST_F(GrModesTest, EachModeTakesItsWorkPlaceWhereverItIsListed)
     }
 }
 
+TEST_F(GrModesTest, WorkPlaceLeftOutOfARunAfterTheLightingChangedIsNoWorkPlace)
+{
+    m_eyes.m_name = "Jeřábník";
+    room().m_workSystems = { workPlace(0), eyes(0) };
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+    const std::vector<double> before = ratings(1);
+    ASSERT_EQ(before.size(), 6u);
+
+    // Every luminaire's output doubled (a lamp flux of the user's, twice the catalogue's), then the GR area
+    // computed with the work place left out.
+    CLampSystem& system = room().m_lampSystems[0];
+    system.m_ownFlux = 1;
+    system.m_lampFlux = 2.0 * m_lamps[0].m_luminousFlux;
+    room().InvalidateResults();
+    room().m_workSystems[0].m_excluded = 1;
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+    ASSERT_EQ(m_fakes.messageBox.shown.size(), 1u);
+    EXPECT_NE(m_fakes.messageBox.shown[0].text.find("„Jeřábník“"), std::string::npos)
+        << m_fakes.messageBox.shown[0].text;
+    const CWorkSystem& rated = room().m_workSystems[1];
+    for (const CPointCalc& point : rated.m_points) {
+        EXPECT_EQ(point.value(CPointCalc::kGr), CPointCalc::kNotComputed);
+        EXPECT_TRUE(point.m_grByDirection.empty());
+    }
+    EXPECT_EQ(rated.m_grMax, CPointCalc::kNotComputed);
+
+    // With its work place computed again, both terms are of the doubled output: GR moves by
+    // 24 log10 2 - 0.9 × 24 log10 2 from the first run's.
+    room().m_workSystems[0].m_excluded = 0;
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+    const std::vector<double> after = ratings(1);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        ASSERT_GT(before[k], 0.0) << k;
+        EXPECT_NEAR(after[k] - before[k], 2.4 * std::log10(2.0), 1e-9) << k;
+    }
+}
+
 TEST_F(GrModesTest, ModeWithoutWorkPlaceGetsNoGrAndTheRunGoesOn)
 {
+    m_eyes.m_name = "Jeřábník";
     room().m_workSystems = { workPlace(0), eyes(0) };
     ASSERT_EQ(run(), CalcOutcome::Completed);
     const std::vector<double> day = ratings(1);
@@ -784,7 +824,11 @@ TEST_F(GrModesTest, ModeWithoutWorkPlaceGetsNoGrAndTheRunGoesOn)
     ASSERT_EQ(run(), CalcOutcome::Completed);
     EXPECT_EQ(log().back(), "line:O.K.");
     ASSERT_EQ(m_fakes.messageBox.shown.size(), 1u);
-    EXPECT_NE(m_fakes.messageBox.shown[0].text.find("Činitel oslnění GR nelze spočítat"), std::string::npos);
+    // The message names the area that cannot be rated and its mode, not the room's first work place.
+    const std::string message = m_fakes.messageBox.shown[0].text;
+    EXPECT_NE(message.find("Činitel oslnění GR nelze spočítat pro místo „Jeřábník“ v režimu 2 (Noc)"),
+        std::string::npos) << message;
+    EXPECT_EQ(message.find("m.ú. 1"), std::string::npos) << message;
     // The day's area whole, its summary with it.
     expectSameValues(ratings(1), day);
     EXPECT_DOUBLE_EQ(room().m_workSystems[1].m_grMax, dayMax);

@@ -1,6 +1,7 @@
 #include "calc/IsolineGrid.h"
 #include "calc/IsolineTracer.h"
 #include "model/CRoom.h"
+#include "support/ComputedRoom.h"
 #include "model/CWorkSystem.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ CWorkSystem floorArea(int ni, int nj, const std::function<double(int, int)>& f)
 IsolineGrid gridOf(const CWorkSystem& area)
 {
     IsolineGrid grid;
-    grid.load(area);
+    grid.load(test::ComputedRoom(area).results());
     return grid;
 }
 

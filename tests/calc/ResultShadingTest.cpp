@@ -1,5 +1,6 @@
 #include "calc/ResultShading.h"
 #include "model/CWorkSystem.h"
+#include "support/ComputedRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(PointValueLabels, MarkMinimumGreenAndMaximumRed)
 {
     CWorkSystem area = taskArea({ 312.4, 498.0, 312.2, 655.0 }, 312.2, 655.0);
 
-    const std::vector<ValueLabel> labels = pointValueLabels(area);
+    const std::vector<ValueLabel> labels = pointValueLabels(test::ComputedRoom(area).results());
 
     ASSERT_EQ(labels.size(), 4u);
     // 312.4 prints as the minimum's "312", so it is marked alike.
@@ -143,7 +144,7 @@ TEST(PointValueLabels, UniformAreaIsAllGreenAndObstructedPointsAreLeftOut)
     CWorkSystem area = taskArea({ 1.5, 1.5, 1.5, 1.5 }, 1.5, 1.5);
     area.m_points[1].m_off = 1;
 
-    const std::vector<ValueLabel> labels = pointValueLabels(area);
+    const std::vector<ValueLabel> labels = pointValueLabels(test::ComputedRoom(area).results());
 
     ASSERT_EQ(labels.size(), 3u);
     for (const ValueLabel& label : labels) {
@@ -157,7 +158,7 @@ TEST(PointValueLabels, AreaWithoutPointsWritesNothing)
     CWorkSystem area = taskArea({ 1.0, 2.0, 3.0, 4.0 }, 1.0, 4.0);
     area.m_points.resize(3);
 
-    EXPECT_TRUE(pointValueLabels(area).empty());
+    EXPECT_TRUE(pointValueLabels(test::ComputedRoom(area).results()).empty());
     EXPECT_TRUE(surfaceValueLabels(area, false).empty());
 }
 
@@ -202,7 +203,7 @@ TEST(PointValueLabels, MarksFollowTheShownQuantity)
     for (const Case& c : cases) {
         area.m_viewSettings.m_artificialOff = c.artificialOff;
         area.m_viewSettings.m_addDaylight = c.addDaylight;
-        const std::vector<ValueLabel> labels = pointValueLabels(area);
+        const std::vector<ValueLabel> labels = pointValueLabels(test::ComputedRoom(area).results());
         ASSERT_EQ(labels.size(), 4u) << c.name;
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(labels[k].text, c.texts[k]) << c.name << " " << k;

@@ -1,9 +1,12 @@
+#include "model/AreaResults.h"
 #include "model/CRoom.h"
 #include "model/CWorkSystem.h"
 #include "model/ResultSummary.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kzev {
@@ -22,6 +25,34 @@ CWorkSystem horizontalArea(const std::vector<double>& values)
     return area;
 }
 
+// The line of an area whose room's results are current.
+std::string lineOf(const CWorkSystem& area, CRoom room, std::int32_t projectType)
+{
+    room.m_resultsValid = 1;
+    const std::optional<AreaResults> results = AreaResults::of(room, area);
+    return results ? resultSummaryLine(*results, projectType) : "(not current)";
+}
+
+TEST(AreaResults, HandedOutOnlyWhileCurrent)
+{
+    struct Case {
+        std::int32_t roomValid;
+        std::int32_t areaStale;
+        bool handedOut;
+    };
+    for (const Case c : { Case { 1, 0, true }, Case { 0, 0, false }, Case { 1, 1, false }, Case { 0, 1, false } }) {
+        CRoom room;
+        room.m_resultsValid = c.roomValid;
+        CWorkSystem& area = room.m_workSystems.at(0);
+        area.m_resultsStale = c.areaStale;
+        const std::optional<AreaResults> results = AreaResults::of(room, area);
+        EXPECT_EQ(results.has_value(), c.handedOut) << c.roomValid << " " << c.areaStale;
+        if (results) {
+            EXPECT_EQ(&results->area(), &area);
+        }
+    }
+}
+
 TEST(QuantityName, NamedCodesAndTheHorizontalForTheRest)
 {
     EXPECT_EQ(GetQuantityName(89), "Činitel oslnění UGR");
@@ -36,7 +67,7 @@ TEST(ResultSummaryLine, IlluminanceIsCountedFromThePointsShown)
     CWorkSystem area = horizontalArea({ 300.0, 400.0, 500.0, 9999.0 });
     area.m_points[3].m_off = 1; // in an obstacle
     // Minimum 300, mean 400, maximum 500: uniformity 300 / 400.
-    EXPECT_EQ(resultSummaryLine(area, room, 0),
+    EXPECT_EQ(lineOf(area, room, 0),
         "Emin: 300.0   Em: 400.0   Emax: 500.0   R=Emin/Emed: 0.75   Z: 0.80");
 
     // With daylight added (2 % of 10 000 lx at every point) the line shows Emin/Emax.
@@ -44,12 +75,12 @@ TEST(ResultSummaryLine, IlluminanceIsCountedFromThePointsShown)
         point.value(CPointCalc::kDaylightFactor) = 2.0;
     area.m_viewSettings.m_addDaylight = 1;
     area.m_viewSettings.m_outdoorIlluminance = 10000.0;
-    EXPECT_EQ(resultSummaryLine(area, room, 0), "Emin: 500.0   Em: 600.0   Emax: 700.0   R=Emin/Emax: 0.71");
+    EXPECT_EQ(lineOf(area, room, 0), "Emin: 500.0   Em: 600.0   Emax: 700.0   R=Emin/Emax: 0.71");
 
     // Artificial light off and no daylight: every value is 0 and no line is formed.
     area.m_viewSettings.m_addDaylight = 0;
     area.m_viewSettings.m_artificialOff = 1;
-    EXPECT_EQ(resultSummaryLine(area, room, 0), "");
+    EXPECT_EQ(lineOf(area, room, 0), "");
 }
 
 TEST(ResultSummaryLine, StoredFiguresOfTheQuantities)
@@ -61,18 +92,18 @@ TEST(ResultSummaryLine, StoredFiguresOfTheQuantities)
     ugr.m_min[CWorkSystem::kSlotUgr] = 14.26;
     ugr.m_avg[CWorkSystem::kSlotUgr] = 16.0;
     ugr.m_max[CWorkSystem::kSlotUgr] = 18.44;
-    EXPECT_EQ(resultSummaryLine(ugr, room, 0), "UGRL: 19:   UGRmin: 14.3   UGRmed: 16.0   UGRmax: 18.4");
+    EXPECT_EQ(lineOf(ugr, room, 0), "UGRL: 19:   UGRmin: 14.3   UGRmed: 16.0   UGRmax: 18.4");
     ugr.m_max[CWorkSystem::kSlotUgr] = 0.00001;
-    EXPECT_EQ(resultSummaryLine(ugr, room, 0), "");
+    EXPECT_EQ(lineOf(ugr, room, 0), "");
     // Not computed: said so with dashes, never as 0 or -1.
     ugr.m_min[CWorkSystem::kSlotUgr] = ugr.m_avg[CWorkSystem::kSlotUgr] = ugr.m_max[CWorkSystem::kSlotUgr]
         = CPointCalc::kNotComputed;
-    EXPECT_EQ(resultSummaryLine(ugr, room, 0), "UGRL: 19:   UGRmin: \u2013   UGRmed: \u2013   UGRmax: \u2013");
+    EXPECT_EQ(lineOf(ugr, room, 0), "UGRL: 19:   UGRmin: \u2013   UGRmed: \u2013   UGRmax: \u2013");
     CWorkSystem gr;
     gr.m_quantityCode = 161;
     gr.m_viewSettings.m_grLimit = 45.0;
     gr.m_grMin = gr.m_grAverage = gr.m_grMax = CPointCalc::kNotComputed;
-    EXPECT_EQ(resultSummaryLine(gr, room, 0), "GRL: 45.0:   GRmin: \u2013   GRmed: \u2013   GRmax: \u2013  ");
+    EXPECT_EQ(lineOf(gr, room, 0), "GRL: 45.0:   GRmin: \u2013   GRmed: \u2013   GRmax: \u2013  ");
 
     CWorkSystem road;
     road.m_quantityCode = 141;
@@ -83,20 +114,20 @@ TEST(ResultSummaryLine, StoredFiguresOfTheQuantities)
     road.m_longitudinalUniformity = 0.71;
     road.m_thresholdIncrement = 9.84;
     road.m_maintenanceRatio = 0.8;
-    EXPECT_EQ(resultSummaryLine(road, room, 2),
+    EXPECT_EQ(lineOf(road, room, 2),
         "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Eminl/Eml: 0.7  TIMax: 9.8   Z: 0.80");
     // A lane, whose threshold increment nothing computed: a dash, never 0.0 or -1.0.
     road.m_thresholdIncrement = CPointCalc::kNotComputed;
-    EXPECT_EQ(resultSummaryLine(road, room, 2),
+    EXPECT_EQ(lineOf(road, room, 2),
         "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Eminl/Eml: 0.7  TIMax: \u2013   Z: 0.80");
     // A computed 0 (all luminaires switched off) is a figure.
     road.m_thresholdIncrement = 0.0;
-    EXPECT_EQ(resultSummaryLine(road, room, 2),
+    EXPECT_EQ(lineOf(road, room, 2),
         "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Eminl/Eml: 0.7  TIMax: 0.0   Z: 0.80");
 
     // Outdoor work places add the upward light ratio in per cent.
     const CWorkSystem yard = horizontalArea({ 10.0, 30.0 });
-    EXPECT_EQ(resultSummaryLine(yard, room, 1),
+    EXPECT_EQ(lineOf(yard, room, 1),
         "Emin: 10.0   Em: 20.0   Emax: 30.0   R=Emin/Emed: 0.50    Z: 0.80  URL: 3.5");
 }
 

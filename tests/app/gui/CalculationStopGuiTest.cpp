@@ -15,9 +15,12 @@
 #include "app/frame/CMainFrame.h"
 #include "app/bars/CProgressStatusBar.h"
 #include "app/tree/CProjectTree.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/ProfileStore.h"
 #include "platform/StringTable.h"
+#include "support/gui/UserInput.h"
+#include "view/CKzevView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,6 +101,77 @@ std::vector<double> resultsOf(const CRoom& room)
     }
     return values;
 }
+
+/** The figures of one area: its point values and its summaries. */
+std::vector<double> figuresOf(const CWorkSystem& area)
+{
+    std::vector<double> values;
+    for (const CPointCalc& point : area.m_points) {
+        values.insert(values.end(), point.m_values.begin(), point.m_values.end());
+        values.insert(values.end(), point.m_ugrByDirection.begin(), point.m_ugrByDirection.end());
+        values.insert(values.end(), point.m_grByDirection.begin(), point.m_grByDirection.end());
+    }
+    for (const auto* block : { &area.m_min, &area.m_max, &area.m_avg })
+        values.insert(values.end(), block->begin(), block->end());
+    values.insert(values.end(), { area.m_grMin, area.m_grAverage, area.m_grMax, area.m_uniformity });
+    return values;
+}
+
+/**
+ * Passes the run's log on to the window's, and at every line and every piece of one notes each area that the
+ * room calls current while its figures are not those of a complete run.
+ */
+class WatchingLog final : public kzev::ICalcLog {
+public:
+    WatchingLog(kzev::ICalcLog& window, const CRoom& room, std::vector<std::vector<double>> complete)
+        : m_window(window)
+        , m_room(room)
+        , m_complete(std::move(complete))
+    {
+    }
+    void addLine(const std::string& text) override
+    {
+        m_window.addLine(text);
+        watch(text);
+    }
+    void addText(const std::string& text) override
+    {
+        m_window.addText(text);
+        watch(text);
+    }
+    void clear() override { m_window.clear(); }
+
+    /** Notes each area called current on figures other than the complete run's, with where it was seen. */
+    void watch(const std::string& where)
+    {
+        ++checks;
+        for (std::size_t k = 0; k < m_room.m_workSystems.size(); ++k) {
+            const CWorkSystem& area = m_room.m_workSystems[k];
+            if (kzev::AreaResults::of(m_room, area) && (k >= m_complete.size() || figuresOf(area) != m_complete[k]))
+                mixed.push_back(area.m_name + " at \"" + where + "\"");
+        }
+    }
+
+    int checks = 0;
+    std::vector<std::string> mixed;
+
+private:
+    kzev::ICalcLog& m_window;
+    const CRoom& m_room;
+    std::vector<std::vector<double>> m_complete;
+};
+
+/** Counts the paintings of a widget. */
+class PaintCount final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    int paints = 0;
+};
 
 /** Whether the log's last words are the text; a long line may have been broken after them. */
 bool endsWith(std::string text, const std::string& end)
@@ -260,6 +334,62 @@ TEST_F(CalculationStopGui, StopButtonEndsARunOnEveryCoreAndTheNextRunGivesTheRes
         EXPECT_EQ(hall.m_resultsValid, 1);
         EXPECT_EQ(hall.m_surfacesUpToDate, 1);
         EXPECT_TRUE(resultsOf(hall) == neverStopped);
+    }
+}
+
+TEST_F(CalculationStopGui, RunAgainStoppedHalfwayNeverCallsHalfComputedFiguresCurrentAndRepaintsAtTheStop)
+{
+    ASSERT_NO_FATAL_FAILURE(selectHall());
+    CRoom& hall = m_doc->m_rooms[0];
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        { "start button", [&] { clickStart(); } },
+        { "all rooms", [&] { kzev::test::clickMenuItem(frame(), QStringLiteral("Výpočet všech místností")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(clickStart());
+        ASSERT_EQ(hall.m_resultsValid, 1);
+        std::vector<std::vector<double>> complete;
+        for (const CWorkSystem& area : hall.m_workSystems)
+            complete.push_back(figuresOf(area));
+        ASSERT_TRUE(kzev::AreaResults::of(hall, hall.m_workSystems.at(0))) << "the complete run's figures are current";
+
+        // The hall computed again, nothing changed, and stopped halfway with the stop button.
+        WatchingLog watching(*kzev::services().log, hall, complete);
+        const kzev::ScopedServices withWatch(kzev::Services { &watching, nullptr, nullptr, nullptr, nullptr, nullptr });
+        QWidget* viewport = frame().kzevView()->viewport();
+        PaintCount painted;
+        viewport->installEventFilter(&painted);
+        m_pump.moment = [&] {
+            const kzev::GradientBar& bar = progressBar().bar();
+            return progressBar().isVisible() && bar.upper() > 0 && bar.pos() * 2 >= bar.upper();
+        };
+        int paintsAtTheClick = 0;
+        m_pump.deed = [&] {
+            QTest::mouseClick(button(kStop), Qt::LeftButton);
+            // What the run had asked to repaint before the click is painted now.
+            QCoreApplication::processEvents();
+            paintsAtTheClick = painted.paints;
+        };
+        ASSERT_NO_FATAL_FAILURE(c.start());
+        EXPECT_FALSE(m_pump.deed) << "the run reached half its way";
+        ASSERT_TRUE(endsWith(log(), kzev::loadString(kStopped))) << log();
+        EXPECT_GT(watching.checks, 10);
+        watching.watch("after the stop");
+        EXPECT_TRUE(watching.mixed.empty()) << watching.mixed.size() << " times, first " << watching.mixed.front();
+
+        // The window shows what the stop left without waiting for anything else to repaint it.
+        QApplication::processEvents();
+        EXPECT_GT(painted.paints, paintsAtTheClick) << "the view was repainted at the stop";
+        viewport->removeEventFilter(&painted);
+        EXPECT_TRUE(frame().grab().save(
+            QStringLiteral(QT_TESTCASE_BUILDDIR "/calculation-rerun-stopped-%1.png")
+                .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))));
+        m_pump.moment = nullptr;
     }
 }
 

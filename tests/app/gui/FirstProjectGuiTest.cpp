@@ -19,6 +19,7 @@
 #include "grid/GridWidget.h"
 #include "dialogs/areas/CVisualTaskDialog.h"
 #include "dialogs/rooms/CDialogRoom.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "platform/ProfileStore.h"
@@ -272,7 +273,8 @@ TEST_F(FirstProjectGui, NewProjectComputedAtOnceGivesItsFirstAreaTheGridItsDialo
     ASSERT_EQ(area.m_points.size(), 25u);
     for (const CPointCalc& point : area.m_points)
         EXPECT_GT(point.value(CPointCalc::kHorizontal), 0.0);
-    const std::string summary = kzev::resultSummaryLine(area, room, document.m_projectType);
+    const std::string summary
+        = kzev::resultSummaryLine(kzev::AreaResults::of(room, area).value(), document.m_projectType);
     EXPECT_NE(summary.find("Em"), std::string::npos) << summary;
     saveShot(frame(), "new_project_computed.png");
 

@@ -6,6 +6,7 @@
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
 #include "calc/ResultShading.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultValues.h"
 #include "platform/ProfileStore.h"
@@ -42,7 +43,7 @@ TEST(GlareNotComputedView, ObserversWithoutBackgroundShowADashNeverZero)
     const CWorkSystem& observers = room.m_workSystems.at(2);
     ASSERT_EQ(observers.m_quantityCode, 89);
     EXPECT_EQ(kzev::formatResultValue(observers), "\u2013");
-    const std::vector<kzev::ValueLabel> labels = kzev::pointValueLabels(observers);
+    const std::vector<kzev::ValueLabel> labels = kzev::pointValueLabels(kzev::AreaResults::of(room, observers).value());
     ASSERT_FALSE(labels.empty());
     for (const kzev::ValueLabel& label : labels)
         EXPECT_EQ(label.text, "\u2013");

@@ -19,6 +19,7 @@
 #include "dialogs/lamps/CLampSystemDialog.h"
 #include "dialogs/lamps/CLampsSystemNonregular.h"
 #include "grid/GridWidget.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "platform/AppFolders.h"
@@ -170,7 +171,8 @@ protected:
     /** The summary line of an area as a complete calculation gave it. */
     std::string summaryOf(const CWorkSystem& area)
     {
-        return "Horizontální: " + kzev::resultSummaryLine(area, hall(), doc().m_projectType);
+        return "Horizontální: "
+            + kzev::resultSummaryLine(kzev::AreaResults::of(hall(), area).value(), doc().m_projectType);
     }
 
     /**
@@ -303,7 +305,8 @@ TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFigures
     calculate();
     const CWorkSystem& day = hall().m_workSystems.at(0);
     const std::string staleMean = kzev::formatC("%1.1lf", kzev::summaryFigures(day).mean);
-    const std::string staleLine = kzev::resultSummaryLine(day, hall(), doc().m_projectType);
+    const std::string staleLine
+        = kzev::resultSummaryLine(kzev::AreaResults::of(hall(), day).value(), doc().m_projectType);
     ASSERT_FALSE(staleLine.empty());
 
     // The night area chosen leaves the day area out of the next run; the machines' lighting switched off by its box.
@@ -328,7 +331,8 @@ TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFigures
 
     calculate();
     const CWorkSystem& night = hall().m_workSystems.at(kNightArea);
-    ASSERT_FALSE(kzev::resultSummaryLine(night, hall(), doc().m_projectType).empty()) << "the night area was computed";
+    ASSERT_FALSE(kzev::resultSummaryLine(kzev::AreaResults::of(hall(), night).value(), doc().m_projectType).empty())
+        << "the night area was computed";
 
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     select(item(kzev::TreeItemKind::AreaFolder, 0));
@@ -357,7 +361,8 @@ TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFigures
     ASSERT_FALSE(printed.isEmpty()) << "pdftotext (poppler-utils) read nothing";
     EXPECT_FALSE(kzev::test::holdsWords(printed, staleLine)) << staleLine;
     EXPECT_FALSE(kzev::test::holdsWords(printed, "Střední hodnota " + staleMean)) << staleMean;
-    EXPECT_TRUE(kzev::test::holdsWords(printed, kzev::resultSummaryLine(night, hall(), doc().m_projectType)));
+    EXPECT_TRUE(kzev::test::holdsWords(
+        printed, kzev::resultSummaryLine(kzev::AreaResults::of(hall(), night).value(), doc().m_projectType)));
     EXPECT_TRUE(kzev::test::holdsWords(printed,
         kzev::formatC("Střední hodnota %8.1lf", kzev::storedSummaryFigures(night).mean)));
 }

@@ -4,6 +4,7 @@
 #include "OfficeFrameTest.h"
 
 #include "dialogs/lamps/CDialogLamps.h"
+#include "model/AreaResults.h"
 #include "model/ResultSummary.h"
 
 #include <QDialogButtonBox>
@@ -24,7 +25,8 @@ TEST_F(LampSheetStornoGui, StornoAfterTheDesignTabKeepsTheResults)
     clickMenuItem(frame(), "Zahájit bodový výpočet");
     ASSERT_EQ(room().m_resultsValid, 1);
     const CWorkSystem& area = room().m_workSystems.at(0);
-    const std::string summary = kzev::resultSummaryLine(area, room(), doc().m_projectType);
+    const std::string summary
+        = kzev::resultSummaryLine(kzev::AreaResults::of(room(), area).value(), doc().m_projectType);
     ASSERT_FALSE(summary.empty());
     const double firstValue = area.m_points.at(0).value(CPointCalc::kHorizontal);
     const CLampSystem system = room().m_lampSystems.at(0);
@@ -44,7 +46,9 @@ TEST_F(LampSheetStornoGui, StornoAfterTheDesignTabKeepsTheResults)
     ASSERT_EQ(frame().m_pLampSheet, nullptr);
 
     EXPECT_EQ(room().m_resultsValid, 1);
-    EXPECT_EQ(kzev::resultSummaryLine(room().m_workSystems.at(0), room(), doc().m_projectType), summary);
+    EXPECT_EQ(
+        kzev::resultSummaryLine(kzev::AreaResults::of(room(), room().m_workSystems.at(0)).value(), doc().m_projectType),
+        summary);
     EXPECT_DOUBLE_EQ(room().m_workSystems.at(0).m_points.at(0).value(CPointCalc::kHorizontal), firstValue);
     EXPECT_EQ(room().m_lampSystems.at(0).m_luminaires.size(), system.m_luminaires.size());
     EXPECT_EQ(doc().IsModified(), modified);

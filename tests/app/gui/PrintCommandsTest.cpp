@@ -14,6 +14,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/bars/CProgressStatusBar.h"
 #include "app/tree/CProjectTree.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/ProfileStore.h"
 #include "platform/TextUtil.h"
@@ -193,7 +194,8 @@ protected:
             for (const CWorkSystem& area : room.m_workSystems) {
                 if (area.m_excluded == 1 && room.m_modes.size() <= 1)
                     continue;
-                const std::string line = kzev::resultSummaryLine(area, room, doc.m_projectType);
+                const std::string line
+                    = kzev::resultSummaryLine(kzev::AreaResults::of(room, area).value(), doc.m_projectType);
                 EXPECT_FALSE(line.empty()) << area.m_name << " was calculated";
                 EXPECT_TRUE(holds(text, line)) << line;
                 // The mean of the table is the calculation's own figure.

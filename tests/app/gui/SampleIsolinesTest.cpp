@@ -7,6 +7,7 @@
 #include "app/frame/CMainFrame.h"
 #include "calc/IsolineGrid.h"
 #include "calc/IsolineTracer.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/ProfileStore.h"
 #include "view/CKzevView.h"
@@ -87,7 +88,7 @@ TEST(SampleIsolines, OfficeFloorViewShowsLabelledIsolinesAndValuesAfterACalculat
     // The lines of the task area's traced levels lie in the picture in their pens' colours.
     const CWorkSystem& area = room.m_workSystems.at(0);
     kzev::IsolineGrid grid;
-    grid.load(area);
+    grid.load(kzev::AreaResults::of(room, area).value());
     const kzev::ViewProjection& projection = view.plan().projection();
     int segments = 0;
     int found = 0;

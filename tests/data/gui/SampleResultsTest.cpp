@@ -7,6 +7,7 @@
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
 #include "app/tree/CProjectTree.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
@@ -168,7 +169,7 @@ TEST_F(SampleResults, OfficeWithItsLuminairesSwitchedOffShowsNoGlareFigure)
     QApplication::processEvents();
     const CWorkSystem& area = document.m_rooms.at(0).m_workSystems.at(2);
     EXPECT_EQ(kzev::formatResultValue(area), "\u2013");
-    EXPECT_EQ(kzev::resultSummaryLine(area, document.m_rooms.at(0), 0),
+    EXPECT_EQ(kzev::resultSummaryLine(kzev::AreaResults::of(document.m_rooms.at(0), area).value(), 0),
         "UGRL: 19:   UGRmin: \u2013   UGRmed: \u2013   UGRmax: \u2013");
     CKzevView& view = *frame.kzevView();
     const QImage shot = view.grabPlan().toImage();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+
+class CRoom;
+class CWorkSystem;
+
+namespace kzev {
+
+/**
+ * The figures of one area (its points' values and its summaries) handed out
+ * only while they are current: the room's last run completed and no run has
+ * begun refilling it since, nothing has changed since, and the area is not of
+ * a lighting that changed before a run that left it out. Views, tables, prints
+ * and exports come to an area's figures through it, and the helpers that turn
+ * figures into labels, lines and isolines take it, so none of them can show
+ * the figures of a run half done or of a lighting that is gone.
+ */
+class AreaResults {
+public:
+    /** Returns the area's figures, or none while they are not current. */
+    [[nodiscard]] static std::optional<AreaResults> of(const CRoom& room, const CWorkSystem& area);
+
+    /** The area whose figures these are: its grid, quantity, points and summaries. */
+    [[nodiscard]] const CWorkSystem& area() const { return *m_area; }
+    /** The room of the area. */
+    [[nodiscard]] const CRoom& room() const { return *m_room; }
+
+private:
+    AreaResults(const CRoom& room, const CWorkSystem& area)
+        : m_room(&room)
+        , m_area(&area)
+    {
+    }
+
+    const CRoom* m_room;
+    const CWorkSystem* m_area;
+};
+
+} // namespace kzev
