@@ -80,9 +80,23 @@ struct RawParagraph {
     double y = 0.0;
     std::optional<double> degrees;
 };
+// An attribute as the file has it (dxflib hands over neither its flags nor its
+// alignment nor its plane); its points in its own system.
 struct RawAttribute {
     std::string tag;
     int flags = 0;
+    std::string text;
+    std::string layer = "0";
+    int color = 256;
+    std::string style;
+    DrawingPoint point;
+    std::optional<DrawingPoint> aligned;
+    DrawingPoint normal { 0.0, 0.0, 1.0 };
+    double height = 0.0;
+    double scaleFactor = 1.0;
+    double degrees = 0.0;
+    int horizontal = 0;
+    int vertical = 0;
 };
 // An attribute definition of a block, which dxflib does not read at all, with
 // the ordinal of the block it stands in (the first is 1).
@@ -100,6 +114,16 @@ struct RawAttributeDefinition {
     std::string text;
     DrawingAttributeDefinition definition;
 };
+
+// Whether a name can name a table entry (a text style) of a file written.
+bool tableName(std::string_view name)
+{
+    constexpr std::size_t kLongest = 255;
+    return !name.empty() && name.size() <= kLongest
+        && std::ranges::none_of(name, [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos;
+           });
+}
 
 // The entities the drawing keeps; dxflib reads some others, which the drawing leaves out.
 bool keptEntity(std::string_view name)
@@ -317,12 +341,7 @@ private:
             else if (m_code == 50 && !m_paragraph.degrees)
                 m_paragraph.degrees = numberOf(line, 0.0);
         } else if (m_kind == Kind::Attribute) {
-            if (m_code == 2)
-                m_attribute.tag = line;
-            else if (m_code == 70 && !m_hasFlags) {
-                m_attribute.flags = integerOf(line, 0);
-                m_hasFlags = true;
-            }
+            noteAttribute(line);
         } else if (m_kind == Kind::Section && m_code == 2) {
             m_section = line;
         } else if (m_kind == Kind::Block && m_code == 2) {
@@ -369,6 +388,37 @@ private:
         constexpr std::size_t kNames = 100;
         if (lost && !name.empty() && (m_notKept.size() < kNames || m_notKept.contains(std::string(name))))
             ++m_notKept[std::string(name.substr(0, kNameLength))];
+    }
+    void noteAttribute(std::string_view value)
+    {
+        RawAttribute& a = m_attribute;
+        switch (m_code) {
+        case 2: a.tag = value; break;
+        case 70:
+            if (!m_hasFlags)
+                a.flags = integerOf(value, 0);
+            m_hasFlags = true;
+            break;
+        case 1: a.text = value; break;
+        case 8: a.layer = value.empty() ? "0" : std::string(value); break;
+        case 62: a.color = integerOf(value, 256); break;
+        case 7: a.style = value; break;
+        case 10: a.point.x = numberOf(value, 0.0); break;
+        case 20: a.point.y = numberOf(value, 0.0); break;
+        case 30: a.point.z = numberOf(value, 0.0); break;
+        case 11: a.aligned = DrawingPoint { numberOf(value, 0.0), 0.0, 0.0 }; break;
+        case 21: if (a.aligned) a.aligned->y = numberOf(value, 0.0); break;
+        case 31: if (a.aligned) a.aligned->z = numberOf(value, 0.0); break;
+        case 210: a.normal.x = numberOf(value, 0.0); break;
+        case 220: a.normal.y = numberOf(value, 0.0); break;
+        case 230: a.normal.z = numberOf(value, 1.0); break;
+        case 40: a.height = numberOf(value, 0.0); break;
+        case 41: a.scaleFactor = numberOf(value, 1.0); break;
+        case 50: a.degrees = numberOf(value, 0.0); break;
+        case 72: a.horizontal = integerOf(value, 0); break;
+        case 74: a.vertical = integerOf(value, 0); break;
+        default: break;
+        }
     }
     void noteDefinition(std::string_view value)
     {
@@ -557,18 +607,62 @@ public:
     }
     void addAttribute(const DL_AttributeData& d) override
     {
-        const std::optional<RawAttribute> raw = m_input.attributeOf(d.tag);
+        std::optional<RawAttribute> raw = m_input.attributeOf(d.tag);
         DrawingEntity* block = m_insert && !m_inBlock ? m_drawing.find(m_insert) : nullptr;
         if (!block)
             return;
-        const bool invisible = raw && (raw->flags & 1) != 0;
+        if (!raw)
+            raw = fromDxflib(d);
+        DrawingAttribute a;
+        a.tag = d.tag;
+        a.text = decodeDxfText(raw->text, m_encoding);
+        a.height = raw->height;
+        a.scaleFactor = raw->scaleFactor;
+        a.invisible = (raw->flags & 1) != 0;
+        const DxfOcs ocs(raw->normal);
+        if (!ocs.isWorld())
+            a.normal = raw->normal;
+        a.point = ocs.toWorld(raw->point);
+        // Only a justified attribute stands on its alignment point.
+        if (raw->aligned && (raw->horizontal != 0 || raw->vertical != 0))
+            a.aligned = ocs.toWorld(*raw->aligned);
+        a.rotation = dxfangle::fromFileDegrees(raw->degrees);
+        a.horizontal = raw->horizontal;
+        a.vertical = raw->vertical;
+        a.layer = raw->layer;
+        a.color = raw->color >= 1 && raw->color <= 255 ? raw->color : 256;
+        if (tableName(raw->style))
+            a.style = raw->style;
+        DrawingEntity sane;
+        sane.points = { a.point, a.aligned.value_or(a.point), a.normal };
+        sane.attributes = { a };
+        if (!saneDxfEntity(sane) || !saneDxfValue(a.rotation))
+            return;
+        m_drawing.addLayer(a.layer);
         // A luminaire carries two attributes; growing from one to two costs a copy.
         if (block->attributes.empty())
             block->attributes.reserve(2);
-        block->attributes.push_back({ d.tag, decodeDxfText(d.text, m_encoding), d.height, d.xScaleFactor, invisible });
+        block->attributes.push_back(std::move(a));
     }
 
 private:
+    // An attribute the pre-scan did not note, as dxflib read it (in the world's plane).
+    RawAttribute fromDxflib(const DL_AttributeData& d)
+    {
+        RawAttribute raw;
+        raw.text = d.text;
+        raw.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        raw.color = attributes.getColor();
+        raw.style = d.style;
+        raw.point = { d.ipx, d.ipy, d.ipz };
+        raw.aligned = DrawingPoint { d.apx, d.apy, d.apz };
+        raw.height = d.height;
+        raw.scaleFactor = d.xScaleFactor;
+        raw.degrees = dxfangle::fileDegrees(dxfangle::fromDxflib(dxfangle::Field::Attribute, d.angle));
+        raw.horizontal = d.hJustification;
+        raw.vertical = d.vJustification;
+        return raw;
+    }
     DrawingEntity* currentPolyline()
     {
         if (m_inBlock)

@@ -283,6 +283,36 @@ TEST_F(DrawingDxfExchangeTest, ReadingAndWritingAgainGivesTheSameFileApartFromHa
     }
 }
 
+TEST_F(DrawingDxfExchangeTest, AttributesStayWhereTheyStoodAndTurnWithTheirReference)
+{
+    // References scaled and turned, one attribute turned otherwise than its reference, one centred on its
+    // alignment point on a layer and in a style of its own.
+    const auto file = folder / "atributy.dxf";
+    run("attributes", file);
+    const std::string before = run("attribs", file);
+    ASSERT_EQ(linesOf(before).size(), 5u) << before;
+    std::string error;
+    auto read = readDrawingDxf(file, error);
+    ASSERT_TRUE(read) << error;
+    const auto saved = folder / "ulozeno.dxf";
+    ASSERT_TRUE(writeDrawingDxf(*read, saved));
+    EXPECT_EQ(run("attribs", saved), before);
+
+    // The first reference turned 90 degrees about its insertion point (10, 30) takes its attributes along:
+    // (1.2, 30.5) at 75 degrees goes to (9.5, 21.2) at 165, (14.5, 22.25) at 30 to (17.75, 34.5) at 120.
+    program.drawing = std::move(*read);
+    program.processor.type("_rotate _c 9.9,29.9 10.1,30.1 \n10,30 90\n");
+    ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
+    const std::vector<std::string> turned = linesOf(run("attribs", saved));
+    ASSERT_EQ(turned.size(), 5u);
+    EXPECT_EQ(turned[0], "errors 0");
+    EXPECT_EQ(turned[1], "fixes 0");
+    EXPECT_EQ(turned[2], "ATTRIB SVT POPIS A12 9.5000 21.2000 0.0000 2.5000 165.0000 0 0 0.0000 0.0000 0.0000 0 Standard");
+    EXPECT_EQ(turned[3],
+        "ATTRIB SVT CISLO Č. 7 17.7500 34.5000 0.0000 1.7500 120.0000 1 2 17.7500 34.5000 0.0000 POPISY ISOCP");
+    EXPECT_EQ(turned[4], linesOf(before)[4]) << "the other reference stays";
+}
+
 TEST_F(DrawingDxfExchangeTest, ReadingTellsItsProgressAndStopsWhenAsked)
 {
     for (int i = 0; i < 5000; ++i) {
