@@ -301,7 +301,7 @@ TEST_F(DrawingDxfExchangeTest, AttributesStayWhereTheyStoodAndTurnWithTheirRefer
     // The first reference turned 90 degrees about its insertion point (10, 30) takes its attributes along:
     // (1.2, 30.5) at 75 degrees goes to (9.5, 21.2) at 165, (14.5, 22.25) at 30 to (17.75, 34.5) at 120.
     program.drawing = std::move(*read);
-    program.processor.type("_rotate _c 9.9,29.9 10.1,30.1 \n10,30 90\n");
+    program.processor.type("_rotate _c 0,20 20,40 \n10,30 90\n");
     ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
     const std::vector<std::string> turned = linesOf(run("attribs", saved));
     ASSERT_EQ(turned.size(), 5u);
