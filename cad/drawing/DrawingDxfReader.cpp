@@ -31,6 +31,9 @@ namespace kzev {
 namespace {
 
 constexpr int kNotADrawing = 64924;
+constexpr int kBinaryDrawing = 64925;
+// The first bytes of a binary DXF file.
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
 // Enough for any drawing the window holds; a larger file is not ours to show.
 constexpr std::size_t kEntityLimit = 2'000'000;
@@ -787,6 +790,14 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
         return std::nullopt;
     }
     const auto size = static_cast<std::uintmax_t>(status.st_size);
+    std::array<char, kBinarySentinel.size()> head {};
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (std::string_view(head.data(), static_cast<std::size_t>(in.gcount())) == kBinarySentinel) {
+        error = formatC(loadString(kBinaryDrawing).c_str(), path.string().c_str());
+        return std::nullopt;
+    }
+    in.clear();
+    in.seekg(0);
     DxfInput input(in, size, progress);
     std::istream stream(&input);
     CadDrawing drawing;

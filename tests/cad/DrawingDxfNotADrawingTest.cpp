@@ -57,9 +57,21 @@ INSTANTIATE_TEST_SUITE_P(Files, DrawingDxfNotADrawing,
         NotADrawing { "EntityOutsideAnySection", "0\nLINE\n10\n5\n20\n7\n11\n9\n21\n7\n" },
         NotADrawing { "CodeWithoutItsValue", "0\n" },
         NotADrawing { "SectionCutShort", "0\nSECT" },
-        NotADrawing { "SectionUnderAnotherCode", "1\nSECTION\n2\nENTITIES\n0\nLINE\n" },
-        NotADrawing { "BinaryDxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + randomBytes(200) }),
+        NotADrawing { "SectionUnderAnotherCode", "1\nSECTION\n2\nENTITIES\n0\nLINE\n" }),
     [](const ::testing::TestParamInfo<NotADrawing>& info) { return std::string(info.param.name); });
+
+TEST(DrawingDxfBinary, IsSaidToBeBinaryAndHowToSaveItToBeRead)
+{
+    const test::TempFolder folder;
+    const auto file = folder.path() / "pudorys.dxf";
+    std::ofstream(file, std::ios::binary) << std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) << randomBytes(200);
+    std::string error;
+    EXPECT_FALSE(readDrawingDxf(file, error));
+    EXPECT_EQ(error,
+        "Soubor " + file.string()
+            + " je výkres DXF v binární podobě, kterou okno Výkres nečte. Uložte výkres v programu CAD jako DXF "
+              "v textové podobě (ASCII) a otevřete jej znovu.");
+}
 
 TEST(DrawingDxfStillReads, ADrawingOfOnlyItsEntities)
 {
