@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
+constexpr int kTextsCut = 64926;
 // The first bytes of a binary DXF file.
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
@@ -41,6 +42,10 @@ constexpr std::size_t kEntityLimit = 2'000'000;
 constexpr std::size_t kPiece = 1 << 16;
 // The longest line dxflib reads: a longer one stops its stream for good, and it reads on without end.
 constexpr std::size_t kLongestLine = DL_DXF_MAXLINE - 1;
+// The longest text value DXF holds; a longer one is kept to this many bytes and named.
+constexpr std::size_t kLongestText = 2049;
+// Long text values noted ahead of dxflib at most: it is never more than a piece behind.
+constexpr std::size_t kLongTextsAhead = 256;
 // An arc smaller than this draws nothing, and a file would not hold its radius.
 constexpr double kLeastRadius = 1e-9;
 // The fewest bytes a vertex of a light polyline takes in a file ("10\n0\n20\n0\n").
@@ -76,6 +81,14 @@ std::string_view stripped(std::string_view line)
     return line;
 }
 
+/** A text value longer than dxflib reads: what dxflib is handed of it, and the value kept. */
+struct LongText {
+    std::string handed;
+    std::string value;
+    /** Whether the value was longer than can be kept, and is cut. */
+    bool cut = false;
+};
+
 // The groups dxflib reads wrongly or not at all: the angle of a paragraph
 // text, and the flags (visibility) of an attribute.
 struct RawParagraph {
@@ -89,6 +102,7 @@ struct RawAttribute {
     std::string tag;
     int flags = 0;
     std::string text;
+    bool cut = false;
     std::string layer = "0";
     int color = 256;
     std::string style;
@@ -116,6 +130,7 @@ struct RawAttributeDefinition {
     int vertical = 0;
     std::string text;
     DrawingAttributeDefinition definition;
+    bool cut = false;
 };
 
 // Whether a name can name a table entry (a text style) of a file written.
@@ -182,6 +197,19 @@ public:
                 return next;
         }
         return std::nullopt;
+    }
+    /**
+     * Takes the whole value of a text dxflib was handed only the start of,
+     * dropping those it passed by; none when the text is not one of them.
+     */
+    std::optional<LongText> longText(const std::string& handed)
+    {
+        const auto found = std::ranges::find_if(m_longTexts, [&handed](const LongText& t) { return t.handed == handed; });
+        if (found == m_longTexts.end())
+            return std::nullopt;
+        LongText taken = std::move(*found);
+        m_longTexts.erase(m_longTexts.begin(), found + 1);
+        return taken;
     }
     /** Takes the noted attribute of the tag, as above. */
     std::optional<RawAttribute> attributeOf(const std::string& tag)
@@ -252,6 +280,11 @@ private:
             const auto* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
             const std::size_t length = (end ? static_cast<std::size_t>(end - data) : size) - at;
             const std::size_t take = std::min(length, kLongestLine - std::min(m_column, kLongestLine));
+            // A line begun here and longer than dxflib reads: its value is kept for the pre-scan to hand over.
+            if (m_column == 0 && length > kLongestLine)
+                keepLongLine(std::string_view(data + at, std::min(length, kLongestText + 2)));
+            if (end)
+                ++m_linesCut;
             if (kept != at)
                 std::memmove(data + kept, data + at, take);
             kept += take;
@@ -266,7 +299,13 @@ private:
         return kept;
     }
 
-    enum class Kind { Other, Paragraph, Attribute, Section, Block, AttributeDefinition };
+    void keepLongLine(std::string_view line)
+    {
+        const std::string_view value = stripped(line);
+        m_longLines.push_back({ m_linesCut, std::string(value.substr(0, kLongestText)), value.size() > kLongestText });
+    }
+
+    enum class Kind { Other, Text, Paragraph, Attribute, Section, Block, AttributeDefinition };
 
     void scan(char* data, std::size_t size, bool atEnd)
     {
@@ -310,6 +349,17 @@ private:
     bool note(std::string_view line)
     {
         line = stripped(line);
+        // A line cut for dxflib is noted whole (within the longest text).
+        const std::uintmax_t number = m_linesNoted++;
+        std::optional<LongLine> whole;
+        if (!m_longLines.empty() && m_longLines.front().number == number) {
+            whole = std::move(m_longLines.front());
+            m_longLines.pop_front();
+        }
+        const std::string_view handed = line;
+        m_lineCut = whole && whole->cut;
+        if (whole)
+            line = whole->value;
         // A byte order mark before the first code is no part of it.
         if (!m_sawLine && line.starts_with("\xEF\xBB\xBF"))
             line.remove_prefix(3);
@@ -336,6 +386,11 @@ private:
             return false;
         }
 
+        if (whole && (m_kind == Kind::Text || m_kind == Kind::Paragraph) && (m_code == 1 || m_code == 3)) {
+            m_longTexts.push_back({ std::string(handed), whole->value, whole->cut });
+            if (m_longTexts.size() > kLongTextsAhead)
+                m_longTexts.pop_front();
+        }
         if (m_kind == Kind::Paragraph) {
             if (m_code == 10)
                 m_paragraph.x = numberOf(line, 0.0);
@@ -357,6 +412,7 @@ private:
     void noteEntity(std::string_view name)
     {
         m_kind = name == "MTEXT" ? Kind::Paragraph
+            : name == "TEXT"     ? Kind::Text
             : name == "ATTRIB"   ? Kind::Attribute
             : name == "SECTION"  ? Kind::Section
             : name == "BLOCK"    ? Kind::Block
@@ -402,7 +458,10 @@ private:
                 a.flags = integerOf(value, 0);
             m_hasFlags = true;
             break;
-        case 1: a.text = value; break;
+        case 1:
+            a.text = value;
+            a.cut = m_lineCut;
+            break;
         case 8: a.layer = value.empty() ? "0" : std::string(value); break;
         case 62: a.color = integerOf(value, 256); break;
         case 7: a.style = value; break;
@@ -442,9 +501,15 @@ private:
         case 50: d.degrees = numberOf(value, 0.0); break;
         case 72: d.horizontal = integerOf(value, 0); break;
         case 74: d.vertical = integerOf(value, 0); break;
-        case 1: d.text = value; break;
+        case 1:
+            d.text = value;
+            d.cut = d.cut || m_lineCut;
+            break;
         case 2: d.definition.tag = value; break;
-        case 3: d.definition.prompt = value; break;
+        case 3:
+            d.definition.prompt = value;
+            d.cut = d.cut || m_lineCut;
+            break;
         case 70: d.definition.flags = integerOf(value, 0); break;
         default: break;
         }
@@ -472,6 +537,17 @@ private:
     std::size_t m_kept = 0;
     // The bytes of the line being handed so far.
     std::size_t m_column = 0;
+    // Lines longer than dxflib reads, by their number in the file (the first is 0), until the pre-scan notes them.
+    struct LongLine {
+        std::uintmax_t number = 0;
+        std::string value;
+        bool cut = false;
+    };
+    std::deque<LongLine> m_longLines;
+    std::uintmax_t m_linesCut = 0;
+    std::uintmax_t m_linesNoted = 0;
+    bool m_lineCut = false;
+    std::deque<LongText> m_longTexts;
     bool m_stopped = false;
     std::string m_line;
     bool m_sawLine = false;
@@ -570,7 +646,7 @@ public:
     }
     void addText(const DL_TextData& d) override
     {
-        DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, d.text);
+        DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, whole(d.text));
         const DrawingPoint at = text.justification != TextJustification::Left ? DrawingPoint { d.apx, d.apy, d.apz }
                                                                                : DrawingPoint { d.ipx, d.ipy, d.ipz };
         const DxfOcs ocs(extrusion());
@@ -589,11 +665,11 @@ public:
             text.rotation = std::atan2(d.diry, d.dirx);
         else if (raw && raw->degrees)
             text.rotation = dxfangle::fromFileDegrees(*raw->degrees);
-        text.text = decodeDxfText(m_chunks + d.text, m_encoding);
+        text.text = decodeDxfText(m_chunks + whole(d.text), m_encoding);
         m_chunks.clear();
         addWith(DrawingEntityKind::Text, { { d.ipx, d.ipy, d.ipz } }, std::move(text));
     }
-    void addMTextChunk(const std::string& chunk) override { m_chunks += chunk; }
+    void addMTextChunk(const std::string& chunk) override { m_chunks += whole(chunk); }
     void addInsert(const DL_InsertData& d) override
     {
         DrawingEntity block;
@@ -618,7 +694,7 @@ public:
             raw = fromDxflib(d);
         DrawingAttribute a;
         a.tag = d.tag;
-        a.text = decodeDxfText(raw->text, m_encoding);
+        a.text = decodeDxfText(raw->cut ? cutText(raw->text) : raw->text, m_encoding);
         a.height = raw->height;
         a.scaleFactor = raw->scaleFactor;
         a.invisible = (raw->flags & 1) != 0;
@@ -648,7 +724,41 @@ public:
         block->attributes.push_back(std::move(a));
     }
 
+    /** How many texts were longer than the drawing keeps, and were cut. */
+    std::size_t cutTexts = 0;
+
 private:
+    // A text of the file whole, when dxflib was handed only its start.
+    std::string whole(const std::string& handed)
+    {
+        std::optional<LongText> found = m_input.longText(handed);
+        if (!found)
+            return handed;
+        return found->cut ? cutText(found->value) : std::move(found->value);
+    }
+    // A text cut at the longest kept, counted, without a letter or an escape split by the cut.
+    std::string cutText(std::string text)
+    {
+        ++cutTexts;
+        if (m_encoding == DxfTextEncoding::Utf8) {
+            // Back over the bytes of a letter the cut fell into.
+            std::size_t start = text.size();
+            while (start > 0 && text.size() - start < 3 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+                --start;
+            if (start > 0) {
+                const auto lead = static_cast<unsigned char>(text[start - 1]);
+                const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                if (text.size() - (start - 1) < length)
+                    text.resize(start - 1);
+            }
+        }
+        // An escape ("\P", "\U+XXXX") cut short.
+        const std::size_t escape = text.rfind('\\');
+        const std::size_t tail = escape == std::string::npos ? 0 : text.size() - escape;
+        if (escape != std::string::npos && (tail == 1 || (text[escape + 1] == 'U' && tail < 7)))
+            text.resize(escape);
+        return text;
+    }
     // An attribute the pre-scan did not note, as dxflib read it (in the world's plane).
     RawAttribute fromDxflib(const DL_AttributeData& d)
     {
@@ -699,6 +809,10 @@ private:
     }
     void addDefinition(RawAttributeDefinition d)
     {
+        if (d.cut) {
+            d.text = cutText(d.text);
+            d.definition.prompt = cutText(d.definition.prompt);
+        }
         DrawingEntity text = oneLineText(d.horizontal, d.vertical, d.height, d.text);
         const DxfOcs ocs(d.normal);
         text.rotation = planRotation(ocs, dxfangle::fromFileDegrees(d.degrees));
@@ -825,6 +939,8 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
     }
     drawing.modified = false;
     drawing.notKept = input.notKept();
+    if (reader.cutTexts > 0)
+        drawing.notKept[loadString(kTextsCut)] += reader.cutTexts;
     return drawing;
 }
 

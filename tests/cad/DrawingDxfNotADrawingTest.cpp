@@ -91,12 +91,12 @@ TEST(DrawingDxfStillReads, ADrawingOfOnlyItsEntities)
     }
 }
 
-TEST(DrawingDxfStillReads, ATextLongerThanDxflibTakesIsCutAndWhatFollowsKept)
+TEST(DrawingDxfStillReads, ATextLongerThanDxflibTakesIsKeptToTheLongestDxfHoldsAndWhatFollowsKept)
 {
     // dxflib reads lines of up to 1023 bytes; a longer one once made it read on without end.
     const test::TempFolder folder;
     const auto file = folder.path() / "popis.dxf";
-    for (const std::size_t length : { 1023u, 1024u, 5000u, 200000u }) {
+    for (const std::size_t length : { 1023u, 1024u, 2049u, 2050u, 5000u, 200000u }) {
         SCOPED_TRACE(length);
         std::ofstream(file, std::ios::binary)
             << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nPOPISY\n10\n1.0\n20\n2.0\n30\n0.0\n40\n2.5\n1\n"
@@ -106,7 +106,8 @@ TEST(DrawingDxfStillReads, ATextLongerThanDxflibTakesIsCutAndWhatFollowsKept)
         const auto drawing = readDrawingDxf(file, error);
         ASSERT_TRUE(drawing) << error;
         ASSERT_EQ(drawing->entities().size(), 2u);
-        EXPECT_EQ(drawing->entities()[0].text, std::string(std::min<std::size_t>(length, 1023), 'A'));
+        EXPECT_EQ(drawing->entities()[0].text, std::string(std::min<std::size_t>(length, 2049), 'A'));
+        EXPECT_EQ(drawing->notKept.contains("celé texty delší než 2049 bajtů"), length > 2049);
         EXPECT_EQ(drawing->entities()[1].layer, "STENY");
         EXPECT_EQ(drawing->entities()[1].points[1].x, 8000.0);
     }

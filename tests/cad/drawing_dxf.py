@@ -46,6 +46,11 @@ def n(value):
     return "0.0000" if text == "-0.0000" else text
 
 
+def unescaped(text):
+    """A text with its \\U+XXXX letters, which a file in a code page lacking them holds."""
+    return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
+
+
 def one_line(text):
     return text.replace("\n", "\\P")
 
@@ -86,7 +91,7 @@ def listing(path):
         elif kind == "TEXT":
             aligned = d.halign or d.valign
             at = e.ocs().to_wcs(d.align_point if aligned else d.insert)
-            print(f"TEXT {d.layer} {d.color} {n(d.height)} {n(d.rotation)} {point(at)} {d.text}")
+            print(f"TEXT {d.layer} {d.color} {n(d.height)} {n(d.rotation)} {point(at)} {unescaped(d.text)}")
         elif kind == "MTEXT":
             print(f"MTEXT {d.layer} {d.color} {n(d.char_height)} {n(e.get_rotation())} {d.attachment_point} "
                   f"{point(d.insert)} {one_line(e.plain_text())}")
@@ -182,7 +187,7 @@ def attribs(path):
             d = a.dxf
             ocs = a.ocs()
             align = ocs.to_wcs(d.align_point) if d.hasattr("align_point") else (0, 0, 0)
-            text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), d.text)
+            text = unescaped(d.text)
             print(f"ATTRIB {insert.dxf.name} {d.tag} {text} {point(ocs.to_wcs(d.insert))} {n(d.height)} "
                   f"{n(d.rotation % 360)} {d.halign} {d.valign} {point(align)} {d.layer} {d.style}")
 
