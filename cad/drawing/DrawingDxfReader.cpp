@@ -352,6 +352,8 @@ private:
         // A line cut for dxflib is noted whole (within the longest text).
         const std::uintmax_t number = m_linesNoted++;
         std::optional<LongLine> whole;
+        while (!m_longLines.empty() && m_longLines.front().number < number)
+            m_longLines.pop_front();
         if (!m_longLines.empty() && m_longLines.front().number == number) {
             whole = std::move(m_longLines.front());
             m_longLines.pop_front();
@@ -694,6 +696,7 @@ public:
             raw = fromDxflib(d);
         DrawingAttribute a;
         a.tag = d.tag;
+        cutTexts += raw->cut ? 1 : 0;
         a.text = decodeDxfText(raw->cut ? cutText(raw->text) : raw->text, m_encoding);
         a.height = raw->height;
         a.scaleFactor = raw->scaleFactor;
@@ -734,12 +737,14 @@ private:
         std::optional<LongText> found = m_input.longText(handed);
         if (!found)
             return handed;
-        return found->cut ? cutText(found->value) : std::move(found->value);
-    }
-    // A text cut at the longest kept, counted, without a letter or an escape split by the cut.
-    std::string cutText(std::string text)
-    {
+        if (!found->cut)
+            return std::move(found->value);
         ++cutTexts;
+        return cutText(std::move(found->value));
+    }
+    // A text cut at the longest kept, without a letter or an escape split by the cut.
+    std::string cutText(std::string text) const
+    {
         if (m_encoding == DxfTextEncoding::Utf8) {
             // Back over the bytes of a letter the cut fell into.
             std::size_t start = text.size();
@@ -810,6 +815,7 @@ private:
     void addDefinition(RawAttributeDefinition d)
     {
         if (d.cut) {
+            ++cutTexts;
             d.text = cutText(d.text);
             d.definition.prompt = cutText(d.definition.prompt);
         }
