@@ -48,7 +48,7 @@ std::filesystem::path blocks()
             e.blockName = "DAD31";
             e.points = { { (i % 500) * 1000.0, (i / 500) * 1000.0, 2800.0 } };
             e.scale[0] = e.scale[1] = e.scale[2] = 50.0;
-            e.attributes = kzev::CadDrawing::blockAttributes(100.0);
+            e.attributes = kzev::CadDrawing::blockAttributes(e);
             e.attributes[0].text = "0 0 0 0 -50 -50 1 12 3 4 5 6";
             e.attributes[1].text = "A" + std::to_string(i % 100);
             drawing.add(std::move(e));

@@ -1,5 +1,6 @@
 #include "cad/drawing/CadCommandProcessor.h"
 
+#include "cad/drawing/DxfOcs.h"
 #include "platform/CaseFold.h"
 #include "platform/TextUtil.h"
 
@@ -42,18 +43,89 @@ std::optional<std::vector<double>> numberList(std::string_view text, char separa
 
 struct Box {
     double minX, minY, maxX, maxY;
+    [[nodiscard]] bool holds(double x, double y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
 };
 
-Box boxOf(const std::vector<DrawingPoint>& points)
+// Whether a segment meets the box in plan: the part of it within the box's
+// slabs in x and in y, taken along the segment, is not empty.
+bool segmentMeets(const Box& box, const DrawingPoint& a, const DrawingPoint& b)
 {
-    Box box { points.front().x, points.front().y, points.front().x, points.front().y };
-    for (const DrawingPoint& p : points) {
-        box.minX = std::min(box.minX, p.x);
-        box.minY = std::min(box.minY, p.y);
-        box.maxX = std::max(box.maxX, p.x);
-        box.maxY = std::max(box.maxY, p.y);
+    double enter = 0.0;
+    double leave = 1.0;
+    const auto slab = [&](double from, double step, double low, double high) {
+        if (step == 0.0)
+            return from >= low && from <= high;
+        double t1 = (low - from) / step;
+        double t2 = (high - from) / step;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        return enter <= leave;
+    };
+    return slab(a.x, b.x - a.x, box.minX, box.maxX) && slab(a.y, b.y - a.y, box.minY, box.maxY);
+}
+
+// Whether an arc or circle in the world's plane meets the box: an end of it
+// (any point of a circle) lies inside, or it crosses a side.
+bool arcMeets(const Box& box, const DrawingArc& arc)
+{
+    const double sweep = arc.circle ? 360.0 : std::fmod(std::fmod(arc.endDegrees - arc.startDegrees, 360.0) + 360.0, 360.0);
+    const double full = sweep == 0.0 ? 360.0 : sweep;
+    const auto on = [&](double x, double y) {
+        const double degrees = std::atan2(y - arc.centre.y, x - arc.centre.x) * 180.0 / std::numbers::pi;
+        const double from = std::fmod(std::fmod(degrees - arc.startDegrees, 360.0) + 360.0, 360.0);
+        constexpr double kSlack = 1e-9;
+        return from <= full + kSlack || from >= 360.0 - kSlack;
+    };
+    const auto at = [&](double degrees) {
+        const double a = degrees * std::numbers::pi / 180.0;
+        return std::pair { arc.centre.x + arc.radius * std::cos(a), arc.centre.y + arc.radius * std::sin(a) };
+    };
+    for (const double end : { arc.startDegrees, arc.startDegrees + full }) {
+        const auto [x, y] = at(end);
+        if (box.holds(x, y))
+            return true;
     }
-    return box;
+    // Where the circle meets each side's line, on the side and on the arc.
+    const double r = arc.radius;
+    for (const double y : { box.minY, box.maxY }) {
+        const double dy = y - arc.centre.y;
+        if (std::abs(dy) > r)
+            continue;
+        const double dx = std::sqrt(r * r - dy * dy);
+        for (const double x : { arc.centre.x - dx, arc.centre.x + dx })
+            if (x >= box.minX && x <= box.maxX && on(x, y))
+                return true;
+    }
+    for (const double x : { box.minX, box.maxX }) {
+        const double dx = x - arc.centre.x;
+        if (std::abs(dx) > r)
+            continue;
+        const double dy = std::sqrt(r * r - dx * dx);
+        for (const double y : { arc.centre.y - dy, arc.centre.y + dy })
+            if (y >= box.minY && y <= box.maxY && on(x, y))
+                return true;
+    }
+    return false;
+}
+
+// Whether a crossing window takes the entity: a line, side or arc of it meets the window,
+// or, for what is only a point (a text), its point lies inside.
+bool crossed(const CadDrawing& drawing, const DrawingEntity& e, const Box& window)
+{
+    if (e.arc && DxfOcs(e.arc->normal).isWorld() && arcPolyline(*e.arc) == e.points)
+        return arcMeets(window, *e.arc);
+    if (e.kind == DrawingEntityKind::Block) {
+        const auto outline = blockOutline(drawing, e);
+        return std::ranges::any_of(outline, [&](const auto& s) { return segmentMeets(window, s.first, s.second); });
+    }
+    if (e.points.size() == 1 || e.kind == DrawingEntityKind::Text)
+        return std::ranges::any_of(e.points, [&](const DrawingPoint& p) { return window.holds(p.x, p.y); });
+    for (std::size_t k = 1; k < e.points.size(); ++k)
+        if (segmentMeets(window, e.points[k - 1], e.points[k]))
+            return true;
+    return e.closed && e.points.size() > 2 && segmentMeets(window, e.points.back(), e.points.front());
 }
 
 } // namespace
@@ -84,19 +156,9 @@ std::vector<std::int64_t> crossingSelection(const CadDrawing& drawing, const Dra
     const Box window { std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x),
         std::max(first.y, second.y) };
     std::vector<std::int64_t> out;
-    for (const DrawingEntity& e : drawing.entities()) {
-        std::vector<DrawingPoint> outline = e.points;
-        if (e.kind == DrawingEntityKind::Block)
-            for (const auto& [a, b] : blockOutline(drawing, e)) {
-                outline.push_back(a);
-                outline.push_back(b);
-            }
-        if (outline.empty())
-            continue;
-        const Box box = boxOf(outline);
-        if (box.maxX >= window.minX && box.minX <= window.maxX && box.maxY >= window.minY && box.minY <= window.maxY)
+    for (const DrawingEntity& e : drawing.entities())
+        if (crossed(drawing, e, window))
             out.push_back(e.id);
-    }
     return out;
 }
 

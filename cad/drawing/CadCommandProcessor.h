@@ -115,7 +115,11 @@ private:
 /** Parses a number in the C locale; none when the text is not one number. */
 [[nodiscard]] std::optional<double> cadNumber(std::string_view token);
 
-/** Returns the ids of the entities a crossing window between two corners touches (in plan). */
+/**
+ * Returns the ids of the entities a crossing window between two corners takes
+ * (in plan): those a line, side or arc of which meets the window, and a text
+ * whose point lies inside it.
+ */
 [[nodiscard]] std::vector<std::int64_t> crossingSelection(const CadDrawing& drawing, const DrawingPoint& first,
     const DrawingPoint& second);
 

@@ -81,15 +81,6 @@ private:
     std::optional<DrawingPoint> m_first;
 };
 
-DrawingPoint rotated(const DrawingPoint& p, const DrawingPoint& base, double angle)
-{
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    const double x = p.x - base.x;
-    const double y = p.y - base.y;
-    return { base.x + x * c - y * s, base.y + x * s + y * c, p.z };
-}
-
 class LayerCommand final : public CadCommand {
 public:
     std::string prompt() const override { return m_option.empty() ? "Zadejte volbu [Nová/Nastavit/Vytvořit]:" : "Jméno hladiny:"; }
@@ -302,13 +293,8 @@ public:
             return cadKeyword(input.token).empty();
         const double angle = *degrees * kDegree;
         for (const std::int64_t id : m_select.ids) {
-            DrawingEntity* e = p.drawing().find(id);
-            if (!e)
-                continue;
-            for (DrawingPoint& point : e->points)
-                point = rotated(point, m_base, angle);
-            if (e->kind == DrawingEntityKind::Text || e->kind == DrawingEntityKind::Block)
-                e->rotation += angle;
+            if (DrawingEntity* e = p.drawing().find(id))
+                turnEntity(*e, m_base, { 0.0, 0.0, 1.0 }, angle);
         }
         p.drawing().modified = true;
         return true;
@@ -516,7 +502,7 @@ public:
             return false;
         case Rotation:
             m_block.rotation = cadNumber(input.token).value_or(0.0) * kDegree;
-            m_block.attributes = CadDrawing::blockAttributes(2.0 * m_block.scale[0]);
+            m_block.attributes = CadDrawing::blockAttributes(m_block);
             if (m_prompts.empty())
                 return finish(p);
             m_step = Attributes;

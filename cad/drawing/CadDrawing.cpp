@@ -219,9 +219,140 @@ const DrawingBlockDefinition* CadDrawing::findBlockDefinition(const std::string&
 
 std::vector<std::string> CadDrawing::promptedAttributes(const std::string&) { return { "SVITIDLO" }; }
 
-std::vector<DrawingAttribute> CadDrawing::blockAttributes(double height)
+std::vector<DrawingAttribute> CadDrawing::blockAttributes(const DrawingEntity& block)
 {
-    return { DrawingAttribute { "SVITIDLO", {}, height, 1.0, true }, DrawingAttribute { "POPIS", {}, height, 1.0, false } };
+    std::vector<DrawingAttribute> out { DrawingAttribute { "SVITIDLO", {}, 0.0, 1.0, true },
+        DrawingAttribute { "POPIS", {}, 0.0, 1.0, false } };
+    const DxfOcs ocs(block.normal);
+    const DrawingPoint at = ocs.fromWorld(block.points.empty() ? DrawingPoint {} : block.points.front());
+    const double c = std::cos(block.rotation);
+    const double s = std::sin(block.rotation);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        DrawingAttribute& a = out[i];
+        a.height = 2.0 * block.scale[0];
+        const double u = (kSymbolHalf + 1.0) * block.scale[0];
+        const double v = -static_cast<double>(i) * a.height * 1.5;
+        a.point = ocs.toWorld({ at.x + u * c - v * s, at.y + u * s + v * c, at.z });
+        a.rotation = block.rotation;
+        a.normal = block.normal;
+    }
+    return out;
+}
+
+namespace {
+
+DrawingPoint turned(const DrawingPoint& v, const DrawingPoint& axis, double angle)
+{
+    // Rodrigues' rotation of a vector about a unit axis.
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
+    const DrawingPoint cross { axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x };
+    return { v.x * c + cross.x * s + axis.x * dot * (1 - c), v.y * c + cross.y * s + axis.y * dot * (1 - c),
+        v.z * c + cross.z * s + axis.z * dot * (1 - c) };
+}
+
+// The turn of turnEntity's arguments: about the vertical, a point keeps its height exactly.
+class Turn {
+public:
+    Turn(const DrawingPoint& origin, const DrawingPoint& axis, double angle)
+        : m_origin(origin)
+        , m_axis(axis)
+        , m_angle(angle)
+        , m_plan(axis.x == 0.0 && axis.y == 0.0 && axis.z == 1.0)
+    {
+    }
+    [[nodiscard]] bool inPlan() const { return m_plan; }
+    [[nodiscard]] double angle() const { return m_angle; }
+    [[nodiscard]] DrawingPoint point(const DrawingPoint& p) const
+    {
+        const DrawingPoint v = vector({ p.x - m_origin.x, p.y - m_origin.y, m_plan ? 0.0 : p.z - m_origin.z });
+        return { m_origin.x + v.x, m_origin.y + v.y, m_plan ? p.z : m_origin.z + v.z };
+    }
+    [[nodiscard]] DrawingPoint vector(const DrawingPoint& v) const
+    {
+        if (!m_plan)
+            return turned(v, m_axis, m_angle);
+        const double c = std::cos(m_angle);
+        const double s = std::sin(m_angle);
+        return { v.x * c - v.y * s, v.x * s + v.y * c, v.z };
+    }
+    /** Turns the plane of a normal and an angle in it; the angle stays as it is on a plane turned about its normal. */
+    void plane(DrawingPoint& normal, double& angle) const
+    {
+        if (m_plan && DxfOcs(normal).isWorld()) {
+            angle += m_angle;
+            return;
+        }
+        const DxfOcs before(normal);
+        const DrawingPoint direction = vector(before.toWorld({ std::cos(angle), std::sin(angle), 0.0 }));
+        normal = vector(normal);
+        const DrawingPoint local = DxfOcs(normal).fromWorld(direction);
+        angle = std::atan2(local.y, local.x);
+    }
+
+private:
+    DrawingPoint m_origin;
+    DrawingPoint m_axis;
+    double m_angle;
+    bool m_plan;
+};
+
+double degreesWithinTurn(double degrees)
+{
+    const double kept = std::fmod(degrees, 360.0);
+    return kept < 0.0 ? kept + 360.0 : kept;
+}
+
+} // namespace
+
+double planAngle(const DrawingPoint& normal, double angle)
+{
+    const DxfOcs ocs(normal);
+    if (ocs.isWorld())
+        return angle;
+    const DrawingPoint d = ocs.toWorld({ std::cos(angle), std::sin(angle), 0.0 });
+    return std::hypot(d.x, d.y) > 1e-9 ? std::atan2(d.y, d.x) : angle;
+}
+
+void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint& axis, double angle)
+{
+    const Turn turn(origin, axis, angle);
+    // An arc still drawn from what it was read as turns as an arc; one whose points went their own way does not.
+    const bool arc = e.arc && arcPolyline(*e.arc) == e.points;
+    for (DrawingPoint& p : e.points)
+        p = turn.point(p);
+    if (arc) {
+        DrawingArc& a = *e.arc;
+        const DrawingPoint centre = turn.point(DxfOcs(a.normal).toWorld(a.centre));
+        double start = dxfangle::fromFileDegrees(a.startDegrees);
+        turn.plane(a.normal, start);
+        a.centre = DxfOcs(a.normal).fromWorld(centre);
+        // A circle has no angles to turn: it goes on from 0 to 360 degrees.
+        if (!a.circle) {
+            const double sweep = a.endDegrees - a.startDegrees;
+            a.startDegrees = degreesWithinTurn(dxfangle::fileDegrees(start));
+            a.endDegrees = degreesWithinTurn(a.startDegrees + sweep);
+        }
+        e.points = arcPolyline(a);
+    }
+    for (DrawingAttribute& a : e.attributes) {
+        a.point = turn.point(a.point);
+        if (a.aligned)
+            a.aligned = turn.point(*a.aligned);
+        turn.plane(a.normal, a.rotation);
+    }
+    if (e.kind == DrawingEntityKind::Block) {
+        turn.plane(e.normal, e.rotation);
+    } else if (e.kind == DrawingEntityKind::Text) {
+        // A text's angle is its plan angle.
+        if (turn.inPlan())
+            e.rotation += angle;
+        else
+            e.normal = turn.vector(e.normal);
+    } else if (!arc) {
+        e.normal = turn.vector(e.normal);
+    }
 }
 
 std::optional<std::pair<DrawingPoint, DrawingPoint>> CadDrawing::extents() const
@@ -242,6 +373,15 @@ std::optional<std::pair<DrawingPoint, DrawingPoint>> CadDrawing::extents() const
             for (const auto& [a, b] : blockOutline(*this, e)) {
                 widen(a);
                 widen(b);
+            }
+            // An attribute shown, whichever way it runs from its point: 0.9 of its height per letter.
+            for (const DrawingAttribute& a : e.attributes) {
+                if (a.invisible || a.text.empty())
+                    continue;
+                const DrawingPoint p = a.aligned.value_or(a.point);
+                const double reach = a.height * (0.9 * static_cast<double>(a.text.size()) + 1.0);
+                widen({ p.x - reach, p.y - reach, p.z });
+                widen({ p.x + reach, p.y + reach, p.z });
             }
         } else if (e.kind == DrawingEntityKind::Text) {
             // A rough box: 0.9 of the height per letter, paragraph lines 5/3 of it apart,

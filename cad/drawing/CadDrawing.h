@@ -22,13 +22,30 @@ struct DrawingLayer {
     int color = 7;
 };
 
-/** An attribute of a block reference. */
+/**
+ * An attribute of a block reference: its value and where it stands, as a
+ * file gave it or as it was placed at insertion, in the world; its rotation
+ * is the angle in its own plane (of normal), in radians.
+ */
 struct DrawingAttribute {
     std::string tag;
     std::string text;
     double height = 2.0;
     double scaleFactor = 1.0;
     bool invisible = false;
+    DrawingPoint point {};
+    /** The point a justified attribute is aligned on; none for one standing on its insertion point. */
+    std::optional<DrawingPoint> aligned {};
+    double rotation = 0.0;
+    /** Justification as DXF numbers it: horizontal (0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit), vertical (0 baseline to 3 top). */
+    int horizontal = 0;
+    int vertical = 0;
+    /** Its own layer and colour; an empty layer stands for the reference's layer and colour. */
+    std::string layer {};
+    int color = 256;
+    /** Its text style; empty for the standard one. */
+    std::string style {};
+    DrawingPoint normal { 0.0, 0.0, 1.0 };
 };
 
 enum class DrawingEntityKind { Line, Polyline, Text, Block };
@@ -155,8 +172,11 @@ public:
 
     /** Returns the attribute tags a block asks for at insertion, in their order. */
     [[nodiscard]] static std::vector<std::string> promptedAttributes(const std::string& blockName);
-    /** Returns a block reference's attributes as inserted, before any value is given. */
-    [[nodiscard]] static std::vector<DrawingAttribute> blockAttributes(double height);
+    /**
+     * Returns a block reference's attributes as inserted, before any value is
+     * given: standing right of its symbol, one line each, turned with it.
+     */
+    [[nodiscard]] static std::vector<DrawingAttribute> blockAttributes(const DrawingEntity& block);
 
     /** Returns the drawing's extents in plan, none for an empty drawing. */
     [[nodiscard]] std::optional<std::pair<DrawingPoint, DrawingPoint>> extents() const;
@@ -176,6 +196,16 @@ private:
     int m_color = 256;
     std::int64_t m_lastId = 0;
 };
+
+/**
+ * Turns an entity about an axis (a unit vector) through a point: its points,
+ * its plane, the angle of a text, reference or attribute, and an arc or circle
+ * still drawn from what it was read as stays one, its centre and angles turned.
+ */
+void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint& axis, double angle);
+
+/** Returns the plan angle (radians) of a direction at an angle in the plane of a normal. */
+[[nodiscard]] double planAngle(const DrawingPoint& normal, double angle);
 
 /** Returns the outline of the luminaire symbol of a block reference, as segments in drawing units. */
 [[nodiscard]] std::vector<std::pair<DrawingPoint, DrawingPoint>> blockSymbol(const DrawingEntity& block);

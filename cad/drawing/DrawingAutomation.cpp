@@ -33,17 +33,6 @@ CadVariant variantOf(const DrawingPoint& p)
     return out;
 }
 
-// Turns a vector about a unit axis (Rodrigues).
-DrawingPoint turned(const DrawingPoint& v, const DrawingPoint& axis, double angle)
-{
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    const double dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
-    const DrawingPoint cross { axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x };
-    return { v.x * c + cross.x * s + axis.x * dot * (1 - c), v.y * c + cross.y * s + axis.y * dot * (1 - c),
-        v.z * c + cross.z * s + axis.z * dot * (1 - c) };
-}
-
 class DrawingDocument final : public ICadDocument {
 public:
     explicit DrawingDocument(DrawingParts parts)
@@ -96,7 +85,7 @@ public:
         block.scale[1] = scaleY;
         block.scale[2] = scaleZ;
         block.rotation = rotation;
-        block.attributes = CadDrawing::blockAttributes(2.0 * scaleX);
+        block.attributes = CadDrawing::blockAttributes(block);
         return added(std::move(block));
     }
     CadObjectId addLine(const CadVariant& start, const CadVariant& end) override
@@ -118,14 +107,7 @@ public:
 
     void rotate(CadObjectId object, const CadVariant& basePoint, double angle) override
     {
-        DrawingEntity& e = entity(object);
-        const DrawingPoint base = pointOf(basePoint);
-        for (DrawingPoint& p : e.points) {
-            const DrawingPoint d = turned({ p.x - base.x, p.y - base.y, 0.0 }, { 0.0, 0.0, 1.0 }, angle);
-            p = { base.x + d.x, base.y + d.y, p.z };
-        }
-        if (e.kind == DrawingEntityKind::Text || e.kind == DrawingEntityKind::Block)
-            e.rotation += angle;
+        turnEntity(entity(object), pointOf(basePoint), { 0.0, 0.0, 1.0 }, angle);
         touched();
     }
     void rotate3d(CadObjectId object, const CadVariant& axisStart, const CadVariant& axisEnd, double angle) override
@@ -136,12 +118,7 @@ public:
         const double length = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
         if (length <= 0.0)
             throw serverError("Osa otočení nemá délku");
-        const DrawingPoint axis { (b.x - a.x) / length, (b.y - a.y) / length, (b.z - a.z) / length };
-        for (DrawingPoint& p : e.points) {
-            const DrawingPoint d = turned({ p.x - a.x, p.y - a.y, p.z - a.z }, axis, angle);
-            p = { a.x + d.x, a.y + d.y, a.z + d.z };
-        }
-        e.normal = turned(e.normal, axis, angle);
+        turnEntity(e, a, { (b.x - a.x) / length, (b.y - a.y) / length, (b.z - a.z) / length }, angle);
         touched();
     }
     std::string objectName(CadObjectId object) override
@@ -149,7 +126,13 @@ public:
         switch (entity(object).kind) {
         case DrawingEntityKind::Block: return "AcDbBlockReference";
         case DrawingEntityKind::Line: return "AcDbLine";
-        case DrawingEntityKind::Polyline: return "AcDbPolyline";
+        case DrawingEntityKind::Polyline: {
+            const DrawingEntity& e = entity(object);
+            // One read as an arc or circle is one while it is still drawn from it.
+            if (e.arc && arcPolyline(*e.arc) == e.points)
+                return e.arc->circle ? "AcDbCircle" : "AcDbArc";
+            return "AcDbPolyline";
+        }
         case DrawingEntityKind::Text: return "AcDbText";
         }
         return {};

@@ -17,8 +17,8 @@ namespace kzev {
  * block name used (as read from a file, else the luminaire symbol), and lines, polylines, arcs and
  * circles (while their polylines are those drawn from them), texts, attribute definitions and
  * block references with their attributes. Points of a reference turned in
- * space are written in its own system. Letters beyond ASCII are written
- * as \U+XXXX. Returns false when the file cannot be written.
+ * space are written in its own system. Texts are written in code page
+ * 1250, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
  */
 bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path,
     const std::vector<std::int64_t>* only = nullptr);

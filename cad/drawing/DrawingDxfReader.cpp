@@ -31,6 +31,10 @@ namespace kzev {
 namespace {
 
 constexpr int kNotADrawing = 64924;
+constexpr int kBinaryDrawing = 64925;
+constexpr int kTextsCut = 64926;
+// The first bytes of a binary DXF file.
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
 // Enough for any drawing the window holds; a larger file is not ours to show.
 constexpr std::size_t kEntityLimit = 2'000'000;
@@ -38,6 +42,10 @@ constexpr std::size_t kEntityLimit = 2'000'000;
 constexpr std::size_t kPiece = 1 << 16;
 // The longest line dxflib reads: a longer one stops its stream for good, and it reads on without end.
 constexpr std::size_t kLongestLine = DL_DXF_MAXLINE - 1;
+// The longest text value DXF holds; a longer one is kept to this many bytes and named.
+constexpr std::size_t kLongestText = 2049;
+// Long text values noted ahead of dxflib at most: it is never more than a piece behind.
+constexpr std::size_t kLongTextsAhead = 256;
 // An arc smaller than this draws nothing, and a file would not hold its radius.
 constexpr double kLeastRadius = 1e-9;
 // The fewest bytes a vertex of a light polyline takes in a file ("10\n0\n20\n0\n").
@@ -73,6 +81,14 @@ std::string_view stripped(std::string_view line)
     return line;
 }
 
+/** A text value longer than dxflib reads: what dxflib is handed of it, and the value kept. */
+struct LongText {
+    std::string handed;
+    std::string value;
+    /** Whether the value was longer than can be kept, and is cut. */
+    bool cut = false;
+};
+
 // The groups dxflib reads wrongly or not at all: the angle of a paragraph
 // text, and the flags (visibility) of an attribute.
 struct RawParagraph {
@@ -80,9 +96,24 @@ struct RawParagraph {
     double y = 0.0;
     std::optional<double> degrees;
 };
+// An attribute as the file has it (dxflib hands over neither its flags nor its
+// alignment nor its plane); its points in its own system.
 struct RawAttribute {
     std::string tag;
     int flags = 0;
+    std::string text;
+    bool cut = false;
+    std::string layer = "0";
+    int color = 256;
+    std::string style;
+    DrawingPoint point;
+    std::optional<DrawingPoint> aligned;
+    DrawingPoint normal { 0.0, 0.0, 1.0 };
+    double height = 0.0;
+    double scaleFactor = 1.0;
+    double degrees = 0.0;
+    int horizontal = 0;
+    int vertical = 0;
 };
 // An attribute definition of a block, which dxflib does not read at all, with
 // the ordinal of the block it stands in (the first is 1).
@@ -99,7 +130,18 @@ struct RawAttributeDefinition {
     int vertical = 0;
     std::string text;
     DrawingAttributeDefinition definition;
+    bool cut = false;
 };
+
+// Whether a name can name a table entry (a text style) of a file written.
+bool tableName(std::string_view name)
+{
+    constexpr std::size_t kLongest = 255;
+    return !name.empty() && name.size() <= kLongest
+        && std::ranges::none_of(name, [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos;
+           });
+}
 
 // The entities the drawing keeps; dxflib reads some others, which the drawing leaves out.
 bool keptEntity(std::string_view name)
@@ -155,6 +197,19 @@ public:
                 return next;
         }
         return std::nullopt;
+    }
+    /**
+     * Takes the whole value of a text dxflib was handed only the start of,
+     * dropping those it passed by; none when the text is not one of them.
+     */
+    std::optional<LongText> longText(const std::string& handed)
+    {
+        const auto found = std::ranges::find_if(m_longTexts, [&handed](const LongText& t) { return t.handed == handed; });
+        if (found == m_longTexts.end())
+            return std::nullopt;
+        LongText taken = std::move(*found);
+        m_longTexts.erase(m_longTexts.begin(), found + 1);
+        return taken;
     }
     /** Takes the noted attribute of the tag, as above. */
     std::optional<RawAttribute> attributeOf(const std::string& tag)
@@ -225,6 +280,11 @@ private:
             const auto* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
             const std::size_t length = (end ? static_cast<std::size_t>(end - data) : size) - at;
             const std::size_t take = std::min(length, kLongestLine - std::min(m_column, kLongestLine));
+            // A line begun here and longer than dxflib reads: its value is kept for the pre-scan to hand over.
+            if (m_column == 0 && length > kLongestLine)
+                keepLongLine(std::string_view(data + at, std::min(length, kLongestText + 2)));
+            if (end)
+                ++m_linesCut;
             if (kept != at)
                 std::memmove(data + kept, data + at, take);
             kept += take;
@@ -239,7 +299,13 @@ private:
         return kept;
     }
 
-    enum class Kind { Other, Paragraph, Attribute, Section, Block, AttributeDefinition };
+    void keepLongLine(std::string_view line)
+    {
+        const std::string_view value = stripped(line);
+        m_longLines.push_back({ m_linesCut, std::string(value.substr(0, kLongestText)), value.size() > kLongestText });
+    }
+
+    enum class Kind { Other, Text, Paragraph, Attribute, Section, Block, AttributeDefinition };
 
     void scan(char* data, std::size_t size, bool atEnd)
     {
@@ -283,6 +349,19 @@ private:
     bool note(std::string_view line)
     {
         line = stripped(line);
+        // A line cut for dxflib is noted whole (within the longest text).
+        const std::uintmax_t number = m_linesNoted++;
+        std::optional<LongLine> whole;
+        while (!m_longLines.empty() && m_longLines.front().number < number)
+            m_longLines.pop_front();
+        if (!m_longLines.empty() && m_longLines.front().number == number) {
+            whole = std::move(m_longLines.front());
+            m_longLines.pop_front();
+        }
+        const std::string_view handed = line;
+        m_lineCut = whole && whole->cut;
+        if (whole)
+            line = whole->value;
         // A byte order mark before the first code is no part of it.
         if (!m_sawLine && line.starts_with("\xEF\xBB\xBF"))
             line.remove_prefix(3);
@@ -309,6 +388,11 @@ private:
             return false;
         }
 
+        if (whole && (m_kind == Kind::Text || m_kind == Kind::Paragraph) && (m_code == 1 || m_code == 3)) {
+            m_longTexts.push_back({ std::string(handed), whole->value, whole->cut });
+            if (m_longTexts.size() > kLongTextsAhead)
+                m_longTexts.pop_front();
+        }
         if (m_kind == Kind::Paragraph) {
             if (m_code == 10)
                 m_paragraph.x = numberOf(line, 0.0);
@@ -317,12 +401,7 @@ private:
             else if (m_code == 50 && !m_paragraph.degrees)
                 m_paragraph.degrees = numberOf(line, 0.0);
         } else if (m_kind == Kind::Attribute) {
-            if (m_code == 2)
-                m_attribute.tag = line;
-            else if (m_code == 70 && !m_hasFlags) {
-                m_attribute.flags = integerOf(line, 0);
-                m_hasFlags = true;
-            }
+            noteAttribute(line);
         } else if (m_kind == Kind::Section && m_code == 2) {
             m_section = line;
         } else if (m_kind == Kind::Block && m_code == 2) {
@@ -335,6 +414,7 @@ private:
     void noteEntity(std::string_view name)
     {
         m_kind = name == "MTEXT" ? Kind::Paragraph
+            : name == "TEXT"     ? Kind::Text
             : name == "ATTRIB"   ? Kind::Attribute
             : name == "SECTION"  ? Kind::Section
             : name == "BLOCK"    ? Kind::Block
@@ -370,6 +450,40 @@ private:
         if (lost && !name.empty() && (m_notKept.size() < kNames || m_notKept.contains(std::string(name))))
             ++m_notKept[std::string(name.substr(0, kNameLength))];
     }
+    void noteAttribute(std::string_view value)
+    {
+        RawAttribute& a = m_attribute;
+        switch (m_code) {
+        case 2: a.tag = value; break;
+        case 70:
+            if (!m_hasFlags)
+                a.flags = integerOf(value, 0);
+            m_hasFlags = true;
+            break;
+        case 1:
+            a.text = value;
+            a.cut = m_lineCut;
+            break;
+        case 8: a.layer = value.empty() ? "0" : std::string(value); break;
+        case 62: a.color = integerOf(value, 256); break;
+        case 7: a.style = value; break;
+        case 10: a.point.x = numberOf(value, 0.0); break;
+        case 20: a.point.y = numberOf(value, 0.0); break;
+        case 30: a.point.z = numberOf(value, 0.0); break;
+        case 11: a.aligned = DrawingPoint { numberOf(value, 0.0), 0.0, 0.0 }; break;
+        case 21: if (a.aligned) a.aligned->y = numberOf(value, 0.0); break;
+        case 31: if (a.aligned) a.aligned->z = numberOf(value, 0.0); break;
+        case 210: a.normal.x = numberOf(value, 0.0); break;
+        case 220: a.normal.y = numberOf(value, 0.0); break;
+        case 230: a.normal.z = numberOf(value, 1.0); break;
+        case 40: a.height = numberOf(value, 0.0); break;
+        case 41: a.scaleFactor = numberOf(value, 1.0); break;
+        case 50: a.degrees = numberOf(value, 0.0); break;
+        case 72: a.horizontal = integerOf(value, 0); break;
+        case 74: a.vertical = integerOf(value, 0); break;
+        default: break;
+        }
+    }
     void noteDefinition(std::string_view value)
     {
         RawAttributeDefinition& d = m_definition;
@@ -389,9 +503,15 @@ private:
         case 50: d.degrees = numberOf(value, 0.0); break;
         case 72: d.horizontal = integerOf(value, 0); break;
         case 74: d.vertical = integerOf(value, 0); break;
-        case 1: d.text = value; break;
+        case 1:
+            d.text = value;
+            d.cut = d.cut || m_lineCut;
+            break;
         case 2: d.definition.tag = value; break;
-        case 3: d.definition.prompt = value; break;
+        case 3:
+            d.definition.prompt = value;
+            d.cut = d.cut || m_lineCut;
+            break;
         case 70: d.definition.flags = integerOf(value, 0); break;
         default: break;
         }
@@ -419,6 +539,17 @@ private:
     std::size_t m_kept = 0;
     // The bytes of the line being handed so far.
     std::size_t m_column = 0;
+    // Lines longer than dxflib reads, by their number in the file (the first is 0), until the pre-scan notes them.
+    struct LongLine {
+        std::uintmax_t number = 0;
+        std::string value;
+        bool cut = false;
+    };
+    std::deque<LongLine> m_longLines;
+    std::uintmax_t m_linesCut = 0;
+    std::uintmax_t m_linesNoted = 0;
+    bool m_lineCut = false;
+    std::deque<LongText> m_longTexts;
     bool m_stopped = false;
     std::string m_line;
     bool m_sawLine = false;
@@ -517,7 +648,7 @@ public:
     }
     void addText(const DL_TextData& d) override
     {
-        DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, d.text);
+        DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, whole(d.text));
         const DrawingPoint at = text.justification != TextJustification::Left ? DrawingPoint { d.apx, d.apy, d.apz }
                                                                                : DrawingPoint { d.ipx, d.ipy, d.ipz };
         const DxfOcs ocs(extrusion());
@@ -536,11 +667,11 @@ public:
             text.rotation = std::atan2(d.diry, d.dirx);
         else if (raw && raw->degrees)
             text.rotation = dxfangle::fromFileDegrees(*raw->degrees);
-        text.text = decodeDxfText(m_chunks + d.text, m_encoding);
+        text.text = decodeDxfText(m_chunks + whole(d.text), m_encoding);
         m_chunks.clear();
         addWith(DrawingEntityKind::Text, { { d.ipx, d.ipy, d.ipz } }, std::move(text));
     }
-    void addMTextChunk(const std::string& chunk) override { m_chunks += chunk; }
+    void addMTextChunk(const std::string& chunk) override { m_chunks += whole(chunk); }
     void addInsert(const DL_InsertData& d) override
     {
         DrawingEntity block;
@@ -557,18 +688,99 @@ public:
     }
     void addAttribute(const DL_AttributeData& d) override
     {
-        const std::optional<RawAttribute> raw = m_input.attributeOf(d.tag);
+        std::optional<RawAttribute> raw = m_input.attributeOf(d.tag);
         DrawingEntity* block = m_insert && !m_inBlock ? m_drawing.find(m_insert) : nullptr;
         if (!block)
             return;
-        const bool invisible = raw && (raw->flags & 1) != 0;
+        if (!raw)
+            raw = fromDxflib(d);
+        DrawingAttribute a;
+        a.tag = d.tag;
+        cutTexts += raw->cut ? 1 : 0;
+        a.text = decodeDxfText(raw->cut ? cutText(raw->text) : raw->text, m_encoding);
+        a.height = raw->height;
+        a.scaleFactor = raw->scaleFactor;
+        a.invisible = (raw->flags & 1) != 0;
+        const DxfOcs ocs(raw->normal);
+        if (!ocs.isWorld())
+            a.normal = raw->normal;
+        a.point = ocs.toWorld(raw->point);
+        // Only a justified attribute stands on its alignment point.
+        if (raw->aligned && (raw->horizontal != 0 || raw->vertical != 0))
+            a.aligned = ocs.toWorld(*raw->aligned);
+        a.rotation = dxfangle::fromFileDegrees(raw->degrees);
+        a.horizontal = raw->horizontal;
+        a.vertical = raw->vertical;
+        a.layer = raw->layer;
+        a.color = raw->color >= 1 && raw->color <= 255 ? raw->color : 256;
+        if (tableName(raw->style))
+            a.style = raw->style;
+        DrawingEntity sane;
+        sane.points = { a.point, a.aligned.value_or(a.point), a.normal };
+        sane.attributes = { a };
+        if (!saneDxfEntity(sane) || !saneDxfValue(a.rotation))
+            return;
+        m_drawing.addLayer(a.layer);
         // A luminaire carries two attributes; growing from one to two costs a copy.
         if (block->attributes.empty())
             block->attributes.reserve(2);
-        block->attributes.push_back({ d.tag, decodeDxfText(d.text, m_encoding), d.height, d.xScaleFactor, invisible });
+        block->attributes.push_back(std::move(a));
     }
 
+    /** How many texts were longer than the drawing keeps, and were cut. */
+    std::size_t cutTexts = 0;
+
 private:
+    // A text of the file whole, when dxflib was handed only its start.
+    std::string whole(const std::string& handed)
+    {
+        std::optional<LongText> found = m_input.longText(handed);
+        if (!found)
+            return handed;
+        if (!found->cut)
+            return std::move(found->value);
+        ++cutTexts;
+        return cutText(std::move(found->value));
+    }
+    // A text cut at the longest kept, without a letter or an escape split by the cut.
+    std::string cutText(std::string text) const
+    {
+        if (m_encoding == DxfTextEncoding::Utf8) {
+            // Back over the bytes of a letter the cut fell into.
+            std::size_t start = text.size();
+            while (start > 0 && text.size() - start < 3 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+                --start;
+            if (start > 0) {
+                const auto lead = static_cast<unsigned char>(text[start - 1]);
+                const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                if (text.size() - (start - 1) < length)
+                    text.resize(start - 1);
+            }
+        }
+        // An escape ("\P", "\U+XXXX") cut short.
+        const std::size_t escape = text.rfind('\\');
+        const std::size_t tail = escape == std::string::npos ? 0 : text.size() - escape;
+        if (escape != std::string::npos && (tail == 1 || (text[escape + 1] == 'U' && tail < 7)))
+            text.resize(escape);
+        return text;
+    }
+    // An attribute the pre-scan did not note, as dxflib read it (in the world's plane).
+    RawAttribute fromDxflib(const DL_AttributeData& d)
+    {
+        RawAttribute raw;
+        raw.text = d.text;
+        raw.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        raw.color = attributes.getColor();
+        raw.style = d.style;
+        raw.point = { d.ipx, d.ipy, d.ipz };
+        raw.aligned = DrawingPoint { d.apx, d.apy, d.apz };
+        raw.height = d.height;
+        raw.scaleFactor = d.xScaleFactor;
+        raw.degrees = dxfangle::fileDegrees(dxfangle::fromDxflib(dxfangle::Field::Attribute, d.angle));
+        raw.horizontal = d.hJustification;
+        raw.vertical = d.vJustification;
+        return raw;
+    }
     DrawingEntity* currentPolyline()
     {
         if (m_inBlock)
@@ -602,6 +814,11 @@ private:
     }
     void addDefinition(RawAttributeDefinition d)
     {
+        if (d.cut) {
+            ++cutTexts;
+            d.text = cutText(d.text);
+            d.definition.prompt = cutText(d.definition.prompt);
+        }
         DrawingEntity text = oneLineText(d.horizontal, d.vertical, d.height, d.text);
         const DxfOcs ocs(d.normal);
         text.rotation = planRotation(ocs, dxfangle::fromFileDegrees(d.degrees));
@@ -693,6 +910,14 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
         return std::nullopt;
     }
     const auto size = static_cast<std::uintmax_t>(status.st_size);
+    std::array<char, kBinarySentinel.size()> head {};
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (std::string_view(head.data(), static_cast<std::size_t>(in.gcount())) == kBinarySentinel) {
+        error = formatC(loadString(kBinaryDrawing).c_str(), path.string().c_str());
+        return std::nullopt;
+    }
+    in.clear();
+    in.seekg(0);
     DxfInput input(in, size, progress);
     std::istream stream(&input);
     CadDrawing drawing;
@@ -720,6 +945,8 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
     }
     drawing.modified = false;
     drawing.notKept = input.notKept();
+    if (reader.cutTexts > 0)
+        drawing.notKept[loadString(kTextsCut)] += reader.cutTexts;
     return drawing;
 }
 

@@ -6,6 +6,8 @@
 
 #include <dxflib/dl_dxf.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -70,6 +72,47 @@ void writeSymbolBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name)
     dxf.writeEndBlock(dw, name);
 }
 
+// An attribute as it stands, in its own plane; one without a layer of its own takes its reference's.
+void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const DrawingAttribute& a)
+{
+    const DxfOcs ocs(a.normal);
+    const auto local = [&ocs](const DrawingPoint& p) { return ocs.isWorld() ? p : kept(ocs.fromWorld(p)); };
+    const DrawingPoint at = local(a.point);
+    dw.entity("ATTRIB");
+    dw.dxfString(100, "AcDbEntity");
+    if (a.layer.empty()) {
+        writeLayerAndColour(dw, reference);
+    } else {
+        dw.dxfString(8, a.layer);
+        if (a.color != 256)
+            dw.dxfInt(62, a.color);
+    }
+    dw.dxfString(100, "AcDbText");
+    dw.coord(10, at.x, at.y, at.z);
+    dw.dxfReal(40, a.height > 0.0 ? a.height : 1.0);
+    dw.dxfString(1, encodeDxfText(a.text));
+    if (dxfangle::fileDegrees(a.rotation) != 0.0)
+        dw.dxfReal(50, dxfangle::fileDegrees(a.rotation));
+    if (a.scaleFactor != 1.0)
+        dw.dxfReal(41, a.scaleFactor);
+    if (!a.style.empty())
+        dw.dxfString(7, a.style);
+    if (a.horizontal != 0)
+        dw.dxfInt(72, a.horizontal);
+    if (a.aligned) {
+        const DrawingPoint aligned = local(*a.aligned);
+        dw.coord(11, aligned.x, aligned.y, aligned.z);
+    }
+    if (!ocs.isWorld())
+        writeExtrusion(dw, a.normal);
+    dw.dxfString(100, "AcDbAttribute");
+    dw.dxfString(2, a.tag);
+    if (a.invisible)
+        dw.dxfInt(70, 1);
+    if (a.vertical != 0)
+        dw.dxfInt(74, a.vertical);
+}
+
 // The reference is written by hand so that it can say that attributes follow
 // and stand in its own system when it is turned in space.
 void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
@@ -93,33 +136,8 @@ void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
         writeExtrusion(dw, e.normal);
     if (e.attributes.empty())
         return;
-    const double rotation = dxfangle::asWritten(e.rotation);
-    const double c = std::cos(rotation);
-    const double s = std::sin(rotation);
-    for (std::size_t i = 0; i < e.attributes.size(); ++i) {
-        const DrawingAttribute& a = e.attributes[i];
-        // Attributes stand right of the symbol, one line each, in the reference's plane.
-        const double u = (kSymbolHalf + 1.0) * e.scale[0];
-        const double v = -static_cast<double>(i) * a.height * 1.5;
-        const DrawingPoint at = kept({ p.x + u * c - v * s, p.y + u * s + v * c, p.z });
-        dw.entity("ATTRIB");
-        dw.dxfString(100, "AcDbEntity");
-        writeLayerAndColour(dw, e);
-        dw.dxfString(100, "AcDbText");
-        dw.coord(10, at.x, at.y, at.z);
-        dw.dxfReal(40, a.height > 0.0 ? a.height : 1.0);
-        dw.dxfString(1, encodeDxfText(a.text));
-        if (dxfangle::fileDegrees(e.rotation) != 0.0)
-            dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
-        if (a.scaleFactor != 1.0)
-            dw.dxfReal(41, a.scaleFactor);
-        if (!ocs.isWorld())
-            writeExtrusion(dw, e.normal);
-        dw.dxfString(100, "AcDbAttribute");
-        dw.dxfString(2, a.tag);
-        if (a.invisible)
-            dw.dxfInt(70, 1);
-    }
+    for (const DrawingAttribute& a : e.attributes)
+        writeAttribute(dw, e, a);
     dw.entity("SEQEND");
     dw.dxfString(100, "AcDbEntity");
     writeLayerAndColour(dw, e);
@@ -387,6 +405,13 @@ void writeObjects(DL_WriterA& dw)
     }
 }
 
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 // What a file can hold of an entity: its points, within the sane values, enough of them for its kind.
 bool writable(const DrawingEntity& e)
 {
@@ -443,8 +468,16 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     for (const DrawingLayer& layer : drawing.layers())
         dxf.writeLayer(*dw, DL_LayerData(layer.name, 0), DL_Attributes("", layer.color, -1, "CONTINUOUS", 1.0));
     dw->tableEnd();
-    dw->tableStyle(1);
+    // The attributes' styles by name, each in the standard font: what a style draws is not kept.
+    std::set<std::string> styles;
+    for (const DrawingEntity* e : chosen)
+        for (const DrawingAttribute& a : e->attributes)
+            if (!a.style.empty() && !sameName(a.style, "Standard"))
+                styles.insert(a.style);
+    dw->tableStyle(static_cast<int>(styles.size()) + 1);
     dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    for (const std::string& style : styles)
+        dxf.writeStyle(*dw, DL_StyleData(style, 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
     dw->tableEnd();
     dxf.writeView(*dw);
     dxf.writeUcs(*dw);

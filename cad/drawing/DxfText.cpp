@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 namespace kzev {
@@ -43,7 +44,30 @@ std::string encodeDxfText(const std::string& utf8)
     std::string out;
     for (const char c : utf8)
         out += c == '\n' ? std::string("\\P") : std::string(1, c);
-    return utf8ToCp1250(out);
+    std::string encoded = utf8ToCp1250(out);
+    // Every letter had its byte in the code page (the common case): no question mark stands for one.
+    if (std::ranges::count(encoded, '?') == std::ranges::count(out, '?'))
+        return encoded;
+    // A letter the code page lacks goes out as \U+XXXX, which readers turn back into it.
+    encoded.clear();
+    for (std::size_t at = 0; at < out.size();) {
+        const auto lead = static_cast<unsigned char>(out[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string letter = out.substr(at, length);
+        at += length;
+        const std::string byte = length == 1 ? letter : utf8ToCp1250(letter);
+        if (byte != "?" || letter == "?" || letter.size() != length) {
+            encoded += byte;
+            continue;
+        }
+        unsigned code = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < letter.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(letter[k]) & 0x3F);
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\U+%04X", code);
+        encoded += code <= 0xFFFF ? std::string(escape) : std::string("?");
+    }
+    return encoded;
 }
 
 std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding)

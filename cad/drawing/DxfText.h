@@ -10,7 +10,7 @@ namespace kzev {
 /** The code page the bytes above ASCII of a file's texts are in. */
 enum class DxfTextEncoding { Cp1250, Utf8, Cp1252 };
 
-/** Returns a text as written: code page 1250, which the header names; a line break is "\P". */
+/** Returns a text as written: code page 1250, which the header names, a letter it lacks as \U+XXXX; a line break is "\P". */
 [[nodiscard]] std::string encodeDxfText(const std::string& utf8);
 /** Returns a text of a file in UTF-8: "\P" is a line break and \U+XXXX a letter. */
 [[nodiscard]] std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding);

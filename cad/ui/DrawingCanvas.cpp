@@ -207,18 +207,18 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
         case DrawingEntityKind::Block: {
             for (const auto& [a, b] : blockOutline(m_drawing, e))
                 painter.drawLine(toScreen(a), toScreen(b));
-            const double c = std::cos(e.rotation);
-            const double s = std::sin(e.rotation);
-            int row = 0;
+            // Attributes stand where they were placed, justified as the other one-line texts are.
             for (const DrawingAttribute& attribute : e.attributes) {
                 if (attribute.invisible || attribute.text.empty())
                     continue;
-                const double u = 6.0 * e.scale[0];
-                const double v = -row * attribute.height * 1.5;
-                const DrawingPoint at { e.points[0].x + u * c - v * s, e.points[0].y + u * s + v * c, 0.0 };
-                text(at, attribute.height, e.rotation, QString::fromStdString(attribute.text),
-                    TextJustification::Left, 0, 0.0);
-                ++row;
+                const bool middle = attribute.horizontal == 1 || attribute.horizontal == 4;
+                const TextJustification justification = middle ? TextJustification::Middle
+                    : attribute.vertical == 3                 ? TextJustification::TopLeft
+                                                              : TextJustification::Left;
+                const DrawingPoint& at
+                    = justification != TextJustification::Left && attribute.aligned ? *attribute.aligned : attribute.point;
+                text(at, attribute.height, planAngle(attribute.normal, attribute.rotation),
+                    QString::fromStdString(attribute.text), justification, 0, 0.0);
             }
             break;
         }

@@ -114,8 +114,62 @@ INSTANTIATE_TEST_SUITE_P(Texts, DrawingCommands,
             "_-mtext 0,0 _j _mc _h 50 @1000,200 Stůl\r\r", { "TEXT 0 (500,100,0) h=50 r=0 j=0 a=5 Stůl" } },
         CommandCase { "ParagraphTextBottomRightOfABoxGivenLeftwards",
             "_-mtext 1000,0 _j br @-1000,200 A\rB\r\r", { "TEXT 0 (1000,0,0) h=2.5 r=0 j=0 a=9 A\nB" } },
+        // The window near the inner corner of an L crosses none of its sides: only the line turns.
+        CommandCase { "CrossingWindowNearTheInnerCornerOfAnLLeavesItOut",
+            "_pline 0,30 0,0 30,0\n\n_line -5,8 20,8\n\n_rotate _c 5,5 10,10 \n0,0 90\n",
+            { "POLYLINE open (0,30,0) (0,0,0) (30,0,0)", "LINE 0 (-8,-5,0)-(-8,20,0)" } },
         CommandCase { "EraseTheLastObject", "_line 0,0 1,1\n\n_ERASE _l\n\n", {} },
         CommandCase { "UnknownCommandIsPassedOver", "_-attext _o _p  _s a\nb\n_redraw\n", {} }),
+    [](const auto& info) { return info.param.name; });
+
+struct CrossingCase {
+    const char* name;
+    DrawingEntity entity;
+    bool taken;
+};
+
+DrawingEntity polyline(std::vector<DrawingPoint> points, bool closed = false)
+{
+    DrawingEntity e;
+    e.kind = points.size() == 2 && !closed ? DrawingEntityKind::Line : DrawingEntityKind::Polyline;
+    e.points = std::move(points);
+    e.closed = closed;
+    return e;
+}
+
+DrawingEntity arc(DrawingArc from)
+{
+    DrawingEntity e = polyline(arcPolyline(from), from.circle);
+    e.kind = DrawingEntityKind::Polyline;
+    e.arc = from;
+    return e;
+}
+
+class CrossingWindow : public ::testing::TestWithParam<CrossingCase> { };
+
+// The window from (0, 0) to (10, 10).
+TEST_P(CrossingWindow, TakesWhatItCrossesOrHolds)
+{
+    CadDrawing drawing;
+    drawing.add(GetParam().entity);
+    EXPECT_EQ(crossingSelection(drawing, { 10.0, 0.0, 0.0 }, { 0.0, 10.0, 0.0 }).size(), GetParam().taken ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entities, CrossingWindow,
+    ::testing::Values(CrossingCase { "LineCrossing", polyline({ { -5.0, 5.0, 0.0 }, { 20.0, 7.0, 0.0 } }), true },
+        CrossingCase { "LineInside", polyline({ { 2.0, 2.0, 0.0 }, { 8.0, 3.0, 0.0 } }), true },
+        CrossingCase { "LinePassingACorner", polyline({ { -5.0, 26.0, 0.0 }, { 26.0, -5.0, 0.0 } }), false },
+        CrossingCase { "LWhoseBoxHoldsTheWindow",
+            polyline({ { -20.0, 30.0, 0.0 }, { -20.0, -20.0, 0.0 }, { 30.0, -20.0, 0.0 } }), false },
+        CrossingCase { "ClosedOutlineAroundTheWindow",
+            polyline({ { -1.0, -1.0, 0.0 }, { 11.0, -1.0, 0.0 }, { 11.0, 11.0, 0.0 }, { -1.0, 11.0, 0.0 } }, true), false },
+        CrossingCase { "ClosingSideCrossing",
+            polyline({ { -1.0, 5.0, 0.0 }, { -1.0, 20.0, 0.0 }, { 20.0, 5.0, 0.0 } }, true), true },
+        CrossingCase { "ArcCrossing", arc({ { 0.0, 0.0, 0.0 }, 12.0, 0.0, 90.0, false }), true },
+        CrossingCase { "ArcWhoseBoxOverlapsTheWindow", arc({ { -10.0, -10.0, 0.0 }, 12.0, 0.0, 90.0, false }), false },
+        CrossingCase { "ArcTurnedAwayFromTheWindow", arc({ { 0.0, 0.0, 0.0 }, 12.0, 90.0, 360.0, false }), false },
+        CrossingCase { "CircleAroundTheWindow", arc({ { 5.0, 5.0, 0.0 }, 100.0, 0.0, 360.0, true }), false },
+        CrossingCase { "CircleInside", arc({ { 5.0, 5.0, 0.0 }, 2.0, 0.0, 360.0, true }), true }),
     [](const auto& info) { return info.param.name; });
 
 class DrawingPrompts : public ::testing::Test {

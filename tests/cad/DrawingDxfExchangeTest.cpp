@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <unistd.h>
@@ -281,6 +282,95 @@ TEST_F(DrawingDxfExchangeTest, ReadingAndWritingAgainGivesTheSameFileApartFromHa
         ASSERT_TRUE(writeDrawingDxf(*back, second));
         EXPECT_EQ(withoutHandles(second), withoutHandles(first));
     }
+}
+
+TEST_F(DrawingDxfExchangeTest, AttributesStayWhereTheyStoodAndTurnWithTheirReference)
+{
+    // References scaled and turned, one attribute turned otherwise than its reference, one centred on its
+    // alignment point on a layer and in a style of its own.
+    const auto file = folder / "atributy.dxf";
+    run("attributes", file);
+    const std::string before = run("attribs", file);
+    ASSERT_EQ(linesOf(before).size(), 5u) << before;
+    std::string error;
+    auto read = readDrawingDxf(file, error);
+    ASSERT_TRUE(read) << error;
+    const auto saved = folder / "ulozeno.dxf";
+    ASSERT_TRUE(writeDrawingDxf(*read, saved));
+    EXPECT_EQ(run("attribs", saved), before);
+
+    // The first reference turned 90 degrees about its insertion point (10, 30) takes its attributes along:
+    // (1.2, 30.5) at 75 degrees goes to (9.5, 21.2) at 165, (14.5, 22.25) at 30 to (17.75, 34.5) at 120.
+    program.drawing = std::move(*read);
+    program.processor.type("_rotate _c 0,20 20,40 \n10,30 90\n");
+    ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
+    const std::vector<std::string> turned = linesOf(run("attribs", saved));
+    ASSERT_EQ(turned.size(), 5u);
+    EXPECT_EQ(turned[0], "errors 0");
+    EXPECT_EQ(turned[1], "fixes 0");
+    EXPECT_EQ(turned[2], "ATTRIB SVT POPIS A12 9.5000 21.2000 0.0000 2.5000 165.0000 0 0 0.0000 0.0000 0.0000 0 Standard");
+    EXPECT_EQ(turned[3],
+        "ATTRIB SVT CISLO Č. 7 17.7500 34.5000 0.0000 1.7500 120.0000 1 2 17.7500 34.5000 0.0000 POPISY ISOCP");
+    EXPECT_EQ(turned[4], linesOf(before)[4]) << "the other reference stays";
+}
+
+// A Czech text of so many bytes in UTF-8, of whole letters.
+std::string czech(std::size_t bytes)
+{
+    const std::string sentence = "Žluťoučký kůň úpěl ďábelské ódy. ";
+    std::string text;
+    for (std::size_t at = 0; text.size() < bytes; at = (at + 1) % sentence.size()) {
+        std::size_t letter = 1;
+        while (at + letter < sentence.size() && (static_cast<unsigned char>(sentence[at + letter]) & 0xC0) == 0x80)
+            ++letter;
+        text += text.size() + letter <= bytes ? sentence.substr(at, letter) : std::string(".");
+        at += letter - 1;
+    }
+    return text;
+}
+
+TEST_F(DrawingDxfExchangeTest, LongTextsAreKeptWholeAndOneTooLongIsNamedWithoutASplitLetter)
+{
+    const std::string czechText = czech(1224);
+    ASSERT_EQ(czechText.size(), 1224u);
+    const std::string plain(2000, 'x');
+    // 2048 bytes and then two-byte letters: the longest DXF holds, 2049 bytes, ends inside a letter.
+    std::string tooLong(2048, 'a');
+    for (int i = 0; i < 500; ++i)
+        tooLong += "ž";
+    const auto file = folder / "dlouhe.dxf";
+    std::ofstream(file, std::ios::binary)
+        << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        << "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\n" << czechText << "\n"
+        << "0\nMTEXT\n8\n0\n10\n0\n20\n10\n30\n0\n40\n2.5\n41\n100\n71\n1\n1\n" << plain << "\n"
+        << "0\nTEXT\n8\n0\n10\n0\n20\n20\n30\n0\n40\n2.5\n1\n" << tooLong << "\n0\nENDSEC\n0\nEOF\n";
+    std::string error;
+    const auto read = readDrawingDxf(file, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->entities().size(), 3u);
+    EXPECT_EQ(read->entities()[0].text, czechText);
+    EXPECT_EQ(read->entities()[1].text, plain);
+    EXPECT_EQ(read->entities()[2].text, std::string(2048, 'a'));
+    EXPECT_EQ(read->notKept, (std::map<std::string, std::size_t> { { "celé texty delší než 2049 bajtů", 1 } }));
+
+    const auto saved = folder / "dlouhe-ulozene.dxf";
+    ASSERT_TRUE(writeDrawingDxf(*read, saved));
+    const std::string listing = run("list", saved);
+    EXPECT_NE(listing.find(" " + czechText + "\n"), std::string::npos) << listing.substr(0, 300);
+    EXPECT_NE(listing.find(" " + plain + "\n"), std::string::npos);
+    EXPECT_NE(listing.find(" " + std::string(2048, 'a') + "\n"), std::string::npos);
+    const auto back = readDrawingDxf(saved, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->entities()[0].text, czechText);
+    EXPECT_EQ(back->entities()[1].text, plain);
+    EXPECT_TRUE(back->notKept.empty());
+
+    // A letter the file's code page lacks is written as its escape, not as a question mark.
+    DrawingEntity other = back->entities()[0];
+    other.text = "Piñata Ω";
+    program.drawing.add(other);
+    ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
+    EXPECT_NE(run("list", saved).find(" Piñata Ω\n"), std::string::npos) << run("list", saved);
 }
 
 TEST_F(DrawingDxfExchangeTest, ReadingTellsItsProgressAndStopsWhenAsked)

@@ -4,6 +4,7 @@
 
 #include "cad/ForeignDrawing.h"
 #include "cad/drawing/DrawingDxf.h"
+#include "support/DrawingProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <unistd.h>
 
 namespace kzev {
@@ -55,6 +57,25 @@ std::multiset<std::string> entitiesIn(const std::filesystem::path& path)
             names.insert(section + " " + value);
     }
     return names;
+}
+
+// What ezdxf finds of a file's arcs, circles and blocks (the "kept" listing of drawing_dxf.py).
+std::multiset<std::string> keptByEzdxf(const std::filesystem::path& path)
+{
+    // python3-ezdxf of Debian.
+    const std::string command = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' kept '" + path.string() + "' 2>&1";
+    std::multiset<std::string> lines;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line(buffer);
+        line.erase(line.find_last_not_of('\n') + 1);
+        lines.insert(line);
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    return lines;
 }
 
 TEST_F(DrawingDxfKeptTest, ArcCircleAndTheBlocksDefinitionAndTextAreSavedAsTheyCame)
@@ -112,18 +133,7 @@ TEST_F(DrawingDxfKeptTest, EzdxfFindsTheArcCircleAndTheBlocksDefinitionAndTextIn
 {
     const auto saved = folder / "saved.dxf";
     ASSERT_TRUE(writeDrawingDxf(read(folder / "foreign.dxf"), saved));
-    // python3-ezdxf of Debian.
-    const std::string command = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' kept '" + saved.string() + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::multiset<std::string> lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        line.erase(line.find_last_not_of('\n') + 1);
-        lines.insert(line);
-    }
-    ASSERT_EQ(::pclose(pipe), 0);
+    const std::multiset<std::string> lines = keptByEzdxf(saved);
     const std::multiset<std::string> expected { "errors 0", "fixes 0",
         "ARC STENY 100.0000 200.0000 0.0000 50.0000 30.0000 120.0000", "CIRCLE STENY 300.0000 200.0000 0.0000 25.0000",
         "BLOCK STUL LINE", "BLOCK STUL ATTDEF CISLO Číslo stolu=A12", "BLOCK STUL TEXT Stůl" };
@@ -159,6 +169,31 @@ TEST_F(DrawingDxfKeptTest, AnArcMovedAwayFromWhatItWasReadAsIsSavedAsItsPolyline
     const CadDrawing again = read(saved);
     EXPECT_EQ(again.entities().front().points, points);
     EXPECT_FALSE(again.entities().front().arc);
+}
+
+TEST_F(DrawingDxfKeptTest, AnArcAndACircleTurnedByAutomationStayAnArcAndACircle)
+{
+    test::DrawingProgram program;
+    program.drawing = read(folder / "foreign.dxf");
+    auto document = program.activeObject(std::string(kDrawingProgramId))->activeDocument();
+    CadVariant origin;
+    (void)CreatePointSafeArray(origin, 0.0, 0.0, 0.0);
+    const std::int64_t arc = program.drawing.entities()[0].id;
+    const std::int64_t circle = program.drawing.entities()[1].id;
+    EXPECT_EQ(document->objectName(arc), "AcDbArc");
+    EXPECT_EQ(document->objectName(circle), "AcDbCircle");
+    for (const std::int64_t id : { arc, circle })
+        document->rotate(id, origin, 30.0 * std::numbers::pi / 180.0);
+    EXPECT_EQ(document->objectName(arc), "AcDbArc");
+    EXPECT_EQ(document->objectName(circle), "AcDbCircle");
+
+    const auto saved = folder / "saved.dxf";
+    ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
+    // (100, 200) and (300, 200) turned 30 degrees about the origin; the arc's 30 to 120 degrees go to 60 to 150.
+    const std::multiset<std::string> lines = keptByEzdxf(saved);
+    EXPECT_TRUE(lines.contains("ARC STENY -13.3975 223.2051 0.0000 50.0000 60.0000 150.0000"));
+    EXPECT_TRUE(lines.contains("CIRCLE STENY 159.8076 323.2051 0.0000 25.0000"));
+    EXPECT_EQ(entitiesIn(saved).count("ENTITIES POLYLINE"), 0u);
 }
 
 TEST_F(DrawingDxfKeptTest, AnArcTooSmallForAFileToHoldItsRadiusIsLeftOutAndTheRestReadsBackAlike)

@@ -57,9 +57,21 @@ INSTANTIATE_TEST_SUITE_P(Files, DrawingDxfNotADrawing,
         NotADrawing { "EntityOutsideAnySection", "0\nLINE\n10\n5\n20\n7\n11\n9\n21\n7\n" },
         NotADrawing { "CodeWithoutItsValue", "0\n" },
         NotADrawing { "SectionCutShort", "0\nSECT" },
-        NotADrawing { "SectionUnderAnotherCode", "1\nSECTION\n2\nENTITIES\n0\nLINE\n" },
-        NotADrawing { "BinaryDxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + randomBytes(200) }),
+        NotADrawing { "SectionUnderAnotherCode", "1\nSECTION\n2\nENTITIES\n0\nLINE\n" }),
     [](const ::testing::TestParamInfo<NotADrawing>& info) { return std::string(info.param.name); });
+
+TEST(DrawingDxfBinary, IsSaidToBeBinaryAndHowToSaveItToBeRead)
+{
+    const test::TempFolder folder;
+    const auto file = folder.path() / "pudorys.dxf";
+    std::ofstream(file, std::ios::binary) << std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) << randomBytes(200);
+    std::string error;
+    EXPECT_FALSE(readDrawingDxf(file, error));
+    EXPECT_EQ(error,
+        "Soubor " + file.string()
+            + " je výkres DXF v binární podobě, kterou okno Výkres nečte. Uložte výkres v programu CAD jako DXF "
+              "v textové podobě (ASCII) a otevřete jej znovu.");
+}
 
 TEST(DrawingDxfStillReads, ADrawingOfOnlyItsEntities)
 {
@@ -79,12 +91,12 @@ TEST(DrawingDxfStillReads, ADrawingOfOnlyItsEntities)
     }
 }
 
-TEST(DrawingDxfStillReads, ATextLongerThanDxflibTakesIsCutAndWhatFollowsKept)
+TEST(DrawingDxfStillReads, ATextLongerThanDxflibTakesIsKeptToTheLongestDxfHoldsAndWhatFollowsKept)
 {
     // dxflib reads lines of up to 1023 bytes; a longer one once made it read on without end.
     const test::TempFolder folder;
     const auto file = folder.path() / "popis.dxf";
-    for (const std::size_t length : { 1023u, 1024u, 5000u, 200000u }) {
+    for (const std::size_t length : { 1023u, 1024u, 2049u, 2050u, 5000u, 200000u }) {
         SCOPED_TRACE(length);
         std::ofstream(file, std::ios::binary)
             << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nPOPISY\n10\n1.0\n20\n2.0\n30\n0.0\n40\n2.5\n1\n"
@@ -94,7 +106,8 @@ TEST(DrawingDxfStillReads, ATextLongerThanDxflibTakesIsCutAndWhatFollowsKept)
         const auto drawing = readDrawingDxf(file, error);
         ASSERT_TRUE(drawing) << error;
         ASSERT_EQ(drawing->entities().size(), 2u);
-        EXPECT_EQ(drawing->entities()[0].text, std::string(std::min<std::size_t>(length, 1023), 'A'));
+        EXPECT_EQ(drawing->entities()[0].text, std::string(std::min<std::size_t>(length, 2049), 'A'));
+        EXPECT_EQ(drawing->notKept.contains("celé texty delší než 2049 bajtů"), length > 2049);
         EXPECT_EQ(drawing->entities()[1].layer, "STENY");
         EXPECT_EQ(drawing->entities()[1].points[1].x, 8000.0);
     }

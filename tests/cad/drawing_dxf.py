@@ -18,6 +18,14 @@ in the world:
   POLYLINE closed x,y x,y ...
   LINE x1 y1 x2 y2
   ELLIPSE cx cy major_x major_y ratio
+"attributes FILE": writes with ezdxf references of a block, scaled and turned,
+whose attributes stand where another program put them: one turned otherwise
+than its reference, one centred on its alignment point, on its own layer and
+in its own style.
+"attribs FILE": audits the file and lists each reference's attributes, points
+in the world:
+  errors N / fixes N
+  ATTRIB block tag text x y z height rotation halign valign ax ay az layer style
 "kept FILE": audits the file and lists its model space's arcs and circles and
 what its blocks hold:
   errors N / fixes N
@@ -26,6 +34,7 @@ what its blocks hold:
   BLOCK name kind [ATTDEF: tag prompt=default | TEXT: text]
 """
 import math
+import re
 import sys
 
 import ezdxf
@@ -35,6 +44,11 @@ from ezdxf.math import OCS
 def n(value):
     text = f"{value:.4f}"
     return "0.0000" if text == "-0.0000" else text
+
+
+def unescaped(text):
+    """A text with its \\U+XXXX letters, which a file in a code page lacking them holds."""
+    return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
 
 
 def one_line(text):
@@ -77,7 +91,7 @@ def listing(path):
         elif kind == "TEXT":
             aligned = d.halign or d.valign
             at = e.ocs().to_wcs(d.align_point if aligned else d.insert)
-            print(f"TEXT {d.layer} {d.color} {n(d.height)} {n(d.rotation)} {point(at)} {d.text}")
+            print(f"TEXT {d.layer} {d.color} {n(d.height)} {n(d.rotation)} {point(at)} {unescaped(d.text)}")
         elif kind == "MTEXT":
             print(f"MTEXT {d.layer} {d.color} {n(d.char_height)} {n(e.get_rotation())} {d.attachment_point} "
                   f"{point(d.insert)} {one_line(e.plain_text())}")
@@ -146,6 +160,38 @@ def blocks(path):
             print(f"OTHER {kind}")
 
 
+def attributes(path):
+    doc = ezdxf.new("R2000")
+    doc.layers.add("POPISY", color=3)
+    doc.styles.add("ISOCP", font="isocp.shx")
+    symbol = doc.blocks.new("SVT")
+    symbol.add_lwpolyline([(-5, -5), (5, -5), (5, 5), (-5, 5)], close=True)
+    msp = doc.modelspace()
+    first = msp.add_blockref("SVT", (10, 30), dxfattribs={"xscale": 2, "yscale": 3, "rotation": 30})
+    first.add_attrib("POPIS", "A12", (1.2, 30.5), dxfattribs={"height": 2.5, "rotation": 75})
+    centred = first.add_attrib("CISLO", "Č. 7", (0, 0), dxfattribs={"height": 1.75, "rotation": 30, "layer": "POPISY",
+                                                                      "style": "ISOCP"})
+    centred.set_placement((14.5, 22.25), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
+    second = msp.add_blockref("SVT", (-40, 5), dxfattribs={"xscale": 0.5, "yscale": 0.5, "rotation": 200})
+    second.add_attrib("POPIS", "B3", (-47.5, 1.5), dxfattribs={"height": 3.0, "rotation": 200})
+    doc.saveas(path)
+
+
+def attribs(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    print(f"errors {len(auditor.errors)}")
+    print(f"fixes {len(auditor.fixes)}")
+    for insert in doc.modelspace().query("INSERT"):
+        for a in insert.attribs:
+            d = a.dxf
+            ocs = a.ocs()
+            align = ocs.to_wcs(d.align_point) if d.hasattr("align_point") else (0, 0, 0)
+            text = unescaped(d.text)
+            print(f"ATTRIB {insert.dxf.name} {d.tag} {text} {point(ocs.to_wcs(d.insert))} {n(d.height)} "
+                  f"{n(d.rotation % 360)} {d.halign} {d.valign} {point(align)} {d.layer} {d.style}")
+
+
 def kept(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
@@ -174,6 +220,10 @@ if __name__ == "__main__":
         make(sys.argv[2])
     elif sys.argv[1] == "blocks":
         blocks(sys.argv[2])
+    elif sys.argv[1] == "attributes":
+        attributes(sys.argv[2])
+    elif sys.argv[1] == "attribs":
+        attribs(sys.argv[2])
     elif sys.argv[1] == "kept":
         kept(sys.argv[2])
     else:

@@ -561,5 +561,81 @@ TEST_F(DrawingWindowGuiTest, AForeignDrawingKeepsItsArcsAndNamesWhatItLosesBefor
     std::filesystem::remove_all(folder);
 }
 
+// The lines of drawing_dxf.py's listing of a file in the mode ("kept", "attribs"), as ezdxf reads it.
+std::vector<std::string> ezdxfListing(const char* mode, const std::filesystem::path& file)
+{
+    const std::string command = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' " + std::string(mode)
+        + " '" + file.string() + "' 2>&1";
+    std::vector<std::string> lines;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        lines.emplace_back(buffer);
+        lines.back().erase(lines.back().find_last_not_of('\n') + 1);
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    return lines;
+}
+
+TEST_F(DrawingWindowGuiTest, AnArcAndACircleTurnedOnTheCommandLineAreSavedAsAnArcAndACircle)
+{
+    const TempFolder folder;
+    const auto file = folder.path() / "oblouk.dxf";
+    const auto saved = folder.path() / "otoceny.dxf";
+    std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n"
+                           "0\nARC\n8\n0\n10\n30\n20\n20\n30\n0\n40\n10\n50\n10\n51\n100\n"
+                           "0\nCIRCLE\n8\n0\n10\n60\n20\n0\n30\n0\n40\n5\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(window->openFile(file));
+
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("commandLine"));
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    for (const char* typed : { "_rotate", "_all", "", "0,0", "30" }) {
+        QTest::keyClicks(line, QString::fromUtf8(typed));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QTest::keyClick(&window->canvas(), Qt::Key_Home);
+    QApplication::processEvents();
+    saveShot(*window, "drawing-window-turned-arc.png");
+
+    bool answered = false;
+    {
+        const auto answering = answerFileDialog(saved.string(), answered);
+        clickMenuItem(*window, QStringLiteral("Uložit &jako..."));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(answered);
+    // Turned 30 degrees about the origin: (30, 20) to (15.9808, 32.3205), 10 to 100 degrees to 40 to 130;
+    // (60, 0) to (51.9615, 30).
+    EXPECT_EQ(ezdxfListing("kept", saved),
+        (std::vector<std::string> { "errors 0", "fixes 0", "ARC 0 15.9808 32.3205 0.0000 10.0000 40.0000 130.0000",
+            "CIRCLE 0 51.9615 30.0000 0.0000 5.0000" }));
+}
+
+TEST_F(DrawingWindowGuiTest, AttributesAreDrawnWhereTheyStand)
+{
+    const TempFolder folder;
+    const auto file = folder.path() / "atributy.dxf";
+    ASSERT_EQ(ezdxfListing("attributes", file), std::vector<std::string> {});
+    ASSERT_TRUE(window->openFile(file));
+    DrawingCanvas& canvas = window->canvas();
+    canvas.zoomExtents();
+    QApplication::processEvents();
+    const QImage plan = canvas.grab().toImage();
+    saveShot(*window, "drawing-window-attributes.png");
+    // "B3", 3 units high at (-47.5, 1.5) turned 200 degrees: its letters lie along that direction, below it
+    // as seen, not right of the symbol where the attributes used to be put.
+    const double a = 200.0 * std::numbers::pi / 180.0;
+    const auto along = [&](double u, double v) {
+        return canvas.toScreen({ -47.5 + u * std::cos(a) - v * std::sin(a), 1.5 + u * std::sin(a) + v * std::cos(a), 0.0 });
+    };
+    bool ink = false;
+    for (double u = 0.3; u < 3.5; u += 0.2)
+        ink = ink || inkNear(plan, along(u, 1.5));
+    EXPECT_TRUE(ink);
+}
+
 } // namespace
 } // namespace kzev::test
