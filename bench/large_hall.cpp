@@ -9,7 +9,8 @@
 // --boxes=N packs the shipped hall with N × N machines (packMachines) and runs
 // it on every core only, stopped --bounce-seconds (30) after its first bounce
 // began, as a user stops a run too long to wait for: peak_rss_mb is then the
-// peak of the run so far, peak_before_bounce_mb that when the bounce began.
+// peak of the run so far, peak_before_bounce_mb that when the bounce began,
+// turns the surfaces the bounces reached by then.
 //
 //   bench_large_hall [--multiple=N | --tiles=N | --boxes=N [--bounce-seconds=S]] [benchmark options]
 #include "LargeHall.h"
@@ -97,8 +98,11 @@ public:
         m_began = std::chrono::steady_clock::now();
         m_wake.notify_all();
     }
-    void addText(const std::string&) override { }
+    // The run writes a surface's number as the bounce takes its turn.
+    void addText(const std::string&) override { ++m_turns; }
     void clear() override { }
+
+    [[nodiscard]] int turns() const { return m_turns; }
 
     [[nodiscard]] bool bounceBegan() const
     {
@@ -133,6 +137,7 @@ private:
     std::condition_variable m_wake;
     bool m_bounceBegan = false;
     bool m_over = false;
+    int m_turns = 0;
     double m_peakBefore = 0.0;
     std::chrono::steady_clock::time_point m_began;
     std::thread m_watcher;
@@ -146,6 +151,7 @@ void packedHallRun(benchmark::State& state, HallSize size, int threads)
     kzev::bench::packMachines(*sample.doc, size.boxes);
     double before = 0.0;
     double toBounce = 0.0;
+    int turns = 0;
     for (auto _ : state) {
         BounceWatch watch(size.bounceSeconds);
         const kzev::ScopedServices installed(kzev::Services { &watch, nullptr, nullptr, nullptr, nullptr, nullptr });
@@ -156,6 +162,7 @@ void packedHallRun(benchmark::State& state, HallSize size, int threads)
             break;
         }
         before = watch.peakBefore();
+        turns = watch.turns();
         toBounce = std::chrono::duration<double>(watch.began() - start).count();
     }
     const CRoom& room = sample.doc->m_rooms[0];
@@ -170,6 +177,7 @@ void packedHallRun(benchmark::State& state, HallSize size, int threads)
     state.counters["surfaces"] = static_cast<double>(surfaces);
     state.counters["elements"] = static_cast<double>(surfaceElements(room));
     state.counters["seconds_to_bounce"] = toBounce;
+    state.counters["turns"] = turns;
     state.counters["peak_before_bounce_mb"] = before;
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
 }
