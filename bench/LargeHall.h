@@ -2,7 +2,8 @@
 // the same height, luminaires, racks, machines, grids and element size, over
 // a floor about `multiple` times the shipped one (10: 76 × 47.5 m, 270
 // luminaires, 30 racks and 30 machines, 2 × 76 × 47 grid points, 2 × 2,284
-// surface elements). Or the shipped hall tiled, copy beside copy (tileHall).
+// surface elements). Or the shipped hall tiled, copy beside copy (tileHall),
+// or packed with machines (packMachines).
 #pragma once
 
 #include "SampleProject.h"
@@ -162,6 +163,35 @@ inline void tileHall(CKzevDoc& doc, int along, int across)
         plane.m_points.assign(static_cast<std::size_t>(plane.m_count1) * static_cast<std::size_t>(plane.m_count2),
             CPointCalc {});
     }
+    room.m_surfacesUpToDate = 0;
+    room.m_resultsValid = 0;
+}
+
+/**
+ * Lays the machines of the shipped hall in the document out `count` ×
+ * `count` over its whole floor, as a hall packed with machine boxes (50 × 50:
+ * 2,500 machines and the 3 racks, about 15,000 calculation surfaces): each
+ * machine takes half its share of the floor each way at the shipped height.
+ * The luminaires stay as shipped. The room is marked for a whole new run.
+ */
+inline void packMachines(CKzevDoc& doc, int count)
+{
+    CRoom& room = doc.m_rooms.at(0);
+    count = std::max(count, 1);
+    const double along = room.m_length / count;
+    const double across = room.m_width / count;
+    CXSystem& machines = room.m_obstacleSystems.at(1);
+    const double height = std::max({ machines.m_edgeA.z, machines.m_edgeB.z, machines.m_edgeC.z });
+    machines.m_rectangular = 1;
+    machines.m_generalPitch = 0;
+    machines.m_origin = { 0.25 * along, 0.25 * across, machines.m_origin.z };
+    machines.m_edgeA = { 0.5 * along, 0.0, 0.0 };
+    machines.m_edgeB = { 0.0, 0.5 * across, 0.0 };
+    machines.m_edgeC = { 0.0, 0.0, height };
+    machines.m_spacing1 = { along, 0.0, 0.0 };
+    machines.m_spacing2 = { 0.0, across, 0.0 };
+    machines.m_count1 = count;
+    machines.m_count2 = count;
     room.m_surfacesUpToDate = 0;
     room.m_resultsValid = 0;
 }

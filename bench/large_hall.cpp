@@ -6,19 +6,33 @@
 // process's peak resident memory when the benchmark ended (that of the runs
 // before it included: filter one thread count out for its own figure).
 //
-//   bench_large_hall [--multiple=N | --tiles=N] [benchmark options]
+// --boxes=N packs the shipped hall with N × N machines (packMachines) and runs
+// it on every core only, stopped --bounce-seconds (30) after its first bounce
+// began, as a user stops a run too long to wait for: peak_rss_mb is then the
+// peak of the run so far, peak_before_bounce_mb that when the bounce began,
+// turns the surfaces the bounces reached by then.
+//
+//   bench_large_hall [--multiple=N | --tiles=N | --boxes=N [--bounce-seconds=S]] [benchmark options]
 #include "LargeHall.h"
+
+#include "platform/Services.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,11 +54,133 @@ double peakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// The hall: enlarged `multiple` times, or tiled `tiles` × `tiles` when tiles > 0.
+// The hall: enlarged `multiple` times, tiled `tiles` × `tiles` when tiles > 0, or packed with
+// boxes × boxes machines when boxes > 0 (stopped bounceSeconds into its bounces).
 struct HallSize {
     int multiple = 10;
     int tiles = 0;
+    int boxes = 0;
+    int bounceSeconds = 30;
 };
+
+// The run's log, watched for the first bounce: from then on a watcher stops the run after the
+// given time, as the stop button would, and the peak so far is noted.
+class BounceWatch final : public kzev::ICalcLog {
+public:
+    explicit BounceWatch(int seconds)
+        : m_seconds(seconds)
+        , m_firstBounce(kzev::formatC(kzev::loadString(61713).c_str(), 1)) // "Odraz %d ... "
+        , m_watcher([this] { watch(); })
+    {
+    }
+    ~BounceWatch() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_over = true;
+        }
+        m_wake.notify_all();
+        m_watcher.join();
+        kzev::setStopRequested(false);
+    }
+    BounceWatch(const BounceWatch&) = delete;
+    BounceWatch& operator=(const BounceWatch&) = delete;
+
+    void addLine(const std::string& text) override
+    {
+        if (text != m_firstBounce)
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (m_bounceBegan)
+            return;
+        m_bounceBegan = true;
+        m_peakBefore = peakResidentMegabytes();
+        m_began = std::chrono::steady_clock::now();
+        m_wake.notify_all();
+    }
+    // The run writes a surface's number as the bounce takes its turn.
+    void addText(const std::string&) override { ++m_turns; }
+    void clear() override { }
+
+    [[nodiscard]] int turns() const { return m_turns; }
+
+    [[nodiscard]] bool bounceBegan() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_bounceBegan;
+    }
+    [[nodiscard]] double peakBefore() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_peakBefore;
+    }
+    [[nodiscard]] std::chrono::steady_clock::time_point began() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_began;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_over || m_bounceBegan; });
+        if (m_over)
+            return;
+        if (!m_wake.wait_for(lock, std::chrono::seconds(m_seconds), [this] { return m_over; }))
+            kzev::setStopRequested(true);
+    }
+
+    int m_seconds;
+    std::string m_firstBounce;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_bounceBegan = false;
+    bool m_over = false;
+    int m_turns = 0;
+    double m_peakBefore = 0.0;
+    std::chrono::steady_clock::time_point m_began;
+    std::thread m_watcher;
+};
+
+// The hall packed with machines, on every core, stopped some seconds into its bounces.
+void packedHallRun(benchmark::State& state, HallSize size, int threads)
+{
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
+    kzev::bench::SampleProject sample("Vzor-hala.kzv");
+    kzev::bench::packMachines(*sample.doc, size.boxes);
+    double before = 0.0;
+    double toBounce = 0.0;
+    int turns = 0;
+    for (auto _ : state) {
+        BounceWatch watch(size.bounceSeconds);
+        const kzev::ScopedServices installed(kzev::Services { &watch, nullptr, nullptr, nullptr, nullptr, nullptr });
+        const auto start = std::chrono::steady_clock::now();
+        const kzev::CalcOutcome outcome = sample.run(true);
+        if (!watch.bounceBegan() || outcome == kzev::CalcOutcome::Failed) {
+            state.SkipWithError("the run ended before its bounces were stopped");
+            break;
+        }
+        before = watch.peakBefore();
+        turns = watch.turns();
+        toBounce = std::chrono::duration<double>(watch.began() - start).count();
+    }
+    const CRoom& room = sample.doc->m_rooms[0];
+    std::size_t obstacles = 0;
+    for (const CXSystem& system : room.m_obstacleSystems)
+        obstacles += static_cast<std::size_t>(std::max(system.m_count1, 0) * std::max(system.m_count2, 0));
+    std::size_t surfaces = 0;
+    for (const CLampState& mode : room.m_modes)
+        surfaces += mode.m_surfaces.size();
+    state.counters["threads"] = threads;
+    state.counters["obstacles"] = static_cast<double>(obstacles);
+    state.counters["surfaces"] = static_cast<double>(surfaces);
+    state.counters["elements"] = static_cast<double>(surfaceElements(room));
+    state.counters["seconds_to_bounce"] = toBounce;
+    state.counters["turns"] = turns;
+    state.counters["peak_before_bounce_mb"] = before;
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
+}
 
 void largeHallRun(benchmark::State& state, HallSize size, int threads)
 {
@@ -123,12 +259,28 @@ int main(int argc, char** argv)
             size.multiple = std::max(std::atoi(argv[i] + 11), 1);
         else if (std::strncmp(argv[i], "--tiles=", 8) == 0)
             size.tiles = std::max(std::atoi(argv[i] + 8), 1);
+        else if (std::strncmp(argv[i], "--boxes=", 8) == 0)
+            size.boxes = std::max(std::atoi(argv[i] + 8), 1);
+        else if (std::strncmp(argv[i], "--bounce-seconds=", 17) == 0)
+            size.bounceSeconds = std::max(std::atoi(argv[i] + 17), 1);
         else
             rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     const int cores = tbb::info::default_concurrency();
+    if (size.boxes > 0) {
+        const std::string name = "PackedHallBounce/boxes:" + std::to_string(size.boxes) + "x"
+            + std::to_string(size.boxes) + "/seconds:" + std::to_string(size.bounceSeconds)
+            + "/threads:" + std::to_string(cores);
+        benchmark::RegisterBenchmark(name.c_str(), packedHallRun, size, cores)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     for (const int threads : { 1, cores }) {
         const std::string hall = size.tiles > 0 ? "tiles:" + std::to_string(size.tiles) + "x" + std::to_string(size.tiles)
                                                 : "multiple:" + std::to_string(size.multiple);

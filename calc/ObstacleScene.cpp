@@ -605,6 +605,13 @@ void ObstacleScene::viewFrom(const CVector& apex, View& view) const
 {
     view.m_apex = apex;
     view.m_boxes.clear();
+    // Exactly one Seen a box, as viewBytes counts it: the views of a bounce fill its budget.
+    const std::size_t count = viewBytes() / sizeof(View::Seen);
+    if (view.m_boxes.capacity() != count) {
+        std::vector<View::Seen> exact;
+        exact.reserve(count);
+        view.m_boxes.swap(exact);
+    }
     for (const System& s : m_systems) {
         for (const Box& box : s.boxes) {
             View::Seen seen;

@@ -90,6 +90,9 @@ public:
     public:
         View() = default;
 
+        /** What the view takes for its boxes, in bytes. */
+        [[nodiscard]] std::size_t bytes() const { return m_boxes.capacity() * sizeof(Seen); }
+
     private:
         friend class ObstacleScene;
         struct Plane {
@@ -105,7 +108,7 @@ public:
         std::vector<Seen> m_boxes; // every box of the scene, system by system
     };
 
-    /** Sets the view of the boxes from the apex. */
+    /** Sets the view of the boxes from the apex, taking no more than viewBytes for them. */
     void viewFrom(const CVector& apex, View& view) const;
 
     /** What a view holds for the boxes of the scene, in bytes. */

@@ -183,8 +183,10 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
             }
         }
         if (first) {
-            // A row too long for one batch is cut, so that the window is not kept waiting.
-            last = std::min(last, from + pointsFor(kBatchSeconds, secondsPerPoint / static_cast<double>(threads)));
+            // A row too long for one batch is cut, so that the window is not kept waiting; points
+            // dearer than a batch still go one a thread.
+            last = std::min(last,
+                from + std::max(pointsFor(kBatchSeconds, secondsPerPoint / static_cast<double>(threads)), threads));
             // What the pass before cost may be far from this one's: a few points a thread, until timed.
             if (!timed)
                 last = std::min(last, from + kUntimedPointsPerThread * threads);
@@ -215,6 +217,10 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
             = first ? std::min(wallPerPoint, secondsPerPoint / static_cast<double>(threads)) : wallPerPoint;
         batch = std::min(pointsFor(kBatchSeconds, perPoint),
             std::max<std::size_t>(static_cast<std::size_t>(static_cast<double>(batch) * kMostGrowth), 1));
+        // Points dearer than a batch, one a thread: each thread works a point in the time one point
+        // alone would keep the window waiting, rather than the calling thread working them all.
+        if (shareable(threads))
+            batch = std::max(batch, threads);
         next = last;
         first = false;
 

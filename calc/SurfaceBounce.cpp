@@ -16,13 +16,7 @@ namespace {
 // enough work to be worth every core.
 constexpr std::size_t kSharedPairs = 1024;
 
-// What the views of the obstacles held through a bounce may take: the elements next in turn
-// whose views fit are gathered for ahead of their turn, so that memory grows with the elements
-// plus the obstacles, not with their product. Never fewer elements than keep every core busy.
-constexpr std::size_t kViewBytes = std::size_t { 64 } << 20;
-constexpr std::size_t kLeastWindow = 256;
-
-// heldViews 0: as many as fit in kViewBytes, never fewer than kLeastWindow.
+// heldViews 0: as many as fit in kHeldViewBytes.
 bool bounce(CRoom& room, std::int32_t mode, std::int32_t& step, const std::function<void(std::size_t surface)>& turn,
     std::size_t heldViews)
 {
@@ -55,13 +49,13 @@ bool bounce(CRoom& room, std::int32_t mode, std::int32_t& step, const std::funct
 
     // Each element's view of the obstacles is held from the pass that first gathers for it until
     // its surface is set, for a window of the elements next in turn whose views fit in
-    // kViewBytes; an element the window did not reach works its view out at its turn and gathers
+    // kHeldViewBytes; an element the window did not reach works its view out at its turn and gathers
     // all then. Its sums are the same either way: what it gets from the surfaces after its own
     // (whose light is that of the bounce before until their turn) and, added in the order of the
     // list, what it gets from those before its own, each once that surface has had its turn.
     const std::size_t total = owner.size();
     if (heldViews == 0)
-        heldViews = std::max(kViewBytes / std::max<std::size_t>(exchange.viewBytes(), 1), kLeastWindow);
+        heldViews = heldObstacleViews(exchange.viewBytes());
     const std::size_t window = std::max<std::size_t>(std::min(heldViews, total), 1);
     std::vector<ObstacleScene::View> views(std::min(window, total)); // element e's in views[e % window]
     std::vector<PlaneSums> before(total);
@@ -141,11 +135,12 @@ bool bounce(CRoom& room, std::int32_t mode, std::int32_t& step, const std::funct
         const std::size_t wereHeld = std::max(heldEnd, later);
         if (!enter(later, j + 1))
             return false;
-        // The element pairs this surface's light adds for the later surfaces it may light.
+        // The element pairs this surface's light adds for the held elements of the later surfaces it
+        // may light (those that enter the window later take it as they enter).
         const std::size_t sending = elementCount(surface);
-        for (std::size_t k = j + 1; k < n; ++k) {
-            if (std::ranges::binary_search(targets[k].sources, static_cast<std::uint32_t>(j)))
-                waitingPairs += sending * (firstElement[k + 1] - firstElement[k]);
+        for (std::size_t k = j + 1; k < n && firstElement[k] < wereHeld; ++k) {
+            if (exchange.lights(j, targets[k]))
+                waitingPairs += sending * (std::min(firstElement[k + 1], wereHeld) - firstElement[k]);
         }
         if (waitingPairs < kSharedPairs)
             continue;
@@ -161,6 +156,11 @@ bool bounce(CRoom& room, std::int32_t mode, std::int32_t& step, const std::funct
 }
 
 } // namespace
+
+std::size_t heldObstacleViews(std::size_t viewBytes)
+{
+    return std::max<std::size_t>(kHeldViewBytes / std::max<std::size_t>(viewBytes, 1), 1);
+}
 
 bool calcSurfaceBounce(
     CRoom& room, std::int32_t mode, std::int32_t& step, const std::function<void(std::size_t surface)>& turn)

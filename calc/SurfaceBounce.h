@@ -19,10 +19,10 @@ namespace kzev {
  * what they get from the surfaces that have had their turn is gathered in
  * one pass once enough of it waits; a surface's own elements take the rest
  * just before it is set. Each element's view of the obstacles is held from
- * the first such pass until its turn, for as many elements as fit in a few
- * tens of megabytes (never fewer than a few hundred), so that memory grows
- * with the elements plus the obstacles; an element beyond them works its
- * view out at its turn and gathers all then. Each element's sums are made
+ * the first such pass until its turn, for as many elements as fit in
+ * kHeldViewBytes, so that memory grows with the elements plus the
+ * obstacles; an element beyond them works its view out at its turn and
+ * gathers all then. Each element's sums are made
  * in the order of the list, by one thread at a time, so the values do not
  * depend on the number of threads.
  *
@@ -35,6 +35,17 @@ namespace kzev {
  */
 [[nodiscard]] bool calcSurfaceBounce(
     CRoom& room, std::int32_t mode, std::int32_t& step, const std::function<void(std::size_t surface)>& turn);
+
+/**
+ * What the obstacle views held through a bounce may take: the elements next
+ * in turn whose views fit are gathered for ahead of their turn. A few
+ * hundred views of the usual room's obstacles fit, enough to keep every
+ * core busy.
+ */
+inline constexpr std::size_t kHeldViewBytes = std::size_t { 64 } << 20;
+
+/** How many elements' obstacle views a bounce holds when a view takes viewBytes: all that fit, at least one. */
+[[nodiscard]] std::size_t heldObstacleViews(std::size_t viewBytes);
 
 /** The same, holding the obstacle views of at most heldViews elements (at least one) at a time. */
 [[nodiscard]] bool calcSurfaceBounce(CRoom& room, std::int32_t mode, std::int32_t& step,

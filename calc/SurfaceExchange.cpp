@@ -17,13 +17,19 @@ SurfaceExchange::SurfaceExchange(const CRoom& room, std::span<const CWorkSystem>
     , m_surfaceMaintenance(room.m_reflectanceReductionInUse)
 {
     m_sources.reserve(surfaces.size());
-    for (const CWorkSystem& s : surfaces)
+    m_senders.reserve(surfaces.size());
+    for (const CWorkSystem& s : surfaces) {
         m_sources.push_back(makeSource(s, m_obstacles));
+        const auto name = m_names.try_emplace(s.m_name, static_cast<std::uint32_t>(m_names.size())).first->second;
+        const bool reflects = s.m_reflectedComponent != 0;
+        m_senders.push_back({ s.m_normal, name, reflects, reflects && m_sources.back().lit });
+    }
 }
 
 void SurfaceExchange::takeLight(std::size_t k)
 {
     kzev::takeLight(m_sources.at(k), m_surfaces[k]);
+    m_senders[k].sends = m_senders[k].reflects && m_sources[k].lit;
 }
 
 SurfaceExchange::Target SurfaceExchange::target(const CWorkSystem& surface) const
@@ -36,10 +42,11 @@ SurfaceExchange::Target SurfaceExchange::target(const CWorkSystem& surface) cons
     t.lengthU = surface.m_step1.Length();
     t.lengthV = surface.m_step2.Length();
     t.spread = 0.5 * (std::fabs(DotProduct(t.step1, t.normal)) + std::fabs(DotProduct(t.step2, t.normal)));
-    for (std::size_t k = 0; k < m_surfaces.size(); ++k) {
-        if (lightsTarget(m_surfaces[k], surface))
-            t.sources.push_back(static_cast<std::uint32_t>(k));
-    }
+    // A name no surface of the list has: every surface of the list differs from it.
+    const auto name = m_names.find(surface.m_name);
+    t.name = name != m_names.end() ? name->second : static_cast<std::uint32_t>(m_names.size());
+    t.givenNormal = surface.m_normal;
+    t.facingMatters = surface.m_normalMode == 0;
     return t;
 }
 
@@ -121,8 +128,11 @@ void SurfaceExchange::gather(
 {
     if (!target.hasNormal)
         return;
-    const auto first = std::lower_bound(target.sources.begin(), target.sources.end(), from);
-    if (first == target.sources.end() || *first >= to)
+    to = std::min(to, m_sources.size());
+    std::size_t first = from;
+    while (first < to && !lights(first, target))
+        ++first;
+    if (first >= to)
         return;
     ObstacleScene::View view;
     viewFrom(p, view);
@@ -134,9 +144,8 @@ void SurfaceExchange::gather(const Target& target, const CVector& p, const Obsta
 {
     if (!target.hasNormal)
         return;
-    const auto first = std::lower_bound(target.sources.begin(), target.sources.end(), from);
-    const auto last = std::lower_bound(first, target.sources.end(), to);
-    if (first == last)
+    to = std::min(to, m_sources.size());
+    if (from >= to)
         return;
     const CVector& normal = target.normal;
     const bool anyObstacle = !m_obstacles.empty();
@@ -149,10 +158,10 @@ void SurfaceExchange::gather(const Target& target, const CVector& p, const Obsta
     // At most kMostSamples² samples of the target element, on the stack: an element's gathers
     // come in pieces, each of which would grow a list anew.
     std::array<CVector, kMostSamples * kMostSamples> samples;
-    for (auto k = first; k != last; ++k) {
-        const Source& source = m_sources[*k];
-        if (!source.lit)
+    for (std::size_t k = from; k < to; ++k) {
+        if (!lights(k, target))
             continue;
+        const Source& source = m_sources[k];
         // How far the samples of the target element stand off its point along the source's normal.
         const double sourceSpread = 0.5
             * (std::fabs(DotProduct(target.step1, source.normal)) + std::fabs(DotProduct(target.step2, source.normal)));

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CPointCalc;
@@ -37,7 +39,10 @@ public:
     /** Takes the light of surface k from its points again, after a pass changed them. */
     void takeLight(std::size_t k);
 
-    /** A calculation surface as a target: its plane and the surfaces that may light it, in their order. */
+    /**
+     * A calculation surface as a target: its plane, and what tells the surfaces that may light it
+     * (lightsTarget) from the others, so that no list of them is kept for every target.
+     */
     struct Target {
         CVector normal;
         CVector step1;
@@ -48,9 +53,21 @@ public:
         double spread = 0.0;
         // A degenerate plane has no normal: it gets nothing rather than NaN.
         bool hasNormal = false;
-        std::vector<std::uint32_t> sources;
+        // The target's name among the surfaces' names, its normal as given, and whether a surface
+        // facing the same way is left out.
+        std::uint32_t name = 0;
+        CVector givenNormal;
+        bool facingMatters = false;
     };
     [[nodiscard]] Target target(const CWorkSystem& surface) const;
+
+    /** Whether surface k lights the target and has light to give. */
+    [[nodiscard]] bool lights(std::size_t k, const Target& target) const
+    {
+        const Sender& s = m_senders[k];
+        return s.sends && s.name != target.name
+            && !(target.facingMatters && DotProduct(s.normal, target.givenNormal) > 0.001);
+    }
 
     /**
      * Adds to sums what the target's element at p gets from the surfaces
@@ -78,9 +95,20 @@ private:
         bool surfaceStopped, std::vector<ObstacleScene::BoxRef>& boxes,
         std::vector<ObstacleScene::BoxRef>& rowBoxes) const;
 
+    // What lights() asks of a surface, side by side for all of them: its normal as given, its name's
+    // number, and whether it reflects and holds light.
+    struct Sender {
+        CVector normal;
+        std::uint32_t name;
+        bool reflects;
+        bool sends;
+    };
+
     ObstacleScene m_obstacles;
     std::span<const CWorkSystem> m_surfaces;
     std::vector<Source> m_sources;
+    std::vector<Sender> m_senders;
+    std::unordered_map<std::string, std::uint32_t> m_names;
     double m_ratio;
     double m_surfaceMaintenance;
 };

@@ -617,6 +617,58 @@ TEST(InterReflection, BounceHoldingFewObstacleViewsGivesTheSameValuesOnAnyNumber
     }
 }
 
+// The views held through a bounce keep to their budget however large a view is: a few hundred
+// views of a room's usual obstacles, and fewer, down to one, of thousands of obstacles.
+TEST(InterReflection, ObstacleViewsHeldKeepToTheirBudget)
+{
+    for (const std::size_t viewBytes : { std::size_t { 1 } << 10, std::size_t { 300 } << 10,
+             std::size_t { 1'221'464 }, kHeldViewBytes, std::size_t { 100 } << 20 }) {
+        const std::size_t held = heldObstacleViews(viewBytes);
+        EXPECT_GE(held, 1u) << viewBytes;
+        if (held > 1) {
+            EXPECT_LE(held * viewBytes, kHeldViewBytes) << viewBytes;
+        }
+    }
+    EXPECT_GE(heldObstacleViews(std::size_t { 1 } << 10), 256u) << "enough small views for every core";
+}
+
+// A closed room with a box floating in it, every face reflecting alike: the bounces, holding the
+// views of a few elements, reach the integrating-sphere value rho·Phi / (S·(1 − rho)) over all
+// the faces, room and box, and give the same bits on one thread and on eight.
+TEST(InterReflection, ClosedRoomWithABoxBouncesToTheIntegratingSphereValueOnAnyNumberOfThreads)
+{
+    FakeServices fakes;
+    const double intensity = 100.0;
+    const double flux = 4.0 * kPi * intensity;
+    const double rho = 0.5;
+    CalcScene lit(isotropic(intensity));
+    CXSystem& box = lit.addBox({ 0.6, 0.8, 0.7 }, { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 }, { 0.0, 0.0, 1.0 }, 0.0);
+    box.m_reflectance = rho;
+    lightCube(lit, rho);
+    const double area = 6.0 * 4.0 * 4.0 + 6.0 * 1.0 * 1.0;
+    ASSERT_GT(lit.room.m_modes[0].m_surfaces.size(), 6u) << "the box's faces are surfaces too";
+    ASSERT_NEAR(surfaceFlux(lit.room, CPointCalc::kDirectInitial), flux, 0.001 * flux);
+
+    const int bounces = static_cast<int>(std::ceil(std::log(0.002) / std::log(rho)));
+    std::vector<double> oneThread;
+    for (const std::size_t threads : { 1u, 8u }) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+        CRoom room = lit.room;
+        std::int32_t steps = 0;
+        for (int n = 0; n < bounces; ++n)
+            ASSERT_TRUE(calcSurfaceBounce(room, 0, steps, [](std::size_t) {}, 5));
+        const double expected = rho * flux / (area * (1.0 - rho));
+        EXPECT_NEAR(surfaceFlux(room, CPointCalc::kReflectedInitial) / area, expected, 0.01 * expected);
+        const std::vector<double> values = surfaceValues(room);
+        if (oneThread.empty()) {
+            oneThread = values;
+            continue;
+        }
+        ASSERT_EQ(values.size(), oneThread.size());
+        EXPECT_EQ(std::memcmp(values.data(), oneThread.data(), values.size() * sizeof(double)), 0);
+    }
+}
+
 TEST(InterReflection, StoppedBounceKeepsTheSurfacesSetSoFar)
 {
     FakeServices fakes;

@@ -36,6 +36,25 @@ CRoom obstacleRoom()
     return room;
 }
 
+// A bounce fills its budget with views by what viewBytes counts: a view takes no more, also one
+// that held a larger scene's view before.
+TEST(ObstacleScene, ViewTakesWhatItsBytesCount)
+{
+    const CRoom room = obstacleRoom();
+    const ObstacleScene scene(room);
+    CRoom crowded = room;
+    crowded.m_obstacleSystems[0].m_count1 = 40;
+    const ObstacleScene crowdedScene(crowded);
+    ASSERT_GT(crowdedScene.viewBytes(), scene.viewBytes());
+    ObstacleScene::View view;
+    scene.viewFrom({ 3.0, 2.0, 1.0 }, view);
+    EXPECT_EQ(view.bytes(), scene.viewBytes());
+    crowdedScene.viewFrom({ 3.0, 2.0, 1.0 }, view);
+    EXPECT_EQ(view.bytes(), crowdedScene.viewBytes());
+    scene.viewFrom({ 4.0, 1.0, 2.0 }, view);
+    EXPECT_EQ(view.bytes(), scene.viewBytes());
+}
+
 TEST(ObstacleScene, BundleOfSegmentsGetsTheAnswersOfTheFullTest)
 {
     const CRoom room = obstacleRoom();

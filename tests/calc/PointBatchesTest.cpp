@@ -78,6 +78,28 @@ TEST(PointBatches, LongRowIsCutSoThatTheWindowIsServedBeforeItsEnd)
     EXPECT_EQ(step, 0) << "the row is not complete";
 }
 
+// Points each dearer than a batch (an element of a bounce among thousands of obstacles) are
+// shared one a thread, not worked one after another on the calling thread.
+TEST(PointBatches, PointsDearerThanABatchAreSharedOneAThread)
+{
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 4);
+    FakeServices fakes;
+    constexpr std::size_t kPoints = 24;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<std::size_t> elsewhere { 0 };
+    std::int32_t step = 0;
+    const BatchOutcome outcome = runPointBatches(2, kPoints / 2, step, [&](std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (std::this_thread::get_id() != caller)
+            elsewhere.fetch_add(1);
+        return true;
+    });
+    EXPECT_EQ(outcome, BatchOutcome::done);
+    EXPECT_EQ(step, 2);
+    EXPECT_GT(elsewhere.load(), 0U);
+    EXPECT_GE(fakes.pump.calls, 3) << "the window is served in the course of the pass";
+}
+
 TEST(PointBatches, PointIsAloneOnlyOnTheCallingThreadOutsideSharedBatches)
 {
     struct Case {
