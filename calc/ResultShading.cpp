@@ -133,6 +133,11 @@ std::pair<double, double> areaValueRange(const CWorkSystem& area)
 
 std::vector<ValueLabel> pointValueLabels(const CWorkSystem& area)
 {
+    return pointValueLabels(area, [](const CVector&) { return true; });
+}
+
+std::vector<ValueLabel> pointValueLabels(const CWorkSystem& area, const std::function<bool(const CVector& at)>& wanted)
+{
     std::vector<ValueLabel> labels;
     if (!pointsComplete(area))
         return labels;
@@ -146,7 +151,10 @@ std::vector<ValueLabel> pointValueLabels(const CWorkSystem& area)
                     * static_cast<std::size_t>(area.m_count2) + static_cast<std::size_t>(j)];
             if (point.m_off == 1)
                 continue;
-            ValueLabel label { area.PointPosition(i, j), formatAreaValue(area, areaPointValue(area, point)), kLabelBlack };
+            const CVector at = area.PointPosition(i, j);
+            if (!wanted(at))
+                continue;
+            ValueLabel label { at, formatAreaValue(area, areaPointValue(area, point)), kLabelBlack };
             const double shown = StrToDouble(label.text);
             if (std::fabs(shown - shownMinimum) <= 0.001)
                 label.colour = kLabelGreen;
