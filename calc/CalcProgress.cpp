@@ -92,6 +92,7 @@ void endCalcProgress()
     IProgress& progress = *services().progress;
     progress.setProgress(-1, -1);
     progress.setText(std::string(), 0);
+    resetCalcStepSize();
     g_start.reset();
     g_shownSeconds = -1;
 }
@@ -105,6 +106,11 @@ void advanceCalcStep(std::int32_t& step)
     }
     const double position = std::clamp(g_scale.position(step), 0.0, static_cast<double>(std::max(g_range, 0)));
     services().progress->setProgress(static_cast<int>(std::lround(position)), -1);
+}
+
+void resetCalcStepSize()
+{
+    g_scale = StepScale {};
 }
 
 void setCalcStepSize(std::int32_t step, double positions)

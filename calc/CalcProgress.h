@@ -37,4 +37,7 @@ void advanceCalcStep(std::int32_t& step);
  */
 void setCalcStepSize(std::int32_t step, double positions);
 
+/** Puts the step size back to one position, so that whoever drives the bar next counts its own steps. */
+void resetCalcStepSize();
+
 } // namespace kzev

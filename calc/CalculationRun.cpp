@@ -218,6 +218,13 @@ private:
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
     std::unique_ptr<RunningFlagGuard> m_running;
+    // However the run ends, the bar's next user counts its steps one by one.
+    struct StepSizeReset {
+        StepSizeReset() = default;
+        StepSizeReset(const StepSizeReset&) = delete;
+        StepSizeReset& operator=(const StepSizeReset&) = delete;
+        ~StepSizeReset() { resetCalcStepSize(); }
+    } m_stepSizeReset;
 };
 
 bool RoomRun::questionsAllowStart() const
