@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace kzev::test {
 namespace {
@@ -182,6 +183,39 @@ TEST_F(CalculationRunTest, BarIsSharedByTheWorkOfEachPass)
     EXPECT_GT(areaLine->second, 0.0);
     const auto& positions = m_fakes.progress.positions;
     EXPECT_EQ(positions[positions.size() - 2].position, positions.front().range);
+}
+
+// The window first got its events in the first pass, after every surface's lines: a large hall stood
+// seconds with an empty log and no bar.
+TEST_F(CalculationRunTest, WindowShowsTheBarBeforeTheFirstPass)
+{
+    struct FirstServe final : public IMessagePump {
+        explicit FirstServe(const FakeServices& fakes)
+            : m_fakes(fakes)
+        {
+        }
+        void pump() override { note(); }
+        void serve() override { note(); }
+        void note()
+        {
+            if (logAtFirst)
+                return;
+            logAtFirst = m_fakes.log.calls;
+            barShown = !m_fakes.progress.positions.empty() && m_fakes.progress.positions.front().range > 0;
+        }
+        std::optional<std::vector<std::string>> logAtFirst;
+        bool barShown = false;
+
+    private:
+        const FakeServices& m_fakes;
+    } pump(m_fakes);
+    const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+
+    ASSERT_TRUE(pump.logAtFirst.has_value());
+    EXPECT_TRUE(pump.barShown);
+    EXPECT_EQ(*pump.logAtFirst, (std::vector<std::string> { "clear", "line:Výpočet ... " }));
 }
 
 TEST_F(CalculationRunTest, SecondRunOnAnUnchangedRoomSkipsTheSurfaces)
