@@ -76,8 +76,9 @@ void writeLabel(const PlanView& plan, IDrawSurface& surface, const ValueLabel& l
     surface.textOut(at.x, at.y, label.text);
 }
 
-// Values whose neighbours along a row stand within half a value's width and height of them print over each
-// other: none of them can be read at this zoom.
+// Values whose neighbours along a row or a column stand within half a value's width and height print over
+// each other: none of them can be read at this zoom. (Values that only touch are still written: an area of
+// a million points is never zoomed further apart than that.)
 bool valuesReadable(const PlanView& plan, const CWorkSystem& area, TextSize label)
 {
     const CVector centre = area.PointPosition(area.m_count1 / 2, area.m_count2 / 2);
