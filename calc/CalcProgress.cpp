@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -22,6 +23,16 @@ constexpr std::uint32_t kGradientTo = 0xFF0D80;   // red 128, green 13, blue 255
 using Clock = std::chrono::steady_clock;
 std::optional<Clock::time_point> g_start;
 std::int64_t g_shownSeconds = -1;
+
+// Where the bar stood at the step the current step size took effect.
+struct StepScale {
+    std::int32_t firstStep = 0;
+    double firstPosition = 0.0;
+    double size = 1.0;
+    [[nodiscard]] double position(std::int32_t step) const { return firstPosition + (step - firstStep) * size; }
+};
+StepScale g_scale;
+int g_range = 0;
 
 std::int64_t elapsedSeconds()
 {
@@ -67,7 +78,9 @@ void beginCalcProgress(std::int64_t steps)
 {
     IProgress& progress = *services().progress;
     startCalcClock();
-    progress.setProgress(0, static_cast<int>(std::clamp<std::int64_t>(steps, 0, std::numeric_limits<std::int32_t>::max())));
+    g_scale = StepScale {};
+    g_range = static_cast<int>(std::clamp<std::int64_t>(steps, 0, std::numeric_limits<std::int32_t>::max()));
+    progress.setProgress(0, g_range);
     progress.setText("%d%%", kPercentStyle);
     progress.setGradient(kGradientFrom, kGradientTo);
     showCalcTime();
@@ -79,6 +92,7 @@ void endCalcProgress()
     IProgress& progress = *services().progress;
     progress.setProgress(-1, -1);
     progress.setText(std::string(), 0);
+    resetCalcStepSize();
     g_start.reset();
     g_shownSeconds = -1;
 }
@@ -86,7 +100,22 @@ void endCalcProgress()
 void advanceCalcStep(std::int32_t& step)
 {
     ++step;
-    services().progress->setProgress(step, -1);
+    if (g_scale.size == 1.0 && g_scale.firstPosition == g_scale.firstStep) {
+        services().progress->setProgress(step, -1);
+        return;
+    }
+    const double position = std::clamp(g_scale.position(step), 0.0, static_cast<double>(std::max(g_range, 0)));
+    services().progress->setProgress(static_cast<int>(std::lround(position)), -1);
+}
+
+void resetCalcStepSize()
+{
+    g_scale = StepScale {};
+}
+
+void setCalcStepSize(std::int32_t step, double positions)
+{
+    g_scale = StepScale { step, g_scale.position(step), std::max(positions, 0.0) };
 }
 
 } // namespace kzev

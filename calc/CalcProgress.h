@@ -31,4 +31,13 @@ void endCalcProgress();
 /** Raises the run's step counter by one and moves the progress bar to it. */
 void advanceCalcStep(std::int32_t& step);
 
+/**
+ * From the step counter's value step on, each step moves the bar by the given number of positions instead
+ * of one: a run whose passes' rows cost different amounts shares the bar by the work they do.
+ */
+void setCalcStepSize(std::int32_t step, double positions);
+
+/** Puts the step size back to one position, so that whoever drives the bar next counts its own steps. */
+void resetCalcStepSize();
+
 } // namespace kzev

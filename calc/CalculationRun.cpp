@@ -183,8 +183,12 @@ public:
 private:
     [[nodiscard]] bool questionsAllowStart() const;
     [[nodiscard]] bool surfacesNeedRebuild() const;
-    [[nodiscard]] std::int32_t countSteps();
-    void prepareProgress(std::int32_t steps);
+    [[nodiscard]] double countWork();
+    void prepareProgress(double work);
+    /** The passes' rows from here on each stand for this much work. */
+    void rowsWeigh(double work);
+    [[nodiscard]] double luminaireCount() const;
+    [[nodiscard]] double elementCount(std::size_t mode) const;
     [[nodiscard]] bool resolveLampSystems();
     void surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces);
     void areaPasses(std::int32_t mode);
@@ -213,7 +217,15 @@ private:
     // Whether nothing changed since the last complete run: then the figures of an area this run skips still hold.
     bool m_resultsWereCurrent = false;
     std::int32_t m_step = 0;
+    double m_positionsPerWork = 0.0;
     std::unique_ptr<RunningFlagGuard> m_running;
+    // However the run ends, the bar's next user counts its steps one by one.
+    struct StepSizeReset {
+        StepSizeReset() = default;
+        StepSizeReset(const StepSizeReset&) = delete;
+        StepSizeReset& operator=(const StepSizeReset&) = delete;
+        ~StepSizeReset() { resetCalcStepSize(); }
+    } m_stepSizeReset;
 };
 
 bool RoomRun::questionsAllowStart() const
@@ -263,46 +275,80 @@ bool RoomRun::surfacesNeedRebuild() const
     return std::ranges::any_of(m_room.m_modes, [](const CLampState& mode) { return mode.m_surfaces.empty(); });
 }
 
-// Builds or empties the surfaces of every mode and counts the steps the
-// passes will take, so that the bar ends at its end.
-std::int32_t RoomRun::countSteps()
+// Rough costs against a point lit by one luminaire, from the passes' benchmarks: a point's light
+// reflected from one element (its parts) or exchanged between two elements (the configuration factor)
+// costs about five times as much; a glare direction about as much.
+constexpr double kReflectedCost = 5.0;
+constexpr double kExchangeCost = 5.0;
+// The bar's positions, and the share of them for the two preparing steps.
+constexpr int kBarPositions = 10000;
+constexpr double kPreparingShare = 0.005;
+
+double RoomRun::luminaireCount() const
+{
+    double count = 0.0;
+    for (const CLampSystem& system : m_room.m_lampSystems) {
+        if (system.m_switchedOff != 1)
+            count += static_cast<double>(system.m_luminaires.size());
+    }
+    return std::max(count, 1.0);
+}
+
+double RoomRun::elementCount(std::size_t mode) const
+{
+    double count = 0.0;
+    for (const CWorkSystem& surface : m_room.m_modes[mode].m_surfaces) {
+        if (surface.m_reflectedComponent != 0)
+            count += static_cast<double>(std::max(surface.m_count1, 0)) * std::max(surface.m_count2, 0);
+    }
+    return std::max(count, 1.0);
+}
+
+// Builds or empties the surfaces of every mode and adds up the work the passes will do, row by row, so
+// that the bar moves by the work done and ends at its end.
+double RoomRun::countWork()
 {
     const bool reflections = m_room.m_reflectedComponent == 1;
     const bool rebuild = m_rebuildSurfaces;
-    const std::int64_t bounces = std::max(m_room.m_iterations, 0);
-    std::int64_t steps = 2;
+    const double bounces = std::max(m_room.m_iterations, 0);
+    const double luminaires = luminaireCount();
+    double work = 0.0;
     for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
         std::vector<CWorkSystem>& surfaces = m_room.m_modes[m].m_surfaces;
         if (!reflections)
             surfaces.clear();
-        if (rebuild) {
+        if (rebuild)
             createSurfaceAreas(m_room, static_cast<std::int32_t>(m), m_type);
-            for (const CWorkSystem& surface : surfaces) {
-                if (surface.m_reflectedComponent != 0)
-                    steps += std::int64_t { std::max(surface.m_count1, 0) } * (bounces + 1);
-            }
-        }
+        const double elements = elementCount(m);
+        if (rebuild && !surfaces.empty())
+            work += elements * (luminaires + bounces * elements * kExchangeCost);
         for (const CWorkSystem& area : m_room.m_workSystems) {
             if (!takesPart(area) || area.m_modeIndex != static_cast<std::int32_t>(m))
                 continue;
-            const std::int64_t rows = std::max(area.m_count1, 0);
-            steps += rows;
+            const double points = static_cast<double>(std::max(area.m_count1, 0)) * std::max(area.m_count2, 0);
+            work += points * luminaires;
             if (reflections && area.m_reflectedComponent == 1)
-                steps += rows;
+                work += points * elements * kReflectedCost;
             if (m_room.m_computeRoadLuminance == 1 && area.m_quantityCode == kRoadLuminanceCode)
-                steps += 1;
-            if (m_room.m_computeUgr == 1 && area.m_quantityCode == kUgrCode)
-                steps += rows;
-            if (m_room.m_computeGr == 1 && area.m_quantityCode == kGrCode)
-                steps += rows;
+                work += points * luminaires;
+            if ((m_room.m_computeUgr == 1 && area.m_quantityCode == kUgrCode)
+                || (m_room.m_computeGr == 1 && area.m_quantityCode == kGrCode))
+                work += points * luminaires * std::max(area.m_directionCount, 1);
         }
     }
-    return static_cast<std::int32_t>(std::min<std::int64_t>(steps, std::numeric_limits<std::int32_t>::max()));
+    return std::max(work, 1.0);
 }
 
-void RoomRun::prepareProgress(std::int32_t steps)
+void RoomRun::prepareProgress(double work)
 {
-    beginCalcProgress(steps);
+    beginCalcProgress(kBarPositions);
+    m_positionsPerWork = kBarPositions * (1.0 - 2.0 * kPreparingShare) / work;
+    setCalcStepSize(m_step, kBarPositions * kPreparingShare);
+}
+
+void RoomRun::rowsWeigh(double work)
+{
+    setCalcStepSize(m_step, work * m_positionsPerWork);
 }
 
 bool RoomRun::resolveLampSystems()
@@ -363,9 +409,16 @@ void RoomRun::surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces
         logId(kDirectId);
         reflecting.push_back(&surface);
     }
+    double rows = 0.0;
+    for (const CWorkSystem* surface : reflecting)
+        rows += std::max(surface->m_count1, 0);
+    const double elements = elementCount(mode);
+    const double perRow = rows > 0.0 ? elements / rows : 0.0;
+    rowsWeigh(perRow * luminaireCount());
     check(calcPointIlluminance(m_room, reflecting, m, m_step, m_catalogue));
     showCalcTime();
     refreshView();
+    rowsWeigh(perRow * elements * kExchangeCost);
     logId(kReflectedId);
     for (std::int32_t r = 1; r <= m_room.m_iterations; ++r) {
         logLine(formatC(text(kBounceId).c_str(), r));
@@ -391,10 +444,13 @@ void RoomRun::areaPasses(std::int32_t mode)
         clearPointResults(area);
         markGlareThisRunSkips(area);
         logId(kDirectId);
+        const double columns = std::max(area.m_count2, 0);
+        rowsWeigh(columns * luminaireCount());
         check(calcPointIlluminance(m_room, area, mode, m_step, m_catalogue));
         showCalcTime();
         refreshView();
         if (m_room.m_reflectedComponent == 1 && area.m_reflectedComponent == 1) {
+            rowsWeigh(columns * elementCount(static_cast<std::size_t>(mode)) * kReflectedCost);
             logId(kReflectedId);
             check(calcReflectedPoints(m_room, area, mode, m_step));
             showCalcTime();
@@ -404,6 +460,7 @@ void RoomRun::areaPasses(std::int32_t mode)
             if (!m_hooks.roadLuminance)
                 fail(text(kPassMissingId));
             check(m_hooks.roadLuminance(m_room, area));
+            rowsWeigh(columns * std::max(area.m_count1, 0) * luminaireCount());
             advance();
         }
     }
@@ -431,6 +488,7 @@ void RoomRun::glarePasses(std::int32_t mode)
         if (!takesPart(area) || area.m_modeIndex != mode)
             continue;
         logLine(formatC(text(kAreaId).c_str(), static_cast<long>(k), area.m_name.c_str()));
+        rowsWeigh(static_cast<double>(std::max(area.m_count2, 0)) * luminaireCount() * std::max(area.m_directionCount, 1));
         if (m_room.m_computeUgr == 1 && area.m_quantityCode == kUgrCode) {
             logId(kUgrId);
             check(m_hooks.ugr ? m_hooks.ugr(m_room, area, m_step)
@@ -549,19 +607,20 @@ CalcOutcome RoomRun::execute()
         m_room.m_surfacesUpToDate = 0;
     refreshView();
     try {
-        prepareProgress(countSteps());
+        prepareProgress(countWork());
+        // The bar and the first lines show before the first pass, however long it is.
+        services().pump->serve();
         if (!resolveLampSystems())
             return end(CalcOutcome::Failed);
         showCalcTime();
-        services().progress->setProgress(1, -1);
         withdrawResults();
+        advance();
         if (m_document.m_testPoints == 1) {
             logId(kTestPointsId);
             markObstructedPoints(m_room);
         }
         showCalcTime();
-        m_step = 2;
-        services().progress->setProgress(m_step, -1);
+        advance();
 
         for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
             const std::int32_t mode = static_cast<std::int32_t>(m);

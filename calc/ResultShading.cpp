@@ -134,6 +134,11 @@ std::pair<double, double> areaValueRange(const CWorkSystem& area)
 
 std::vector<ValueLabel> pointValueLabels(const AreaResults& results)
 {
+    return pointValueLabels(results, [](const CVector&) { return true; });
+}
+
+std::vector<ValueLabel> pointValueLabels(const AreaResults& results, const std::function<bool(const CVector& at)>& wanted)
+{
     const CWorkSystem& area = results.area();
     std::vector<ValueLabel> labels;
     if (!pointsComplete(area))
@@ -148,7 +153,10 @@ std::vector<ValueLabel> pointValueLabels(const AreaResults& results)
                     * static_cast<std::size_t>(area.m_count2) + static_cast<std::size_t>(j)];
             if (point.m_off == 1)
                 continue;
-            ValueLabel label { area.PointPosition(i, j), formatAreaValue(area, areaPointValue(area, point)), kLabelBlack };
+            const CVector at = area.PointPosition(i, j);
+            if (!wanted(at))
+                continue;
+            ValueLabel label { at, formatAreaValue(area, areaPointValue(area, point)), kLabelBlack };
             const double shown = StrToDouble(label.text);
             if (std::fabs(shown - shownMinimum) <= 0.001)
                 label.colour = kLabelGreen;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ inline constexpr std::uint32_t kLabelRed = 0x0000FF;   ///< maximum
  * reads as the area's minimum and red where it reads as the maximum.
  */
 [[nodiscard]] std::vector<ValueLabel> pointValueLabels(const AreaResults& results);
+
+/** The same for the points whose position the filter takes; the others are not even formatted. */
+[[nodiscard]] std::vector<ValueLabel> pointValueLabels(
+    const AreaResults& results, const std::function<bool(const CVector& at)>& wanted);
 
 /**
  * Returns the value labels of a room-surface area (DrawPointValueTexts):

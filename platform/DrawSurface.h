@@ -38,6 +38,15 @@ struct TextSize {
     int cy = 0;
 };
 
+/** A rectangle in device units, left <= right and top <= bottom. */
+struct DeviceRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    [[nodiscard]] bool contains(DevicePoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+};
+
 /** A picture handed to a surface: rows from the top, three bytes (red, green, blue) a pixel. */
 struct RgbImage {
     int width = 0;
@@ -107,6 +116,12 @@ public:
     /** Draws only inside the rectangle (device units, either order) until clearClip; by default everywhere. */
     virtual void clipTo(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
     virtual void clearClip() {}
+
+    /**
+     * Returns the part of the device units that can show anything (the window, the page, within the clip);
+     * none when the surface cannot tell, so that everything is drawn.
+     */
+    [[nodiscard]] virtual std::optional<DeviceRect> visibleBounds() { return std::nullopt; }
 };
 
 /** Draws a line from the current position to that position plus (dx, dy). */

@@ -58,6 +58,9 @@ public:
     [[nodiscard]] TextSize textExtent(const std::string& text) override;
     void drawImage(int left, int top, int width, int height, const RgbImage& image) override;
     [[nodiscard]] bool isPrinting() const override { return m_printing; }
+    [[nodiscard]] std::optional<DeviceRect> visibleBounds() override { return m_visible; }
+    /** Makes the surface tell that only the rectangle can show anything. */
+    void setVisibleBounds(DeviceRect visible) { m_visible = visible; }
 
     [[nodiscard]] const std::vector<DrawOp>& ops() const { return m_ops; }
     /** Returns every line drawn, in order. */
@@ -78,6 +81,7 @@ private:
     DevicePoint m_position;
     unsigned m_align = 0;
     std::vector<DrawOp> m_ops;
+    std::optional<DeviceRect> m_visible;
 };
 
 } // namespace kzev

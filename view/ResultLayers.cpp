@@ -6,9 +6,11 @@
 #include "model/CKzevDoc.h"
 #include "model/CRoom.h"
 #include "model/ResultSummary.h"
+#include "model/ResultValues.h"
 #include "view/PlanPens.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kzev {
 
@@ -75,6 +77,45 @@ void writeLabel(const PlanView& plan, IDrawSurface& surface, const ValueLabel& l
     surface.textOut(at.x, at.y, label.text);
 }
 
+// Values whose neighbours along a row or a column stand within half a value's width and height print over
+// each other: none of them can be read at this zoom. (Values that only touch are still written: an area of
+// a million points is never zoomed further apart than that.)
+bool valuesReadable(const PlanView& plan, const CWorkSystem& area, TextSize label)
+{
+    const CVector centre = area.PointPosition(area.m_count1 / 2, area.m_count2 / 2);
+    const DevicePoint at = project(plan, centre);
+    const auto crowded = [&](const CVector& step, std::int32_t count) {
+        if (count < 2)
+            return false;
+        const DevicePoint next = project(plan, centre + step);
+        return 2 * std::abs(next.x - at.x) < label.cx && 2 * std::abs(next.y - at.y) < label.cy;
+    };
+    return !crowded(area.m_step1, area.m_count1) && !crowded(area.m_step2, area.m_count2);
+}
+
+// The values of an area that the surface can show: none when they cannot be read at this zoom, else those
+// whose text reaches into the window or page; the others are not even formatted, as a large area has a
+// million of them.
+std::vector<ValueLabel> shownPointLabels(const PlanView& plan, IDrawSurface& surface, const AreaResults& results)
+{
+    const CWorkSystem& area = results.area();
+    if (!area.HasUsableGrid())
+        return pointValueLabels(results);
+    const auto [minimum, maximum] = areaValueRange(area);
+    const TextSize low = surface.textExtent(formatAreaValue(area, minimum));
+    const TextSize high = surface.textExtent(formatAreaValue(area, maximum));
+    const TextSize label { std::max({ low.cx, high.cx, 1 }), std::max({ low.cy, high.cy, 1 }) };
+    if (!valuesReadable(plan, area, label))
+        return {};
+    const std::optional<DeviceRect> visible = surface.visibleBounds();
+    if (!visible)
+        return pointValueLabels(results);
+    // A value hangs beside its point (below it on the screen, above it on a page whose y grows upwards).
+    const DeviceRect reach { visible->left - label.cx, visible->top - label.cy, visible->right + label.cx,
+        visible->bottom + label.cy };
+    return pointValueLabels(results, [&](const CVector& at) { return reach.contains(project(plan, at)); });
+}
+
 } // namespace
 
 void ResultLayers::drawSurfaceFill(PlanView& plan, IDrawSurface& surface, int mode)
@@ -129,7 +170,7 @@ std::vector<ResultLayers::Box> ResultLayers::valueBoxes(PlanView& plan, IDrawSur
         const std::optional<AreaResults> results = AreaResults::of(*room, area);
         if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
-        for (const ValueLabel& label : pointValueLabels(*results))
+        for (const ValueLabel& label : shownPointLabels(plan, surface, *results))
             boxes.push_back(rightBelowBox(project(plan, label.at), surface.textExtent(label.text)));
     }
     return boxes;
@@ -150,7 +191,7 @@ void ResultLayers::drawPointValues(PlanView& plan, IDrawSurface& surface, int mo
         const std::optional<AreaResults> results = AreaResults::of(*room, area);
         if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
-        for (const ValueLabel& label : pointValueLabels(*results)) {
+        for (const ValueLabel& label : shownPointLabels(plan, surface, *results)) {
             surface.setTextColour(label.colour);
             writeLabel(plan, surface, label);
         }

@@ -71,6 +71,12 @@ void CInfoBar::showChange(const kzev::InfoLogText::Change& change)
         m_edit->setPlainText(toDisplay(m_log.text()));
     } else {
         QTextCursor cursor = m_edit->textCursor();
+        if (change.droppedLines > 0) {
+            // The oldest lines leave the top in place: setting the whole text anew would cost every line the log holds.
+            cursor.movePosition(QTextCursor::Start);
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, change.droppedLines);
+            cursor.removeSelectedText();
+        }
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(toDisplay(change.appended));
     }

@@ -84,25 +84,34 @@ InfoLogText::Change InfoLogText::addLine(std::string_view text)
     const int needed = characterCount(piece);
     if (m_length + needed < m_limit) {
         append(piece);
-        return { false, piece };
+        return { false, 0, piece };
     }
-    // Full: the oldest whole lines go first, so the newest lines are never lost.
+    // Full: the oldest whole lines go first, so the newest lines are never lost. Only what is dropped is
+    // counted and handed to the window, so a line costs the same however long the log has been full.
     if (needed >= m_limit) {
         m_text = lastCharacters(piece, m_limit - 1);
-    } else {
-        std::size_t cut = 0;
-        while (characterCount(std::string_view(m_text).substr(cut)) + needed >= m_limit) {
-            const auto next = m_text.find(LineBreak, cut);
-            if (next == std::string::npos) {
-                cut = m_text.size();
-                break;
-            }
-            cut = next + LineBreak.size();
-        }
-        m_text = m_text.substr(cut) + piece;
+        recount();
+        return { true, 0, {} };
     }
-    recount();
-    return { true, {} };
+    std::size_t cut = 0;
+    int dropped = 0;
+    int droppedLines = 0;
+    while (m_length - dropped + needed >= m_limit) {
+        const auto next = m_text.find(LineBreak, cut);
+        if (next == std::string::npos) {
+            m_text = piece;
+            recount();
+            return { true, 0, {} };
+        }
+        const std::size_t end = next + LineBreak.size();
+        dropped += characterCount(std::string_view(m_text).substr(cut, end - cut));
+        ++droppedLines;
+        cut = end;
+    }
+    m_text.erase(0, cut);
+    m_length -= dropped;
+    append(piece);
+    return { false, droppedLines, piece };
 }
 
 InfoLogText::Change InfoLogText::addText(std::string_view text, int lineCapacity)
@@ -130,7 +139,7 @@ InfoLogText::Change InfoLogText::clear()
 {
     m_text.clear();
     recount();
-    return { true, {} };
+    return { true, 0, {} };
 }
 
 int InfoLogText::lineCapacity(int paneWidth, int probeWidth)

@@ -20,7 +20,9 @@ public:
     struct Change {
         /** The window shows text() anew (emptied or trimmed). */
         bool reset = false;
-        /** Otherwise the text to append at the end. */
+        /** Otherwise the number of lines to take from the top first, each with its line break, */
+        int droppedLines = 0;
+        /** and the text to append at the end. */
         std::string appended;
     };
 

@@ -28,6 +28,7 @@ constexpr int kVectorFormat = 61465; // "%1.3lf"
 constexpr int kBadPitch = 61475;
 constexpr int kRoomTooSmall = 61471;
 constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
+constexpr int kCountPastGridId = 65236; // "„%s“: soustava pojme nejvýše %ld svítidel, ..."
 constexpr int kLaidOutNote = 65210; // "Rozmístěno %d svítidel: Em %1.1lf lx; požadováno %1.0lf lx (%ld svítidel)"
 
 std::string angleText(double degrees)
@@ -533,7 +534,20 @@ std::string LampSystemDesign::refusal(DesignField field, const std::string& type
                                                                          : readTypedNumber(typed).has_value();
         break;
     case DesignField::Count1:
-    case DesignField::Count2:
+    case DesignField::Count2: {
+        // A row count keeps the grid within what a project file holds; past it the field keeps its count.
+        const std::optional<long> count
+            = readTypedWhole(typed, std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
+        const DesignField other = field == DesignField::Count1 ? DesignField::Count2 : DesignField::Count1;
+        const long otherCount = std::max(1L, StrToLong(text(other)));
+        const long most = std::max(1L, static_cast<long>(CLampSystem::kMaxLuminaires / otherCount));
+        if (count && *count > most) {
+            return formatC(loadString(kCountPastGridId).c_str(), typed.c_str(),
+                static_cast<long>(CLampSystem::kMaxLuminaires), otherCount, most);
+        }
+        reads = count && *count >= 1;
+        break;
+    }
     case DesignField::LumenCount:
         // A whole number out of the grid's reach is cut down to it, as the field then shows.
         reads = readTypedWhole(typed, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()).has_value();

@@ -77,6 +77,22 @@ void QtPainterSurface::clearClip()
     m_painter.setClipping(false);
 }
 
+std::optional<DeviceRect> QtPainterSurface::visibleBounds()
+{
+    const QPaintDevice* device = m_painter.device();
+    if (!device)
+        return std::nullopt;
+    bool invertible = false;
+    const QTransform toUnits = m_painter.combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    QRectF shown = toUnits.mapRect(QRectF(0.0, 0.0, device->width(), device->height()));
+    if (m_painter.hasClipping())
+        shown = shown.intersected(m_painter.clipBoundingRect());
+    return DeviceRect { static_cast<int>(std::floor(shown.left())), static_cast<int>(std::floor(shown.top())),
+        static_cast<int>(std::ceil(shown.right())), static_cast<int>(std::ceil(shown.bottom())) };
+}
+
 void QtPainterSurface::moveTo(int x, int y)
 {
     m_position = { x, y };

@@ -55,6 +55,7 @@ public:
     [[nodiscard]] bool isPrinting() const override { return m_printing; }
     void clipTo(int left, int top, int right, int bottom) override;
     void clearClip() override;
+    [[nodiscard]] std::optional<DeviceRect> visibleBounds() override;
 
 private:
     QPainter& m_painter;

@@ -83,9 +83,13 @@ TEST(InfoLogTextTest, AddLineOnAFullLogDropsTheOldestLines)
     log.addLine("cccc");
     ASSERT_EQ(log.length(), 18);
 
+    // The window takes the two top lines away (the empty first one and "aaaa") and appends the new one.
     const auto change = log.addLine("dddd");
-    EXPECT_TRUE(change.reset);
+    EXPECT_FALSE(change.reset);
+    EXPECT_EQ(change.droppedLines, 2);
+    EXPECT_EQ(change.appended, "\r\ndddd");
     EXPECT_EQ(log.text(), "bbbb\r\ncccc\r\ndddd");
+    EXPECT_EQ(log.length(), 16);
 
     for (int i = 0; i < 500; ++i) {
         log.addLine("line " + std::to_string(i));

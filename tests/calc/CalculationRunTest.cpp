@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace kzev::test {
 namespace {
@@ -125,18 +126,97 @@ TEST_F(CalculationRunTest, ProgressRunsFromZeroToTheStepCountAndHides)
     const auto& positions = m_fakes.progress.positions;
     ASSERT_GE(positions.size(), 3u);
     const int range = positions.front().range;
+    ASSERT_GT(range, 0);
     EXPECT_EQ(positions.front().position, 0);
-    // Two preparing steps, each surface's rows for its direct pass and its
-    // reflection, and the area's rows for its direct and reflected passes.
-    int surfaceRows = 0;
-    for (const CWorkSystem& s : room().m_modes[0].m_surfaces)
-        surfaceRows += s.m_count1;
-    EXPECT_EQ(range, 2 + 2 * surfaceRows + 2 * 3);
+    for (std::size_t k = 2; k + 1 < positions.size(); ++k)
+        ASSERT_GE(positions[k].position, positions[k - 1].position) << "the bar never goes back";
     EXPECT_EQ(positions[positions.size() - 2].position, range);
     EXPECT_EQ(positions.back().position, -1);
     EXPECT_EQ(m_fakes.progress.gradients.size(), 1u);
     EXPECT_EQ(m_fakes.progress.gradients[0].from, 0xFFC5AEu);
     EXPECT_EQ(m_fakes.progress.gradients[0].to, 0xFF0D80u);
+}
+
+// Where the bar stood when each log line was written.
+class BarAtLines final : public ICalcLog {
+public:
+    explicit BarAtLines(const RecordingProgress& progress)
+        : m_progress(progress)
+    {
+    }
+    void addLine(const std::string& text) override { lines.emplace_back(text, shown()); }
+    void addText(const std::string&) override {}
+    void clear() override {}
+    std::vector<std::pair<std::string, double>> lines;
+
+private:
+    [[nodiscard]] double shown() const
+    {
+        const auto& positions = m_progress.positions;
+        if (positions.empty() || positions.front().range <= 0)
+            return 0.0;
+        return static_cast<double>(positions.back().position) / positions.front().range;
+    }
+    const RecordingProgress& m_progress;
+};
+
+// Every row used to move the bar by one, whatever it cost: five cheap bounces of the surfaces took it to
+// 99 % before the long row of the area began.
+TEST_F(CalculationRunTest, BarIsSharedByTheWorkOfEachPass)
+{
+    room().m_iterations = 5;
+    CWorkSystem& area = room().m_workSystems[0];
+    area.m_origin = { 0.1, 1.0, 0.85 };
+    area.m_step1 = { 0.0, 0.5, 0.0 };
+    area.m_step2 = { 0.01, 0.0, 0.0 };
+    area.m_count1 = 1;
+    area.m_count2 = 380;
+    area.m_points.assign(380, CPointCalc {});
+    BarAtLines log(m_fakes.progress);
+    const ScopedServices scope(Services { &log, nullptr, nullptr, nullptr, nullptr, nullptr });
+
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+
+    const auto areaLine = std::ranges::find_if(
+        log.lines, [](const auto& line) { return line.first.starts_with("Výpočet místa úkolu 0"); });
+    ASSERT_NE(areaLine, log.lines.end());
+    EXPECT_LT(areaLine->second, 0.99) << "the area's passes still have their share of the bar ahead";
+    EXPECT_GT(areaLine->second, 0.0);
+    const auto& positions = m_fakes.progress.positions;
+    EXPECT_EQ(positions[positions.size() - 2].position, positions.front().range);
+}
+
+// The window first got its events in the first pass, after every surface's lines: a large hall stood
+// seconds with an empty log and no bar.
+TEST_F(CalculationRunTest, WindowShowsTheBarBeforeTheFirstPass)
+{
+    struct FirstServe final : public IMessagePump {
+        explicit FirstServe(const FakeServices& fakes)
+            : m_fakes(fakes)
+        {
+        }
+        void pump() override { note(); }
+        void serve() override { note(); }
+        void note()
+        {
+            if (logAtFirst)
+                return;
+            logAtFirst = m_fakes.log.calls;
+            barShown = !m_fakes.progress.positions.empty() && m_fakes.progress.positions.front().range > 0;
+        }
+        std::optional<std::vector<std::string>> logAtFirst;
+        bool barShown = false;
+
+    private:
+        const FakeServices& m_fakes;
+    } pump(m_fakes);
+    const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+
+    ASSERT_TRUE(pump.logAtFirst.has_value());
+    EXPECT_TRUE(pump.barShown);
+    EXPECT_EQ(*pump.logAtFirst, (std::vector<std::string> { "clear", "line:Výpočet ... " }));
 }
 
 TEST_F(CalculationRunTest, SecondRunOnAnUnchangedRoomSkipsTheSurfaces)
@@ -436,10 +516,7 @@ TEST_F(CalculationRunTest, BuiltInGrPassRatesEveryPointAndCountsItsRowsOnTheBar)
     for (const CPointCalc& point : room().m_workSystems[1].m_points)
         EXPECT_EQ(point.m_grByDirection.size(), static_cast<std::size_t>(gr.m_directionCount));
     const auto& positions = m_fakes.progress.positions;
-    const int range = positions.front().range;
-    // Two preparing steps, the rows of both areas' direct passes and the GR area's rows.
-    EXPECT_EQ(range, 2 + 3 + 3 + 3);
-    EXPECT_EQ(positions[positions.size() - 2].position, range);
+    EXPECT_EQ(positions[positions.size() - 2].position, positions.front().range);
 }
 
 TEST_F(CalculationRunTest, PassThatIsNotThereFailsTheRunRatherThanLeavingStaleResults)

@@ -296,3 +296,59 @@ TEST_F(ResultLayersTest, DarkSurfacesDrawNoFalseColours)
 }
 
 } // namespace
+
+// The values of a large area used to be written at every point on every repaint, also outside the window.
+TEST_F(ResultLayersTest, PointValuesOnlyWhereTheWindowShowsThem)
+{
+    settings().m_pointLabels = 1;
+    const std::vector<RecordedText> everywhere = planTexts(draw());
+    ASSERT_EQ(everywhere.size(), 33u);
+
+    // The window shows the plan up to half a metre right of the points at x = 4 m.
+    RecordingSurface surface;
+    const DeviceRect window { -10000, -10000, at(4.5, 3.0, 0.85).x, 10000 };
+    surface.setVisibleBounds(window);
+    plan.drawPlan(surface, 1000, 700);
+    const std::vector<RecordedText> shown = planTexts(surface);
+
+    std::vector<RecordedText> expected;
+    for (const RecordedText& text : everywhere) {
+        if (text.at.x <= window.right)
+            expected.push_back(text);
+    }
+    ASSERT_EQ(expected.size(), 15u) << "the points at x = 0 to 4 m";
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        EXPECT_EQ(shown[k].text, expected[k].text);
+        EXPECT_EQ(shown[k].at, expected[k].at);
+    }
+}
+
+// Points a few pixels apart would print their values over each other: none is written.
+TEST_F(ResultLayersTest, NoPointValuesWhereTheyStandTooCloseToRead)
+{
+    settings().m_pointLabels = 1;
+    settings().m_isolines = 1;
+    struct Row {
+        const char* name;
+        CVector step1;
+        CVector step2;
+        std::size_t labels;
+    };
+    const Row rows[] = {
+        { "a metre apart", { 1.0, 0.0, 0.0 }, { 0.0, 2.0, 0.0 }, 33 },
+        { "3 cm apart both ways", { 0.03, 0.0, 0.0 }, { 0.0, 0.03, 0.0 }, 0 },
+        { "rows far apart, their values 3 cm apart", { 0.03, 0.0, 0.0 }, { 0.0, 2.0, 0.0 }, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CWorkSystem& area = room().m_workSystems.front();
+        area.m_step1 = row.step1;
+        area.m_step2 = row.step2;
+        const std::vector<RecordedText> texts = planTexts(draw());
+        const auto values = std::count_if(texts.begin(), texts.end(), [](const RecordedText& text) {
+            return text.align == (TextAlign::Left | TextAlign::Top);
+        });
+        EXPECT_EQ(static_cast<std::size_t>(values), row.labels);
+    }
+}

@@ -109,12 +109,35 @@ TEST(LampDesignPageGui, GridsLargerThanAProjectHoldsAreNotLaidOut)
     CLampSystemDialog& page = *sheet->regularPage();
     ASSERT_EQ(page.field(kzev::DesignField::Count2)->text(), QStringLiteral("3"));
 
-    // A count typed past the largest grid is cut down to it, and the field says so.
-    kzev::test::typeAndLeave(page.field(kzev::DesignField::Count1), QStringLiteral("100000"));
-    const long most = static_cast<long>(CLampSystem::kMaxLuminaires / 3);
-    EXPECT_EQ(page.field(kzev::DesignField::Count1)->text(), QString::number(most));
-    EXPECT_EQ(sheet->session().working().m_count1, most);
-    EXPECT_EQ(static_cast<long>(sheet->session().working().m_luminaires.size()), most * 3);
+    // A count typed past the largest grid used to be cut down to it without a word: now the field keeps
+    // its count and the user is told why.
+    kzev::test::typeAndLeave(page.field(kzev::DesignField::Count2), QStringLiteral("256"));
+    ASSERT_EQ(sheet->session().working().m_count2, 256);
+    struct Row {
+        const char* typed;
+        const char* message;
+    };
+    const Row rows[] = {
+        { "300", "„300“: soustava pojme nejvýše 65536 svítidel, k 256 v druhém směru nejvýše 256 !" },
+        { "100000", "„100000“: soustava pojme nejvýše 65536 svítidel, k 256 v druhém směru nejvýše 256 !" },
+        { "0", "„0“ není platné číslo v rozsahu pole !" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        messages.shown.clear();
+        kzev::test::typeAndLeave(page.field(kzev::DesignField::Count1), QString::fromUtf8(row.typed));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown.front().text, row.message);
+        EXPECT_EQ(messages.shown.front().icon, kzev::MessageIcon::Warning);
+        EXPECT_EQ(page.field(kzev::DesignField::Count1)->text(), QStringLiteral("4"));
+        EXPECT_EQ(sheet->session().working().m_count1, 4);
+        EXPECT_EQ(sheet->session().working().m_luminaires.size(), 4u * 256u);
+    }
+    kzev::test::saveShot(*sheet, "lamp_sheet_count_refused.png");
+    // The largest count that fits is taken.
+    kzev::test::typeAndLeave(page.field(kzev::DesignField::Count1), QStringLiteral("256"));
+    EXPECT_EQ(sheet->session().working().m_luminaires.size(), 256u * 256u);
+    kzev::test::typeAndLeave(page.field(kzev::DesignField::Count2), QStringLiteral("3"));
 
     // Pitches of a millimetre would make 8000 x 6000 luminaires: refused, the layout stays.
     kzev::test::typeAndLeave(page.field(kzev::DesignField::Count1), QStringLiteral("4"));

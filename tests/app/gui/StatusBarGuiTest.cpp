@@ -126,6 +126,31 @@ TEST(StatusBarGuiTest, BounceLinesStayInsideThePane)
     kzev::test::saveShot(w.window, "log_bounce_lines.png");
 }
 
+// A full log drops its oldest lines from the window's top and keeps the newest, as the text it holds says.
+TEST(StatusBarGuiTest, FullLogShowsItsNewestLinesBounded)
+{
+    QMainWindow window;
+    auto* bar = new CInfoBar(&window, 400);
+    window.addDockWidget(Qt::BottomDockWidgetArea, bar);
+    window.resize(640, 360);
+    window.show();
+    BarsWindow::settle();
+    for (int n = 0; n < 300; ++n) {
+        bar->AddLine(kzev::formatC("Plocha %d : Stěna - přímá složka ... ", n));
+        if (n % 50 == 7)
+            bar->AddText("hotovo");
+    }
+    BarsWindow::settle();
+    const QString shown = logShown(*bar);
+    // Characters, a line break counting two, as the limit counts them.
+    const qsizetype held = QString::fromStdString(bar->LogText()).size();
+    EXPECT_LT(held, 400);
+    EXPECT_GT(held, 300) << "only the lines that make room go";
+    EXPECT_FALSE(shown.contains(QStringLiteral("Plocha 0 ")));
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("Plocha 299 : Stěna - přímá složka ... "))) << shown.toStdString();
+    EXPECT_EQ(shown.toStdString(), QString::fromStdString(bar->LogText()).replace("\r\n", "\n").toStdString());
+}
+
 TEST(StatusBarGuiTest, HiddenProgressComesBackWithItsRangeAndFollowsPaneZero)
 {
     BarsWindow w;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace kzev;
 
 namespace {
@@ -73,4 +75,37 @@ TEST(QtPainterSurface, CentredTextStandsAroundItsAnchor)
         surface.textOut(100, 20, "1250");
     }
     EXPECT_GE(inkedColumns(leftAligned).first, 100);
+}
+
+// What the surface can show, in its own units: the window scrolled, a clip, a page whose y grows upwards.
+TEST(QtPainterSurface, VisibleBoundsInTheSurfacesUnits)
+{
+    QImage image = blank();
+    QPainter painter(&image);
+    {
+        // Scrolled as the view scrolls its plan.
+        painter.translate(-300, -40);
+        QtPainterSurface surface(painter);
+        const DeviceRect scrolled = surface.visibleBounds().value();
+        EXPECT_EQ((std::array { scrolled.left, scrolled.top, scrolled.right, scrolled.bottom }),
+            (std::array { 300, 40, 500, 100 }));
+        surface.clipTo(320, 50, 350, 70);
+        const DeviceRect clipped = surface.visibleBounds().value();
+        // The clip's corners are both inside it: a pixel's slack at the right and bottom.
+        EXPECT_EQ(clipped.left, 320);
+        EXPECT_EQ(clipped.top, 50);
+        EXPECT_GE(clipped.right, 350);
+        EXPECT_LE(clipped.right, 351);
+        EXPECT_GE(clipped.bottom, 70);
+        EXPECT_LE(clipped.bottom, 71);
+        surface.clearClip();
+    }
+    painter.resetTransform();
+    {
+        // Two pixels a unit, y upwards from the top left corner.
+        QtPainterSurface surface(painter);
+        surface.setPageUnits(2.0);
+        const DeviceRect page = surface.visibleBounds().value();
+        EXPECT_EQ((std::array { page.left, page.top, page.right, page.bottom }), (std::array { 0, -30, 100, 0 }));
+    }
 }

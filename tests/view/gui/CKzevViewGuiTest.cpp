@@ -327,3 +327,72 @@ TEST_F(CKzevViewGuiTest, AZoomedPlanKeepsItsSizeWhenTheWindowIsResized)
     shot();
     EXPECT_EQ(view.totalSize(), (ScrollSize { view.viewport()->width(), view.viewport()->height() }));
 }
+
+// An area of 40,000 points 2 cm apart: seen whole, its values would print over each other in a black
+// block (and cost every repaint all of them); zoomed in by the wheel at its corner, the window shows
+// the values there.
+TEST_F(CKzevViewGuiTest, ValuesOfADenseAreaShowOnlyWhereTheyCanBeRead)
+{
+    CRoom& room = doc.m_rooms.front();
+    room.m_obstacleSystems.clear();
+    room.m_lampSystems.front().m_luminaires.clear();
+    CViewSettings& s = room.m_viewSettings;
+    s.m_drawPoints = 0;
+    s.m_pointLabels = 1;
+    s.m_lampSystemLabels = 0;
+    s.m_luminaireCoordinates = 0;
+    CWorkSystem& area = room.m_workSystems.front();
+    area.m_origin = CVector { 2.0, 0.5, 0.85 };
+    area.m_step1 = CVector { 0.02, 0.0, 0.0 };
+    area.m_step2 = CVector { 0.0, 0.02, 0.0 };
+    area.m_count1 = 200;
+    area.m_count2 = 200;
+    area.m_points.assign(40000, CPointCalc {});
+    for (std::size_t k = 0; k < area.m_points.size(); ++k)
+        area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
+    room.m_resultsValid = 1;
+    view.setSceneShown(true);
+    view.requestLayout();
+    view.RefreshView(0, 1);
+
+    const auto inkIn = [](const QImage& image, QRect rect) {
+        int count = 0;
+        rect = rect.intersected(image.rect());
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                count += image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        return count;
+    };
+    const std::filesystem::path folder = std::filesystem::path(KZEV_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+
+    const QImage whole = shot();
+    EXPECT_TRUE(whole.save(QString::fromStdString((folder / "view_dense_area_whole.png").string())));
+    const DevicePoint from = view.plan().projection().project(2.0, 0.5, 0.85);
+    const DevicePoint to = view.plan().projection().project(6.0, 4.5, 0.85);
+    const QRect inside = QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized().adjusted(20, 20, -20, -20);
+    ASSERT_GT(inside.width(), 100);
+    EXPECT_LT(inkIn(whole, inside), inside.width() * inside.height() / 100) << "no block of values over each other";
+
+    // The wheel until the points stand some 40 pixels apart, then the scroll bars to the area's corner.
+    for (int notch = 0; notch < 40; ++notch) {
+        const DevicePoint a = view.plan().projection().project(2.0, 0.5, 0.85);
+        const DevicePoint b = view.plan().projection().project(2.02, 0.52, 0.85);
+        if (std::abs(b.x - a.x) >= 40 && std::abs(b.y - a.y) >= 40)
+            break;
+        const QPoint at(100, 80);
+        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        shot();
+    }
+    const DevicePoint corner = view.plan().projection().project(2.0, 0.5, 0.85);
+    view.horizontalScrollBar()->setValue(corner.x - 50);
+    view.verticalScrollBar()->setValue(corner.y - view.viewport()->height() + 50);
+    ASSERT_EQ(view.scrollPosition(), (DevicePoint { corner.x - 50, corner.y - view.viewport()->height() + 50 }));
+    const QImage zoomed = shot();
+    EXPECT_TRUE(zoomed.save(QString::fromStdString((folder / "view_dense_area_zoomed.png").string())));
+    // Below the summary line the window holds the values of the corner's points.
+    const QRect below = zoomed.rect().adjusted(0, 40, 0, 0);
+    EXPECT_GT(inkIn(zoomed, below), below.width() * below.height() / 50) << "the corner's values are written";
+}

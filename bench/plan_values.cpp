@@ -1,0 +1,143 @@
+// Repaints the plan of a room whose visual-task area holds 1,048,576 computed
+// points (1024 × 1024, 5 cm apart) with their values shown, on a 1000 × 700
+// window through the application's painter surface. `PlanValues/0`: the whole
+// area fitted into the window, where the values are far too close to read;
+// `PlanValues/1`: zoomed in until the values stand apart, so only the area's
+// corner is in the window (the values 50 px apart, or as far as the zoom goes).
+#include "model/CKzevDoc.h"
+#include "platform/Services.h"
+#include "platform/qt/QtPainterSurface.h"
+#include "view/PlanView.h"
+#include "view/ResultLayers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+QApplication& application()
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "kzev_bench";
+    static char* argv[] = { name, nullptr };
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The tree's first room is the one shown.
+class FirstRoomView final : public kzev::IViewRefresh {
+public:
+    void fillProjectTree() override {}
+    void clearProjectTree() override {}
+    void refreshView(int, int) override {}
+    void requestLayout() override {}
+    std::optional<int> selectedRoom() override { return 0; }
+    std::optional<std::pair<int, int>> selectedTaskArea() override { return std::nullopt; }
+};
+
+constexpr int kSide = 1024;
+constexpr int kWidth = 1000;
+constexpr int kHeight = 700;
+
+void fillLargeAreaProject(CKzevDoc& doc)
+{
+    CRoom room;
+    room.m_length = 51.5;
+    room.m_width = 51.5;
+    room.m_lampSystems.clear();
+    CViewSettings& s = room.m_viewSettings;
+    s.m_draw3D = 0;
+    s.m_drawObstacles = 0;
+    s.m_drawPoints = 0;
+    s.m_luminaires = 0;
+    s.m_fillSurfaces = 0;
+    s.m_pointLabels = 1;
+    CWorkSystem& area = room.m_workSystems.front();
+    area.m_origin = CVector { 0.2, 0.2, 0.85 };
+    area.m_step1 = CVector { 0.05, 0.0, 0.0 };
+    area.m_step2 = CVector { 0.0, 0.05, 0.0 };
+    area.m_count1 = kSide;
+    area.m_count2 = kSide;
+    area.m_points.resize(static_cast<std::size_t>(kSide) * kSide);
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            const double value = 300.0 + 200.0 * std::sin(i * 0.01) * std::cos(j * 0.013);
+            area.m_points[static_cast<std::size_t>(i) * kSide + static_cast<std::size_t>(j)].value(CPointCalc::kHorizontal) = value;
+        }
+    }
+    area.m_min[CWorkSystem::kSlotHorizontal] = 100.0;
+    area.m_max[CWorkSystem::kSlotHorizontal] = 500.0;
+    room.m_resultsValid = 1;
+    room.m_surfacesUpToDate = 1;
+    doc.m_rooms = { room };
+}
+
+void PlanValues(benchmark::State& state)
+{
+    application();
+    FirstRoomView view;
+    kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
+    CKzevDoc doc;
+    fillLargeAreaProject(doc);
+    kzev::ResultLayers layers;
+    kzev::PlanView plan;
+    plan.setDocument(&doc);
+    plan.setResultLayers(&layers);
+    plan.setSceneShown(true);
+    QImage window(kWidth, kHeight, QImage::Format_RGB32);
+    // Where the window is scrolled to on the plan.
+    kzev::DevicePoint scroll;
+    const auto paint = [&] {
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        painter.translate(-scroll.x, -scroll.y);
+        kzev::QtPainterSurface surface(painter);
+        plan.drawPlan(surface, kWidth, kHeight);
+    };
+    // Pixels between neighbouring points, taken over a hundred of them.
+    const auto pitch = [&] {
+        const kzev::DevicePoint a = plan.projection().project(0.2, 0.2, 0.85);
+        const kzev::DevicePoint b = plan.projection().project(5.2, 0.2, 0.85);
+        return std::abs(b.x - a.x) / 100.0;
+    };
+    paint();
+    // Zoomed in by as many notches as put neighbouring values some 50 pixels apart: the window shows the
+    // area's corner.
+    if (state.range(0) == 1) {
+        const double fitted = std::max(pitch(), 0.01);
+        const int notches = static_cast<int>(std::ceil(std::log(50.0 / fitted) / std::log(1.3)));
+        for (int notch = 0; notch < notches; ++notch)
+            plan.zoomIn({ kWidth, kHeight });
+        paint();
+        // Scrolled as the view's scroll bars would be to the area's top left corner.
+        const kzev::DevicePoint corner = plan.projection().project(0.2, 0.2 + 0.05 * (kSide - 1), 0.85);
+        scroll = { corner.x - 50, corner.y - 50 };
+        paint();
+    }
+    for (auto _ : state)
+        paint();
+    state.counters["pitch_px"] = pitch();
+    if (const char* shot = std::getenv("KZEV_BENCH_SHOT"))
+        window.save(QString::fromUtf8(shot));
+    // How much of the window the values ink: none when they cannot be read.
+    int inked = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            inked += window.pixel(x, y) != QColor(Qt::white).rgb() ? 1 : 0;
+    }
+    state.counters["inked_share"] = static_cast<double>(inked) / (kWidth * kHeight);
+    state.counters["plan_width_px"] = plan.totalWidth();
+}
+
+} // namespace
+
+BENCHMARK(PlanValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
