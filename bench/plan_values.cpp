@@ -4,6 +4,7 @@
 // area fitted into the window, where the values are far too close to read;
 // `PlanValues/1`: zoomed in until the values stand apart, so only the area's
 // corner is in the window (the values 50 px apart, or as far as the zoom goes).
+// The second argument 1 draws the points' crosses too, as a plan usually shows them.
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
 #include "platform/qt/QtPainterSurface.h"
@@ -48,7 +49,7 @@ constexpr int kSide = 1024;
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 
-void fillLargeAreaProject(CKzevDoc& doc)
+void fillLargeAreaProject(CKzevDoc& doc, bool crosses)
 {
     CRoom room;
     room.m_length = 51.5;
@@ -57,7 +58,7 @@ void fillLargeAreaProject(CKzevDoc& doc)
     CViewSettings& s = room.m_viewSettings;
     s.m_draw3D = 0;
     s.m_drawObstacles = 0;
-    s.m_drawPoints = 0;
+    s.m_drawPoints = crosses ? 1 : 0;
     s.m_luminaires = 0;
     s.m_fillSurfaces = 0;
     s.m_pointLabels = 1;
@@ -87,7 +88,7 @@ void PlanValues(benchmark::State& state)
     FirstRoomView view;
     kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
     CKzevDoc doc;
-    fillLargeAreaProject(doc);
+    fillLargeAreaProject(doc, state.range(1) == 1);
     kzev::ResultLayers layers;
     kzev::PlanView plan;
     plan.setDocument(&doc);
@@ -140,4 +141,4 @@ void PlanValues(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PlanValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlanValues)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(1);

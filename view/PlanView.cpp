@@ -8,6 +8,8 @@
 #include "view/WorkSystemValues.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 namespace kzev {
 
@@ -410,6 +412,17 @@ bool omitsExcludedPoints(const CWorkSystem& area)
     return area.m_extra1 == 1;
 }
 
+// The part of the surface where a cross of the given arm stands at least partly in the window; none
+// when the surface shows all it is given.
+std::optional<DeviceRect> crossReach(IDrawSurface& surface, int length)
+{
+    const std::optional<DeviceRect> visible = surface.visibleBounds();
+    if (!visible)
+        return std::nullopt;
+    const int arm = std::abs(length) + 1;
+    return DeviceRect { visible->left - arm, visible->top - arm, visible->right + arm, visible->bottom + arm };
+}
+
 } // namespace
 
 void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
@@ -434,6 +447,8 @@ void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
         const int length = ScaleSize(2);
         if (!area.HasUsableGrid())
             continue;
+        // Crosses outside the window are not drawn: a large area has a million of them.
+        const std::optional<DeviceRect> reach = crossReach(surface, length);
         for (std::int32_t i = 0; i < area.m_count1; ++i) {
             for (std::int32_t j = 0; j < area.m_count2; ++j) {
                 const std::size_t index = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2)
@@ -442,6 +457,11 @@ void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
                 const bool excluded = index < area.m_points.size() && area.m_points[index].m_off == 1;
                 if (excluded && omitsExcludedPoints(area))
                     continue;
+                if (reach) {
+                    const CVector at = area.PointPosition(i, j);
+                    if (!reach->contains(m_projection.project(at.x, at.y, at.z)))
+                        continue;
+                }
                 surface.selectPen(excluded ? scaled(PlanPens::kSwitchedOff) : pen);
                 drawCross(surface, area.PointPosition(i, j), length);
             }

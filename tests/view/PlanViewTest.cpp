@@ -146,6 +146,37 @@ TEST_F(PlanViewTest, CalculationPointsAreCrossesAndExcludedOnesGreenOrLeftOut)
     EXPECT_EQ(draw().lines(kSlot1).size(), 44u);
 }
 
+// A window onto part of the plan draws the crosses that reach into it, the same strokes as the whole plan.
+TEST_F(PlanViewTest, CalculationPointsOutsideTheWindowAreNotDrawn)
+{
+    CWorkSystem area;
+    area.m_count1 = 3;
+    area.m_count2 = 4;
+    area.m_points.resize(12);
+    room().m_workSystems = { area };
+    settings().m_drawPoints = 1;
+    const auto everywhere = draw().lines(kSlot0);
+    ASSERT_EQ(everywhere.size(), 12u * 4u);
+
+    // The window ends one pixel past the points at x = 1 m: their crosses' right arms reach into it.
+    RecordingSurface surface;
+    const DeviceRect window { -10000, -10000, at(1.0, 0.0, 0.75).x + 1, 10000 };
+    surface.setVisibleBounds(window);
+    plan.drawPlan(surface, 1000, 700);
+    std::vector<RecordedLine> expected;
+    for (const RecordedLine& line : everywhere) {
+        if (std::min(line.from.x, line.to.x) <= window.right)
+            expected.push_back(line);
+    }
+    ASSERT_EQ(expected.size(), 8u * 4u) << "the points at x = 0 and 1 m";
+    const auto shown = surface.lines(kSlot0);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        EXPECT_EQ(shown[k].from, expected[k].from);
+        EXPECT_EQ(shown[k].to, expected[k].to);
+    }
+}
+
 TEST_F(PlanViewTest, GridsWhosePointsDoNotFitTheirCountsAreNotWalked)
 {
     // An edited copy may hold anything: points that do not match, or counts no file may hold.
