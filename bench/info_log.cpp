@@ -4,6 +4,8 @@
 // characters, so 3,600 lines fill the edit's 32,767 characters about four times.
 #include "app/bars/CInfoBar.h"
 
+#include "WidgetApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,17 +16,6 @@
 
 namespace {
 
-QApplication& application()
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kzev_bench";
-    static char* argv[] = { name, nullptr };
-    static QApplication app(argc, argv);
-    return app;
-}
-
 std::string runLine(int n)
 {
     return "Plocha " + std::to_string(n) + " : Stěna " + std::to_string(n % 4 + 1) + " - přímá složka ... ";
@@ -33,7 +24,7 @@ std::string runLine(int n)
 // A line while the log fills: a fresh bar for every 400 lines (about 16,000 characters).
 void InfoLogFill(benchmark::State& state)
 {
-    application();
+    kzev::bench::widgetApplication();
     constexpr int kLines = 400;
     for (auto _ : state) {
         state.PauseTiming();
@@ -53,7 +44,7 @@ void InfoLogFill(benchmark::State& state)
 // A line once the log is full: 3,600 lines into one bar, the last 400 of them timed.
 void InfoLogFull(benchmark::State& state)
 {
-    application();
+    kzev::bench::widgetApplication();
     constexpr int kFill = 3200;
     constexpr int kLines = 400;
     for (auto _ : state) {

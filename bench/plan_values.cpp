@@ -11,6 +11,8 @@
 #include "view/PlanView.h"
 #include "view/ResultLayers.h"
 
+#include "WidgetApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,17 +24,6 @@
 #include <cstdlib>
 
 namespace {
-
-QApplication& application()
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kzev_bench";
-    static char* argv[] = { name, nullptr };
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The tree's first room is the one shown.
 class FirstRoomView final : public kzev::IViewRefresh {
@@ -84,7 +75,7 @@ void fillLargeAreaProject(CKzevDoc& doc, bool crosses)
 
 void PlanValues(benchmark::State& state)
 {
-    application();
+    kzev::bench::widgetApplication();
     FirstRoomView view;
     kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
     CKzevDoc doc;

@@ -7,6 +7,8 @@
 #include "print/ui/SheetComposer.h"
 #include "view/CKzevView.h"
 
+#include "WidgetApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,21 +21,9 @@
 
 namespace {
 
-QApplication& application()
-{
-    // The report draws with the widgets' fonts, on no screen.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "kzev_bench";
-    static char* argv[] = { name, nullptr };
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void ReportPdf(benchmark::State& state)
 {
-    application();
+    kzev::bench::widgetApplication();
     const int rooms = static_cast<int>(state.range(0));
     kzev::bench::SampleProject sample("Vzor-kancelar.kzv");
     if (sample.run(true) != kzev::CalcOutcome::Completed) {
