@@ -79,29 +79,6 @@ public:
     std::atomic<int> workers { 0 };
 };
 
-/** Every result of the room: the point values and the summaries of its areas and of its modes' surfaces. */
-std::vector<double> resultsOf(const CRoom& room)
-{
-    std::vector<double> values;
-    const auto add = [&](const CWorkSystem& area) {
-        for (const CPointCalc& point : area.m_points) {
-            values.insert(values.end(), point.m_values.begin(), point.m_values.end());
-            values.insert(values.end(), point.m_ugrByDirection.begin(), point.m_ugrByDirection.end());
-            values.insert(values.end(), point.m_grByDirection.begin(), point.m_grByDirection.end());
-        }
-        for (const auto* block : { &area.m_min, &area.m_max, &area.m_avg })
-            values.insert(values.end(), block->begin(), block->end());
-        values.push_back(area.m_uniformity);
-    };
-    for (const CWorkSystem& area : room.m_workSystems)
-        add(area);
-    for (const CLampState& mode : room.m_modes) {
-        for (const CWorkSystem& surface : mode.m_surfaces)
-            add(surface);
-    }
-    return values;
-}
-
 /** The figures of one area: its point values and its summaries. */
 std::vector<double> figuresOf(const CWorkSystem& area)
 {
@@ -114,6 +91,23 @@ std::vector<double> figuresOf(const CWorkSystem& area)
     for (const auto* block : { &area.m_min, &area.m_max, &area.m_avg })
         values.insert(values.end(), block->begin(), block->end());
     values.insert(values.end(), { area.m_grMin, area.m_grAverage, area.m_grMax, area.m_uniformity });
+    return values;
+}
+
+/** Every result of the room: the figures of its areas and of its modes' surfaces. */
+std::vector<double> resultsOf(const CRoom& room)
+{
+    std::vector<double> values;
+    const auto add = [&](const CWorkSystem& area) {
+        const std::vector<double> figures = figuresOf(area);
+        values.insert(values.end(), figures.begin(), figures.end());
+    };
+    for (const CWorkSystem& area : room.m_workSystems)
+        add(area);
+    for (const CLampState& mode : room.m_modes) {
+        for (const CWorkSystem& surface : mode.m_surfaces)
+            add(surface);
+    }
     return values;
 }
 

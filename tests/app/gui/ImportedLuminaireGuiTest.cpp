@@ -79,6 +79,20 @@ void expand(QTreeWidget& tree, QTreeWidgetItem* item)
     EXPECT_TRUE(item->isExpanded()) << item->text(0).toStdString();
 }
 
+/** The maker's branch at the top of the tree, opened; null when the tree has no such maker. */
+QTreeWidgetItem* expandedMaker(QTreeWidget& tree, const char* name)
+{
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* maker = tree.topLevelItem(i);
+        if (maker->text(0) != QString::fromUtf8(name))
+            continue;
+        if (!maker->isExpanded())
+            expand(tree, maker);
+        return maker;
+    }
+    return nullptr;
+}
+
 int rowOfType(const CGridCtrl& grid, const std::string& type)
 {
     for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
@@ -238,14 +252,8 @@ TEST(ImportedLuminaireGui, ImportedFilesAreChosenOnTheLampSheetAndCalculated)
 
         // The imported group is named after the files' makers.
         QTreeWidget& luminaires = *page.luminaireTree();
-        QTreeWidgetItem* maker = nullptr;
-        for (int i = 0; i < luminaires.topLevelItemCount() && !maker; ++i) {
-            if (luminaires.topLevelItem(i)->text(0) == QString::fromUtf8(kSampleMakerA))
-                maker = luminaires.topLevelItem(i);
-        }
+        QTreeWidgetItem* maker = expandedMaker(luminaires, kSampleMakerA);
         ASSERT_NE(maker, nullptr);
-        if (!maker->isExpanded())
-            expand(luminaires, maker);
         QTreeWidgetItem* group = childNamed(maker, QStringLiteral("Wikipedia Beam Angle Demo, RAB LIGHTING INC."));
         ASSERT_NE(group, nullptr) << "the groups are: " << [&] {
             std::string texts;
@@ -352,14 +360,8 @@ TEST(ImportedLuminaireGui, AnIesFilesInputWattsKeepTheirDecimalsInTheGridsTheRep
     ASSERT_NE(sheet, nullptr);
     CLampSelectDialog& page = *sheet->selectionPage();
     QTreeWidget& luminaires = *page.luminaireTree();
-    QTreeWidgetItem* maker = nullptr;
-    for (int i = 0; i < luminaires.topLevelItemCount() && !maker; ++i) {
-        if (luminaires.topLevelItem(i)->text(0) == QString::fromUtf8(kSampleMakerA))
-            maker = luminaires.topLevelItem(i);
-    }
+    QTreeWidgetItem* maker = expandedMaker(luminaires, kSampleMakerA);
     ASSERT_NE(maker, nullptr);
-    if (!maker->isExpanded())
-        expand(luminaires, maker);
     clickItem(luminaires, childNamed(maker, QStringLiteral("RAB LIGHTING INC.")));
     const int row = rowOfType(page.luminaireGrid()->grid(), type);
     ASSERT_GT(row, 0);
