@@ -74,6 +74,9 @@ TEST(SettingsOnFullDisk, TheUserIsToldOnceNamingTheFileAndTheOldFileStays)
         GTEST_SKIP() << "only the superuser can mount a small disk";
     const kzev::test::TempFolder folder;
     const SmallDisk disk(folder.path());
+    // A superuser without the right to mount (a container's) has no small disk to fill.
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
     ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
     kzev::test::FakeServices services;
     const std::filesystem::path ini = folder.path() / "kzev.ini";
