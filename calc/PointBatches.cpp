@@ -158,6 +158,9 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
     // The first batch is the first row; later ones are sized from what the batch before took.
     std::size_t batch = std::max<std::size_t>(layout.firstRow(), 1);
     bool first = true;
+    // A pass run wholly on this thread tells what a point costs better than its first points did.
+    bool anyShared = false;
+    double serialSeconds = 0.0;
     while (first || next < total) {
         const std::size_t remaining = total - next;
         // A short tail is not left for a batch of its own.
@@ -195,6 +198,7 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
             // A first batch cut short until its points are timed belongs to a pass found worth sharing.
             if (shareable(last - from) || (first && !timed)) {
                 double busy = 0.0;
+                anyShared = true;
                 ok = runner.shared(from, last, secondsPerPoint, busy);
                 if (!timed || first) {
                     secondsPerPoint = busy / static_cast<double>(last - from);
@@ -205,6 +209,7 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
             }
         }
         const double took = Seconds(Clock::now() - started).count();
+        serialSeconds += took;
         if (!ok)
             return BatchOutcome::failed;
         if (!timed && last > next) {
@@ -235,7 +240,10 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
         if (stopRequested())
             break;
     }
-    if (timed)
+    // One point held up by the system while the first were timed does not mislead the next pass.
+    if (!anyShared && next > 0)
+        g_recentSecondsPerPoint.store(serialSeconds / static_cast<double>(next), std::memory_order_relaxed);
+    else if (timed)
         g_recentSecondsPerPoint.store(secondsPerPoint, std::memory_order_relaxed);
     return next < total ? BatchOutcome::stopped : BatchOutcome::done;
 }

@@ -100,6 +100,36 @@ TEST(PointBatches, PointsDearerThanABatchAreSharedOneAThread)
     EXPECT_GE(fakes.pump.calls, 3) << "the window is served in the course of the pass";
 }
 
+// The system may hold up the first points of a pass while they are timed: a long pass on one thread
+// then tells the next pass what its points really cost, so a short one that follows is not shared.
+TEST(PointBatches, OnePointHeldUpDoesNotMakeTheNextShortPassShared)
+{
+    const auto busy = [](std::chrono::microseconds length) {
+        const auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) { }
+    };
+    {
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        FakeServices fakes;
+        ASSERT_EQ(runPointBatches(1, 20'000, [&](std::size_t index) {
+            busy(std::chrono::microseconds(index == 0 ? 2'000 : 1));
+            return true;
+        }),
+            BatchOutcome::done);
+    }
+    const tbb::global_control eight(tbb::global_control::max_allowed_parallelism, 8);
+    FakeServices fakes;
+    std::atomic<std::size_t> alone { 0 };
+    EXPECT_EQ(runPointBatches(1, 3, [&](std::size_t) {
+        busy(std::chrono::microseconds(1));
+        if (pointRunsAlone())
+            alone.fetch_add(1);
+        return true;
+    }),
+        BatchOutcome::done);
+    EXPECT_EQ(alone.load(), 3U);
+}
+
 TEST(PointBatches, PointIsAloneOnlyOnTheCallingThreadOutsideSharedBatches)
 {
     struct Case {
