@@ -129,15 +129,24 @@ int toolbarOf(CMainFrame& frame, int command)
 
 constexpr const char* kSampleMakerA = "Vzorová svítidla A (anonymizovaná měření)";
 
-/** "Databáze": a double click on the first sample maker opens its luminaire database. */
-CLuminaireDatabaseDialog* openSampleMakerA(CMainFrame& frame)
+/** The workspace bar with its tab clicked ("Projekt" 0, "Databáze" 1); null when the frame has none. */
+CWorkspaceBar* showWorkspaceTab(CMainFrame& frame, int tab)
 {
     auto* bar = qobject_cast<CWorkspaceBar*>(frame.workspaceBar());
     if (!bar)
         return nullptr;
     QTabBar* tabs = bar->tabs()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
     QApplication::processEvents();
+    return bar;
+}
+
+/** "Databáze": a double click on the first sample maker opens its luminaire database. */
+CLuminaireDatabaseDialog* openSampleMakerA(CMainFrame& frame)
+{
+    CWorkspaceBar* bar = showWorkspaceTab(frame, 1);
+    if (!bar)
+        return nullptr;
     CDatabaseTree& databases = *bar->databaseTree();
     QTreeWidgetItem* luminaireMakers = databases.topLevelItem(0);
     if (!luminaireMakers)
@@ -150,12 +159,9 @@ CLuminaireDatabaseDialog* openSampleMakerA(CMainFrame& frame)
 /** The lamp system's sheet from the project tree, on the "Projekt" tab. */
 CDialogLamps* openFirstLampSheet(CMainFrame& frame)
 {
-    auto* bar = qobject_cast<CWorkspaceBar*>(frame.workspaceBar());
+    CWorkspaceBar* bar = showWorkspaceTab(frame, 0);
     if (!bar)
         return nullptr;
-    QTabBar* tabs = bar->tabs()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-    QApplication::processEvents();
     CProjectTree& tree = *frame.projectTree();
     QTreeWidgetItem* lampFolder = tree.folderItem(0, kzev::TreeItemKind::LampFolder);
     if (!lampFolder || lampFolder->childCount() == 0)
