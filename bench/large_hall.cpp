@@ -47,6 +47,14 @@ std::size_t surfaceElements(const CRoom& room)
     return count;
 }
 
+std::size_t obstacleCount(const CRoom& room)
+{
+    std::size_t count = 0;
+    for (const CXSystem& system : room.m_obstacleSystems)
+        count += static_cast<std::size_t>(std::max(system.m_count1, 0)) * static_cast<std::size_t>(std::max(system.m_count2, 0));
+    return count;
+}
+
 double peakResidentMegabytes()
 {
     rusage usage {};
@@ -166,14 +174,11 @@ void packedHallRun(benchmark::State& state, HallSize size, int threads)
         toBounce = std::chrono::duration<double>(watch.began() - start).count();
     }
     const CRoom& room = sample.doc->m_rooms[0];
-    std::size_t obstacles = 0;
-    for (const CXSystem& system : room.m_obstacleSystems)
-        obstacles += static_cast<std::size_t>(std::max(system.m_count1, 0) * std::max(system.m_count2, 0));
     std::size_t surfaces = 0;
     for (const CLampState& mode : room.m_modes)
         surfaces += mode.m_surfaces.size();
     state.counters["threads"] = threads;
-    state.counters["obstacles"] = static_cast<double>(obstacles);
+    state.counters["obstacles"] = static_cast<double>(obstacleCount(room));
     state.counters["surfaces"] = static_cast<double>(surfaces);
     state.counters["elements"] = static_cast<double>(surfaceElements(room));
     state.counters["seconds_to_bounce"] = toBounce;
@@ -205,10 +210,7 @@ void largeHallRun(benchmark::State& state, HallSize size, int threads)
     state.counters["luminaires"] = static_cast<double>(luminaires);
     state.counters["points"] = static_cast<double>(points);
     state.counters["elements"] = static_cast<double>(surfaceElements(room));
-    std::size_t obstacles = 0;
-    for (const CXSystem& system : room.m_obstacleSystems)
-        obstacles += static_cast<std::size_t>(std::max(system.m_count1, 0) * std::max(system.m_count2, 0));
-    state.counters["obstacles"] = static_cast<double>(obstacles);
+    state.counters["obstacles"] = static_cast<double>(obstacleCount(room));
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
 }
 
