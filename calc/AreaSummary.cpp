@@ -1,10 +1,12 @@
 #include "calc/AreaSummary.h"
 
+#include "calc/RoadFieldGrid.h"
 #include "model/CRoom.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace kzev {
 
@@ -41,30 +43,6 @@ void resetSummary(CWorkSystem& area)
     area.m_grMin = kResetMinimum;
     area.m_grAverage = 0.0;
     area.m_grMax = 0.0;
-}
-
-// Least road luminance over the second point of every row, divided by the
-// mean of those values; 0 when the field has no second column or no light.
-double longitudinalUniformity(const CWorkSystem& area)
-{
-    if (area.m_count1 < 1 || area.m_count2 < 2)
-        return 0.0;
-    double least = kResetMinimum;
-    double sum = 0.0;
-    std::int32_t rows = 0;
-    for (std::int32_t i = 0; i < area.m_count1; ++i) {
-        const std::size_t index = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2) + 1;
-        if (index >= area.m_points.size())
-            break;
-        const double v = area.m_points[index].value(CPointCalc::kRoadLuminance);
-        least = std::min(least, v);
-        sum += v;
-        ++rows;
-    }
-    if (rows == 0)
-        return 0.0;
-    const double mean = sum / rows;
-    return mean > 0.0 ? least / mean : 0.0;
 }
 
 } // namespace
@@ -193,14 +171,24 @@ void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdInc
         if (area.m_tiFlag != 0 && thresholdIncrement)
             thresholdIncrement(room, area);
     }
+    // Ul is a lane's figure, on its centre line: a carriageway with lanes of the lighting as it is takes
+    // their lowest, not one of its merged points.
+    std::vector<double> lanesUl(room.m_workSystems.size(), -1.0);
     for (const auto& [sourceIndex, targetIndex] : roadLanePairs(room)) {
         if (sourceIndex == targetIndex)
             continue;
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
         CWorkSystem& target = room.m_workSystems[targetIndex];
-        target.m_longitudinalUniformity = std::min(target.m_longitudinalUniformity, source.m_longitudinalUniformity);
+        if (source.m_resultsStale != 1) {
+            double& ul = lanesUl[targetIndex];
+            ul = ul < 0.0 ? source.m_longitudinalUniformity : std::min(ul, source.m_longitudinalUniformity);
+        }
         target.m_uniformity = std::min(target.m_uniformity, source.m_uniformity);
         target.m_thresholdIncrement = std::max(target.m_thresholdIncrement, source.m_thresholdIncrement);
+    }
+    for (std::size_t k = 0; k < lanesUl.size(); ++k) {
+        if (lanesUl[k] >= 0.0)
+            room.m_workSystems[k].m_longitudinalUniformity = lanesUl[k];
     }
 }
 

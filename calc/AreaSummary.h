@@ -32,7 +32,9 @@ void mergeRoadLanes(CRoom& room);
 /**
  * Fills the area's summary from its points: minimum, maximum and mean per
  * summary slot and of GR, the maintenance ratio Z, the uniformity and, for a
- * road field, the luminance uniformity and the longitudinal uniformity.
+ * road field, the luminance uniformity and the longitudinal uniformity (the
+ * least over the largest road luminance on the centre line of the observer's
+ * lane).
  * Points inside obstacles are left out. When a counted point's UGR (or GR)
  * is not computed, so are the area's UGR (or GR) figures. An area without a counted point keeps
  * the reset summary (minima 1e10, maxima and means 0) and a uniformity of 0.
@@ -44,7 +46,9 @@ void summarizeArea(CWorkSystem& area);
  * switched-off flag. A road project first merges the lanes into the
  * carriageways, and afterwards computes the threshold increment of the fields
  * that ask for it (through the pass given) and gathers the lanes' road figures
- * into the carriageways. A field whose threshold increment nothing computed
+ * into the carriageways: the lowest U0, the highest TI, and the lowest Ul of
+ * the lanes that hold figures of the lighting as it is (a carriageway without
+ * such a lane keeps its own). A field whose threshold increment nothing computed
  * holds CPointCalc::kNotComputed.
  */
 void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement = {});

@@ -29,6 +29,7 @@ constexpr double kMinHeight = 1e-9;
 struct RoadLuminaire {
     CVector position;
     LuminaireFrame frame;
+    double output; // its share of its output in the area's mode
 };
 
 // Everything one lamp system gives to the sum, resolved once per area.
@@ -39,7 +40,9 @@ struct RoadSystem {
     std::vector<RoadLuminaire> luminaires;
 };
 
-bool resolveSystems(const CRoom& room, const CalcCatalogue& catalogue, std::vector<RoadSystem>& systems)
+// The luminaires as the area's mode lights them: a luminaire the mode leaves dark is left out.
+bool resolveSystems(const CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue,
+    std::vector<RoadSystem>& systems)
 {
     const auto lit = litLampSystems(room, catalogue);
     if (!lit)
@@ -48,8 +51,9 @@ bool resolveSystems(const CRoom& room, const CalcCatalogue& catalogue, std::vect
         const CLampSystem& system = *entry.system;
         RoadSystem road { entry.luminaire, system.m_uncertaintyFactor * system.m_maintenanceFactor * entry.flux, {} };
         for (const COneLampSystem& one : system.m_luminaires) {
-            if (one.m_switchedOff != 1)
-                road.luminaires.push_back({ one.m_position, LuminaireFrame(one) });
+            const double output = outputInMode(one, mode);
+            if (output > 0.0)
+                road.luminaires.push_back({ one.m_position, LuminaireFrame(one), output });
         }
         systems.push_back(std::move(road));
     }
@@ -82,7 +86,7 @@ bool calcRoadLuminance(const CRoom& room, CWorkSystem& area, const CalcCatalogue
     logTableRemarks(*table, roadTablePath(dataFolder, room.m_roadSurfaceClass));
 
     std::vector<RoadSystem> systems;
-    if (!resolveSystems(room, catalogue, systems))
+    if (!resolveSystems(room, area.m_modeIndex, catalogue, systems))
         return false;
 
     const ObstacleScene obstacles(room);
@@ -128,7 +132,7 @@ bool calcRoadLuminance(const CRoom& room, CWorkSystem& area, const CalcCatalogue
                 const double tanGamma = incidence.Length() / h;
                 const double beta = AngleBetween(incidence, observation);
                 const double r = table->lookup(beta, tanGamma);
-                luminance += intensity / h / h * system.factor * r * tau * scale * 0.000001;
+                luminance += intensity / h / h * system.factor * luminaire.output * r * tau * scale * 0.000001;
             }
         }
         point.value(CPointCalc::kRoadLuminance) = luminance;

@@ -4,6 +4,7 @@
 #include "calc/LuminaireFlux.h"
 #include "calc/LuminaireFrame.h"
 #include "calc/PointBatches.h"
+#include "calc/RoadFieldGrid.h"
 #include "model/CRoom.h"
 #include "model/RegularLayout.h"
 #include "platform/Services.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,10 @@ constexpr int kPlaceholderHeightId = 63802;
 constexpr int kUnresolvedId = 63803;
 
 constexpr double kEyeHeight = 1.5;
+// The car's roof hides what stands above the plane rising at this angle ahead of the eye.
+constexpr double kScreeningAngle = 20.0;
+// 9.86 · (1 + (A / 66.4)^4) for the standard observer of age A = 23.
+constexpr double kVeilingConstant = 10.0;
 // How far the road is continued beyond the field on either side, metres.
 constexpr double kRoadBeyondField = 500.0;
 constexpr double kMaxAddedPitches = 10000.0;
@@ -35,7 +41,7 @@ struct GlareSource {
     CVector position;
     LuminaireFrame frame;
     const CLuminaire* luminaire;
-    double flux;
+    double flux; // lm, times the luminaire's output in the area's mode
 };
 
 void logLine(int id, const std::string& areaName, const std::string& systemName = {})
@@ -47,7 +53,9 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
  * Continues a regular system by whole pitches along the road: n pitches of
  * at most 500 m before its first row and as many after its last. The field's
  * own luminaires keep their places, aim and switches; the added ones take the
- * system's common axes. A system without a pitch along x stays as it is.
+ * system's common axes and the mode factors of the luminaire they repeat, so
+ * the road beyond is lit as the modes light the field's stretch. A system
+ * without a pitch along x stays as it is.
  */
 std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, std::size_t modeCount)
 {
@@ -62,8 +70,17 @@ std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, std::s
     longer.m_origin = system.m_origin - static_cast<double>(added) * system.m_pitch1;
     layOutRegularLuminaires(longer, modeCount);
     const std::size_t shift = static_cast<std::size_t>(added) * static_cast<std::size_t>(system.m_count2);
-    for (std::size_t k = 0; k < system.m_luminaires.size() && shift + k < longer.m_luminaires.size(); ++k)
-        longer.m_luminaires[shift + k] = system.m_luminaires[k];
+    const auto period = static_cast<std::int64_t>(system.m_luminaires.size());
+    for (std::size_t k = 0; k < longer.m_luminaires.size() && period > 0; ++k) {
+        // Index k - shift in the field's list; an added one repeats the field's luminaire that lies a whole
+        // number of the field's lengths away, at the same place across.
+        const std::int64_t own = static_cast<std::int64_t>(k) - static_cast<std::int64_t>(shift);
+        const auto repeated = static_cast<std::size_t>(((own % period) + period) % period);
+        if (own >= 0 && own < period)
+            longer.m_luminaires[k] = system.m_luminaires[repeated];
+        else
+            longer.m_luminaires[k].m_modeFactors = system.m_luminaires[repeated].m_modeFactors;
+    }
     return longer.m_luminaires;
 }
 
@@ -103,18 +120,23 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
             return ThresholdIncrementOutcome::NotComputed;
         }
         for (const COneLampSystem& one : continuedAlongRoad(system, room.m_modes.size())) {
-            if (one.m_switchedOff != 1)
-                sources.push_back({ one.m_position, LuminaireFrame(one), luminaire, *flux });
+            // The glare of the lighting the area is computed for: as its mode lights each luminaire.
+            const double output = outputInMode(one, area.m_modeIndex);
+            if (output > 0.0)
+                sources.push_back({ one.m_position, LuminaireFrame(one), luminaire, *flux * output });
         }
     }
 
+    // The rows are the steps along the road, however the field lists its points.
+    const RoadFieldGrid grid = roadFieldGrid(area);
     const double direction = area.m_drivingDirection == 1 ? 1.0 : -1.0;
-    const double setBack = (mountingHeight - kEyeHeight) * 2.75 + area.m_step1.x * 0.5;
+    const double setBack = (mountingHeight - kEyeHeight) * 2.75 + std::fabs(grid.alongStepX) * 0.5;
+    const double screening = std::tan(DegToRad(kScreeningAngle));
     const CVector sight = CVector { direction, 0.0, -std::tan(DegToRad(1.0)) }.Normalized();
     const double luminanceFactor = 65.0 / std::pow(luminance, 0.8);
     IMessagePump& pump = *services().pump;
 
-    const std::size_t rows = static_cast<std::size_t>(std::max(area.m_count1, 0));
+    const std::size_t rows = grid.alongCount;
     if (rows > 0)
         area.m_viewDirection = sight;
     std::vector<double> rowTi(rows, 0.0);
@@ -124,7 +146,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         const bool alone = pointRunsAlone();
         // The driver approaches the row: he stands before it in his own direction, on his lane's centre line,
         // where the field's luminance observer stands, however the points across are listed.
-        const CVector eye { area.m_origin.x + static_cast<double>(row) * area.m_step1.x - direction * setBack,
+        const CVector eye { area.m_origin.x + static_cast<double>(row) * grid.alongStepX - direction * setBack,
             area.m_cameraPosition.y, kEyeHeight };
         double sum = 0.0;
         for (const GlareSource& source : sources) {
@@ -140,6 +162,10 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
             const CVector towardsLuminaire = source.position - eye;
             if (DotProduct(towardsLuminaire, sight) < 0.0)
                 continue;
+            // Above the roof's screening plane (through the eye, square to the road's axis) the driver
+            // does not see it.
+            if (towardsLuminaire.z > screening * direction * towardsLuminaire.x)
+                continue;
             const double theta = AngleBetween(towardsLuminaire, sight);
             if (!(theta >= 1.5 && theta <= 60.0))
                 continue;
@@ -148,7 +174,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
                 = source.luminaire->GetIntensity(angles.c, angles.gamma) * 0.001 / d / d * source.flux;
             sum += std::cos(DegToRad(theta)) * normalIlluminance / theta / theta;
         }
-        rowTi[row] = sum <= 1e-6 ? 0.0 : luminanceFactor * sum * 10.0;
+        rowTi[row] = sum <= 1e-6 ? 0.0 : luminanceFactor * sum * kVeilingConstant;
         return true;
     };
     // A row fails only when it saw the stop flag.

@@ -167,14 +167,39 @@ CWorkSystem roadField(std::int32_t rows, std::int32_t columns, const std::vector
 
 TEST(AreaSummary, RoadFieldUniformitiesAreOfLuminance)
 {
-    // Second column 2.0, 1.0, 3.0 down the rows.
-    CWorkSystem area = roadField(3, 3, { 1.5, 2.0, 1.8, 1.2, 1.0, 1.4, 2.5, 3.0, 2.6 });
+    // Three rows along the road (x), three lines across it at y 0, 1 and 2 m:
+    //   line y 0: 1.5, 1.2, 2.5   line y 1: 2.0, 1.0, 3.0   line y 2: 1.8, 1.4, 2.6
+    const std::vector<double> byRows { 1.5, 2.0, 1.8, 1.2, 1.0, 1.4, 2.5, 3.0, 2.6 };
+    std::vector<double> byLines(byRows.size());
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j)
+            byLines[j * 3 + i] = byRows[i * 3 + j];
+    }
+    struct Case {
+        const char* name;
+        double observerY;
+        bool acrossFirst; // the points listed line by line across the road
+        double ul;        // least over largest on the observer's line
+    };
+    const Case cases[] = {
+        { "observer on the middle line", 1.0, false, 1.0 / 3.0 },
+        { "observer on the first line", 0.1, false, 1.2 / 2.5 },
+        { "observer on the last line", 1.9, false, 1.4 / 2.6 },
+        { "listed across the road first", 1.0, true, 1.0 / 3.0 },
+    };
+    for (const Case& c : cases) {
+        CWorkSystem area = roadField(3, 3, c.acrossFirst ? byLines : byRows);
+        area.m_step1 = c.acrossFirst ? CVector { 0.0, 1.0, 0.0 } : CVector { 1.0, 0.0, 0.0 };
+        area.m_step2 = c.acrossFirst ? CVector { 1.0, 0.0, 0.0 } : CVector { 0.0, 1.0, 0.0 };
+        area.m_origin = { 0.0, 0.0, 0.0 };
+        area.m_cameraPosition = { -60.0, c.observerY, 1.5 };
 
-    summarizeArea(area);
+        summarizeArea(area);
 
-    EXPECT_DOUBLE_EQ(area.m_longitudinalUniformity, 1.0 / 2.0);
-    const double mean = (1.5 + 2.0 + 1.8 + 1.2 + 1.0 + 1.4 + 2.5 + 3.0 + 2.6) / 9.0;
-    EXPECT_DOUBLE_EQ(area.m_uniformity, 1.0 / mean);
+        EXPECT_DOUBLE_EQ(area.m_longitudinalUniformity, c.ul) << c.name;
+        const double mean = (1.5 + 2.0 + 1.8 + 1.2 + 1.0 + 1.4 + 2.5 + 3.0 + 2.6) / 9.0;
+        EXPECT_DOUBLE_EQ(area.m_uniformity, 1.0 / mean) << c.name;
+    }
 }
 
 TEST(AreaSummary, RoadFieldWithoutSecondColumnHasNoLongitudinalUniformity)
@@ -283,6 +308,29 @@ TEST(AreaSummary, RoadFiguresOfTheLanesGatherIntoTheCarriageway)
     EXPECT_EQ(carriageway.m_thresholdIncrement, 12.0) << "the largest";
     // Merged carriageway 2, 1 (2/3), lane 1: 2, 4 (2/3), lane 2: 3, 1 (1/2).
     EXPECT_DOUBLE_EQ(carriageway.m_uniformity, 0.5) << "the smallest";
+}
+
+TEST(AreaSummary, CarriagewayTakesTheLowestLongitudinalUniformityOfItsLanes)
+{
+    // Two rows along the road, two lines across (y 0 and 1). Each lane's observer stands on its own line:
+    // lane 1 on y 0 (2, 4: Ul 0.5), lane 2 on y 1 (3, 3.6: Ul 5/6). The merged carriageway, its observer
+    // on y 0, holds 2, 3 there (2/3): a figure of no lane.
+    CRoom room = roadRoom(2, 0, { { 5.0, 5.0, 5.0, 5.0 }, { 2.0, 4.0, 4.0, 5.0 }, { 3.0, 3.0, 3.0, 3.6 } });
+    for (CWorkSystem& area : room.m_workSystems) {
+        area.m_count1 = 2;
+        area.m_origin = { 0.0, 0.0, 0.0 };
+    }
+    room.m_workSystems[2].m_cameraPosition.y = 1.0;
+
+    computeIlluminance(room, ProjectType::Roads);
+    EXPECT_DOUBLE_EQ(room.m_workSystems[1].m_longitudinalUniformity, 0.5);
+    EXPECT_DOUBLE_EQ(room.m_workSystems[2].m_longitudinalUniformity, 3.0 / 3.6);
+    EXPECT_DOUBLE_EQ(room.m_workSystems[0].m_longitudinalUniformity, 0.5) << "its lanes' lowest";
+
+    // A lane whose figures are not of the lighting as it is gives the carriageway nothing.
+    room.m_workSystems[1].m_resultsStale = 1;
+    computeIlluminance(room, ProjectType::Roads);
+    EXPECT_DOUBLE_EQ(room.m_workSystems[0].m_longitudinalUniformity, 3.0 / 3.6);
 }
 
 } // namespace

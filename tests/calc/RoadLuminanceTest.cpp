@@ -147,6 +147,23 @@ TEST(RoadLuminance, HiddenPointsSwitchedOffLuminairesObstaclesAndLuminairesNotAb
     EXPECT_NEAR(road.luminance(2), 0.5 * 100.0 * r / 25.0, 1e-12);
 }
 
+TEST(RoadLuminance, EachLuminaireGivesItsOutputInTheAreasMode)
+{
+    FakeServices fakes;
+    const double r = 0.01;
+    RoadScene road(isotropic(100.0), [r](double, double) { return r; });
+    // Mode 0 full, mode 1: one at 0.3, one dark, one below what counts as lit (0.001).
+    for (const double night : { 0.3, 0.0, 0.0005 })
+        road.scene.addLuminaire({ 0.0, 0.0, 5.0 }).m_luminaires[0].m_modeFactors = { 1.0, night };
+    road.scene.addArea({ 0.0, 0.0, 0.0 }, { 10.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 }, 1, 1);
+    road.area().m_modeIndex = 1;
+    ASSERT_TRUE(road.run());
+    EXPECT_NEAR(road.luminance(0), 0.3 * 100.0 * r / 25.0, 1e-12);
+    road.area().m_modeIndex = 0;
+    ASSERT_TRUE(road.run());
+    EXPECT_NEAR(road.luminance(0), 3.0 * 100.0 * r / 25.0, 1e-12);
+}
+
 TEST(RoadLuminance, MissingTableOrUnresolvedLampSystemStopsWithAMessageAndChangesNoPoint)
 {
     FakeServices fakes;

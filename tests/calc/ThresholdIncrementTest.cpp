@@ -63,7 +63,9 @@ struct TiScene {
 // half a row step before each row, looking 1° down the road; every luminaire of
 // the row continued up to 500 m beyond the field on both sides adds
 // E·cos θ / θ² (θ in degrees, between 1.5° and 60°) to the veiling luminance
-// Lv / 10; TI = 65·Lv / L^0.8 with L the initial average luminance.
+// Lv / 10, unless the car's roof hides it (seen more than 20° above the
+// horizontal, in the vertical plane along the road); TI = 65·Lv / L^0.8 with
+// L the initial average luminance.
 double independentTi(const Installation& in, double averageLuminance, double z)
 {
     const double degree = std::numbers::pi / 180.0;
@@ -93,7 +95,7 @@ double independentTi(const Installation& in, double averageLuminance, double z)
             if (cosTheta < 0.0)
                 continue;
             const double theta = std::acos(cosTheta) / degree;
-            if (theta < 1.5 || theta > 60.0)
+            if (theta < 1.5 || theta > 60.0 || std::atan2(vz, vx) > 20.0 * degree)
                 continue;
             const double intensity = kPeak * vz / d; // I0·cos γ, γ from straight down
             veiling += 10.0 * intensity * cosTheta / (d * d) / (theta * theta);
@@ -127,6 +129,21 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
         EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4) << c.name;
         EXPECT_TRUE(fakes.log.calls.empty()) << c.name;
     }
+}
+
+TEST(ThresholdIncrement, LuminairesGlareAtTheirOutputInTheAreasMode)
+{
+    FakeServices fakes;
+    const Installation in { 30.0, 3, 10, -1, 0.0 };
+    TiScene ti(in);
+    ti.scene.room.m_modes.resize(2);
+    for (COneLampSystem& one : ti.scene.room.m_lampSystems[0].m_luminaires)
+        one.m_modeFactors = { 1.0, 0.5 };
+    ti.area().m_modeIndex = 1;
+    ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+    // The same road luminance given: half the veiling luminance, the row beyond the field dimmed alike.
+    const double expected = 0.5 * independentTi(in, 1.5, 0.9);
+    EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
 }
 
 TEST(ThresholdIncrement, LineOfSightIsStoredAsTheAreaViewingDirection)

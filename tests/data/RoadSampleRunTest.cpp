@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kzev::test {
 namespace {
@@ -116,34 +119,154 @@ TEST(RoadSampleRun, LuminanceFieldsAndThresholdIncrementAreOfARealRoad)
     EXPECT_EQ(fields, 4);
 }
 
-TEST(RoadSampleRun, ThresholdIncrementIsTheSameWhicheverWayThePointsAcrossAreListed)
+TEST(RoadSampleRun, ThresholdIncrementIsTheHandFigureOfWhatTheCarRoofLeavesInSight)
 {
-    const auto shipped = calculatedRoadSample();
-    // Each field's points across listed from its other edge: the same points, the same lane.
-    const auto reversed = calculatedRoadSample([](CKzevDoc& doc) {
-        for (CWorkSystem& area : doc.m_rooms[0].m_workSystems) {
-            area.m_origin = area.m_origin + static_cast<double>(area.m_count2 - 1) * area.m_step2;
-            area.m_step2 = -1.0 * area.m_step2;
-        }
-    });
-    // By hand, apart from the program: the eye 1.5 m up on the lane's centre line (y 5.25 m one way,
-    // 8.75 m the other), 28.875 m plus half a row step before each of the 12 rows, looking 1 degree
-    // down; the six luminaires at 35 m continued 14 pitches either way, intensities read bilinearly
-    // from the luminaire's table with its main beam on the road side, 33.2 klm each; Lv = 10 sum
-    // E cos theta / theta^2 over 1.5 to 60 degrees, TI = 65 Lv / (Lav / 0.786)^0.8, largest row.
-    const auto byHand = [](const CWorkSystem& field) { return field.m_drivingDirection == 1 ? 9.325 : 9.784; };
-    const auto& fields = shipped->m_rooms[0].m_workSystems;
+    const auto calculated = calculatedRoadSample();
+    // By hand, apart from the program (a python script over the luminaire's file): the eye 1.5 m up on the
+    // lane's centre line (y 5.25 m one way, 8.75 m the other), 28.875 m plus half a row step (35/24 m)
+    // before each of the 12 rows, looking 1 degree down; the six luminaires at 35 m (x 1 + 35 k, y 2.5,
+    // 12 m up, C0 against x) continued 14 pitches either way; intensities read bilinearly in C and gamma
+    // from rs_road_luminaire.ldt (C270 through C0 to C90, mirrored about C90-C270) times 33.2 klm; a
+    // luminaire behind the eye, outside 1.5 to 60 degrees from the line of sight, or more than 20 degrees
+    // above the horizontal along the road (the car roof's screening plane) left out;
+    // Lv = 10 sum E cos theta / theta^2 per row, cd/m2:
+    //   row        0      1      2      3      4      5      6      7      8      9      10     11
+    //   forward  0.3955 0.0682 0.0834 0.1085 0.1364 0.1680 0.2034 0.2415 0.2849 0.3164 0.3333 0.3599
+    //   backward 0.2674 0.2515 0.2377 0.2130 0.1836 0.1570 0.1306 0.1067 0.0851 0.0653 0.0543 0.2932
+    // Largest rows 0.39546 and 0.29321 (without the screening 0.43926 and 0.33418). TI = 65 Lv / (Lav / Z)^0.8
+    // with the field's own average luminance and maintenance ratio: with Lav 3.1834 and 2.1301, Z 0.7858,
+    // 8.394 and 8.583 % (9.323 and 9.782 without the screening).
+    const auto veilingByHand = [](const CWorkSystem& field) { return field.m_drivingDirection == 1 ? 0.39546 : 0.29321; };
     int rated = 0;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (fields[k].m_tiFlag != 1)
+    for (const CWorkSystem& field : calculated->m_rooms[0].m_workSystems) {
+        if (field.m_tiFlag != 1)
             continue;
         ++rated;
-        EXPECT_NEAR(fields[k].m_thresholdIncrement, byHand(fields[k]), 0.01) << fields[k].m_name;
-        EXPECT_NEAR(reversed->m_rooms[0].m_workSystems.at(k).m_thresholdIncrement, fields[k].m_thresholdIncrement,
-            1e-6)
-            << fields[k].m_name;
+        const double initial = field.m_avg[CWorkSystem::kSlotRoadLuminance] / field.m_maintenanceRatio;
+        const double expected = 65.0 * veilingByHand(field) / std::pow(initial, 0.8);
+        EXPECT_NEAR(field.m_thresholdIncrement, expected, expected * 1e-3) << field.m_name;
     }
     EXPECT_EQ(rated, 4);
+}
+
+TEST(RoadSampleRun, LongitudinalUniformityIsLeastOverLargestOnTheLanesCentreLine)
+{
+    const auto calculated = calculatedRoadSample();
+    const auto& fields = calculated->m_rooms[0].m_workSystems;
+    int rated = 0;
+    for (const CWorkSystem& field : fields) {
+        if (field.m_quantityCode != 141)
+            continue;
+        ++rated;
+        // The points whose position lies on the observer's lane centre line, found by where they stand.
+        double least = 1e10;
+        double most = 0.0;
+        for (std::int32_t i = 0; i < field.m_count1; ++i) {
+            for (std::int32_t j = 0; j < field.m_count2; ++j) {
+                if (std::fabs(field.PointPosition(i, j).y - field.m_cameraPosition.y) > 1e-6)
+                    continue;
+                const double v = field.m_points[static_cast<std::size_t>(i * field.m_count2 + j)].value(
+                    CPointCalc::kRoadLuminance);
+                least = std::min(least, v);
+                most = std::max(most, v);
+            }
+        }
+        ASSERT_GT(most, 0.0) << field.m_name;
+        EXPECT_NEAR(field.m_longitudinalUniformity, least / most, 1e-12) << field.m_name;
+    }
+    EXPECT_EQ(rated, 4);
+    // By hand (own geometry, own interpolation of the luminaire's table, the CIE R3 r-table): 0.833 and 0.835.
+    EXPECT_NEAR(fields[0].m_longitudinalUniformity, 0.833, 0.001);
+    EXPECT_NEAR(fields[1].m_longitudinalUniformity, 0.835, 0.001);
+}
+
+TEST(RoadSampleRun, DimmedModeShowsTheFiguresOfItsOwnLighting)
+{
+    const auto full = calculatedRoadSample();
+    // A night mode in which every luminaire gives half its output; every field computed for it.
+    const auto dimmed = calculatedRoadSample([](CKzevDoc& doc) {
+        CRoom& room = doc.m_rooms[0];
+        room.m_modes.push_back(room.m_modes.front());
+        room.m_modes.back().m_name = "Noc";
+        for (CLampSystem& system : room.m_lampSystems) {
+            for (COneLampSystem& luminaire : system.m_luminaires)
+                luminaire.m_modeFactors = { 1.0, 0.5 };
+        }
+        for (CWorkSystem& area : room.m_workSystems)
+            area.m_modeIndex = 1;
+    });
+    const auto& fullFields = full->m_rooms[0].m_workSystems;
+    const auto& dimmedFields = dimmed->m_rooms[0].m_workSystems;
+    int rated = 0;
+    for (std::size_t k = 0; k < fullFields.size(); ++k) {
+        const CWorkSystem& before = fullFields[k];
+        const CWorkSystem& after = dimmedFields.at(k);
+        EXPECT_NEAR(after.m_avg[CWorkSystem::kSlotHorizontal], 0.5 * before.m_avg[CWorkSystem::kSlotHorizontal],
+            1e-9 * before.m_avg[CWorkSystem::kSlotHorizontal])
+            << before.m_name;
+        if (before.m_quantityCode != 141)
+            continue;
+        ++rated;
+        const double luminance = before.m_avg[CWorkSystem::kSlotRoadLuminance];
+        EXPECT_NEAR(after.m_avg[CWorkSystem::kSlotRoadLuminance], 0.5 * luminance, 1e-9 * luminance) << before.m_name;
+        EXPECT_NEAR(after.m_uniformity, before.m_uniformity, 1e-9) << before.m_name;
+        EXPECT_NEAR(after.m_longitudinalUniformity, before.m_longitudinalUniformity, 1e-9) << before.m_name;
+        // Half the veiling luminance over half the road's: 0.5 / 0.5^0.8 = 0.5^0.2 of the full TI.
+        EXPECT_NEAR(after.m_thresholdIncrement, std::pow(0.5, 0.2) * before.m_thresholdIncrement, 1e-6)
+            << before.m_name;
+    }
+    EXPECT_EQ(rated, 4);
+    // By hand, the dimmed carriageways: 1.592 and 1.065 cd/m2.
+    EXPECT_NEAR(dimmedFields[0].m_avg[CWorkSystem::kSlotRoadLuminance], 1.592, 0.001);
+    EXPECT_NEAR(dimmedFields[1].m_avg[CWorkSystem::kSlotRoadLuminance], 1.065, 0.001);
+}
+
+TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
+{
+    const auto shipped = calculatedRoadSample();
+    struct Case {
+        const char* name;
+        std::function<void(CWorkSystem&)> relist;
+    };
+    const Case cases[] = {
+        { "points across listed from the other edge",
+            [](CWorkSystem& area) {
+                area.m_origin = area.m_origin + static_cast<double>(area.m_count2 - 1) * area.m_step2;
+                area.m_step2 = -1.0 * area.m_step2;
+            } },
+        { "listed across the road first",
+            [](CWorkSystem& area) {
+                std::swap(area.m_step1, area.m_step2);
+                std::swap(area.m_count1, area.m_count2);
+            } },
+        { "listed against the driving direction",
+            [](CWorkSystem& area) {
+                area.m_origin = area.m_origin + static_cast<double>(area.m_count1 - 1) * area.m_step1;
+                area.m_step1 = -1.0 * area.m_step1;
+            } },
+    };
+    const auto& fields = shipped->m_rooms[0].m_workSystems;
+    for (const Case& c : cases) {
+        const auto relisted = calculatedRoadSample([&](CKzevDoc& doc) {
+            for (CWorkSystem& area : doc.m_rooms[0].m_workSystems)
+                c.relist(area);
+        });
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const CWorkSystem& field = fields[k];
+            const CWorkSystem& other = relisted->m_rooms[0].m_workSystems.at(k);
+            const std::string name = std::string(c.name) + ": " + field.m_name;
+            EXPECT_NEAR(other.m_avg[CWorkSystem::kSlotHorizontal], field.m_avg[CWorkSystem::kSlotHorizontal], 1e-9)
+                << name;
+            if (field.m_quantityCode != 141)
+                continue;
+            EXPECT_NEAR(other.m_avg[CWorkSystem::kSlotRoadLuminance], field.m_avg[CWorkSystem::kSlotRoadLuminance],
+                1e-9)
+                << name;
+            EXPECT_NEAR(other.m_uniformity, field.m_uniformity, 1e-9) << name;
+            EXPECT_NEAR(other.m_longitudinalUniformity, field.m_longitudinalUniformity, 1e-9) << name;
+            EXPECT_NEAR(other.m_thresholdIncrement, field.m_thresholdIncrement, 1e-6) << name;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CWorkSystem;
+
+namespace kzev {
+
+/**
+ * A road field's points seen along the road, whichever way they are listed:
+ * the road runs along x, the driving direction, so the step with the larger
+ * x component is the one along it. Counts are those of the field, 0 for a
+ * negative one.
+ */
+struct RoadFieldGrid {
+    bool alongIsFirst = true;
+    std::size_t alongCount = 0;
+    std::size_t acrossCount = 0;
+    double alongStepX = 0.0;
+    std::size_t perRow = 0; // the field's count 2
+
+    /** Index into the field's points of the point `along` steps along the road and `across` across it. */
+    [[nodiscard]] std::size_t index(std::size_t along, std::size_t across) const
+    {
+        return alongIsFirst ? along * perRow + across : across * perRow + along;
+    }
+};
+
+[[nodiscard]] RoadFieldGrid roadFieldGrid(const CWorkSystem& area);
+
+/**
+ * Returns the line of points along the road that lies nearest the field's
+ * luminance observer across the road: the centre line of the observer's
+ * lane (its camera stands there). 0 for a field without points across.
+ */
+[[nodiscard]] std::size_t observerLine(const CWorkSystem& area, const RoadFieldGrid& grid);
+
+/**
+ * The longitudinal uniformity of a road field: the least road luminance over
+ * the largest along the observer's centre line, points inside obstacles left
+ * out; 0 when the field has fewer than two lines along the road, or the line
+ * no point or no light.
+ */
+[[nodiscard]] double longitudinalUniformity(const CWorkSystem& area);
+
+} // namespace kzev
