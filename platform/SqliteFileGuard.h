@@ -49,6 +49,14 @@ struct CompanionFile {
 [[nodiscard]] std::optional<CompanionFile> unfinishedWriteJournal(const std::string& database);
 
 /**
+ * Returns the hot rollback journal of another user beside the database in a
+ * sticky folder that is not this user's either: the folder's rule keeps this
+ * user from removing it, so a roll-back that could not empty it leaves it
+ * hot.
+ */
+[[nodiscard]] std::optional<CompanionFile> journalStickyFolderKeeps(const std::string& database);
+
+/**
  * Returns the first journal, WAL or shared-memory file beside the database
  * that this process may not write: to write, every one counts; to read,
  * only a WAL or shared-memory file, which a read writes as well.
