@@ -98,6 +98,7 @@ std::string columnName(double angle, double gammaStep)
     case DataFailure::companionBlocks:
     case DataFailure::foreignFileGone:
     case DataFailure::companionNotMade:
+    case DataFailure::journalKept:
     case DataFailure::unreadable: failFile(workbook, makerFile);
     default: break;
     }

@@ -66,6 +66,7 @@ constexpr int kIdUnreadable = 64642;
 constexpr int kIdProbablyDamaged = 64643;
 constexpr int kIdAnotherUser = 64644;
 constexpr int kIdCompanionNotMade = 64645;
+constexpr int kIdJournalKept = 64646;
 constexpr int kIdSystemSays = 63595;
 
 /** Why the system refused to open or start a file, in a sentence of the user's language. */
@@ -124,6 +125,8 @@ std::string failureText(DataFailure kind, const std::string& file, const std::st
         return formatC(loadString(kIdCompanionBlocks).c_str(), name, other, ownerOf(about).c_str());
     case DataFailure::foreignFileGone: return formatC(loadString(kIdForeignFileGone).c_str(), name, other);
     case DataFailure::companionNotMade: return formatC(loadString(kIdCompanionNotMade).c_str(), name, other);
+    case DataFailure::journalKept:
+        return formatC(loadString(kIdJournalKept).c_str(), name, ownerOf(about).c_str(), other);
     case DataFailure::unreadable:
         return formatC(loadString(kIdUnreadable).c_str(), name,
             systemError != 0 ? systemCause(systemError).c_str() : loadString(kIdProbablyDamaged).c_str());
@@ -323,6 +326,22 @@ struct CData::Impl {
                     error + " (another user's file was in the way and is gone: " + refused->path + ")", refused->path);
         }
         return false;
+    }
+
+    /**
+     * An open whose roll-back of a colleague's journal could not remove it
+     * failed for that journal, not for the file: true when it is so, and the
+     * failure names the journal.
+     */
+    bool blameKeptJournal(const std::string& path, int sqliteCode)
+    {
+        if (sqliteCode != SQLITE_IOERR_DELETE)
+            return false;
+        const auto journal = kzev::datalib::journalStickyFolderKeeps(path);
+        if (!journal)
+            return false;
+        return !failAs(kzev::DataFailure::journalKept,
+            error + " (a write cut short whose journal may not be removed: " + journal->path + ")", journal->path);
     }
 
     /** The list of tables could not be read: busy, a file beside it to blame, or what SQLite and the system say. */
@@ -844,11 +863,13 @@ struct CData::Impl {
                 return false;
             sqlite3_busy_timeout(db, kzev::kBusyWaitMs);
             const bool restored = readTableNames();
+            const int restoreCode = sqlite3_extended_errcode(db);
             sqlite3_close_v2(db);
             db = nullptr;
             if (!restored) {
                 failAs(kzev::DataFailure::other, "cannot restore " + path);
-                blameFiles(path, false);
+                if (!blameFiles(path, false))
+                    blameKeptJournal(path, restoreCode);
                 return false;
             }
             if (!connect(path, SQLITE_OPEN_READONLY))
@@ -861,12 +882,13 @@ struct CData::Impl {
         }
         if (!read) {
             const bool busy = sqlite3_errcode(db) == SQLITE_BUSY;
+            const int code = sqlite3_extended_errcode(db);
             const bool writing = !readOnly;
             dropConnection(std::string("not a usable database: ") + sqlite3_errmsg(db) + ": " + path);
             // A file beside it that stopped the read is its cause, not a file that is no database.
             if (busy)
                 failure = kzev::DataFailure::busy;
-            else if (!blameFiles(path, writing))
+            else if (!blameFiles(path, writing) && !blameKeptJournal(path, code))
                 failure = kzev::DataFailure::notDatabase;
             return false;
         }

@@ -34,6 +34,7 @@ enum class DataFailure {
     companionBlocks,   ///< a journal, WAL or shared-memory file beside it (failureFile) this user may not write
     foreignFileGone,   ///< a file another user put beside it (failureFile), gone again since, failed the call
     companionNotMade,  ///< a file it needs beside it (failureFile) this user may not make in its folder
+    journalKept,       ///< a colleague's journal (failureFile) a sticky folder keeps this user from removing or emptying
     unreadable,        ///< its list of sheets could not be read (systemError says why, where the system told)
     damaged,           ///< its reader crashed, ran away or answered in part
     timedOut,          ///< its reader did not answer in time

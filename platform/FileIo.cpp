@@ -185,8 +185,12 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     // goes first, as changing it may clear the set-group bit of the mode.
     struct stat created {};
     if (group && ::fstat(temporary.fd(), &created) == 0 && created.st_gid != *group
-        && ::fchown(temporary.fd(), static_cast<uid_t>(-1), *group) != 0)
+        && ::fchown(temporary.fd(), static_cast<uid_t>(-1), *group) != 0) {
         replaced.groupNotKept = *group;
+        // The old group's rights are not the new group's: others in the saver's group would read
+        // (or write) what only the old group could.
+        mode &= static_cast<mode_t>(~(S_IRWXG | S_ISGID));
+    }
     // Else the saved file would silently keep the temporary file's 0600.
     if (::fchmod(temporary.fd(), mode) != 0)
         fail("cannot set the permissions of", path);

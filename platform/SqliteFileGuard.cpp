@@ -166,17 +166,41 @@ int guardedOpen(const char* path, int flags, int mode)
     return fd;
 }
 
+/**
+ * Empties a rollback journal in place, as SQLite's own truncating journal mode
+ * ends a transaction: an empty journal is never played back. False, errno
+ * kept, when it cannot be written.
+ */
+bool emptiedJournal(const char* path)
+{
+    const int saved = errno;
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    const bool emptied = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) == 0
+        && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    errno = saved;
+    return emptied;
+}
+
 // The signature of the unlink the unix file layer of SQLite calls: a write that failed on a companion
 // file it may not use would delete it on its way back, and with it what names the failure's cause.
 int guardedUnlink(const char* path)
 {
     struct stat status {};
-    if (const std::string_view suffix = companionSuffix(path); !suffix.empty() && ::lstat(path, &status) == 0
-        && !companionAllowed(path, suffix, status.st_uid, O_RDWR)) {
+    const std::string_view suffix = companionSuffix(path);
+    if (!suffix.empty() && ::lstat(path, &status) == 0 && !companionAllowed(path, suffix, status.st_uid, O_RDWR)) {
         errno = EACCES;
         return -1;
     }
-    return ::unlink(path);
+    if (::unlink(path) == 0)
+        return 0;
+    // A colleague's journal in a sticky folder may be written but not removed: emptied, it ends the
+    // roll-back or the commit all the same, where a failed removal would leave it hot for everyone.
+    if (suffix == "-journal" && (errno == EPERM || errno == EACCES) && emptiedJournal(path))
+        return 0;
+    return -1;
 }
 
 // The signature of the fchown the unix file layer of SQLite calls. Run by the superuser it gives a
@@ -259,6 +283,21 @@ std::optional<CompanionFile> unfinishedWriteJournal(const std::string& database)
     const std::string journal = database + "-journal";
     struct stat status {};
     if (::lstat(journal.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || writable(journal) || !looksHot(journal))
+        return std::nullopt;
+    return CompanionFile { journal, static_cast<unsigned>(status.st_uid) };
+}
+
+std::optional<CompanionFile> journalStickyFolderKeeps(const std::string& database)
+{
+    const std::string journal = database + "-journal";
+    const std::filesystem::path named(database);
+    const std::string folder = named.has_parent_path() ? named.parent_path().string() : std::string(".");
+    struct stat status {};
+    struct stat folderStatus {};
+    const uid_t me = ::geteuid();
+    if (::lstat(journal.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || ::stat(folder.c_str(), &folderStatus) != 0
+        || (folderStatus.st_mode & S_ISVTX) == 0 || me == 0 || status.st_uid == me || folderStatus.st_uid == me
+        || !looksHot(journal))
         return std::nullopt;
     return CompanionFile { journal, static_cast<unsigned>(status.st_uid) };
 }

@@ -19,7 +19,9 @@ namespace kzev::datalib {
  * whether it is hot) nor deleted. A companion file this process makes or
  * uses beside a group-writable database takes the database's group and
  * permissions, so that any member of the team may play it back or go on
- * with it. Safe to call many times; it acts before the first connection is
+ * with it. A rollback journal this process may write but not remove (a
+ * colleague's, in a sticky folder) is emptied where SQLite would remove it,
+ * which ends a roll-back or a commit all the same. Safe to call many times; it acts before the first connection is
  * opened.
  */
 void guardSqliteFileOpens();
@@ -47,6 +49,14 @@ struct CompanionFile {
  * the database until someone who may write the journal opens it.
  */
 [[nodiscard]] std::optional<CompanionFile> unfinishedWriteJournal(const std::string& database);
+
+/**
+ * Returns the hot rollback journal of another user beside the database in a
+ * sticky folder that is not this user's either: the folder's rule keeps this
+ * user from removing it, so a roll-back that could not empty it leaves it
+ * hot.
+ */
+[[nodiscard]] std::optional<CompanionFile> journalStickyFolderKeeps(const std::string& database);
 
 /**
  * Returns the first journal, WAL or shared-memory file beside the database

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -41,7 +42,28 @@ std::atomic<bool> g_refuseDrop { false };
 // asks SQLite for its message.
 std::string g_goneBeforeTheReport;
 
+// Stands for a journal the system will not let be emptied (a failing disk): this test program's own
+// ftruncate, which the data library calls, and the real one for every other file.
+std::atomic<bool> g_refuseEmptyingJournals { false };
+
 } // namespace
+
+extern "C" int ftruncate(int fd, off_t length) noexcept
+{
+    using Truncate = int (*)(int, off_t);
+    static const auto real = reinterpret_cast<Truncate>(::dlsym(RTLD_NEXT, "ftruncate"));
+    if (g_refuseEmptyingJournals) {
+        char target[4096] {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        const std::string_view name(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (name.ends_with("-journal")) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return real(fd, length);
+}
 
 extern "C" const char* sqlite3_errmsg(sqlite3* db)
 {
@@ -992,6 +1014,22 @@ protected:
         });
     }
 
+    /** Starts a large write of the user's in this program that ends with the program; the journal's "group/mode". */
+    std::string writeCutShortBy(const test::LocalUser& user) const
+    {
+        return test::asUser(user, [&] {
+            static CData crashed; // never closed: the program ends in the middle of the write
+            if (!crashed.Open(maker(), "Excel 8.0", kOpenToWrite, 0) || !crashed.BeginTrans()
+                || !crashed.OpenTable("Luminaires$", "", 0))
+                return crashed.lastError();
+            for (int row = 0; row < 2000; ++row) {
+                if (!crashed.AddRow() || !crashed.SetStringValue("Název", std::string(2000, 'x'), -1, 0))
+                    return crashed.lastError();
+            }
+            return groupAndMode(maker() + "-journal");
+        });
+    }
+
     /** The group and permissions of a file, as "group/mode". */
     static std::string groupAndMode(const std::string& file)
     {
@@ -1030,19 +1068,7 @@ TEST_F(TeamFolder, AColleaguesWriteCutShortIsClearedByTheTeamOrItsHolderNamed)
     ASSERT_FALSE(std::filesystem::exists(journal));
 
     // Cut short in this program: its journal is the team's, and any member puts the workbook back.
-    EXPECT_EQ(test::asUser(m_team->second,
-                  [&] {
-                      static CData crashed; // never closed: the program ends in the middle of the write
-                      if (!crashed.Open(maker(), "Excel 8.0", kOpenToWrite, 0) || !crashed.BeginTrans()
-                          || !crashed.OpenTable("Luminaires$", "", 0))
-                          return crashed.lastError();
-                      for (int row = 0; row < 2000; ++row) {
-                          if (!crashed.AddRow() || !crashed.SetStringValue("Název", std::string(2000, 'x'), -1, 0))
-                              return crashed.lastError();
-                      }
-                      return groupAndMode(journal);
-                  }),
-        teamFile);
+    EXPECT_EQ(writeCutShortBy(m_team->second), teamFile);
     ASSERT_TRUE(std::filesystem::exists(journal));
     EXPECT_EQ(readBy(m_team->first), "A-100");
     EXPECT_FALSE(std::filesystem::exists(journal)) << "played back by the other member";
@@ -1050,6 +1076,57 @@ TEST_F(TeamFolder, AColleaguesWriteCutShortIsClearedByTheTeamOrItsHolderNamed)
     ASSERT_EQ(data.Open(maker(), "Excel 8.0", kOpenToRead, 0), 1);
     ASSERT_EQ(data.OpenTable("Luminaires$", "", 0), 1);
     EXPECT_EQ(data.rowCount(), 5);
+}
+
+TEST_F(TeamFolder, AColleaguesWriteCutShortInAStickyFolderIsPutBackByAnotherMembersReadOrImport)
+{
+    // Anyone may make files in the folder, but only a file's owner may remove it: the journal stays the colleague's.
+    ASSERT_EQ(::chmod(folder.file("").c_str(), 01777), 0) << std::strerror(errno);
+    const std::string journal = maker() + "-journal";
+    const auto rowsAfter = [&](const test::LocalUser& user, int mode) {
+        return test::asUser(user, [&] {
+            CData data;
+            if (!data.Open(maker(), "Excel 8.0", mode, 0))
+                return openFailureText(data, maker());
+            if (!data.OpenTable("Luminaires$", "", 0)
+                || (mode == kOpenToWrite && (!data.AddRow() || !data.SetStringValue("Typ", "dovoz", -1, 0))))
+                return "<" + data.lastError() + ">";
+            const long rows = data.rowCount();
+            return data.Close() ? std::to_string(rows) : "<" + data.lastError() + ">";
+        });
+    };
+    const struct {
+        const char* name;
+        int mode;
+        int added;
+    } cases[] = { { "a read, as a rebuild of the reference database does", kOpenToRead, 0 },
+        { "an import", kOpenToWrite, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = rowsAfter(m_team->second, kOpenToRead);
+        ASSERT_EQ(before.find_first_not_of("0123456789"), std::string::npos) << before;
+        ASSERT_EQ(writeCutShortBy(m_team->second), std::to_string(m_team->group) + "/" + std::to_string(0664));
+        ASSERT_TRUE(std::filesystem::exists(journal));
+        EXPECT_EQ(rowsAfter(m_team->first, c.mode), std::to_string(std::stol(before) + c.added))
+            << "the half-written rows are gone, and the member's own kept";
+        EXPECT_EQ(readBy(m_team->first), "A-100");
+        EXPECT_EQ(readBy(m_team->second), "A-100") << "what stays of the journal holds nobody up";
+        EXPECT_EQ(rowsAfter(m_team->second, kOpenToRead), std::to_string(std::stol(before) + c.added));
+    }
+
+    // A journal that can be neither removed nor emptied is named with its owner and what clears it.
+    ASSERT_EQ(writeCutShortBy(m_team->second), std::to_string(m_team->group) + "/" + std::to_string(0664));
+    g_refuseEmptyingJournals = true;
+    const std::string expected = "Sešit " + maker() + " drží nedokončený zápis uživatele " + m_team->second.name
+        + " (soubor " + journal + "), který nemůžete uvolnit: složka sešitu má příznak sticky, a soubor z ní proto "
+                                  "smí odstranit jen jeho vlastník. Uvolní jej tento uživatel, až sešit otevře; aby to "
+                                  "příště mohl kdokoli z týmu, zrušte složce příznak sticky (chmod -t).";
+    for (const int mode : { kOpenToRead, kOpenToWrite }) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(rowsAfter(m_team->first, mode), expected);
+    }
+    g_refuseEmptyingJournals = false;
+    EXPECT_EQ(readBy(m_team->second), "A-100") << "the colleague clears it";
 }
 
 TEST_F(TeamFolder, AWalWorkbookReadByOneMemberIsImportedIntoByAnother)

@@ -113,15 +113,15 @@ protected:
             GTEST_SKIP() << "only the superuser can run a program as another user";
     }
 
-    /** A team folder without the set-group bit, and in it the author's project with the given group and mode. */
-    std::filesystem::path project(mode_t folderMode, uid_t folderOwner, gid_t group, mode_t mode)
+    /** A team folder without the set-group bit, and in it a project (the author's) with the given group and mode. */
+    std::filesystem::path project(mode_t folderMode, uid_t folderOwner, gid_t group, mode_t mode, uid_t owner = kAuthor)
     {
         EXPECT_EQ(::chown(m_folder.path().c_str(), folderOwner, kTeam), 0) << std::strerror(errno);
         EXPECT_EQ(::chmod(m_folder.path().c_str(), folderMode), 0) << std::strerror(errno);
         const std::filesystem::path file = m_folder.path() / "hala.kzv";
         std::filesystem::remove(file);
         (void)writeFileReplacing(file, { 's', 't', 'a', 'r', 'y' });
-        EXPECT_EQ(::chown(file.c_str(), kAuthor, group), 0) << std::strerror(errno);
+        EXPECT_EQ(::chown(file.c_str(), owner, group), 0) << std::strerror(errno);
         EXPECT_EQ(::chmod(file.c_str(), mode), 0) << std::strerror(errno);
         return file;
     }
@@ -154,18 +154,32 @@ TEST_F(SharedFileSave, ATeamsProjectSavedByAMemberKeepsItsGroupAndModeAndTheAuth
     }
 }
 
-TEST_F(SharedFileSave, AGroupTheSaverMayNotGiveIsNamedAndTheFileSavedWithItsMode)
+TEST_F(SharedFileSave, AGroupTheSaverMayNotGiveIsNamedAndItsRightsAreNotGivenToTheSaversGroup)
 {
-    // Anyone may write this one, but the saver is no member of its group.
-    const std::filesystem::path file = project(0777, kAuthor, kTeam, 0666);
     const struct group* team = ::getgrgid(kTeam);
     const std::string teamName = team ? team->gr_name : std::to_string(kTeam);
-    EXPECT_EQ(saveAs(outsider, file, "novy"),
-        "savedSoubor " + file.string() + " je uložen, ale nemá už skupinu " + teamName
-            + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
-    EXPECT_EQ(contentOf(file), "novy");
-    EXPECT_EQ(statusOf(file).st_gid, kOutsider);
-    EXPECT_EQ(statusOf(file).st_mode & 07777, 0666u);
+    // The saver is no member of the file's group: the new file has the saver's own group, which must not
+    // be let read what only the old group could.
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t owner;
+        mode_t mode;
+        mode_t saved;
+    } cases[] = {
+        { "the saver's own project of a group it has left", 0775, kOutsider, 0640, 0600 },
+        { "another's project anyone may write", 0777, kAuthor, 0666, 0606 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = project(c.folderMode, c.owner, kTeam, c.mode, c.owner);
+        EXPECT_EQ(saveAs(outsider, file, "novy"),
+            "savedSoubor " + file.string() + " je uložen, ale nemá už skupinu " + teamName
+                + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
+        EXPECT_EQ(contentOf(file), "novy");
+        EXPECT_EQ(statusOf(file).st_gid, kOutsider);
+        EXPECT_EQ(statusOf(file).st_mode & 07777, c.saved);
+    }
 }
 
 TEST_F(SharedFileSave, AFileTheSaverMayNotReplaceIsRefusedNamingWhyAndStaysAsItWas)
