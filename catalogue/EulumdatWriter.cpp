@@ -2,6 +2,7 @@
 
 #include "catalogue/PhotometricData.h"
 #include "catalogue/PhotometryError.h"
+#include "catalogue/PhotometryImporter.h"
 #include "model/CLamp.h"
 #include "model/CLuminaire.h"
 #include "platform/Codepage1250.h"
@@ -21,6 +22,9 @@ constexpr int kIdCannotOpenFile = 61446;
 constexpr int kIdWriteFailed = 61920;
 constexpr int kRows = 361;
 constexpr int kColumns = 181;
+/** Widths of the format's fields for the lamps' total flux and their watts. */
+constexpr std::size_t kFluxWidth = 12;
+constexpr std::size_t kWattsWidth = 8;
 
 /** Bilinear in the 1-degree table, so that planes and gammas between whole degrees are not cut short. */
 double tableValue(std::span<const double> table, double c, double gamma)
@@ -39,6 +43,54 @@ double tableValue(std::span<const double> table, double c, double gamma)
     const double low = at(c0, g0) + (at(c0, g1) - at(c0, g0)) * tg;
     const double high = at(c1, g0) + (at(c1, g1) - at(c1, g0)) * tg;
     return low + (high - low) * tc;
+}
+
+/**
+ * The stored plane of a written plane: the one at its C, else the one the import named after
+ * C rounded ("I8_0_180_5" holds C 7.5).
+ */
+const SheetPlane* storedPlane(std::span<const SheetPlane> planes, double c)
+{
+    const double named = StrToDouble(formatC("%1.0lf", c));
+    const SheetPlane* byName = nullptr;
+    for (const auto& plane : planes) {
+        if (std::fabs(plane.c - c) < 1e-6)
+            return &plane;
+        if (!byName && plane.c == named)
+            byName = &plane;
+    }
+    return byName;
+}
+
+/** The workbook's own value at a gamma of the plane where it holds one, else the table's. */
+double exportedValue(const EulumdatExport& l, const SheetPlane* plane, double c, double gamma, double gammaStep)
+{
+    if (plane) {
+        const double k = (gamma - plane->firstGamma) / gammaStep;
+        const double index = std::round(k);
+        if (std::fabs(k - index) < 1e-6 && index >= 0.0 && index < static_cast<double>(plane->values.size())) {
+            const auto& value = plane->values[static_cast<std::size_t>(index)];
+            if (value)
+                return *value;
+        }
+    }
+    return tableValue(l.table, c, gamma);
+}
+
+/**
+ * A figure within a field of the format's width: as many decimals as fit, six at most (a sum of
+ * shared watts, 9.99999999999999, is the file's 10 again). A whole number wider than the field
+ * is written whole.
+ */
+std::string fieldText(double value, std::size_t width)
+{
+    std::string text;
+    for (int decimals = 6; decimals >= 0; --decimals) {
+        text = decimalText(value, decimals);
+        if (text.size() <= width)
+            break;
+    }
+    return text;
 }
 
 } // namespace
@@ -62,6 +114,9 @@ EulumdatExport EulumdatWriter::exportOf(const CLuminaire& luminaire, const std::
     out.gammaStep = luminaire.m_gammaSpacing;
     out.lampCount = luminaire.m_numberOfLamps;
     out.efficiency = luminaire.m_efficiency;
+    out.firstGamma = luminaire.m_firstGamma;
+    out.lastGamma = luminaire.m_lastGamma;
+    out.planes = luminaire.m_storedPlanes;
     out.table = luminaire.m_intensity;
 
     std::string separator = "-";
@@ -99,7 +154,15 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     const double cStep = l.cStep > 0.0 ? l.cStep : 360.0;
     const double gammaStep = l.gammaStep > 0.0 ? l.gammaStep : 5.0;
     const int mc = std::max(1, static_cast<int>(360.0 / cStep + 0.0001));
-    const int ng = static_cast<int>(180.0 / gammaStep + 0.0001) + 1;
+    // The gammas the photometry covers (a file of 0..90 is written so), never fewer than the format's two.
+    const int lastIndex = static_cast<int>(180.0 / gammaStep + 0.0001);
+    int firstJ = std::clamp(static_cast<int>(std::ceil(l.firstGamma / gammaStep - 1e-6)), 0, lastIndex);
+    int lastJ = std::clamp(static_cast<int>(std::floor(l.lastGamma / gammaStep + 1e-6)), 0, lastIndex);
+    if (lastJ <= firstJ) {
+        firstJ = 0;
+        lastJ = lastIndex;
+    }
+    const int ng = lastJ - firstJ + 1;
     const bool round = l.shape != 0;
 
     int planes = mc;
@@ -121,13 +184,14 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
                 c -= 360.0;
         }
         planeAngles.push_back(c);
-        for (int j = 0; j < ng; ++j)
-            values.push_back(tableValue(l.table, c, j * gammaStep));
+        const SheetPlane* stored = storedPlane(l.planes, c);
+        for (int j = firstJ; j <= lastJ; ++j)
+            values.push_back(exportedValue(l, stored, c, j * gammaStep, gammaStep));
     }
 
     // Share of the flux below the horizontal plane, from the written distribution.
     std::vector<double> gammas;
-    for (int j = 0; j < ng; ++j)
+    for (int j = firstJ; j <= lastJ; ++j)
         gammas.push_back(j * gammaStep);
     std::vector<double> unwrapped = planeAngles;
     for (auto& c : unwrapped)
@@ -169,19 +233,20 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     line("0");
     line(formatC("%d", 1));
     line(formatC("%d", l.lampCount));
-    line(l.lampFound ? l.lampName + " " + lampPowerText(l.lampPower) + "W" : std::string());
-    line(l.lampFound ? formatC("%1.0lf", l.lampCount * l.lampFlux) : std::string("2000"));
+    line(l.lampFound ? l.lampName + " " + fieldText(l.lampPower, kWattsWidth) + "W" : std::string());
+    line(l.lampFound ? fieldText(l.lampCount * l.lampFlux, kFluxWidth) : std::string("2000"));
     line("");
     line("");
-    line(catalogueFigureText(l.lampFound ? static_cast<double>(l.lampCount) * l.lampPower : 0.0));
+    line(fieldText(l.lampFound ? static_cast<double>(l.lampCount) * l.lampPower : 0.0, kWattsWidth));
     for (int i = 0; i < 10; ++i)
         line("");
     for (int i = 0; i < mc; ++i)
         line(formatC("%1.1f", i * cStep));
-    for (int j = 0; j < ng; ++j)
-        line(formatC("%1.1f", j * gammaStep));
+    for (double gamma : gammas)
+        line(formatC("%1.1f", gamma));
+    // The intensities as the workbook keeps them, so that an import of the file stores them again unchanged.
     for (double v : values)
-        line(formatC("%ld", static_cast<long>(std::floor(v + 0.5))));
+        line(decimalText(v, PhotometryImporter::kCellDecimals));
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/IntensityTable.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -11,8 +13,10 @@ namespace kzev {
 
 /**
  * What the EULUMDAT export writes of one catalogue luminaire: its catalogue
- * fields (dimensions in metres), its lamp when the lamp was found, and its
- * intensity table of 361 x 181 values in cd/klm (index C x 181 + gamma).
+ * fields (dimensions in metres), its lamp when the lamp was found, its planes
+ * as the maker's workbook stores them and its intensity table of 361 x 181
+ * values in cd/klm (index C x 181 + gamma), which gives what no stored plane
+ * does.
  */
 struct EulumdatExport {
     std::string makerName;
@@ -36,6 +40,10 @@ struct EulumdatExport {
     std::string lampName;
     double lampPower = 0.0;
     double lampFlux = 0.0;
+    /** The gammas the photometry covers: only these are written. */
+    double firstGamma = 0.0;
+    double lastGamma = 180.0;
+    std::span<const SheetPlane> planes;
     std::span<const double> table;
 };
 

@@ -53,17 +53,10 @@ std::size_t characterCount(const std::string& text)
     return count;
 }
 
-/** An intensity as the workbook keeps it: its decimals, up to four, without trailing zeros ("79.58;", "120;"). */
+/** An intensity as the workbook keeps it: its decimals, up to kCellDecimals, without trailing zeros ("79.58;", "120;"). */
 std::string cellEntry(double value)
 {
-    std::string text = formatC("%.4f", value);
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    if (text == "-0")
-        text = "0";
-    return text + ";";
+    return decimalText(value, PhotometryImporter::kCellDecimals) + ";";
 }
 
 /** Name of a plane's column; code 3 planes past 360 come back to 0..90. */
@@ -268,7 +261,8 @@ PhotometryImporter::Prepared PhotometryImporter::prepare(PhotometricData data, F
     rows.lampType = data.lampType;
     rows.file = file.string();
     rows.section = !data.maker.empty() ? data.maker : file.filename().string();
-    rows.lampFlux = std::round(data.lampFlux / std::max(1, data.lampCount));
+    // Shared exactly as the watts are: 500 lm over three lamps come back as the file's 500 lm.
+    rows.lampFlux = data.lampFlux / std::max(1, data.lampCount);
 
     const double dg = data.gammaStep;
     const int lastGamma = static_cast<int>(180.0 / dg + 0.0001);

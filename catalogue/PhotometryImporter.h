@@ -42,6 +42,9 @@ public:
     static constexpr double kDefaultLampResidual = 0.7;  ///< "Gama"
     static constexpr double kDefaultLampTau = 100000.0;  ///< hours
 
+    /** Decimals an intensity keeps in the workbook's cells. */
+    static constexpr int kCellDecimals = 4;
+
     /** Sheet type codes of the data library. */
     static constexpr int kTypeLong = 4;
     static constexpr int kTypeText = 10;
@@ -67,7 +70,7 @@ public:
         std::string file;          ///< "ImportFile" (EULUMDAT only)
         std::string section;       ///< name of the section: the file's maker, else the file's name
         long maintenanceCategory = kDefaultMaintenanceCategory; ///< "KatÚdržby"
-        double lampFlux = 0.0;     ///< "SvTok" of the lamp: lumens per lamp
+        double lampFlux = 0.0;     ///< "SvTok" of the lamp: lumens per lamp, the file's total shared exactly
         int columnType = kTypeText;
         std::vector<Column> columns;
     };

@@ -1,5 +1,7 @@
 #include "fuzz/PhotometryRoundTrip.h"
 
+#include "catalogue/EulumdatReader.h"
+#include "catalogue/EulumdatWriter.h"
 #include "catalogue/PhotometryError.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/CLuminaire.h"
@@ -95,6 +97,14 @@ void checkPhotometryImport(PhotometryImporter::Format format, std::string_view f
             for (double gamma : { 0.0, 60.0, 90.0, 180.0 })
                 if (!std::isfinite(luminaire.GetIntensity(c, gamma)))
                     fail("a luminaire written from a photometric file has an intensity that is no number");
+        // Its export is a EULUMDAT file that reads back.
+        const auto exported = scratchFolder() / "exported.ldt";
+        try {
+            EulumdatWriter::write(exported, EulumdatWriter::exportOf(luminaire, "Maker"));
+            (void)EulumdatReader::read(exported);
+        } catch (const PhotometryError& error) {
+            fail(std::string("an imported luminaire's export cannot be read back: ") + error.what());
+        }
     }
 }
 

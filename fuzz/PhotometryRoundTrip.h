@@ -13,7 +13,7 @@ namespace kzev::fuzz {
  * refused with a PhotometryError; what is prepared is written into a maker's
  * workbook (as it stood before each run), where the intensity row reads back
  * cell for cell as prepared and the luminaire, when it loads, has finite
- * intensities.
+ * intensities and exports to a EULUMDAT file that reads back.
  */
 void checkPhotometryImport(PhotometryImporter::Format format, std::string_view fileName, const std::uint8_t* data,
     std::size_t size);

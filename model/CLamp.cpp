@@ -99,14 +99,7 @@ std::string catalogueFigureText(double value)
     // back as written, and sharing watts among lamps adds no noise (3 x (12.4 / 3) is 12.4).
     const double size = std::fabs(value);
     const int whole = size >= 1.0 ? static_cast<int>(std::floor(std::log10(size))) + 1 : 1;
-    std::string text = formatC("%.*f", std::clamp(15 - whole, 0, 15), value);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-    }
-    return text == "-0" ? "0" : text;
+    return decimalText(value, std::clamp(15 - whole, 0, 15));
 }
 
 } // namespace kzev

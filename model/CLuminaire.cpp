@@ -34,6 +34,7 @@ CLuminaire& CLuminaire::operator=(const CLuminaire& other)
     m_maxIntensity = other.m_maxIntensity;
     m_firstGamma = other.m_firstGamma;
     m_lastGamma = other.m_lastGamma;
+    m_storedPlanes = other.m_storedPlanes;
     m_luminance = other.m_luminance;
     m_symmetry = other.m_symmetry;
     m_maintenanceCategory = other.m_maintenanceCategory;

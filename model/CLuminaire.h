@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/IntensityTable.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -76,6 +78,11 @@ public:
      */
     double m_firstGamma = 0.0;
     double m_lastGamma = 180.0;
+    /**
+     * The planes as the maker's intensity sheet stores them, before the table
+     * above is made of them: an export gives back these values at these angles.
+     */
+    std::vector<kzev::SheetPlane> m_storedPlanes;
     /** Luminances in C0 (first five) and C90 (last five) at gamma 45, 55, 65, 75, 85. */
     std::array<std::int32_t, 10> m_luminance {};
     /** 0 none, 1 rotational, 2 about the C0-C180 plane, 3 about the C90-C270 plane, 4 about both. */

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -201,12 +202,13 @@ int CLuminaire::LoadFromDataFile(MakerWorkbook& workbook, long databaseNumber, l
     }
     data.CloseTable();
 
-    const auto built = kzev::buildIntensityTable(
+    auto built = kzev::buildIntensityTable(
         columns, lum.m_gammaSpacing, lum.m_intensityFactor, lum.m_symmetry, lum.m_intensity, lum.m_maxIntensity);
     switch (built.error) {
     case kzev::IntensitySheetError::none:
         lum.m_firstGamma = built.firstGamma;
         lum.m_lastGamma = built.lastGamma;
+        lum.m_storedPlanes = std::move(built.planes);
         break;
     case kzev::IntensitySheetError::incompleteName:
         show(loud, formatC(loadString(61470).c_str(), built.column, built.columnName.c_str()), kzev::MessageIcon::None);

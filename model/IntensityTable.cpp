@@ -78,9 +78,10 @@ struct GivenRange {
  * leaves the row unread and is returned in badValue.
  */
 std::optional<Row> readPlane(const PlaneName& plane, const std::string& values, double step, double factor,
-    double& maxIntensity, std::string& badValue, GivenRange& given)
+    double& maxIntensity, std::string& badValue, GivenRange& given, SheetPlane& entries)
 {
     Row row(kGammas, 0);
+    entries = { plane.c, plane.g0, {} };
     std::vector<std::pair<double, double>> samples;
     std::size_t firstGiven = 0;
     std::size_t lastGiven = 0;
@@ -95,12 +96,14 @@ std::optional<Row> readPlane(const PlaneName& plane, const std::string& values, 
             badValue = field;
             return std::nullopt;
         }
-        if (field.find_first_not_of(" \t") != std::string::npos) {
+        const bool present = field.find_first_not_of(" \t") != std::string::npos;
+        if (present) {
             if (!given.any)
                 firstGiven = samples.size();
             lastGiven = samples.size();
             given.any = true;
         }
+        entries.values.push_back(present ? std::optional<double>(value) : std::nullopt);
         samples.emplace_back(std::min(g, 180.0), value);
         maxIntensity = std::max(maxIntensity, value);
     }
@@ -172,6 +175,7 @@ IntensitySheetResult buildIntensityTable(const std::vector<IntensityColumn>& col
     double maximum = 0.0;
     std::map<double, Row> given;
     GivenRange covered;
+    std::vector<SheetPlane> sheetPlanes;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         PlaneName plane;
         const auto error = readName(columns[i].name, plane);
@@ -182,7 +186,8 @@ IntensitySheetResult buildIntensityTable(const std::vector<IntensityColumn>& col
         }
         std::string badValue;
         GivenRange range;
-        auto row = readPlane(plane, columns[i].values, gammaStep, factor, maximum, badValue, range);
+        SheetPlane entries;
+        auto row = readPlane(plane, columns[i].values, gammaStep, factor, maximum, badValue, range, entries);
         if (!row)
             return { IntensitySheetError::valueOutOfRange, static_cast<int>(i) + 1, columns[i].name, badValue };
         if (range.any) {
@@ -191,6 +196,7 @@ IntensitySheetResult buildIntensityTable(const std::vector<IntensityColumn>& col
             covered.any = true;
         }
         given[plane.c] = std::move(*row);
+        sheetPlanes.push_back(std::move(entries));
     }
 
     const auto planes = completeBySymmetry(given, symmetry);
@@ -224,6 +230,7 @@ IntensitySheetResult buildIntensityTable(const std::vector<IntensityColumn>& col
     table = std::move(result);
     maxIntensity = maximum;
     IntensitySheetResult built;
+    built.planes = std::move(sheetPlanes);
     if (covered.any) {
         built.firstGamma = std::clamp(covered.first, 0.0, 180.0);
         built.lastGamma = std::clamp(covered.last, built.firstGamma, 180.0);

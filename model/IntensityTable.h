@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,17 @@ namespace kzev {
 struct IntensityColumn {
     std::string name;
     std::string values;
+};
+
+/**
+ * A stored plane as its column gives it: the C of its name and its entries
+ * from its first gamma on at the gamma step (cd/klm, the factor applied); an
+ * empty entry is a gamma the photometry does not cover.
+ */
+struct SheetPlane {
+    double c = 0.0;
+    double firstGamma = 0.0;
+    std::vector<std::optional<double>> values;
 };
 
 /** Why an intensity sheet was refused. */
@@ -39,6 +51,8 @@ struct IntensitySheetResult {
     /** The gammas the photometry covers, from the first to the last entry given in any plane. */
     double firstGamma = 0.0;
     double lastGamma = 180.0;
+    /** The columns read, in the sheet's order: the photometry at its own angles. */
+    std::vector<SheetPlane> planes {};
 };
 
 /**

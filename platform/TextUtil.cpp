@@ -105,6 +105,18 @@ std::string GetToken(std::string_view source, int index, std::string& separator)
     return {};
 }
 
+std::string decimalText(double value, int decimals)
+{
+    std::string text = formatC("%.*f", decimals, value);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
 std::string utf8Prefix(std::string text, std::size_t bytes)
 {
     if (text.size() <= bytes)

@@ -39,6 +39,9 @@ namespace kzev {
  */
 [[nodiscard]] std::string GetToken(std::string_view source, int index, std::string& separator);
 
+/** The value with at most that many decimals and without trailing zeros: "79.58", "120", never "-0". */
+[[nodiscard]] std::string decimalText(double value, int decimals);
+
 /** The text cut to at most `bytes` bytes, never inside a UTF-8 character. */
 [[nodiscard]] std::string utf8Prefix(std::string text, std::size_t bytes);
 

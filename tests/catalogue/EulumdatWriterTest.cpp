@@ -4,6 +4,7 @@
 #include "catalogue/PhotometryError.h"
 #include "catalogue/PhotometryFileText.h"
 #include "catalogue/PhotometryImporter.h"
+#include "PhotometryFixtures.h"
 #include "PhotometryTestFiles.h"
 #include "PhotometryWorkbookFixture.h"
 #include "model/CLuminaire.h"
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 using namespace kzev;
@@ -41,6 +46,61 @@ std::vector<double> table(double (*intensity)(int, int))
         for (int g = 0; g <= 180; ++g)
             values.push_back(static_cast<double>(static_cast<std::int32_t>(intensity(c, g))));
     return values;
+}
+
+using Row = std::vector<std::pair<std::string, std::string>>;
+
+/** What one import leaves in the workbook, and the file its luminaire exports to. */
+struct Imported {
+    Row luminaire;
+    Row lamp;
+    Row intensities;
+    std::filesystem::path exported;
+};
+
+/** Imports a EULUMDAT file, loads the new luminaire with its own lamp and exports it. */
+Imported importAndExport(const std::string& workbook, const std::filesystem::path& file,
+    const std::filesystem::path& exported)
+{
+    CData data;
+    const long record = PhotometryImporter::importFile(data, workbook, PhotometryImporter::Format::Eulumdat, file);
+    Imported imported;
+    imported.luminaire = test::lastRow(workbook, "Luminaires$");
+    imported.lamp = test::lastRow(workbook, "Lamps$");
+    imported.intensities = test::lastRow(workbook, test::cell(imported.luminaire, "Table") + "$");
+    CLuminaire luminaire;
+    EXPECT_EQ(luminaire.LoadFromDataFile(15, record, 0), 1) << file;
+    imported.exported = exported;
+    EulumdatWriter::write(exported, EulumdatWriter::exportOf(luminaire, "Maker"));
+    return imported;
+}
+
+/** The cells of the photometry and the lamp, which an import of the export must store again unchanged. */
+Row photometryCells(const Imported& imported)
+{
+    Row cells;
+    for (const char* column : { "Typ", "Název", "Výkon", "Zdrojů", "Symetrie", "Účinnost", "RozmCelkové",
+             "RozmSvítící", "Table" })
+        cells.emplace_back(column, test::cell(imported.luminaire, column));
+    for (const char* column : { "Výkon", "SvTok" })
+        cells.emplace_back(std::string("lamp ") + column, test::cell(imported.lamp, column));
+    for (const auto& cell : imported.intensities)
+        if (cell.first != "Věta")
+            cells.push_back(cell);
+    return cells;
+}
+
+/** Imports the export again: the workbook stores what the first import stored. */
+void expectNoDrift(const std::string& workbook, const Imported& first)
+{
+    const Imported again = importAndExport(workbook, first.exported, first.exported.parent_path() / "again.ldt");
+    EXPECT_EQ(photometryCells(again), photometryCells(first));
+}
+
+/** A value with one decimal, as makers' files give them. */
+double tenths(double value)
+{
+    return std::round(value * 10.0) / 10.0;
 }
 
 } // namespace
@@ -119,8 +179,8 @@ TEST(EulumdatWriterTest, RoundLuminaireHasNoWidthAndStepsBetweenWholeDegreesAreI
     EXPECT_EQ(l[27], "T5 28W");
     EXPECT_EQ(l[28], "5200");
     EXPECT_EQ(l[31], "56");
-    // Gamma 2.5 lies between the table's rows 2 and 3: 997.5 rounds to 998.
-    EXPECT_EQ(l[42 + 1 + 73 + 1], "998");
+    // Gamma 2.5 lies between the table's rows 2 and 3: 997.5, written with its decimal.
+    EXPECT_EQ(l[42 + 1 + 73 + 1], "997.5");
 }
 
 TEST(EulumdatWriterTest, ProposesFileNames)
@@ -217,5 +277,145 @@ TEST(EulumdatWriterTest, DimensionsComeBackAsTheImportedFileGaveThem)
             EXPECT_NEAR(back.width, c.width, 0.5);
             EXPECT_EQ(back.height, c.height);
         }
+    }
+}
+
+// The lamps' flux and watts are shared among the lamps in the workbook; the export adds them up
+// again to what the file gave, each within its field (12 characters for the flux, 8 for the watts).
+TEST(EulumdatWriterTest, TheLampsFluxAndWattsComeBackAsTheFileGaveThem)
+{
+    const struct {
+        int lamps;
+        double flux;
+        double watts;
+        const char* fluxLine;
+        const char* wattsLine;
+    } cases[] = {
+        { 3, 500.0, 10.0, "500", "10" },
+        { 3, 1234.5, 12.34, "1234.5", "12.34" },
+        { 7, 33200.0, 276.5, "33200", "276.5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fluxLine);
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        test::LdtFixture ldt;
+        ldt.lamps = c.lamps;
+        ldt.flux = c.flux;
+        ldt.watts = c.watts;
+        const Imported imported
+            = importAndExport(workbook, test::writeFile(folder, "lamps.ldt", ldt.text()), folder.path() / "out.ldt");
+
+        std::ifstream in(imported.exported, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto written = lines(text);
+        ASSERT_GT(written.size(), 31u);
+        EXPECT_EQ(written[26], std::to_string(c.lamps));
+        EXPECT_EQ(written[28], c.fluxLine);
+        EXPECT_EQ(written[31], c.wattsLine);
+        EXPECT_LE(written[28].size(), 12u);
+        EXPECT_LE(written[31].size(), 8u);
+        // The lamp's line ends with its own watts, within the same width and a "W".
+        EXPECT_LE(written[27].substr(written[27].rfind(' ') + 1).size(), 8u + 1u) << written[27];
+
+        const PhotometricData back = EulumdatReader::read(imported.exported);
+        EXPECT_EQ(back.lampCount, c.lamps);
+        EXPECT_DOUBLE_EQ(back.lampFlux, c.flux);
+        EXPECT_DOUBLE_EQ(back.totalWattage, c.watts);
+        expectNoDrift(workbook, imported);
+    }
+}
+
+// The workbook keeps the file's own values at its own angles; the export writes those, not the
+// 1-degree table sampled at the file's steps (which moves a value at 2.5 degrees by up to 10 %).
+TEST(EulumdatWriterTest, TheFilesOwnIntensitiesComeBackAtItsOwnAngles)
+{
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    auto angles = [](double first, double last, double step) {
+        std::vector<double> list;
+        for (double a = first; a <= last + 1e-9; a += step)
+            list.push_back(a);
+        return list;
+    };
+    struct Case {
+        const char* name;
+        int symmetry;
+        std::vector<double> cAngles;
+        std::vector<double> planes; // the stored planes, in the file's order
+        std::vector<double> gammas;
+        double (*intensity)(double c, double gamma);
+    };
+    std::vector<double> code3Planes = angles(270.0, 345.0, 15.0);
+    for (double c : angles(0.0, 90.0, 15.0))
+        code3Planes.push_back(c);
+    const Case cases[] = {
+        // A narrow beam down to 90 degrees: 2000.2 at the axis, 100.6 and 20 further out.
+        { "rotational, 2.5 degree gammas to 90", 1, { 0.0 }, { 0.0 }, angles(0.0, 90.0, 2.5),
+            [](double, double g) {
+                return g == 45.0 ? 100.6 : g == 90.0 ? 20.0 : tenths(2000.2 * std::pow(std::cos(g * kRad), 8.0) + 20.0);
+            } },
+        // Planes 2.5 degrees apart too, the whole sphere.
+        { "about C0-C180, 2.5 degree planes", 2, angles(0.0, 357.5, 2.5), angles(0.0, 180.0, 2.5),
+            angles(0.0, 180.0, 2.5),
+            [](double c, double g) {
+                return tenths((900.3 + 400.7 * std::cos(c * kRad)) * std::pow(std::cos(g * kRad / 2.0), 3.0));
+            } },
+        { "about C90-C270", 3, angles(0.0, 345.0, 15.0), code3Planes, angles(0.0, 180.0, 5.0),
+            [](double c, double g) {
+                return tenths((500.5 + 100.3 * std::sin(c * kRad)) * std::pow(std::cos(g * kRad / 2.0), 4.0));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        test::LdtFixture ldt;
+        ldt.symmetry = c.symmetry;
+        ldt.cAngles = c.cAngles;
+        ldt.gammas = c.gammas;
+        ldt.values = test::planeValues(c.planes, c.gammas, c.intensity);
+        const std::string file = test::writeFile(folder, "own.ldt", ldt.text());
+        const PhotometricData original = EulumdatReader::read(file);
+        const Imported imported = importAndExport(workbook, file, folder.path() / "out.ldt");
+
+        const PhotometricData back = EulumdatReader::read(imported.exported);
+        EXPECT_EQ(back.symmetry, c.symmetry);
+        EXPECT_EQ(back.planeAngles, original.planeAngles);
+        EXPECT_EQ(back.gammaAngles, c.gammas);
+        EXPECT_EQ(back.intensities, ldt.values);
+        expectNoDrift(workbook, imported);
+    }
+}
+
+// Makers' files come back as the workbook holds them: their angles, their values to the
+// workbook's four decimals, their lamps; and a second import of the export stores the same.
+TEST(EulumdatWriterTest, RealFilesComeBackFromTheirExport)
+{
+    for (const auto& path : test::photometryFiles("ldt")) {
+        SCOPED_TRACE(path.filename().string());
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        PhotometricData original = EulumdatReader::read(path);
+        original.HalveCPlanes();
+        const Imported imported = importAndExport(workbook, path, folder.path() / "out.ldt");
+
+        const PhotometricData back = EulumdatReader::read(imported.exported);
+        EXPECT_EQ(back.symmetry, original.symmetry);
+        EXPECT_EQ(back.lampCount, original.lampCount);
+        EXPECT_DOUBLE_EQ(back.lampFlux, original.lampFlux);
+        EXPECT_DOUBLE_EQ(back.totalWattage, original.totalWattage);
+        ASSERT_EQ(back.planeAngles.size(), original.planeAngles.size());
+        for (std::size_t i = 0; i < back.planeAngles.size(); ++i)
+            EXPECT_NEAR(back.planeAngles[i], original.planeAngles[i], 1e-9);
+        ASSERT_EQ(back.gammaAngles.size(), original.gammaAngles.size());
+        for (std::size_t j = 0; j < back.gammaAngles.size(); ++j)
+            EXPECT_NEAR(back.gammaAngles[j], original.gammaAngles[j], 1e-9);
+        ASSERT_EQ(back.intensities.size(), original.intensities.size());
+        for (std::size_t i = 0; i < back.intensities.size(); ++i)
+            ASSERT_NEAR(back.intensities[i], original.intensities[i], 0.5e-4 + 1e-9) << "value " << i;
+        expectNoDrift(workbook, imported);
     }
 }

@@ -14,6 +14,7 @@ struct LdtFixture {
     std::vector<double> values{100.0, 50.0, 0.0};
     std::string lineEnd = "\r\n";
     int lamps = 1;
+    double flux = 3000.0;
     double watts = 28.0;
     double lightOutputRatio = 72.0;
     double cStepHeader = 0.0;
@@ -52,7 +53,7 @@ struct LdtFixture {
         line("1");
         line(std::to_string(lamps));
         line("LED");
-        line("3000");
+        line(num(flux));
         line("840");
         line("80");
         line(num(watts));

@@ -1,6 +1,8 @@
 // The luminaire database dialog on a copy of a sample maker: photometric files
 // imported and a luminaire exported through its buttons and file dialogs.
 
+#include "../PhotometryFixtures.h"
+#include "catalogue/EulumdatReader.h"
 #include "catalogue/ui/CLuminaireDatabaseDialog.h"
 #include "grid/GridWidget.h"
 #include "platform/DataLocation.h"
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +29,14 @@ void clickButton(QWidget& dialog, int id)
     ASSERT_NE(button, nullptr) << id;
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+void clickCell(CLuminaireDatabaseDialog& dialog, int row, int column)
+{
+    kzev::GridRect cell;
+    ASSERT_TRUE(dialog.luminaireGrid()->grid().GetCellRect(row, column, cell));
+    QTest::mouseClick(dialog.luminaireGrid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
 }
 
 } // namespace
@@ -70,10 +81,7 @@ TEST(LuminaireDatabaseDialog, ImportsFilesAndExportsTheSelectedLuminaire)
     EXPECT_GT(grid.GetItemData(rows - 1, 0), grid.GetItemData(rows - 2, 0));
 
     // The selected luminaire is exported under the chosen name, the maker's name first.
-    kzev::GridRect cell;
-    ASSERT_TRUE(dialog->luminaireGrid()->grid().GetCellRect(1, 1, cell));
-    QTest::mouseClick(dialog->luminaireGrid()->viewport(), Qt::LeftButton, Qt::NoModifier,
-        QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    clickCell(*dialog, 1, 1);
     const fs::path exported = folder.path() / "road.ldt";
     bool answered = false;
     const auto answering = kzev::test::answerFileDialog(exported.string(), answered);
@@ -88,4 +96,59 @@ TEST(LuminaireDatabaseDialog, ImportsFilesAndExportsTheSelectedLuminaire)
     QTest::keyClick(dialog, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(bars, (std::vector<int> { 1, 0 }));
+}
+
+// A file of three lamps and 2.5-degree gammas, imported and exported through the dialog's buttons,
+// comes back with its lamps' flux and watts and its own intensities at its own angles.
+TEST(LuminaireDatabaseDialog, AnImportedFileIsExportedAsItWasImported)
+{
+    kzev::test::FakeServices services;
+    kzev::test::TempFolder folder;
+    const fs::path workbook = folder.path() / "ZEV-1002.xls";
+    fs::copy_file(fs::path(KZEV_SOURCE_DIR) / "data" / "ZEV-1002.xls", workbook);
+    kzev::ScopedDataLocation location { kzev::DataLocation { folder.path().string(), "ZEV-", "Excel 8.0" } };
+    auto* dialog = new CLuminaireDatabaseDialog(workbook.string(), 1002, "Vzorová svítidla B", [](int) {});
+    dialog->show();
+    QApplication::processEvents();
+    const CGridCtrl& grid = dialog->luminaireGrid()->grid();
+    const int rows = grid.GetRowCount();
+
+    kzev::test::LdtFixture ldt;
+    ldt.lamps = 3;
+    ldt.flux = 500.0;
+    ldt.watts = 10.0;
+    ldt.gammas.clear();
+    ldt.values.clear();
+    for (int j = 0; j <= 36; ++j) {
+        ldt.gammas.push_back(2.5 * j);
+        // One decimal, as makers give them; far from straight between whole degrees.
+        ldt.values.push_back(std::round(20002.0 * std::pow(std::cos(2.5 * j * 3.14159265358979 / 180.0), 8.0)) / 10.0);
+    }
+    const fs::path file = folder.path() / "three.ldt";
+    std::ofstream(file, std::ios::binary) << ldt.text();
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(file.string(), answered);
+        clickButton(*dialog, CLuminaireDatabaseDialog::kImportLdtButtonId);
+        EXPECT_TRUE(answered);
+    }
+    ASSERT_EQ(grid.GetRowCount(), rows + 1);
+
+    clickCell(*dialog, rows, 1);
+    const fs::path exported = folder.path() / "back.ldt";
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(exported.string(), answered);
+        clickButton(*dialog, CLuminaireDatabaseDialog::kExportLdtButtonId);
+        EXPECT_TRUE(answered);
+    }
+    EXPECT_TRUE(services.messageBox.shown.empty());
+    const kzev::PhotometricData back = kzev::EulumdatReader::read(exported);
+    EXPECT_EQ(back.lampCount, 3);
+    EXPECT_DOUBLE_EQ(back.lampFlux, 500.0);
+    EXPECT_DOUBLE_EQ(back.totalWattage, 10.0);
+    EXPECT_EQ(back.gammaAngles, ldt.gammas);
+    EXPECT_EQ(back.intensities, ldt.values);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::processEvents();
 }
