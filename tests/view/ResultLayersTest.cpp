@@ -397,25 +397,22 @@ TEST_F(ResultLayersTest, IsolineLabelsKeepClearOfTheLengthLabels)
     settings().m_luminaires = 1;
     settings().m_luminaireCoordinates = 1;
     CLampSystem system;
-    system.m_origin = CVector { 0.25, 0.25, 2.8 };
+    // Rows at x = 0.5, 1.5, ... 9.5 m: some lines (50, 150 and 750 lx) end where a length label stands.
+    system.m_origin = CVector { 0.5, 0.5, 2.8 };
     system.m_pitch1 = CVector { 1.0, 0.0, 0.0 };
     system.m_count1 = 10;
     system.m_pitch2 = CVector { 0.0, 1.0, 0.0 };
     system.m_count2 = 1;
     room().m_lampSystems = { system };
-    // The area's first row on the wall the length labels stand along.
+    // The area's rows 20 cm apart from the wall the length labels stand along.
     room().m_workSystems.front().m_origin = CVector { 0.0, 0.0, 0.85 };
+    room().m_workSystems.front().m_step2 = CVector { 0.0, 0.2, 0.0 };
 
+    // The length labels are written last, after the lines' labels.
     const std::vector<RecordedText> texts = planTexts(draw());
-    std::vector<RecordedText> lengths;
-    std::vector<RecordedText> labels;
-    for (const RecordedText& text : texts) {
-        // Length labels are written in millimetres: 250, 1250, ... 9250; no level ends so.
-        const bool length = text.text.size() >= 3 && text.text.find('.') == std::string::npos
-            && std::stoi(text.text) % 1000 == 250;
-        (length ? lengths : labels).push_back(text);
-    }
-    ASSERT_EQ(lengths.size(), 11u);
+    ASSERT_GT(texts.size(), 11u);
+    const std::vector<RecordedText> labels(texts.begin(), texts.end() - 11);
+    const std::vector<RecordedText> lengths(texts.end() - 11, texts.end());
     ASSERT_GE(labels.size(), 5u);
     for (const RecordedText& length : lengths) {
         const auto drawn = textBox(length);
