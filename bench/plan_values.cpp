@@ -9,7 +9,7 @@
 // `PlanRepaintDeepest`: every layer a plan of results shows (crosses, values, isolines, the summary line)
 // at the deepest zoom, scrolled to the area's top left corner; `/0` the million-point area, `/1` an area of
 // only the 64 × 64 points around that corner, with the same values: the window shows the same points, so
-// the two should cost about the same.
+// the two should cost about the same. `first_paint_ms` is the first repaint there with nothing kept.
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
 #include "platform/qt/QtPainterSurface.h"
@@ -25,6 +25,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -86,6 +87,30 @@ void fillLargeAreaProject(CKzevDoc& doc, bool crosses, bool cornerOnly = false)
     doc.m_rooms = { room };
 }
 
+// The plan of the document on a window picture of kWidth × kHeight, repainted as the view would.
+struct PlanWindow {
+    explicit PlanWindow(CKzevDoc& doc)
+    {
+        plan.setDocument(&doc);
+        plan.setResultLayers(&layers);
+        plan.setSceneShown(true);
+    }
+    void paint()
+    {
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        painter.translate(-scroll.x, -scroll.y);
+        kzev::QtPainterSurface surface(painter);
+        plan.drawPlan(surface, kWidth, kHeight);
+    }
+
+    kzev::ResultLayers layers;
+    kzev::PlanView plan;
+    QImage window { kWidth, kHeight, QImage::Format_RGB32 };
+    // Where the window is scrolled to on the plan.
+    kzev::DevicePoint scroll;
+};
+
 void PlanValues(benchmark::State& state)
 {
     kzev::bench::widgetApplication();
@@ -93,21 +118,11 @@ void PlanValues(benchmark::State& state)
     kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
     CKzevDoc doc;
     fillLargeAreaProject(doc, state.range(1) == 1);
-    kzev::ResultLayers layers;
-    kzev::PlanView plan;
-    plan.setDocument(&doc);
-    plan.setResultLayers(&layers);
-    plan.setSceneShown(true);
-    QImage window(kWidth, kHeight, QImage::Format_RGB32);
-    // Where the window is scrolled to on the plan.
-    kzev::DevicePoint scroll;
-    const auto paint = [&] {
-        window.fill(Qt::white);
-        QPainter painter(&window);
-        painter.translate(-scroll.x, -scroll.y);
-        kzev::QtPainterSurface surface(painter);
-        plan.drawPlan(surface, kWidth, kHeight);
-    };
+    PlanWindow shown(doc);
+    kzev::PlanView& plan = shown.plan;
+    QImage& window = shown.window;
+    kzev::DevicePoint& scroll = shown.scroll;
+    const auto paint = [&] { shown.paint(); };
     // Pixels between neighbouring points, taken over a hundred of them.
     const auto pitch = [&] {
         const kzev::DevicePoint a = plan.projection().project(0.2, 0.2, 0.85);
@@ -155,20 +170,9 @@ void PlanRepaintDeepest(benchmark::State& state)
     CViewSettings& settings = doc.m_rooms.front().m_viewSettings;
     settings.m_isolines = 1;
     settings.m_isoIlluminance = { "150", "200", "250", "300", "350", "400", "450" };
-    kzev::ResultLayers layers;
-    kzev::PlanView plan;
-    plan.setDocument(&doc);
-    plan.setResultLayers(&layers);
-    plan.setSceneShown(true);
-    QImage window(kWidth, kHeight, QImage::Format_RGB32);
-    kzev::DevicePoint scroll;
-    const auto paint = [&] {
-        window.fill(Qt::white);
-        QPainter painter(&window);
-        painter.translate(-scroll.x, -scroll.y);
-        kzev::QtPainterSurface surface(painter);
-        plan.drawPlan(surface, kWidth, kHeight);
-    };
+    PlanWindow shown(doc);
+    kzev::PlanView& plan = shown.plan;
+    const auto paint = [&] { shown.paint(); };
     paint();
     // As far in as the zoom goes.
     for (int width = 0; width != plan.totalWidth();) {
@@ -177,13 +181,17 @@ void PlanRepaintDeepest(benchmark::State& state)
         paint();
     }
     const kzev::DevicePoint corner = plan.projection().project(0.2, 0.2 + 0.05 * (kSide - 1), 0.85);
-    scroll = { corner.x - 50, corner.y - 50 };
-    // The first repaint takes the figures; the timed ones are those of scrolling and repainting after it.
+    shown.scroll = { corner.x - 50, corner.y - 50 };
+    // A repaint with nothing kept works every figure out, as every repaint did before they were kept.
+    shown.layers = kzev::ResultLayers();
+    const auto start = std::chrono::steady_clock::now();
     paint();
+    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
     for (auto _ : state)
         paint();
+    state.counters["first_paint_ms"] = first.count();
     if (const char* shot = std::getenv("KZEV_BENCH_SHOT"))
-        window.save(QString::fromUtf8(shot));
+        shown.window.save(QString::fromUtf8(shot));
     state.counters["plan_width_px"] = plan.totalWidth();
 }
 

@@ -27,6 +27,24 @@ public:
     CLuminaire box;
 };
 
+// A regular lamp system of count1 x count2 luminaires, pitch apart both ways from the first one.
+void layLuminaires(CLampSystem& system, const CVector& first, double pitch, int count1, int count2)
+{
+    system.m_origin = first;
+    system.m_pitch1 = CVector { pitch, 0.0, 0.0 };
+    system.m_count1 = count1;
+    system.m_pitch2 = CVector { 0.0, pitch, 0.0 };
+    system.m_count2 = count2;
+    system.m_luminaires.clear();
+    for (int i = 0; i < count1; ++i) {
+        for (int j = 0; j < count2; ++j) {
+            COneLampSystem entry;
+            entry.m_position = first + CVector { pitch * i, pitch * j, 0.0 };
+            system.m_luminaires.push_back(entry);
+        }
+    }
+}
+
 // An 8 x 5 x 3 m room: six luminaires in 3 rows along x and 2 columns along y
 // at 2.8 m, a visual-task area of 4 x 6 points at 0.85 m and one cupboard.
 void buildProject(CKzevDoc& doc)
@@ -35,20 +53,7 @@ void buildProject(CKzevDoc& doc)
     room.m_length = 8.0;
     room.m_width = 5.0;
     room.m_height = 3.0;
-    CLampSystem& system = room.m_lampSystems.front();
-    system.m_origin = CVector { 1.5, 1.25, 2.8 };
-    system.m_pitch1 = CVector { 2.5, 0.0, 0.0 };
-    system.m_count1 = 3;
-    system.m_pitch2 = CVector { 0.0, 2.5, 0.0 };
-    system.m_count2 = 2;
-    system.m_luminaires.clear();
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            COneLampSystem entry;
-            entry.m_position = CVector { 1.5 + 2.5 * i, 1.25 + 2.5 * j, 2.8 };
-            system.m_luminaires.push_back(entry);
-        }
-    }
+    layLuminaires(room.m_lampSystems.front(), CVector { 1.5, 1.25, 2.8 }, 2.5, 3, 2);
     CWorkSystem& area = room.m_workSystems.front();
     area.m_origin = CVector { 0.5, 0.5, 0.85 };
     area.m_step1 = CVector { 1.4, 0.0, 0.0 };
@@ -407,20 +412,7 @@ TEST_F(CKzevViewGuiTest, FittedMillionPointPlanShowsWholeLabelsAndNoBlockOfCross
     room.m_length = 51.5;
     room.m_width = 51.5;
     room.m_obstacleSystems.clear();
-    CLampSystem& system = room.m_lampSystems.front();
-    system.m_origin = CVector { 2.5, 2.5, 2.8 };
-    system.m_pitch1 = CVector { 5.0, 0.0, 0.0 };
-    system.m_pitch2 = CVector { 0.0, 5.0, 0.0 };
-    system.m_count1 = 10;
-    system.m_count2 = 10;
-    system.m_luminaires.clear();
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            COneLampSystem entry;
-            entry.m_position = CVector { 2.5 + 5.0 * i, 2.5 + 5.0 * j, 2.8 };
-            system.m_luminaires.push_back(entry);
-        }
-    }
+    layLuminaires(room.m_lampSystems.front(), CVector { 2.5, 2.5, 2.8 }, 5.0, 10, 10);
     CViewSettings& s = room.m_viewSettings;
     s.m_drawPoints = 1;
     s.m_pointLabels = 1;
