@@ -5,6 +5,11 @@
 // `PlanValues/1`: zoomed in until the values stand apart, so only the area's
 // corner is in the window (the values 50 px apart, or as far as the zoom goes).
 // The second argument 1 draws the points' crosses too, as a plan usually shows them.
+//
+// `PlanRepaintDeepest`: every layer a plan of results shows (crosses, values, isolines, the summary line)
+// at the deepest zoom, scrolled to the area's top left corner; `/0` the million-point area, `/1` an area of
+// only the 64 × 64 points around that corner, with the same values: the window shows the same points, so
+// the two should cost about the same. `first_paint_ms` is the first repaint there with nothing kept.
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
 #include "platform/qt/QtPainterSurface.h"
@@ -20,6 +25,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,7 +46,10 @@ constexpr int kSide = 1024;
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 
-void fillLargeAreaProject(CKzevDoc& doc, bool crosses)
+// The points (i, j) of the large area with i < 64 and j >= kSide - 64: those about its top left corner.
+constexpr int kCorner = 64;
+
+void fillLargeAreaProject(CKzevDoc& doc, bool crosses, bool cornerOnly = false)
 {
     CRoom room;
     room.m_length = 51.5;
@@ -57,13 +66,18 @@ void fillLargeAreaProject(CKzevDoc& doc, bool crosses)
     area.m_origin = CVector { 0.2, 0.2, 0.85 };
     area.m_step1 = CVector { 0.05, 0.0, 0.0 };
     area.m_step2 = CVector { 0.0, 0.05, 0.0 };
-    area.m_count1 = kSide;
-    area.m_count2 = kSide;
-    area.m_points.resize(static_cast<std::size_t>(kSide) * kSide);
-    for (int i = 0; i < kSide; ++i) {
-        for (int j = 0; j < kSide; ++j) {
-            const double value = 300.0 + 200.0 * std::sin(i * 0.01) * std::cos(j * 0.013);
-            area.m_points[static_cast<std::size_t>(i) * kSide + static_cast<std::size_t>(j)].value(CPointCalc::kHorizontal) = value;
+    const int count1 = cornerOnly ? kCorner : kSide;
+    const int count2 = cornerOnly ? kCorner : kSide;
+    const int firstJ = kSide - count2;
+    area.m_origin.y += 0.05 * firstJ;
+    area.m_count1 = count1;
+    area.m_count2 = count2;
+    area.m_points.resize(static_cast<std::size_t>(count1) * static_cast<std::size_t>(count2));
+    for (int i = 0; i < count1; ++i) {
+        for (int j = 0; j < count2; ++j) {
+            const double value = 300.0 + 200.0 * std::sin(i * 0.01) * std::cos((j + firstJ) * 0.013);
+            area.m_points[static_cast<std::size_t>(i) * static_cast<std::size_t>(count2) + static_cast<std::size_t>(j)]
+                .value(CPointCalc::kHorizontal) = value;
         }
     }
     area.m_min[CWorkSystem::kSlotHorizontal] = 100.0;
@@ -73,6 +87,30 @@ void fillLargeAreaProject(CKzevDoc& doc, bool crosses)
     doc.m_rooms = { room };
 }
 
+// The plan of the document on a window picture of kWidth × kHeight, repainted as the view would.
+struct PlanWindow {
+    explicit PlanWindow(CKzevDoc& doc)
+    {
+        plan.setDocument(&doc);
+        plan.setResultLayers(&layers);
+        plan.setSceneShown(true);
+    }
+    void paint()
+    {
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        painter.translate(-scroll.x, -scroll.y);
+        kzev::QtPainterSurface surface(painter);
+        plan.drawPlan(surface, kWidth, kHeight);
+    }
+
+    kzev::ResultLayers layers;
+    kzev::PlanView plan;
+    QImage window { kWidth, kHeight, QImage::Format_RGB32 };
+    // Where the window is scrolled to on the plan.
+    kzev::DevicePoint scroll;
+};
+
 void PlanValues(benchmark::State& state)
 {
     kzev::bench::widgetApplication();
@@ -80,21 +118,11 @@ void PlanValues(benchmark::State& state)
     kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
     CKzevDoc doc;
     fillLargeAreaProject(doc, state.range(1) == 1);
-    kzev::ResultLayers layers;
-    kzev::PlanView plan;
-    plan.setDocument(&doc);
-    plan.setResultLayers(&layers);
-    plan.setSceneShown(true);
-    QImage window(kWidth, kHeight, QImage::Format_RGB32);
-    // Where the window is scrolled to on the plan.
-    kzev::DevicePoint scroll;
-    const auto paint = [&] {
-        window.fill(Qt::white);
-        QPainter painter(&window);
-        painter.translate(-scroll.x, -scroll.y);
-        kzev::QtPainterSurface surface(painter);
-        plan.drawPlan(surface, kWidth, kHeight);
-    };
+    PlanWindow shown(doc);
+    kzev::PlanView& plan = shown.plan;
+    QImage& window = shown.window;
+    kzev::DevicePoint& scroll = shown.scroll;
+    const auto paint = [&] { shown.paint(); };
     // Pixels between neighbouring points, taken over a hundred of them.
     const auto pitch = [&] {
         const kzev::DevicePoint a = plan.projection().project(0.2, 0.2, 0.85);
@@ -132,4 +160,40 @@ void PlanValues(benchmark::State& state)
 
 } // namespace
 
+void PlanRepaintDeepest(benchmark::State& state)
+{
+    kzev::bench::widgetApplication();
+    FirstRoomView view;
+    kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
+    CKzevDoc doc;
+    fillLargeAreaProject(doc, true, state.range(0) == 1);
+    CViewSettings& settings = doc.m_rooms.front().m_viewSettings;
+    settings.m_isolines = 1;
+    settings.m_isoIlluminance = { "150", "200", "250", "300", "350", "400", "450" };
+    PlanWindow shown(doc);
+    kzev::PlanView& plan = shown.plan;
+    const auto paint = [&] { shown.paint(); };
+    paint();
+    // As far in as the zoom goes.
+    for (int width = 0; width != plan.totalWidth();) {
+        width = plan.totalWidth();
+        plan.zoomIn({ kWidth, kHeight });
+        paint();
+    }
+    const kzev::DevicePoint corner = plan.projection().project(0.2, 0.2 + 0.05 * (kSide - 1), 0.85);
+    shown.scroll = { corner.x - 50, corner.y - 50 };
+    // A repaint with nothing kept works every figure out, as every repaint did before they were kept.
+    shown.layers = kzev::ResultLayers();
+    const auto start = std::chrono::steady_clock::now();
+    paint();
+    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - start;
+    for (auto _ : state)
+        paint();
+    state.counters["first_paint_ms"] = first.count();
+    if (const char* shot = std::getenv("KZEV_BENCH_SHOT"))
+        shown.window.save(QString::fromUtf8(shot));
+    state.counters["plan_width_px"] = plan.totalWidth();
+}
+
 BENCHMARK(PlanValues)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlanRepaintDeepest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -559,6 +559,8 @@ void RoomRun::finishNormally()
     check(true);
 
     // Marked current only once everything above has been computed.
+    for (CWorkSystem& area : m_room.m_workSystems)
+        area.m_figuresStamp.renew();
     m_room.m_resultsValid = 1;
     m_room.m_surfacesUpToDate = 1;
 

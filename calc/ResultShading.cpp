@@ -140,15 +140,25 @@ std::vector<ValueLabel> pointValueLabels(const AreaResults& results)
 std::vector<ValueLabel> pointValueLabels(const AreaResults& results, const std::function<bool(const CVector& at)>& wanted)
 {
     const CWorkSystem& area = results.area();
+    if (!pointsComplete(area))
+        return {};
+    return pointValueLabels(results, areaValueRange(area), GridWindow { 0, area.m_count1, 0, area.m_count2 }, wanted);
+}
+
+std::vector<ValueLabel> pointValueLabels(const AreaResults& results, std::pair<double, double> range,
+    const GridWindow& window, const std::function<bool(const CVector& at)>& wanted)
+{
+    const CWorkSystem& area = results.area();
     std::vector<ValueLabel> labels;
     if (!pointsComplete(area))
         return labels;
-    const auto [minimum, maximum] = areaValueRange(area);
     // Compared as printed, so values that read alike are marked alike.
-    const double shownMinimum = StrToDouble(FormatAdaptive(minimum));
-    const double shownMaximum = StrToDouble(FormatAdaptive(maximum));
-    for (std::int32_t i = 0; i < area.m_count1; ++i) {
-        for (std::int32_t j = 0; j < area.m_count2; ++j) {
+    const double shownMinimum = StrToDouble(FormatAdaptive(range.first));
+    const double shownMaximum = StrToDouble(FormatAdaptive(range.second));
+    const std::int32_t endI = std::min(window.endI, area.m_count1);
+    const std::int32_t endJ = std::min(window.endJ, area.m_count2);
+    for (std::int32_t i = std::max(window.firstI, 0); i < endI; ++i) {
+        for (std::int32_t j = std::max(window.firstJ, 0); j < endJ; ++j) {
             const CPointCalc& point = area.m_points[static_cast<std::size_t>(i)
                     * static_cast<std::size_t>(area.m_count2) + static_cast<std::size_t>(j)];
             if (point.m_off == 1)

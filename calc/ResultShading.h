@@ -83,6 +83,23 @@ inline constexpr std::uint32_t kLabelRed = 0x0000FF;   ///< maximum
 [[nodiscard]] std::vector<ValueLabel> pointValueLabels(
     const AreaResults& results, const std::function<bool(const CVector& at)>& wanted);
 
+/** The points (i, j) of an area with firstI <= i < endI and firstJ <= j < endJ. */
+struct GridWindow {
+    std::int32_t firstI = 0;
+    std::int32_t endI = 0;
+    std::int32_t firstJ = 0;
+    std::int32_t endJ = 0;
+    [[nodiscard]] bool empty() const { return endI <= firstI || endJ <= firstJ; }
+};
+
+/**
+ * The same for the points of the window (held to the grid) whose position the filter takes, marked
+ * against the range given (areaValueRange's, worked out once by the caller): a large area's other
+ * points are not even visited.
+ */
+[[nodiscard]] std::vector<ValueLabel> pointValueLabels(const AreaResults& results, std::pair<double, double> range,
+    const GridWindow& window, const std::function<bool(const CVector& at)>& wanted);
+
 /**
  * Returns the value labels of a room-surface area (DrawPointValueTexts):
  * the surface illuminance of every point as "%1.0f", or its luminance

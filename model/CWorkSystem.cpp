@@ -73,6 +73,8 @@ void CWorkSystem::Serialize(kzev::Archive& ar)
 {
     const bool storing = ar.isStoring();
     const std::int32_t version = storing ? kzev::kCurrentFileVersion : kzev::projectFileVersion();
+    if (!storing)
+        m_figuresStamp.renew();
 
     ar.io(m_name);
     ar.io(m_count1);

@@ -3,6 +3,7 @@
 #include "model/CPointCalc.h"
 #include "model/CVector.h"
 #include "model/CViewSettings.h"
+#include "model/FiguresStamp.h"
 
 #include <array>
 #include <cstddef>
@@ -104,6 +105,8 @@ public:
      * take part); it shows none. Not stored: that run clears them, so no file keeps a stale figure.
      */
     std::int32_t m_resultsStale = 0;
+    /** Renewed whenever the points' figures change; not stored. */
+    kzev::FiguresStamp m_figuresStamp;
 
     /** Makes an area with the defaults and the drawing colour given. */
     explicit CWorkSystem(std::uint32_t colour = 0xFFFFFF);

@@ -192,9 +192,13 @@ const CWorkSystem* summaryArea(const CRoom& room, int selectedArea, int mode)
 
 std::string resultSummaryLine(const AreaResults& results, std::int32_t projectType)
 {
+    return resultSummaryLine(results, projectType, summaryFigures(results.area()));
+}
+
+std::string resultSummaryLine(const AreaResults& results, std::int32_t projectType, const SummaryFigures& f)
+{
     const CWorkSystem& area = results.area();
     const CRoom& room = results.room();
-    const SummaryFigures f = summaryFigures(area);
     const double z = area.m_maintenanceRatio;
     const CViewSettings& settings = area.m_viewSettings;
     switch (area.m_quantityCode) {

@@ -62,4 +62,8 @@ struct SummaryFigures {
  */
 [[nodiscard]] std::string resultSummaryLine(const AreaResults& results, std::int32_t projectType);
 
+/** The same with the figures of summaryFigures worked out once by the caller. */
+[[nodiscard]] std::string resultSummaryLine(
+    const AreaResults& results, std::int32_t projectType, const SummaryFigures& figures);
+
 } // namespace kzev

@@ -5,6 +5,7 @@
 #include "platform/AngleConstants.h"
 #include "model/ResultValues.h"
 #include "platform/Services.h"
+#include "view/PointsInReach.h"
 #include "view/WorkSystemValues.h"
 
 #include <cmath>
@@ -119,6 +120,8 @@ void PlanView::drawPlan(IDrawSurface& surface, int clientWidth, int clientHeight
 
     m_displayMode = 1;
     const int mode = currentMode();
+    if (m_results)
+        m_results->beginDrawing();
     const bool calculated = current.m_surfacesUpToDate == 1;
     const bool results = current.m_resultsValid == 1;
     auto on = [](std::int32_t flag) { return flag == 1; };
@@ -423,6 +426,23 @@ std::optional<DeviceRect> crossReach(IDrawSurface& surface, int length)
     return DeviceRect { visible->left - arm, visible->top - arm, visible->right + arm, visible->bottom + arm };
 }
 
+// Whether neighbouring crosses of the given arm stand apart along the area's rows and columns, with at
+// least a pixel between them, so that each can be told from the next.
+bool crossesApart(const ViewProjection& projection, const CWorkSystem& area, int length)
+{
+    const CVector centre = area.PointPosition(area.m_count1 / 2, area.m_count2 / 2);
+    const DevicePoint at = projection.project(centre.x, centre.y, centre.z);
+    const int reach = 2 * std::abs(length) + 1;
+    const auto touching = [&](const CVector& step, std::int32_t count) {
+        if (count < 2)
+            return false;
+        const CVector neighbour = centre + step;
+        const DevicePoint next = projection.project(neighbour.x, neighbour.y, neighbour.z);
+        return std::abs(next.x - at.x) <= reach && std::abs(next.y - at.y) <= reach;
+    };
+    return !touching(area.m_step1, area.m_count1) && !touching(area.m_step2, area.m_count2);
+}
+
 } // namespace
 
 void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
@@ -447,10 +467,17 @@ void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
         const int length = ScaleSize(2);
         if (!area.HasUsableGrid())
             continue;
-        // Crosses outside the window are not drawn: a large area has a million of them.
+        // Crosses that touch their neighbours fill the area as one block hiding what lies below: the area's
+        // outline shows where it lies instead.
+        if (!crossesApart(m_projection, area, length)) {
+            drawGridOutline(surface, area);
+            continue;
+        }
+        // Crosses outside the window are not drawn, nor even visited: a large area has a million of them.
         const std::optional<DeviceRect> reach = crossReach(surface, length);
-        for (std::int32_t i = 0; i < area.m_count1; ++i) {
-            for (std::int32_t j = 0; j < area.m_count2; ++j) {
+        const GridWindow window = pointsInReach(m_projection, area, reach);
+        for (std::int32_t i = window.firstI; i < window.endI; ++i) {
+            for (std::int32_t j = window.firstJ; j < window.endJ; ++j) {
                 const std::size_t index = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2)
                     + static_cast<std::size_t>(j);
                 // A point array shorter than the grid leaves the missing points unmarked as excluded.
@@ -466,6 +493,17 @@ void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
                 drawCross(surface, area.PointPosition(i, j), length);
             }
         }
+    }
+}
+
+void PlanView::drawGridOutline(IDrawSurface& surface, const CWorkSystem& area) const
+{
+    const CVector first = area.PointPosition(0, 0);
+    WorldMoveTo(surface, first.x, first.y, first.z);
+    for (const auto& [i, j] : { std::pair { area.m_count1 - 1, 0 }, std::pair { area.m_count1 - 1, area.m_count2 - 1 },
+             std::pair { 0, area.m_count2 - 1 }, std::pair { 0, 0 } }) {
+        const CVector corner = area.PointPosition(i, j);
+        WorldLineTo(surface, corner.x, corner.y, corner.z);
     }
 }
 
@@ -595,37 +633,54 @@ void PlanView::DrawValueRelief(IDrawSurface& surface, int mode) const
 
 // ---- Length labels -----------------------------------------------------------------
 
-void PlanView::drawLengthLabel(IDrawSurface& surface, const std::string& text, double x, double y, double z) const
+std::vector<PlanView::LengthLabel> PlanView::lengthLabels() const
 {
-    WorldMoveTo(surface, x, y, z);
-    const DevicePoint at = surface.currentPosition();
-    const TextSize extent = surface.textExtent(text);
-    // Centred horizontally by the alignment, vertically by the half height.
-    surface.textOut(at.x, at.y - extent.cy / 2, text);
-}
-
-void PlanView::DrawLengthTexts(IDrawSurface& surface) const
-{
+    std::vector<LengthLabel> labels;
     const CRoom* current = room();
     if (!current)
-        return;
+        return labels;
     const std::int32_t unit = m_document ? m_document->m_unitMm : 1;
-    surface.selectPen(scaled(slotPen(0)));
-    surface.setTextAlign(TextAlign::Center);
     for (const CLampSystem& system : current->m_lampSystems) {
         if (system.m_switchedOff == 1)
             continue;
         auto label = [&](const CVector& step, std::int32_t i) {
             const CVector p = system.m_origin + static_cast<double>(i) * step;
             if (std::fabs(step.x) > 0.0001)
-                drawLengthLabel(surface, formatLength(p.x, unit), p.x, 0.0, p.z);
+                labels.push_back({ formatLength(p.x, unit), CVector { p.x, 0.0, p.z } });
             else
-                drawLengthLabel(surface, formatLength(p.y, unit), 0.0, p.y, p.z);
+                labels.push_back({ formatLength(p.y, unit), CVector { 0.0, p.y, p.z } });
         };
         for (std::int32_t i = 0; i < system.m_count1; ++i)
             label(system.m_pitch1, i);
         for (std::int32_t j = 0; j < system.m_count2; ++j)
             label(system.m_pitch2, j);
+    }
+    return labels;
+}
+
+std::vector<DeviceRect> PlanView::lengthLabelBoxes(IDrawSurface& surface) const
+{
+    std::vector<DeviceRect> boxes;
+    for (const LengthLabel& label : lengthLabels()) {
+        const DevicePoint at = m_projection.project(label.at.x, label.at.y, label.at.z);
+        const TextSize extent = surface.textExtent(label.text);
+        // Centred both ways, as drawn.
+        boxes.push_back({ at.x - extent.cx / 2, at.y - extent.cy / 2, at.x + extent.cx - extent.cx / 2,
+            at.y + extent.cy - extent.cy / 2 });
+    }
+    return boxes;
+}
+
+void PlanView::DrawLengthTexts(IDrawSurface& surface) const
+{
+    surface.selectPen(scaled(slotPen(0)));
+    surface.setTextAlign(TextAlign::Center);
+    for (const LengthLabel& label : lengthLabels()) {
+        WorldMoveTo(surface, label.at.x, label.at.y, label.at.z);
+        const DevicePoint at = surface.currentPosition();
+        const TextSize extent = surface.textExtent(label.text);
+        // Centred horizontally by the alignment, vertically by the half height.
+        surface.textOut(at.x, at.y - extent.cy / 2, label.text);
     }
     surface.setTextAlign(TextAlign::Left | TextAlign::Top);
 }

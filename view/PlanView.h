@@ -51,6 +51,8 @@ class PlanView;
 class IResultLayers {
 public:
     virtual ~IResultLayers() = default;
+    /** Called before each drawing of the plan, on the screen or a page. */
+    virtual void beginDrawing() {}
     virtual void drawSurfaceFill(PlanView& plan, IDrawSurface& surface, int mode) = 0;
     virtual void drawSurfaceValues(PlanView& plan, IDrawSurface& surface, int mode) = 0;
     virtual void drawPointValues(PlanView& plan, IDrawSurface& surface, int mode) = 0;
@@ -229,6 +231,8 @@ public:
         const CLuminaire& luminaire, const CVector& position, const Pen& pen) const;
     void DrawLuminaireAxes(IDrawSurface& surface) const;
     void DrawLengthTexts(IDrawSurface& surface) const;
+    /** The boxes of the texts DrawLengthTexts writes. */
+    [[nodiscard]] std::vector<DeviceRect> lengthLabelBoxes(IDrawSurface& surface) const;
     /** 1 when the area passes the display-mode filter. */
     [[nodiscard]] int IsWorkSystemShown(const CWorkSystem& area) const;
     /** The area k as drawn (the edited one in place of the selected one) and its pen slot. */
@@ -264,7 +268,15 @@ private:
     [[nodiscard]] Pen slotPen(int slot) const;
     [[nodiscard]] Pen scaled(Pen pen) const;
     void drawCross(IDrawSurface& surface, const CVector& point, int length) const;
-    void drawLengthLabel(IDrawSurface& surface, const std::string& text, double x, double y, double z) const;
+    /** The outline through the four corner points of the area's grid. */
+    void drawGridOutline(IDrawSurface& surface, const CWorkSystem& area) const;
+    /** A length label: its text and the room point it is centred on. */
+    struct LengthLabel {
+        std::string text;
+        CVector at;
+    };
+    /** The length labels of the lamp systems switched on, along the room's first wall and its side. */
+    [[nodiscard]] std::vector<LengthLabel> lengthLabels() const;
 
     CKzevDoc* m_document = nullptr;
     ILuminaireSource* m_luminaires = nullptr;

@@ -118,6 +118,8 @@ void PlanView::drawPagePlan(IDrawSurface& surface, int roomIndex, int mode, int 
     const bool calculated = current.m_surfacesUpToDate == 1;
     const bool results = current.m_resultsValid == 1;
     auto on = [](std::int32_t flag) { return flag == 1; };
+    if (m_results)
+        m_results->beginDrawing();
     if (m_results && calculated && results && on(settings->m_fillSurfaces))
         m_results->drawSurfaceFill(*this, surface, mode);
     if (m_results && calculated && results && on(settings->m_surfaceLabels))

@@ -8,6 +8,7 @@
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
 #include "view/PlanPens.h"
+#include "view/PointsInReach.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,16 @@ ResultLayers::Box centredBox(DevicePoint at, TextSize extent)
     return { at.x - extent.cx / 2, at.y, at.x + extent.cx - extent.cx / 2, at.y + extent.cy };
 }
 
+// Whether any of the stretch's isoline can come into the window.
+bool shownOn(const PlanView& plan, const IsolineGrid& grid, const IsolineStretch& stretch, const DeviceRect& visible)
+{
+    const CVector corner = grid.roomPoint(stretch.lowU, stretch.lowV);
+    const DeviceRect bounds = plan.projection().boundsOf(corner, grid.roomPoint(stretch.highU, stretch.lowV) - corner,
+        grid.roomPoint(stretch.lowU, stretch.highV) - corner);
+    return bounds.left <= visible.right && visible.left <= bounds.right && bounds.top <= visible.bottom
+        && visible.top <= bounds.bottom;
+}
+
 void writeLabel(const PlanView& plan, IDrawSurface& surface, const ValueLabel& label)
 {
     const DevicePoint at = project(plan, label.at);
@@ -94,26 +105,29 @@ bool valuesReadable(const PlanView& plan, const CWorkSystem& area, TextSize labe
 }
 
 // The values of an area that the surface can show: none when they cannot be read at this zoom, else those
-// whose text reaches into the window or page; the others are not even formatted, as a large area has a
+// whose text reaches into the window or page; the others are not even visited, as a large area has a
 // million of them.
-std::vector<ValueLabel> shownPointLabels(const PlanView& plan, IDrawSurface& surface, const AreaResults& results)
+std::vector<ValueLabel> shownPointLabels(
+    const PlanView& plan, IDrawSurface& surface, const AreaResults& results, const AreaFigures& figures)
 {
     const CWorkSystem& area = results.area();
     if (!area.HasUsableGrid())
         return pointValueLabels(results);
-    const auto [minimum, maximum] = areaValueRange(area);
+    const auto [minimum, maximum] = figures.valueRange();
     const TextSize low = surface.textExtent(formatAreaValue(area, minimum));
     const TextSize high = surface.textExtent(formatAreaValue(area, maximum));
     const TextSize label { std::max({ low.cx, high.cx, 1 }), std::max({ low.cy, high.cy, 1 }) };
     if (!valuesReadable(plan, area, label))
         return {};
     const std::optional<DeviceRect> visible = surface.visibleBounds();
+    const GridWindow whole { 0, area.m_count1, 0, area.m_count2 };
     if (!visible)
-        return pointValueLabels(results);
+        return pointValueLabels(results, figures.valueRange(), whole, [](const CVector&) { return true; });
     // A value hangs beside its point (below it on the screen, above it on a page whose y grows upwards).
     const DeviceRect reach { visible->left - label.cx, visible->top - label.cy, visible->right + label.cx,
         visible->bottom + label.cy };
-    return pointValueLabels(results, [&](const CVector& at) { return reach.contains(project(plan, at)); });
+    return pointValueLabels(results, figures.valueRange(), pointsInReach(plan.projection(), area, reach),
+        [&](const CVector& at) { return reach.contains(project(plan, at)); });
 }
 
 } // namespace
@@ -158,7 +172,23 @@ void ResultLayers::drawSurfaceValues(PlanView& plan, IDrawSurface& surface, int 
     surface.setTextAlign(TextAlign::Left);
 }
 
-std::vector<ResultLayers::Box> ResultLayers::valueBoxes(PlanView& plan, IDrawSurface& surface, int mode) const
+void ResultLayers::beginDrawing()
+{
+    // Only the areas of the last drawing keep their figures: a room switched away from gives its memory back.
+    std::erase_if(m_figures, [&](const auto& entry) { return !m_used.contains(entry.first); });
+    m_used.clear();
+}
+
+AreaFigures& ResultLayers::figuresOf(const AreaResults& results)
+{
+    const CWorkSystem* area = &results.area();
+    AreaFigures& figures = m_figures[area];
+    figures.update(results);
+    m_used.insert(area);
+    return figures;
+}
+
+std::vector<ResultLayers::Box> ResultLayers::valueBoxes(PlanView& plan, IDrawSurface& surface, int mode)
 {
     std::vector<Box> boxes;
     const CRoom* room = plan.room();
@@ -170,7 +200,7 @@ std::vector<ResultLayers::Box> ResultLayers::valueBoxes(PlanView& plan, IDrawSur
         const std::optional<AreaResults> results = AreaResults::of(*room, area);
         if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
-        for (const ValueLabel& label : shownPointLabels(plan, surface, *results))
+        for (const ValueLabel& label : shownPointLabels(plan, surface, *results, figuresOf(*results)))
             boxes.push_back(rightBelowBox(project(plan, label.at), surface.textExtent(label.text)));
     }
     return boxes;
@@ -191,7 +221,7 @@ void ResultLayers::drawPointValues(PlanView& plan, IDrawSurface& surface, int mo
         const std::optional<AreaResults> results = AreaResults::of(*room, area);
         if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
-        for (const ValueLabel& label : shownPointLabels(plan, surface, *results)) {
+        for (const ValueLabel& label : shownPointLabels(plan, surface, *results, figuresOf(*results))) {
             surface.setTextColour(label.colour);
             writeLabel(plan, surface, label);
         }
@@ -206,7 +236,13 @@ void ResultLayers::drawIsolines(PlanView& plan, IDrawSurface& surface, int mode)
     if (!room || !plan.viewSettings())
         return;
     // Labels of the lines keep clear of the values written at the points and of each other.
-    m_taken = plan.viewSettings()->m_pointLabels == 1 ? valueBoxes(plan, surface, mode) : std::vector<Box>();
+    const CViewSettings& settings = *plan.viewSettings();
+    m_taken = settings.m_pointLabels == 1 ? valueBoxes(plan, surface, mode) : std::vector<Box>();
+    // Nor do they go under the luminaires' length labels along the room's walls, drawn over them later.
+    if (settings.m_luminaires == 1 && settings.m_luminaireCoordinates == 1) {
+        for (const DeviceRect& box : plan.lengthLabelBoxes(surface))
+            m_taken.push_back({ box.left, box.top, box.right, box.bottom });
+    }
     for (std::size_t k = 0; k < room->m_workSystems.size(); ++k) {
         const CWorkSystem& area = room->m_workSystems[k];
         const std::optional<AreaResults> results = AreaResults::of(*room, area);
@@ -214,8 +250,7 @@ void ResultLayers::drawIsolines(PlanView& plan, IDrawSurface& surface, int mode)
             continue;
         surface.selectPen(
             Pen { PenStyle::Solid, plan.ScaleSize(1), isolinePenColour(*plan.viewSettings(), IsolinePen::AtLimit) });
-        m_grid.load(*results);
-        DrawIsolines(plan, surface, area);
+        DrawIsolines(plan, surface, area, figuresOf(*results));
     }
     m_taken.clear();
 }
@@ -230,7 +265,7 @@ void ResultLayers::drawResultSummary(PlanView& plan, IDrawSurface& surface, int 
     if (!results)
         return;
     const std::int32_t projectType = plan.document() ? plan.document()->m_projectType : 0;
-    const std::string line = resultSummaryLine(*results, projectType);
+    const std::string line = resultSummaryLine(*results, projectType, figuresOf(*results).summary());
     if (line.empty())
         return;
     const int margin = plan.ScaleSize(10);
@@ -244,13 +279,21 @@ void ResultLayers::drawResultSummary(PlanView& plan, IDrawSurface& surface, int 
     }
 }
 
-void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, const CWorkSystem& area)
+void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, const CWorkSystem& area, AreaFigures& figures)
 {
     const CViewSettings* settings = plan.viewSettings();
-    if (!settings || m_grid.empty())
+    const IsolineGrid& grid = figures.grid();
+    if (!settings || grid.empty())
         return;
     const IsolineLevels levels = isolineLevelsOf(area);
     const int width = plan.ScaleSize(1);
+    // A label is drawn whole or not at all: one the window's edge would cut waits for a later segment.
+    const std::optional<DeviceRect> visible = surface.visibleBounds();
+    const auto whole = [&](const Box& box) {
+        return !visible
+            || (box.left >= visible->left && box.right <= visible->right && box.top >= visible->top
+                && box.bottom <= visible->bottom);
+    };
     surface.setTextAlign(TextAlign::Center);
     // One label every third segment, or the first after it where the label covers no value written at
     // the points; the count runs on over lines and levels.
@@ -260,19 +303,32 @@ void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, con
         const ColorRef colour = isolinePenColour(*settings, isolinePenFor(level, levels.limit));
         surface.selectPen(Pen { PenStyle::Solid, width, colour });
         const std::string label = isolineLabel(level);
-        for (const Isoline& line : traceIsolines(m_grid, level)) {
-            const CVector start = m_grid.roomPoint(line.points.front().u, line.points.front().v);
+        const TextSize extent = surface.textExtent(label);
+        const TracedLevel& traced = figures.isolines(level);
+        for (std::size_t l = 0; l < traced.lines.size(); ++l) {
+            const std::vector<IsolinePoint>& points = traced.lines[l].points;
+            const CVector start = grid.roomPoint(points.front().u, points.front().v);
             plan.WorldMoveTo(surface, start.x, start.y, start.z);
-            for (std::size_t n = 1; n < line.points.size(); ++n) {
-                const CVector p = m_grid.roomPoint(line.points[n].u, line.points[n].v);
-                plan.WorldLineTo(surface, p.x, p.y, p.z);
-                if (++segments >= 3) {
+            for (const IsolineStretch& stretch : traced.stretches[l]) {
+                // A stretch wholly outside the window is not drawn, and no label of it could be drawn whole.
+                if (visible && !shownOn(plan, grid, stretch, *visible)) {
+                    const int count = static_cast<int>(stretch.last - stretch.first);
+                    segments += count;
+                    const CVector end = grid.roomPoint(points[stretch.last].u, points[stretch.last].v);
+                    plan.WorldMoveTo(surface, end.x, end.y, end.z);
+                    continue;
+                }
+                for (std::size_t n = stretch.first + 1; n <= stretch.last; ++n) {
+                    const CVector p = grid.roomPoint(points[n].u, points[n].v);
+                    plan.WorldLineTo(surface, p.x, p.y, p.z);
+                    if (++segments < 3)
+                        continue;
                     const DevicePoint at = project(plan, p);
-                    const TextSize extent = surface.textExtent(label);
                     const Box box = centredBox(at, extent);
                     // A gap of about a blank keeps a label from reading as part of the value beside it.
                     const Box padded { box.left - extent.cy / 3, box.top, box.right + extent.cy / 3, box.bottom };
-                    if (std::any_of(m_taken.begin(), m_taken.end(),
+                    if (!whole(box)
+                        || std::any_of(m_taken.begin(), m_taken.end(),
                             [&](const Box& other) { return padded.overlaps(other); }))
                         continue;
                     segments = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "calc/IsolineGrid.h"
+#include "view/AreaFigures.h"
 #include "view/PlanView.h"
+
+#include <map>
+#include <set>
 
 class CWorkSystem;
 
@@ -12,8 +15,9 @@ namespace kzev {
  * room surfaces, the values at the calculation points with their minimum and
  * maximum marked, and the labelled isolines coloured against their limit.
  * The geometry comes from the plain functions of the calculation (tracer,
- * shading, labels); this class only projects and draws it. Owns the isoline
- * grid, reused for every area and paint.
+ * shading, labels); this class only projects and draws it. Keeps what each
+ * area of the last drawing derives from its figures (range, summary,
+ * isolines) for as long as those figures stay as they are.
  */
 class ResultLayers final : public IResultLayers {
 public:
@@ -28,8 +32,11 @@ public:
     /** The result summary line of the shown (else the first fitting) area at the top left (DrawResultSummary). */
     void drawResultSummary(PlanView& plan, IDrawSurface& surface, int mode) override;
 
+    /** Starts a drawing: what areas of the last drawing derived is kept, that of the others let go. */
+    void beginDrawing() override;
+
     /** Draws every level of one area, labelling every third segment (DrawIsolines). */
-    void DrawIsolines(const PlanView& plan, IDrawSurface& surface, const CWorkSystem& area);
+    void DrawIsolines(const PlanView& plan, IDrawSurface& surface, const CWorkSystem& area, AreaFigures& figures);
 
     /** Whether room-surface values are written as luminances rather than illuminances. */
     void setSurfaceLuminance(bool luminance) { m_surfaceLuminance = luminance; }
@@ -48,9 +55,13 @@ public:
 
 private:
     /** The boxes of the values drawPointValues writes for the mode. */
-    [[nodiscard]] std::vector<Box> valueBoxes(PlanView& plan, IDrawSurface& surface, int mode) const;
+    [[nodiscard]] std::vector<Box> valueBoxes(PlanView& plan, IDrawSurface& surface, int mode);
+    /** The area's kept figures, worked out anew when its figures changed. */
+    AreaFigures& figuresOf(const AreaResults& results);
 
-    IsolineGrid m_grid;
+    std::map<const CWorkSystem*, AreaFigures> m_figures;
+    /** The areas drawn since the drawing began. */
+    std::set<const CWorkSystem*> m_used;
     /** Texts already on the plan that isoline labels keep clear of. */
     std::vector<Box> m_taken;
     bool m_surfaceLuminance = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kzev {
 
@@ -220,6 +221,54 @@ DevicePoint ViewProjection::project(double x, double y, double z) const
     const double pull = depthPull(m_depthEffect, a.depth, hx, hy);
     return { px0 + truncToInt((m_vanishing.x - px0) * pull + 0.5),
         py0 + truncToInt((m_vanishing.y - py0) * pull + 0.5) };
+}
+
+DeviceRect ViewProjection::boundsOf(const CVector& corner, const CVector& a, const CVector& b) const
+{
+    constexpr DeviceRect kEverywhere { std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2,
+        std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2 };
+    const double hx = horizontalExtent();
+    const double hy = verticalExtent();
+    const double spanX = m_plan.right - m_plan.left;
+    const double spanY = m_plan.top - m_plan.bottom;
+    // The plan position before the pull is affine in the room point and the pull grows with the depth, which
+    // is affine too: the extremes lie at the corners, pulled least and most.
+    std::array<double, 4> xs {};
+    std::array<double, 4> ys {};
+    double leastPull = 1.0;
+    double mostPull = 0.0;
+    const std::array<CVector, 4> corners { corner, corner + a, corner + b, corner + a + b };
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const ViewAxes axes = axesOf(corners[k].x, corners[k].y, corners[k].z);
+        xs[k] = m_plan.left + (hx > kTinyExtent ? axes.h * spanX / hx : 0.0);
+        ys[k] = m_plan.bottom + (hy > kTinyExtent ? axes.v * spanY / hy : 0.0);
+        if (m_depthEffect && !(axes.depth + hx + hy > kTinyExtent))
+            return kEverywhere;
+        const double pull = depthPull(m_depthEffect, axes.depth, hx, hy);
+        leastPull = std::min(leastPull, pull);
+        mostPull = std::max(mostPull, pull);
+    }
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        for (const double pull : { leastPull, mostPull }) {
+            const double x = xs[k] + (m_vanishing.x - xs[k]) * pull;
+            const double y = ys[k] + (m_vanishing.y - ys[k]) * pull;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const double limit = std::numeric_limits<int>::max() / 4;
+    if (!(std::fabs(left) < limit && std::fabs(right) < limit && std::fabs(top) < limit && std::fabs(bottom) < limit))
+        return kEverywhere;
+    // Two rounded steps lie between the room point and the device: a few units cover them.
+    constexpr int kRounding = 3;
+    return { static_cast<int>(std::floor(left)) - kRounding, static_cast<int>(std::floor(top)) - kRounding,
+        static_cast<int>(std::ceil(right)) + kRounding, static_cast<int>(std::ceil(bottom)) + kRounding };
 }
 
 std::array<double, 3> ViewProjection::unproject(int px, int py, double depthCoordinate) const

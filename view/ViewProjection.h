@@ -90,6 +90,14 @@ public:
     /** Projects a room point onto the device. */
     [[nodiscard]] DevicePoint project(double x, double y, double z) const;
     /**
+     * Returns a device rectangle that holds the projection of every point of
+     * the parallelogram corner + s × a + t × b (0 <= s, t <= 1), also with
+     * the depth effect, which pulls each point towards the vanishing point by
+     * its own depth. A parallelogram reaching to where the pull has no limit
+     * gives a rectangle holding every device point.
+     */
+    [[nodiscard]] DeviceRect boundsOf(const CVector& corner, const CVector& a, const CVector& b) const;
+    /**
      * Returns the room point that projects onto the device point and whose
      * coordinate along the viewing direction (z for floor and ceiling, y for
      * walls 1 and 3, x for walls 2 and 4) is the one given. Exact up to the

@@ -168,6 +168,7 @@ VisualTaskSession::OkResult VisualTaskSession::ok(const std::function<bool()>& a
             return OkResult::DaylightDeclined;
         for (CPointCalc& point : m_working.m_points)
             point.value(CPointCalc::kDaylightFactor) = 0.0;
+        m_working.m_figuresStamp.renew();
         m_daylightLoss = false;
     }
     if (!countsAllowed(m_working))
@@ -231,6 +232,7 @@ void storeValueTable(CWorkSystem& area, const std::function<std::string(int row,
             }
         }
     }
+    area.m_figuresStamp.renew();
 }
 
 } // namespace kzev

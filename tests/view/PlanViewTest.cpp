@@ -580,3 +580,44 @@ TEST_F(PlanViewTest, APageShowsAShortFieldOfALongRoadAtARoundScaleAndABigAreaInT
     EXPECT_EQ(room.scale, 100) << "at the room's own print scale";
     EXPECT_FALSE(plan.pagePlanFraming(0, -1, 1800, 1500).ownExtent) << "the room's own plan";
 }
+
+// Crosses that touch their neighbours print as one block hiding the plan: they are drawn only where they
+// stand apart, and the outline of the area shows where it lies otherwise.
+TEST_F(PlanViewTest, CrossesOnlyWhereTheyStandApart)
+{
+    settings().m_drawPoints = 1;
+    struct Row {
+        const char* name;
+        double step;
+        bool crosses;
+    };
+    const Row rows[] = {
+        { "a metre apart", 1.0, true },
+        { "8 cm apart", 0.08, true },
+        { "3 cm apart", 0.03, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CWorkSystem area;
+        area.m_origin = CVector { 1.0, 1.0, 0.75 };
+        area.m_step1 = CVector { row.step, 0.0, 0.0 };
+        area.m_step2 = CVector { 0.0, row.step, 0.0 };
+        area.m_count1 = 3;
+        area.m_count2 = 4;
+        area.m_points.resize(12);
+        room().m_workSystems = { area };
+        const std::vector<RecordedLine> lines = draw().lines(kSlot0);
+        const int pitch = at(1.0 + row.step, 1.0, 0.75).x - at(1.0, 1.0, 0.75).x;
+        // Arms of 2 pixels: a cross spans 5, so neighbours 6 pixels apart keep a pixel between them.
+        ASSERT_EQ(pitch >= 6, row.crosses) << pitch << " pixels apart";
+        if (row.crosses) {
+            EXPECT_EQ(lines.size(), 12u * 4u);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].from, at(1.0, 1.0, 0.75));
+        EXPECT_EQ(lines[1].from, at(1.0 + 2 * row.step, 1.0, 0.75));
+        EXPECT_EQ(lines[2].from, at(1.0 + 2 * row.step, 1.0 + 3 * row.step, 0.75));
+        EXPECT_EQ(lines[3].to, at(1.0, 1.0, 0.75));
+    }
+}

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <array>
 #include <map>
+#include <optional>
+#include <string>
 
 using namespace kzev;
 
@@ -351,4 +353,116 @@ TEST_F(ResultLayersTest, NoPointValuesWhereTheyStandTooCloseToRead)
         });
         EXPECT_EQ(static_cast<std::size_t>(values), row.labels);
     }
+}
+
+namespace {
+
+// The box a recorded text covers, as the recording surface measures it: 7 units a character, 14 high.
+std::array<int, 4> textBox(const RecordedText& text)
+{
+    const int width = 7 * static_cast<int>(text.text.size());
+    const int left = text.align == TextAlign::Center ? text.at.x - width / 2 : text.at.x;
+    return { left, text.at.y, left + width, text.at.y + 14 };
+}
+
+} // namespace
+
+// A label of a line is drawn whole or not at all: the window's left edge runs along the area's, where the
+// labels of the low levels stand centred on their lines' ends.
+TEST_F(ResultLayersTest, IsolineLabelsAreDrawnWholeInTheWindow)
+{
+    settings().m_isolines = 1;
+    draw();
+    RecordingSurface surface;
+    const DeviceRect window { at(0.0, 0.0, 0.85).x, at(0.0, 6.0, 0.85).y, at(10.0, 0.0, 0.85).x + 40,
+        at(0.0, 0.0, 0.85).y };
+    surface.setVisibleBounds(window);
+    plan.requestLayout();
+    plan.drawPlan(surface, 1000, 700);
+
+    const std::vector<RecordedText> texts = planTexts(surface);
+    ASSERT_GE(texts.size(), 5u) << "the lines keep labels where they fit";
+    for (const RecordedText& text : texts) {
+        const auto box = textBox(text);
+        EXPECT_TRUE(box[0] >= window.left && box[2] <= window.right && box[1] >= window.top && box[3] <= window.bottom)
+            << text.text << " at " << text.at.x << ", " << text.at.y << " is cut";
+    }
+}
+
+// The luminaires' length labels along the room's walls are drawn over the plan last: the labels of the
+// lines keep clear of them.
+TEST_F(ResultLayersTest, IsolineLabelsKeepClearOfTheLengthLabels)
+{
+    settings().m_isolines = 1;
+    settings().m_luminaires = 1;
+    settings().m_luminaireCoordinates = 1;
+    CLampSystem system;
+    // Rows at x = 0.5, 1.5, ... 9.5 m: some lines (50, 150 and 750 lx) end where a length label stands.
+    system.m_origin = CVector { 0.5, 0.5, 2.8 };
+    system.m_pitch1 = CVector { 1.0, 0.0, 0.0 };
+    system.m_count1 = 10;
+    system.m_pitch2 = CVector { 0.0, 1.0, 0.0 };
+    system.m_count2 = 1;
+    room().m_lampSystems = { system };
+    // The area's rows 20 cm apart from the wall the length labels stand along.
+    room().m_workSystems.front().m_origin = CVector { 0.0, 0.0, 0.85 };
+    room().m_workSystems.front().m_step2 = CVector { 0.0, 0.2, 0.0 };
+
+    // The length labels are written last, after the lines' labels.
+    const std::vector<RecordedText> texts = planTexts(draw());
+    ASSERT_GT(texts.size(), 11u);
+    const std::vector<RecordedText> labels(texts.begin(), texts.end() - 11);
+    const std::vector<RecordedText> lengths(texts.end() - 11, texts.end());
+    ASSERT_GE(labels.size(), 5u);
+    for (const RecordedText& length : lengths) {
+        const auto drawn = textBox(length);
+        // Drawn centred on its point vertically too: half its height above the point written.
+        const std::array<int, 4> box { drawn[0], drawn[1], drawn[2], drawn[3] };
+        for (const RecordedText& label : labels) {
+            const auto other = textBox(label);
+            const bool overlap = other[0] < box[2] && box[0] < other[2] && other[1] < box[3] && box[1] < other[3];
+            EXPECT_FALSE(overlap) << label.text << " under " << length.text;
+        }
+    }
+}
+
+// What the plan keeps of the figures follows them: values refilled in place by a calculation, and the
+// view settings that change what the points show.
+TEST_F(ResultLayersTest, IsolinesAndSummaryFollowTheFiguresWhenTheyChange)
+{
+    settings().m_isolines = 1;
+    const auto limitLineX = [&]() -> std::optional<int> {
+        const std::vector<RecordedLine> limit = draw().lines(kBluePen);
+        if (limit.empty())
+            return std::nullopt;
+        return limit.front().from.x;
+    };
+    const auto summary = [&] {
+        for (const RecordedText& text : draw().texts()) {
+            if (isSummary(text.text))
+                return text.text;
+        }
+        return std::string();
+    };
+    const std::optional<int> first = limitLineX();
+    ASSERT_EQ(first, at(5.0, 0.0, 0.85).x);
+    EXPECT_NE(summary().find("Emax: 1000"), std::string::npos) << summary();
+
+    // A new run doubles every value: 500 lx now lies at x = 2.5 m.
+    CWorkSystem& area = room().m_workSystems.front();
+    const CWorkSystem original = area;
+    for (std::size_t k = 0; k < area.m_points.size(); ++k)
+        area.m_points[k].value(CPointCalc::kHorizontal) *= 2.0;
+    area.m_figuresStamp.renew();
+    EXPECT_EQ(limitLineX(), at(2.5, 0.0, 0.85).x);
+    EXPECT_NE(summary().find("Emax: 2000"), std::string::npos) << summary();
+
+    // The artificial light switched off in the area's view settings leaves no line and no summary.
+    area.m_viewSettings.m_artificialOff = 1;
+    EXPECT_EQ(limitLineX(), std::nullopt);
+    EXPECT_EQ(summary(), "");
+
+    // An undo puts back the area as it was, into the same place.
+    area = original;
+    EXPECT_EQ(limitLineX(), at(5.0, 0.0, 0.85).x);
 }

@@ -289,3 +289,40 @@ TEST(ViewProjection, SceneExtentsOfAnObstacleArrayAreThoseOfItsCornerObstacles)
     EXPECT_EQ(projection.sceneMinimum(), (std::array { 1.0 - 2.0 * 29999, 0.0, 0.0 }));
     EXPECT_EQ(projection.sceneMaximum(), (std::array { 10.0, 1.0 + 3.0 * 29999 + 0.5, 1.0 + 0.5 * 29999 }));
 }
+
+// The bounds of a parallelogram's projection hold every point of it, in each view and with the depth
+// effect, where the pull differs over a slanted or upright parallelogram: the plan leaves out of a drawing
+// only what these bounds put outside the window.
+TEST(ViewProjection, BoundsOfAParallelogramHoldItsEveryPoint)
+{
+    struct Row {
+        const char* name;
+        CVector corner;
+        CVector a;
+        CVector b;
+    };
+    const Row rows[] = {
+        { "level", { 1.0, 1.0, 0.85 }, { 3.0, 0.0, 0.0 }, { 0.0, 2.0, 0.0 } },
+        { "upright along x", { 2.0, 0.5, 0.2 }, { 4.0, 0.0, 0.0 }, { 0.0, 0.0, 2.5 } },
+        { "upright along y", { 9.0, 0.5, 0.0 }, { 0.0, 5.0, 0.0 }, { 0.0, 0.0, 3.0 } },
+        { "slanted", { 0.5, 0.5, 0.1 }, { 6.0, 1.0, 2.0 }, { -0.5, 4.0, 0.8 } },
+    };
+    for (const int code : { 112, 113, 114, 115, 116, 117 }) {
+        for (const bool depth : { false, true }) {
+            ViewProjection projection = laidOutFloor(depth);
+            projection.setViewCode(code);
+            for (const Row& row : rows) {
+                SCOPED_TRACE(std::string(row.name) + " in view " + std::to_string(code) + (depth ? " with depth" : ""));
+                const DeviceRect bounds = projection.boundsOf(row.corner, row.a, row.b);
+                // Not the whole device: the bounds do leave something out.
+                EXPECT_LT(bounds.right - bounds.left, 2000);
+                for (int s = 0; s <= 20; ++s) {
+                    for (int t = 0; t <= 20; ++t) {
+                        const CVector p = row.corner + (s / 20.0) * row.a + (t / 20.0) * row.b;
+                        ASSERT_TRUE(bounds.contains(projection.project(p.x, p.y, p.z))) << s << ", " << t;
+                    }
+                }
+            }
+        }
+    }
+}

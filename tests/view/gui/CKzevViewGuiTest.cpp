@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace kzev;
@@ -26,6 +27,24 @@ public:
     CLuminaire box;
 };
 
+// A regular lamp system of count1 x count2 luminaires, pitch apart both ways from the first one.
+void layLuminaires(CLampSystem& system, const CVector& first, double pitch, int count1, int count2)
+{
+    system.m_origin = first;
+    system.m_pitch1 = CVector { pitch, 0.0, 0.0 };
+    system.m_count1 = count1;
+    system.m_pitch2 = CVector { 0.0, pitch, 0.0 };
+    system.m_count2 = count2;
+    system.m_luminaires.clear();
+    for (int i = 0; i < count1; ++i) {
+        for (int j = 0; j < count2; ++j) {
+            COneLampSystem entry;
+            entry.m_position = first + CVector { pitch * i, pitch * j, 0.0 };
+            system.m_luminaires.push_back(entry);
+        }
+    }
+}
+
 // An 8 x 5 x 3 m room: six luminaires in 3 rows along x and 2 columns along y
 // at 2.8 m, a visual-task area of 4 x 6 points at 0.85 m and one cupboard.
 void buildProject(CKzevDoc& doc)
@@ -34,20 +53,7 @@ void buildProject(CKzevDoc& doc)
     room.m_length = 8.0;
     room.m_width = 5.0;
     room.m_height = 3.0;
-    CLampSystem& system = room.m_lampSystems.front();
-    system.m_origin = CVector { 1.5, 1.25, 2.8 };
-    system.m_pitch1 = CVector { 2.5, 0.0, 0.0 };
-    system.m_count1 = 3;
-    system.m_pitch2 = CVector { 0.0, 2.5, 0.0 };
-    system.m_count2 = 2;
-    system.m_luminaires.clear();
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            COneLampSystem entry;
-            entry.m_position = CVector { 1.5 + 2.5 * i, 1.25 + 2.5 * j, 2.8 };
-            system.m_luminaires.push_back(entry);
-        }
-    }
+    layLuminaires(room.m_lampSystems.front(), CVector { 1.5, 1.25, 2.8 }, 2.5, 3, 2);
     CWorkSystem& area = room.m_workSystems.front();
     area.m_origin = CVector { 0.5, 0.5, 0.85 };
     area.m_step1 = CVector { 1.4, 0.0, 0.0 };
@@ -395,4 +401,55 @@ TEST_F(CKzevViewGuiTest, ValuesOfADenseAreaShowOnlyWhereTheyCanBeRead)
     // Below the summary line the window holds the values of the corner's points.
     const QRect below = zoomed.rect().adjusted(0, 40, 0, 0);
     EXPECT_GT(inkIn(zoomed, below), below.width() * below.height() / 50) << "the corner's values are written";
+}
+
+// The room 51.5 m square with an area of 1024 x 1024 points 5 cm apart, its values, crosses and isolines
+// shown, fitted into the window: the crosses would fill the area as one black block, and labels of the
+// lines standing at the window's edge would be cut there.
+TEST_F(CKzevViewGuiTest, FittedMillionPointPlanShowsWholeLabelsAndNoBlockOfCrosses)
+{
+    CRoom& room = doc.m_rooms.front();
+    room.m_length = 51.5;
+    room.m_width = 51.5;
+    room.m_obstacleSystems.clear();
+    layLuminaires(room.m_lampSystems.front(), CVector { 2.5, 2.5, 2.8 }, 5.0, 10, 10);
+    CViewSettings& s = room.m_viewSettings;
+    s.m_drawPoints = 1;
+    s.m_pointLabels = 1;
+    s.m_isolines = 1;
+    s.m_isoIlluminance = { "150", "200", "250", "300", "350", "400", "450" };
+    CWorkSystem& area = room.m_workSystems.front();
+    constexpr int kSide = 1024;
+    area.m_origin = CVector { 0.2, 0.2, 0.85 };
+    area.m_step1 = CVector { 0.05, 0.0, 0.0 };
+    area.m_step2 = CVector { 0.0, 0.05, 0.0 };
+    area.m_count1 = kSide;
+    area.m_count2 = kSide;
+    area.m_points.assign(static_cast<std::size_t>(kSide) * kSide, CPointCalc {});
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            area.m_points[static_cast<std::size_t>(i) * kSide + static_cast<std::size_t>(j)].value(CPointCalc::kHorizontal)
+                = 300.0 + 200.0 * std::sin(i * 0.01) * std::cos(j * 0.013);
+        }
+    }
+    room.m_resultsValid = 1;
+    room.m_surfacesUpToDate = 1;
+    view.setSceneShown(true);
+    view.requestLayout();
+    view.RefreshView(0, 1);
+
+    const QImage fitted = shot();
+    const std::filesystem::path folder = std::filesystem::path(KZEV_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(fitted.save(QString::fromStdString((folder / "view_million_points_fitted.png").string())));
+
+    // Inside the area, away from its lines and labels, the plan is mostly white: no block of crosses.
+    const DevicePoint from = view.plan().projection().project(10.0, 10.0, 0.85);
+    const DevicePoint to = view.plan().projection().project(40.0, 40.0, 0.85);
+    const QRect inside = QRect(QPoint(from.x, from.y), QPoint(to.x, to.y)).normalized();
+    int ink = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += fitted.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    EXPECT_LT(ink, inside.width() * inside.height() / 2);
 }
