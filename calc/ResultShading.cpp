@@ -145,8 +145,11 @@ std::vector<ValueLabel> pointValueLabels(const AreaResults& results, const std::
         return labels;
     const auto [minimum, maximum] = areaValueRange(area);
     // Compared as printed, so values that read alike are marked alike.
-    const double shownMinimum = StrToDouble(FormatAdaptive(minimum));
-    const double shownMaximum = StrToDouble(FormatAdaptive(maximum));
+    const auto asShown = [&](double value) {
+        return isNotComputedValue(area, value) ? value : StrToDouble(formatAreaValue(area, value));
+    };
+    const double shownMinimum = asShown(minimum);
+    const double shownMaximum = asShown(maximum);
     for (std::int32_t i = 0; i < area.m_count1; ++i) {
         for (std::int32_t j = 0; j < area.m_count2; ++j) {
             const CPointCalc& point = area.m_points[static_cast<std::size_t>(i)
