@@ -183,6 +183,7 @@ TEST_F(AreaDialogGui, TheCopyMovedInTheDialogIsDrawnWithoutTheFiguresComputedWhe
 {
     CKzevDoc& doc = *kzev::theDocument();
     doc.m_saveBeforeCalc = 0;
+    doc.m_unitMm = 0;
     m_app.frame()->resize(1100, 800);
     ASSERT_TRUE(m_app.frame()->sendCommand(32834));
     ASSERT_EQ(doc.m_rooms.at(0).m_resultsValid, 1);
@@ -212,10 +213,7 @@ TEST_F(AreaDialogGui, TheCopyMovedInTheDialogIsDrawnWithoutTheFiguresComputedWhe
     // Moved by 2 m, it stands where nothing was computed: no values there, nor left behind where it was.
     auto* originX = dialog->findChild<QLineEdit*>("originX");
     ASSERT_NE(originX, nullptr);
-    originX->setFocus();
-    originX->selectAll();
-    QTest::keyClicks(originX, QString::fromStdString(kzev::formatC("%1.3lf", computed.m_origin.x + 2.0)));
-    QTest::keyClick(originX, Qt::Key_Tab);
+    kzev::test::typeAndLeave(originX, QString::fromStdString(kzev::formatC("%1.3lf", computed.m_origin.x + 2.0)));
     ASSERT_DOUBLE_EQ(dialog->session().working().m_origin.x, computed.m_origin.x + 2.0);
     EXPECT_EQ(textsAtDesk(2.0), 0);
     EXPECT_EQ(textsAtDesk(0.0), 0);
@@ -225,10 +223,7 @@ TEST_F(AreaDialogGui, TheCopyMovedInTheDialogIsDrawnWithoutTheFiguresComputedWhe
     saveShot(*m_app.frame(), "area_dialog_moved_copy.png");
 
     // Moved back, it is the computed area again.
-    originX->setFocus();
-    originX->selectAll();
-    QTest::keyClicks(originX, QString::fromStdString(kzev::formatC("%1.3lf", computed.m_origin.x)));
-    QTest::keyClick(originX, Qt::Key_Tab);
+    kzev::test::typeAndLeave(originX, QString::fromStdString(kzev::formatC("%1.3lf", computed.m_origin.x)));
     EXPECT_EQ(textsAtDesk(0.0), static_cast<int>(computed.m_points.size()));
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(desk(), computed);
