@@ -149,9 +149,9 @@ bool DirectDrawing::millimetres() const
 void DirectDrawing::forEachResultArea(const std::function<void(const AreaResults&)>& draw)
 {
     const std::vector<CWorkSystem> areas = room().m_workSystems;
-    for (std::size_t k = 0; k < areas.size(); ++k) {
+    for (std::size_t k = 0; k < areas.size() && k < room().m_workSystems.size(); ++k) {
         const CWorkSystem& area = areas[k];
-        const std::optional<AreaResults> results = AreaResults::of(room(), area);
+        const std::optional<AreaResults> results = AreaResults::ofCopy(room(), room().m_workSystems[k], area);
         if (!results || area.m_excluded == 1 || area.m_points.empty() || !area.HasUsableGrid()
             || area.m_viewCode != kFloorLike || (m_scene.areaShown && !m_scene.areaShown(k, area)))
             continue;

@@ -82,10 +82,13 @@ std::vector<RoomLegendRow> roomLegendRows(CKzevDoc& doc)
         head.cells[1] = room.m_requirement;
         head.cells[2] = room.m_name;
         rows.push_back(std::move(head));
+        // With several modes a cleared box only says which mode the tree shows: every mode's areas are listed,
+        // as print and the HTML report list them.
+        const bool oneMode = room.m_modes.size() <= 1;
         for (std::size_t a = 0; a < room.m_workSystems.size(); ++a) {
             const CWorkSystem& area = room.m_workSystems[a];
             const std::optional<AreaResults> results = AreaResults::of(room, area);
-            if (!results || area.m_excluded == 1)
+            if (!results || (oneMode && area.m_excluded == 1))
                 continue;
             rows.push_back(areaRow(roomIndex, static_cast<std::int32_t>(a), *results));
         }

@@ -153,8 +153,11 @@ std::vector<ValueLabel> pointValueLabels(const AreaResults& results, std::pair<d
     if (!pointsComplete(area))
         return labels;
     // Compared as printed, so values that read alike are marked alike.
-    const double shownMinimum = StrToDouble(FormatAdaptive(range.first));
-    const double shownMaximum = StrToDouble(FormatAdaptive(range.second));
+    const auto asShown = [&](double value) {
+        return isNotComputedValue(area, value) ? value : StrToDouble(formatAreaValue(area, value));
+    };
+    const double shownMinimum = asShown(range.first);
+    const double shownMaximum = asShown(range.second);
     const std::int32_t endI = std::min(window.endI, area.m_count1);
     const std::int32_t endJ = std::min(window.endJ, area.m_count2);
     for (std::int32_t i = std::max(window.firstI, 0); i < endI; ++i) {

@@ -18,8 +18,17 @@ namespace kzev {
  */
 class AreaResults {
 public:
-    /** Returns the area's figures, or none while they are not current. */
+    /** Returns the area's figures, or none while they are not current or the area is not one of the room's own. */
     [[nodiscard]] static std::optional<AreaResults> of(const CRoom& room, const CWorkSystem& area);
+
+    /**
+     * Returns the figures of the room's area `own` for a working copy of it (as
+     * an open dialog edits it): none once the copy stands, looks or is computed
+     * otherwise than the area whose figures it carries, since its values would
+     * stand where they were never computed.
+     */
+    [[nodiscard]] static std::optional<AreaResults> ofCopy(
+        const CRoom& room, const CWorkSystem& own, const CWorkSystem& copy);
 
     /** The area whose figures these are: its grid, quantity, points and summaries. */
     [[nodiscard]] const CWorkSystem& area() const { return *m_area; }

@@ -8,7 +8,10 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 
 namespace kzev {
 
@@ -100,6 +103,60 @@ bool quantityShown(const CWorkSystem& area)
 double ratio(double numerator, double denominator)
 {
     return numerator / denominator;
+}
+
+// The pattern with its conversions filled in order; a figure that cannot be formed reads "–".
+std::string fillLine(const std::string& pattern, std::initializer_list<std::optional<double>> figures)
+{
+    std::string line;
+    auto figure = figures.begin();
+    std::size_t at = 0;
+    while (at < pattern.size()) {
+        const std::size_t percent = pattern.find('%', at);
+        if (percent == std::string::npos) {
+            line += pattern.substr(at);
+            break;
+        }
+        line += pattern.substr(at, percent - at);
+        if (percent + 1 < pattern.size() && pattern[percent + 1] == '%') {
+            line += '%';
+            at = percent + 2;
+            continue;
+        }
+        const std::size_t end = pattern.find_first_of("diouxXeEfFgGaAcsp", percent + 1);
+        if (end == std::string::npos || figure == figures.end()) {
+            line += pattern.substr(percent);
+            break;
+        }
+        line += *figure ? formatC(pattern.substr(percent, end + 1 - percent).c_str(), **figure) : "\u2013";
+        ++figure;
+        at = end + 1;
+    }
+    return line;
+}
+
+// A uniformity: none for a dark area, whose 0 by 0 is no ratio.
+std::optional<double> uniformity(double minimum, double divisor)
+{
+    if (!(divisor > kLineThreshold))
+        return std::nullopt;
+    return ratio(minimum, divisor);
+}
+
+// The maintenance ratio Z: none where no initial illuminance gave one.
+std::optional<double> maintenance(double z)
+{
+    if (!(z > 0.0))
+        return std::nullopt;
+    return z;
+}
+
+// The line of a given illuminance (daylight added, or a quantity of its own): uniformity by the maximum.
+std::string givenLine(const SummaryFigures& f)
+{
+    if (std::isnan(f.mean))
+        return {};
+    return fillLine(loadString(kLineGiven), { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.maximum) });
 }
 
 } // namespace
@@ -214,27 +271,25 @@ std::string resultSummaryLine(const AreaResults& results, std::int32_t projectTy
         return glareLine(kLineGr, settings.m_grLimit, f);
     case 166:
     case 167:
-        if (!(f.mean > kLineThreshold))
+        if (std::isnan(f.mean))
             return {};
-        return formatC(loadString(kLineDiffuse).c_str(), f.minimum, f.mean, f.maximum, ratio(f.minimum, f.mean), z);
+        return fillLine(loadString(kLineDiffuse),
+            { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.mean), maintenance(z) });
     case 168:
-        if (!(f.maximum > kLineThreshold))
-            return {};
-        return formatC(loadString(kLineGiven).c_str(), f.minimum, f.mean, f.maximum, ratio(f.minimum, f.maximum));
+        return givenLine(f);
     default:
         break;
     }
-    if (settings.m_addDaylight == 1) {
-        if (!(f.maximum > kLineThreshold))
-            return {};
-        return formatC(loadString(kLineGiven).c_str(), f.minimum, f.mean, f.maximum, ratio(f.minimum, f.maximum));
-    }
-    if (!(f.mean > kLineThreshold))
+    if (settings.m_addDaylight == 1)
+        return givenLine(f);
+    // No point outside an obstacle: no figure at all.
+    if (std::isnan(f.mean))
         return {};
     if (projectType == kOutdoorSpaces)
-        return formatC(loadString(kLineOutdoor).c_str(), f.minimum, f.mean, f.maximum, ratio(f.minimum, f.mean), z,
-            room.m_upwardFluxShare * 100.0);
-    return formatC(loadString(kLineIlluminance).c_str(), f.minimum, f.mean, f.maximum, ratio(f.minimum, f.mean), z);
+        return fillLine(loadString(kLineOutdoor), { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.mean),
+                                                      maintenance(z), room.m_upwardFluxShare * 100.0 });
+    return fillLine(loadString(kLineIlluminance),
+        { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.mean), maintenance(z) });
 }
 
 } // namespace kzev

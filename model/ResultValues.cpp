@@ -76,17 +76,27 @@ double shownResultValue(const CWorkSystem& area)
     return fromBlock(area, area.m_avg);
 }
 
+namespace {
+
+bool isGlare(const CWorkSystem& area)
+{
+    return area.m_quantityCode == quantityCode(Quantity::Ugr) || area.m_quantityCode == quantityCode(Quantity::Gr);
+}
+
+} // namespace
+
 bool isNotComputedValue(const CWorkSystem& area, double value)
 {
-    const bool glare
-        = area.m_quantityCode == quantityCode(Quantity::Ugr) || area.m_quantityCode == quantityCode(Quantity::Gr);
-    return glare && CPointCalc::IsNotComputed(value);
+    return isGlare(area) && CPointCalc::IsNotComputed(value);
 }
 
 std::string formatAreaValue(const CWorkSystem& area, double value)
 {
     if (isNotComputedValue(area, value))
         return kNotComputedText;
+    // A glare rating keeps its decimal as the tables give it: 20.2 over a limit of 20 must not read "20".
+    if (isGlare(area))
+        return formatC("%1.1lf", value);
     return FormatAdaptive(value);
 }
 

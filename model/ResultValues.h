@@ -26,8 +26,8 @@ namespace kzev {
 [[nodiscard]] bool isNotComputedValue(const CWorkSystem& area, double value);
 
 /**
- * Returns a value of the area's quantity as shown: by FormatAdaptive, or "–"
- * for a glare value (UGR, GR) that was not computed.
+ * Returns a value of the area's quantity as shown: a glare value (UGR, GR)
+ * with one decimal, or "–" when it was not computed; any other by FormatAdaptive.
  */
 [[nodiscard]] std::string formatAreaValue(const CWorkSystem& area, double value);
 

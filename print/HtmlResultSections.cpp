@@ -215,8 +215,11 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const CWorkSystem& area, st
         if (block == Block::Illuminance) {
             const bool combined = area.m_viewSettings.m_addDaylight == 1;
             const double divisor = combined ? f.maximum : f.mean;
-            if (divisor > kShownThreshold)
-                out.HtmlParagraph(formatC(loadString(61900).c_str(), f.minimum / divisor), kHtmlBold);
+            // A dark area's 0 by 0 is no uniformity: it reads "–", as in print.
+            const std::string label = loadString(61900);
+            out.HtmlParagraph(divisor > kShownThreshold ? formatC(label.c_str(), f.minimum / divisor)
+                                                        : label.substr(0, label.find('%')) + "\u2013",
+                kHtmlBold);
         }
     }
     if (doc.m_printPointTabs == 1)

@@ -7,6 +7,9 @@
 //
 //   kzev_make_projects [data folder]
 
+#include "calc/CalcCatalogue.h"
+#include "calc/LumenMethod.h"
+#include "calc/MaintenanceFactor.h"
 #include "model/CKzevDoc.h"
 #include "model/RegularLayout.h"
 #include "platform/DataLocation.h"
@@ -159,6 +162,22 @@ void describe(CKzevDoc& doc, const std::string& name, std::int32_t type, const s
     doc.m_remark = remark;
 }
 
+// Gives every regular lamp system the lumen method's Em for its count, as "Em [lx]" on its page gives it,
+// so that the page never shows a figure of another count beside the count it shows.
+void takeLumenFigures(CKzevDoc& doc, const fs::path& folder)
+{
+    const kzev::CalcCatalogue catalogue(doc.m_luminaires, doc.m_lamps);
+    const auto type = static_cast<kzev::ProjectType>(doc.m_projectType);
+    for (CRoom& room : doc.m_rooms)
+        for (CLampSystem& system : room.m_lampSystems) {
+            if (system.m_nonRegular == 1)
+                continue;
+            if (!kzev::calcMaintenanceFactor(room, system, catalogue, folder, type)
+                || !kzev::calcLumenMethod(system, room, kzev::LumenMethodMode::EmFromCount, catalogue, folder))
+                throw std::runtime_error("no lumen method for " + system.m_name);
+        }
+}
+
 // Resolves every lamp system from the workbooks through the document, so the
 // saved project carries the descriptions and lamp fluxes, and fills the
 // used-luminaire list.
@@ -171,6 +190,7 @@ void resolveAndSave(CKzevDoc& doc, const fs::path& path)
         for (CLampSystem& system : room.m_lampSystems)
             if (!doc.ResolveLuminaire(system, 1) || !doc.ResolveLamp(system, 1))
                 throw std::runtime_error("cannot resolve " + system.m_name);
+    takeLumenFigures(doc, path.parent_path());
     doc.m_usedLuminaires.clear();
     doc.BuildLuminaireLegend();
     // The samples are made, not worked on: no work time, so a slow run writes the same bytes.
@@ -203,7 +223,6 @@ void makeOffice(const fs::path& folder)
 
     CLampSystem lights = regularSystem("Vestavná svítidla LED", kInteriorMaker, kSquarePanel, { 1.0, 1.0, 3.0 },
         { 2.0, 0.0, 0.0 }, 4, { 0.0, 2.0, 0.0 }, 3, 0.75, 1);
-    lights.m_em = 500.0;
     room.m_lampSystems.push_back(lights);
 
     room.m_workSystems.push_back(area("Srovnávací rovina", { 0.5, 0.5, 0.75 }, { 0.5, 0.0, 0.0 }, 15,

@@ -387,6 +387,13 @@ const CWorkSystem& PlanView::areaSource(std::size_t k, int& slot) const
     return current.m_workSystems[k];
 }
 
+std::optional<AreaResults> PlanView::areaResults(std::size_t k, const CWorkSystem& area) const
+{
+    const CRoom& current = *room();
+    const CWorkSystem& own = current.m_workSystems[k];
+    return &area == &own ? AreaResults::of(current, own) : AreaResults::ofCopy(current, own, area);
+}
+
 bool PlanView::areaPassesRoomFilter(std::size_t k, const CWorkSystem& area, int mode) const
 {
     const CRoom& current = *room();
@@ -535,7 +542,7 @@ void PlanView::DrawGlareMarks(IDrawSurface& surface, int print) const
         const CWorkSystem& area = areaSource(k, slot);
         const std::int32_t code = area.m_quantityCode;
         if (IsWorkSystemShown(area) == 0 || area.m_excluded == 1 || (code != 89 && code != 161) || area.m_points.empty()
-            || !area.HasUsableGrid() || !AreaResults::of(*current, area))
+            || !area.HasUsableGrid() || !areaResults(k, area))
             continue;
         const double limit = code == 89 ? area.m_viewSettings.m_ugrLimit : area.m_viewSettings.m_grLimit;
         for (std::int32_t i = 0; i < area.m_count1; ++i) {
@@ -584,7 +591,7 @@ void PlanView::DrawValueRelief(IDrawSurface& surface, int mode) const
     for (std::size_t k = 0; k < current->m_workSystems.size(); ++k) {
         int slot = 0;
         const CWorkSystem& area = areaSource(k, slot);
-        if (IsWorkSystemShown(area) == 0 || !areaPassesRoomFilter(k, area, mode) || !AreaResults::of(*current, area))
+        if (IsWorkSystemShown(area) == 0 || !areaPassesRoomFilter(k, area, mode) || !areaResults(k, area))
             continue;
         const std::int32_t rows = area.m_count1;
         const std::int32_t columns = area.m_count2;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "model/AreaResults.h"
+
 class CKzevDoc;
 class CLampSystem;
 class CLuminaire;
@@ -237,6 +239,8 @@ public:
     [[nodiscard]] int IsWorkSystemShown(const CWorkSystem& area) const;
     /** The area k as drawn (the edited one in place of the selected one) and its pen slot. */
     [[nodiscard]] const CWorkSystem& areaSource(std::size_t k, int& slot) const;
+    /** The figures of area k as drawn (`area` from areaSource): none for an edited copy that no longer matches them. */
+    [[nodiscard]] std::optional<AreaResults> areaResults(std::size_t k, const CWorkSystem& area) const;
     /** Whether area k is drawn at all in the mode by the room's show-all and mode rules. */
     [[nodiscard]] bool areaPassesRoomFilter(std::size_t k, const CWorkSystem& area, int mode) const;
 

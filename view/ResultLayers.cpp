@@ -197,7 +197,7 @@ std::vector<ResultLayers::Box> ResultLayers::valueBoxes(PlanView& plan, IDrawSur
     for (std::size_t k = 0; k < room->m_workSystems.size(); ++k) {
         int slot = 0;
         const CWorkSystem& area = plan.areaSource(k, slot);
-        const std::optional<AreaResults> results = AreaResults::of(*room, area);
+        const std::optional<AreaResults> results = plan.areaResults(k, area);
         if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
         for (const ValueLabel& label : shownPointLabels(plan, surface, *results, figuresOf(*results)))
@@ -218,7 +218,7 @@ void ResultLayers::drawPointValues(PlanView& plan, IDrawSurface& surface, int mo
         int slot = 0;
         const CWorkSystem& area = plan.areaSource(k, slot);
         surface.selectPen(slot == 1 ? PlanPens::kFixed[1] : PlanPens::kFixed[0]);
-        const std::optional<AreaResults> results = AreaResults::of(*room, area);
+        const std::optional<AreaResults> results = plan.areaResults(k, area);
         if (!results || plan.IsWorkSystemShown(area) == 0 || !plan.areaPassesRoomFilter(k, area, mode))
             continue;
         for (const ValueLabel& label : shownPointLabels(plan, surface, *results, figuresOf(*results))) {
@@ -244,8 +244,9 @@ void ResultLayers::drawIsolines(PlanView& plan, IDrawSurface& surface, int mode)
             m_taken.push_back({ box.left, box.top, box.right, box.bottom });
     }
     for (std::size_t k = 0; k < room->m_workSystems.size(); ++k) {
-        const CWorkSystem& area = room->m_workSystems[k];
-        const std::optional<AreaResults> results = AreaResults::of(*room, area);
+        int slot = 0;
+        const CWorkSystem& area = plan.areaSource(k, slot);
+        const std::optional<AreaResults> results = plan.areaResults(k, area);
         if (!results || !plan.areaPassesRoomFilter(k, area, mode) || plan.IsWorkSystemShown(area) == 0)
             continue;
         surface.selectPen(

@@ -30,6 +30,8 @@ constexpr int kRoomTooSmall = 61471;
 constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
 constexpr int kCountPastGridId = 65236; // "„%s“: soustava pojme nejvýše %ld svítidel, ..."
 constexpr int kLaidOutNote = 65210; // "Rozmístěno %d svítidel: Em %1.1lf lx; požadováno %1.0lf lx (%ld svítidel)"
+constexpr int kLumenCountPastGridId = 65237; // "„%s“: soustava pojme nejvýše %ld svítidel !"
+constexpr int kCountCutNote = 65238; // "Em %1.0lf lx by vyžadovala %ld svítidel; soustava pojme nejvýše %ld: Em %1.1lf lx"
 
 std::string angleText(double degrees)
 {
@@ -313,8 +315,10 @@ bool LampSystemDesign::LumenChain(int mode, LumenEntry entry)
     // A count typed or asked for by itself is no longer the answer to an earlier target.
     if (mode == 0 && m_changeDepth == 1)
         m_lumenTarget.reset();
+    // A count past what a system holds never reaches the method (the field refuses it).
     if (mode == 0)
-        w.m_numberOfLuminaires = static_cast<std::int32_t>(StrToLong(text(DesignField::LumenCount)));
+        w.m_numberOfLuminaires = static_cast<std::int32_t>(
+            std::min(StrToLong(text(DesignField::LumenCount)), static_cast<long>(CLampSystem::kMaxLuminaires)));
     else
         w.m_em = static_cast<double>(StrToLong(text(DesignField::Em)));
     const double target = w.m_em;
@@ -330,9 +334,19 @@ bool LampSystemDesign::LumenChain(int mode, LumenEntry entry)
     if (!calcLumenMethod(w, *r, mode == 0 ? LumenMethodMode::EmFromCount : LumenMethodMode::CountFromEm, catalogue,
             dataFolder))
         return false;
+    if (mode == 1) {
+        const std::int32_t needed = w.m_numberOfLuminaires;
+        // An illuminance that needs more luminaires than a system holds gets the most it holds, and the page says so.
+        if (needed > CLampSystem::kMaxLuminaires) {
+            w.m_numberOfLuminaires = static_cast<std::int32_t>(CLampSystem::kMaxLuminaires);
+            if (!calcLumenMethod(w, *r, LumenMethodMode::EmFromCount, catalogue, dataFolder))
+                return false;
+            m_layoutNote = formatC(loadString(kCountCutNote).c_str(), target, static_cast<long>(needed),
+                static_cast<long>(CLampSystem::kMaxLuminaires), w.m_em);
+        }
+        m_lumenTarget = LumenTarget { target, needed, w.m_numberOfLuminaires };
+    }
     m_lumenDone = true;
-    if (mode == 1)
-        m_lumenTarget = LumenTarget { target, w.m_numberOfLuminaires };
     // The new result is shown before the glare check, so that a check that cannot be made
     // never leaves the old texts to be read back over the result.
     {
@@ -392,7 +406,7 @@ void LampSystemDesign::OnDistribute()
     }
     OnGeneralPitch(false);
     // The rows cannot always hold what the lumen method asked for: the page says what the laid-out count gives.
-    if (m_lumenTarget && m_lumenDone && m_lumenTarget->count == n) {
+    if (m_lumenTarget && m_lumenDone && m_lumenTarget->shown == n) {
         m_layoutNote = formatC(loadString(kLaidOutNote).c_str(), w.m_count1 * w.m_count2, w.m_em, m_lumenTarget->em,
             static_cast<long>(m_lumenTarget->count));
     }
@@ -548,10 +562,16 @@ std::string LampSystemDesign::refusal(DesignField field, const std::string& type
         reads = count && *count >= 1;
         break;
     }
-    case DesignField::LumenCount:
-        // A whole number out of the grid's reach is cut down to it, as the field then shows.
-        reads = readTypedWhole(typed, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()).has_value();
+    case DesignField::LumenCount: {
+        // A count past what a system holds is refused as the rows' counts are; the field keeps its count.
+        const std::optional<long> count
+            = readTypedWhole(typed, std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
+        if (count && *count > CLampSystem::kMaxLuminaires)
+            return formatC(loadString(kLumenCountPastGridId).c_str(), typed.c_str(),
+                static_cast<long>(CLampSystem::kMaxLuminaires));
+        reads = count.has_value();
         break;
+    }
     case DesignField::Em: reads = readTypedNumber(typed, { 0.0, std::numeric_limits<double>::max() }).has_value(); break;
     case DesignField::Tilt:
     case DesignField::Rotation:

@@ -136,10 +136,11 @@ public:
 
 private:
     enum class LumenEntry { Button, CountEdit, EmEdit };
-    /** The illuminance asked of the lumen method ("Počet") and the count it gave. */
+    /** The illuminance asked of the lumen method ("Počet"), the count it needs and the count shown for it. */
     struct LumenTarget {
         double em = 0.0;
         std::int32_t count = 0;
+        std::int32_t shown = 0;
     };
 
     [[nodiscard]] static std::size_t index(DesignField field) { return static_cast<std::size_t>(field); }

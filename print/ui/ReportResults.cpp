@@ -75,10 +75,12 @@ void valueTable(ReportPass& pass, const CWorkSystem& area, Kind kind)
     valueRow(loadString(61882), figure(f.maximum));
     if (kind == Kind::Illuminance || kind == Kind::RoadLuminance) {
         const char* letter = kind == Kind::Illuminance ? "E" : "L";
-        const double byMean = f.mean > kDivisorThreshold ? f.minimum / f.mean : 0.0;
-        const double byMaximum = f.maximum > kDivisorThreshold ? f.minimum / f.maximum : 0.0;
-        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), formatC("%8.2lf", byMean));
-        valueRow(loadString(61889) + formatC(" %smin/%smax", letter, letter), formatC("%8.2lf", byMaximum));
+        // A dark area's 0 by 0 is no uniformity: it reads "–".
+        const auto uniformity = [](double minimum, double divisor) {
+            return divisor > kDivisorThreshold ? formatC("%8.2lf", minimum / divisor) : std::string("\u2013");
+        };
+        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), uniformity(f.minimum, f.mean));
+        valueRow(loadString(61889) + formatC(" %smin/%smax", letter, letter), uniformity(f.minimum, f.maximum));
     }
     pass.font(kReportNormal);
 }

@@ -89,6 +89,31 @@ TEST_F(RoomLegendTest, ListsRoomsAndTheirShownAreasWithTheirResults)
     EXPECT_DOUBLE_EQ(doc->m_rooms[2].m_workSystems[0].m_avg[CWorkSystem::kSlotHorizontal], 50.0);
 }
 
+TEST_F(RoomLegendTest, AHallOfTwoModesListsEveryModesAreaWhicheverTheTreeShows)
+{
+    // The night mode is chosen in the tree: the full operation's area has its box cleared, yet print and the
+    // HTML report list it, and so does the legend. In a room of one mode a cleared box still leaves an area out.
+    CRoom hall;
+    hall.m_number = "2.01";
+    hall.m_name = "Hala";
+    hall.m_resultsValid = 1;
+    hall.m_modes.resize(2);
+    CWorkSystem full = areaWith("Plný provoz", 94, CPointCalc::kHorizontal, { 400.0, 600.0 });
+    full.m_excluded = 1;
+    CWorkSystem night = areaWith("Noční provoz", 94, CPointCalc::kHorizontal, { 100.0, 300.0 });
+    night.m_modeIndex = 1;
+    // A rating over a limit of 20 keeps its decimal, as the tables give it.
+    CWorkSystem glare = areaWith("Oslnění", 89, CPointCalc::kUgr, { 18.4, 20.24 });
+    glare.m_modeIndex = 1;
+    hall.m_workSystems = { full, night, glare };
+    doc->m_rooms = { hall };
+    const std::vector<RoomLegendRow> rows = roomLegendRows(*doc);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].cells, (RoomLegendCells { "", "", "Plný provoz", "500", "0.80", "0.80", "" }));
+    EXPECT_EQ(rows[2].cells, (RoomLegendCells { "", "", "Noční provoz", "200", "0.50", "0.80", "" }));
+    EXPECT_EQ(rows[3].cells, (RoomLegendCells { "", "", "Oslnění", "", "", "", "20.2" }));
+}
+
 TEST_F(RoomLegendTest, EditsGoToTheObjectOfTheEditedCell)
 {
     struct Edit {

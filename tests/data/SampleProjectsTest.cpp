@@ -4,10 +4,12 @@
 #include "DataFolder.h"
 
 #include "calc/CalcCatalogue.h"
+#include "calc/LumenMethod.h"
 #include "calc/MaintenanceFactor.h"
 #include "model/CKzevDoc.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
+#include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,29 @@ TEST_F(SampleProject, OfficeHasARegularSystemAndAVisualTaskArea)
     ASSERT_TRUE(calcMaintenanceFactor(room, system, catalogue, shippedData(), ProjectType::Interior));
     EXPECT_GT(system.m_maintenanceFactor, 0.6);
     EXPECT_LT(system.m_maintenanceFactor, 0.95);
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+}
+
+TEST_F(SampleProject, EachLampPageShowsTheEmItsLumenMethodGivesForTheCountItShows)
+{
+    // The page shows the stored Em beside the stored count; "Em [lx]" on it must give the same figure back.
+    for (const char* name : { "Vzor-kancelar.kzv", "Vzor-hala.kzv", "Vzor-silnice.kzv" }) {
+        auto doc = open(name);
+        expectResolved(*doc);
+        const CalcCatalogue catalogue(doc->m_luminaires, doc->m_lamps);
+        for (const CRoom& room : doc->m_rooms)
+            for (const CLampSystem& system : room.m_lampSystems) {
+                SCOPED_TRACE(std::string(name) + ": " + system.m_name);
+                EXPECT_EQ(system.m_numberOfLuminaires, system.m_count1 * system.m_count2) << "the count laid out";
+                CRoom pressedIn = room;
+                CLampSystem pressed = system;
+                ASSERT_TRUE(calcMaintenanceFactor(
+                    pressedIn, pressed, catalogue, shippedData(), static_cast<ProjectType>(doc->m_projectType)));
+                ASSERT_TRUE(calcLumenMethod(pressed, pressedIn, LumenMethodMode::EmFromCount, catalogue, shippedData()));
+                EXPECT_EQ(pressed.m_numberOfLuminaires, system.m_numberOfLuminaires);
+                EXPECT_EQ(formatC("%1.1lf", system.m_em), formatC("%1.1lf", pressed.m_em));
+            }
+    }
     EXPECT_TRUE(m_services.messageBox.shown.empty());
 }
 

@@ -66,9 +66,13 @@ TEST_F(OfficeDesign, ShowsTheOfficeSystemInMillimetres)
     EXPECT_EQ(m_design->text(DesignField::Pitch1X), "2000");
     EXPECT_EQ(m_design->text(DesignField::Count1), "4");
     EXPECT_EQ(m_design->text(DesignField::Count2), "3");
-    EXPECT_EQ(m_design->text(DesignField::Em), "500.0");
     EXPECT_FALSE(m_design->enabled(DesignField::Pitch1Y));
     EXPECT_TRUE(m_design->enabled(DesignField::Spin));
+    // The Em shown is the lumen method's for the 12 luminaires shown: "Em [lx]" gives the same figure back.
+    const std::string shown = m_design->text(DesignField::Em);
+    m_design->OnEmButton();
+    EXPECT_EQ(m_design->text(DesignField::LumenCount), "12");
+    EXPECT_EQ(m_design->text(DesignField::Em), shown);
 }
 
 TEST_F(OfficeDesign, LayoutByCountsCentredAndFromTheOrigin)

@@ -25,11 +25,12 @@ CWorkSystem horizontalArea(const std::vector<double>& values)
     return area;
 }
 
-// The line of an area whose room's results are current.
+// The line of an area of a room whose results are current.
 std::string lineOf(const CWorkSystem& area, CRoom room, std::int32_t projectType)
 {
     room.m_resultsValid = 1;
-    const std::optional<AreaResults> results = AreaResults::of(room, area);
+    room.m_workSystems = { area };
+    const std::optional<AreaResults> results = AreaResults::of(room, room.m_workSystems.front());
     return results ? resultSummaryLine(*results, projectType) : "(not current)";
 }
 
@@ -51,6 +52,29 @@ TEST(AreaResults, HandedOutOnlyWhileCurrent)
             EXPECT_EQ(&results->area(), &area);
         }
     }
+}
+
+TEST(AreaResults, ACopyHasTheFiguresOnlyWhileItIsComputedAsTheAreaIs)
+{
+    CRoom room;
+    room.m_resultsValid = 1;
+    const CWorkSystem& own = room.m_workSystems.at(0);
+    // A copy is not the room's area: asked as one, it has no figures.
+    const CWorkSystem copy = own;
+    EXPECT_FALSE(AreaResults::of(room, copy));
+    EXPECT_EQ(&AreaResults::ofCopy(room, own, copy).value().area(), &copy);
+    CWorkSystem renamed = own;
+    renamed.m_name = "Jiný název";
+    renamed.m_viewSettings.m_isolines = 1 - own.m_viewSettings.m_isolines;
+    EXPECT_TRUE(AreaResults::ofCopy(room, own, renamed));
+    CWorkSystem moved = own;
+    moved.m_origin.x += 2.0;
+    CWorkSystem rated = own;
+    rated.m_quantityCode = 89;
+    for (const CWorkSystem* changed : { &moved, &rated })
+        EXPECT_FALSE(AreaResults::ofCopy(room, own, *changed));
+    room.m_resultsValid = 0;
+    EXPECT_FALSE(AreaResults::ofCopy(room, own, copy));
 }
 
 TEST(QuantityName, NamedCodesAndTheHorizontalForTheRest)
@@ -77,10 +101,40 @@ TEST(ResultSummaryLine, IlluminanceIsCountedFromThePointsShown)
     area.m_viewSettings.m_outdoorIlluminance = 10000.0;
     EXPECT_EQ(lineOf(area, room, 0), "Emin: 500.0   Em: 600.0   Emax: 700.0   R=Emin/Emax: 0.71");
 
-    // Artificial light off and no daylight: every value is 0 and no line is formed.
+    // Artificial light off and no daylight: every value is 0, and 0 by 0 is no uniformity.
     area.m_viewSettings.m_addDaylight = 0;
     area.m_viewSettings.m_artificialOff = 1;
-    EXPECT_EQ(lineOf(area, room, 0), "");
+    EXPECT_EQ(lineOf(area, room, 0), "Emin: 0.0   Em: 0.0   Emax: 0.0   R=Emin/Emed: \u2013   Z: 0.80");
+}
+
+TEST(ResultSummaryLine, ADarkAreaShowsItsZerosAndADashForEachRatio)
+{
+    // Every luminaire off: the points are 0, and so is the maintenance ratio the run stores (no initial
+    // illuminance to divide by). Neither ratio can be formed; the line says so instead of 0.00 or nothing.
+    CRoom room;
+    room.m_upwardFluxShare = 0.0;
+    CWorkSystem dark = horizontalArea({ 0.0, 0.0, 0.0 });
+    dark.m_maintenanceRatio = 0.0;
+    CWorkSystem diffuse = dark;
+    diffuse.m_quantityCode = 166;
+    CWorkSystem given = dark;
+    given.m_quantityCode = 168;
+    struct Case {
+        const CWorkSystem* area;
+        std::int32_t projectType;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case { &dark, 0, "Emin: 0.0   Em: 0.0   Emax: 0.0   R=Emin/Emed: \u2013   Z: \u2013" },
+             Case { &dark, 1, "Emin: 0.0   Em: 0.0   Emax: 0.0   R=Emin/Emed: \u2013    Z: \u2013  URL: 0.0" },
+             Case { &diffuse, 0, "Lmin: 0.0   Lm: 0.0   Lmax: 0.0   R=Lmin/Lmed: \u2013   Z: \u2013" },
+             Case { &given, 0, "Emin: 0.0   Em: 0.0   Emax: 0.0   R=Emin/Emax: \u2013" },
+         })
+        EXPECT_EQ(lineOf(*c.area, room, c.projectType), c.line) << c.line;
+    // Every point inside an obstacle: there is no figure at all, and no line.
+    CWorkSystem hidden = horizontalArea({ 300.0 });
+    hidden.m_points[0].m_off = 1;
+    EXPECT_EQ(lineOf(hidden, room, 0), "");
 }
 
 TEST(ResultSummaryLine, StoredFiguresOfTheQuantities)

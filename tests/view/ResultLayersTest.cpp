@@ -200,6 +200,37 @@ TEST_F(ResultLayersTest, PointValuesMarkMinimumAndMaximum)
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.first == "100"; }), 2);
 }
 
+TEST_F(ResultLayersTest, UgrValuesKeepTheDecimalTheTablesShow)
+{
+    // Four observers whose ratings the result tables and the printed report write with one decimal:
+    // 20.24 over a limit of 20 reads 20.2 there, so the plan must not write "20".
+    settings().m_pointLabels = 1;
+    settings().m_showUgr = 1;
+    CWorkSystem& area = room().m_workSystems.front();
+    area.m_quantityCode = 89;
+    area.m_count1 = 4;
+    area.m_count2 = 1;
+    area.m_points.assign(4, CPointCalc {});
+    const std::array<double, 4> ratings { 18.44, 19.96, 20.24, 20.26 };
+    for (std::size_t k = 0; k < ratings.size(); ++k)
+        area.m_points[k].value(CPointCalc::kUgr) = ratings[k];
+    area.m_min[CWorkSystem::kSlotUgr] = 18.44;
+    area.m_max[CWorkSystem::kSlotUgr] = 20.26;
+
+    std::vector<std::string> texts;
+    std::map<std::string, ColorRef> colourOf;
+    for (const auto& [text, colour] : colouredTexts(draw())) {
+        if (text.rfind("Činitel oslnění UGR: ", 0) == 0)
+            continue; // the summary line
+        texts.push_back(text);
+        colourOf[text] = colour;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string> { "18.4", "20.0", "20.2", "20.3" }));
+    EXPECT_EQ(colourOf["18.4"], rgb(0, 255, 0));
+    EXPECT_EQ(colourOf["20.3"], rgb(255, 0, 0));
+    EXPECT_EQ(colourOf["20.2"], rgb(0, 0, 0));
+}
+
 TEST_F(ResultLayersTest, SummaryLineOfTheAreaInTheTopLeftCorner)
 {
     const RecordingSurface surface = draw();

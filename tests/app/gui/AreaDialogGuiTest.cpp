@@ -17,6 +17,9 @@
 #include "model/CKzevDoc.h"
 #include "platform/TextUtil.h"
 #include "platform/ProfileStore.h"
+#include "platform/RecordingSurface.h"
+#include "view/CKzevView.h"
+#include "view/PlanView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,6 +177,56 @@ TEST_F(AreaDialogGui, ALengthThatIsNoNumberIsNamedAndTheFieldShowsItsValueAgain)
     QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
     EXPECT_EQ(kzev::openAreaDialog(), nullptr);
     EXPECT_DOUBLE_EQ(desk().m_origin.x, 0.5);
+}
+
+TEST_F(AreaDialogGui, TheCopyMovedInTheDialogIsDrawnWithoutTheFiguresComputedWhereItStood)
+{
+    CKzevDoc& doc = *kzev::theDocument();
+    doc.m_saveBeforeCalc = 0;
+    doc.m_unitMm = 0;
+    m_app.frame()->resize(1100, 800);
+    ASSERT_TRUE(m_app.frame()->sendCommand(32834));
+    ASSERT_EQ(doc.m_rooms.at(0).m_resultsValid, 1);
+    ASSERT_NE(doubleClickItem(QStringLiteral("Zrakový úkol")), nullptr);
+    CVisualTaskDialog* dialog = kzev::openAreaDialog();
+    ASSERT_NE(dialog, nullptr);
+    const CWorkSystem computed = desk();
+
+    // How many texts the plan writes at the desk's points, shifted by dx metres along x.
+    kzev::PlanView& plan = m_app.frame()->kzevView()->plan();
+    const auto textsAtDesk = [&](double dx) {
+        kzev::RecordingSurface surface;
+        plan.drawPlan(surface, 1000, 700);
+        int count = 0;
+        for (std::int32_t i = 0; i < computed.m_count1; ++i)
+            for (std::int32_t j = 0; j < computed.m_count2; ++j) {
+                const CVector p = computed.PointPosition(i, j);
+                const kzev::DevicePoint at = plan.projection().project(p.x + dx, p.y, p.z);
+                for (const kzev::RecordedText& text : surface.texts())
+                    count += text.at.x == at.x && text.at.y == at.y ? 1 : 0;
+            }
+        return count;
+    };
+    // Opened and not changed, the copy is the computed area: its values stand at its points.
+    EXPECT_EQ(textsAtDesk(0.0), static_cast<int>(computed.m_points.size()));
+
+    // Moved by 2 m, it stands where nothing was computed: no values there, nor left behind where it was.
+    auto* originX = dialog->findChild<QLineEdit*>("originX");
+    ASSERT_NE(originX, nullptr);
+    kzev::test::typeAndLeave(originX, QString::fromStdString(kzev::formatC("%1.3lf", computed.m_origin.x + 2.0)));
+    ASSERT_DOUBLE_EQ(dialog->session().working().m_origin.x, computed.m_origin.x + 2.0);
+    EXPECT_EQ(textsAtDesk(2.0), 0);
+    EXPECT_EQ(textsAtDesk(0.0), 0);
+    // Nor isolines: the copy has no figures to trace them from.
+    EXPECT_FALSE(plan.areaResults(1, dialog->session().working()));
+    QApplication::processEvents();
+    saveShot(*m_app.frame(), "area_dialog_moved_copy.png");
+
+    // Moved back, it is the computed area again.
+    kzev::test::typeAndLeave(originX, QString::fromStdString(kzev::formatC("%1.3lf", computed.m_origin.x)));
+    EXPECT_EQ(textsAtDesk(0.0), static_cast<int>(computed.m_points.size()));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(desk(), computed);
 }
 
 TEST_F(AreaDialogGui, GivenValuesAreTypedIntoTheTable)

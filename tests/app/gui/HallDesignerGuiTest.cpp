@@ -15,6 +15,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/tree/CProjectTree.h"
 #include "dialogs/CLampCountVariantsDialog.h"
+#include "dialogs/grids/CRoomLegendDialog.h"
 #include "dialogs/lamps/CDialogLamps.h"
 #include "dialogs/lamps/CLampSystemDialog.h"
 #include "dialogs/lamps/CLampsSystemNonregular.h"
@@ -40,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -153,6 +155,25 @@ protected:
         clickMenuItem(frame(), "Zahájit bodový výpočet");
         ASSERT_TRUE(QTest::qWaitFor([&] { return doc().m_calcRunning == 0; }, 60000));
         ASSERT_EQ(hall().m_resultsValid, 1);
+    }
+
+    /** Clears the box of a lamp system in the tree, as a person switches it off. */
+    void switchOff(int system)
+    {
+        QTreeWidgetItem* lamps = item(kzev::TreeItemKind::LampFolder, system);
+        ASSERT_NE(lamps, nullptr);
+        tree().scrollToItem(lamps);
+        QApplication::processEvents();
+        QStyleOptionViewItem option;
+        option.initFrom(tree().viewport());
+        option.rect = tree().visualItemRect(lamps);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay
+            | QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = tree().iconSize().isValid() ? tree().iconSize() : QSize(16, 16);
+        const QRect box = tree().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree());
+        click(tree().viewport(), box.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lamps->checkState(0) == Qt::Unchecked; }, 2000));
+        ASSERT_EQ(hall().m_lampSystems.at(static_cast<std::size_t>(system)).m_switchedOff, 1);
     }
 
     /** The summary line the plan draws now (its first row), empty when it draws none. */
@@ -300,6 +321,25 @@ TEST_F(HallDesignerGui, TheNightAreaChosenInTheTreeShowsTheNightModeInThePlanAnd
     EXPECT_EQ(summaryShown(), summaryOf(hall().m_workSystems.at(0)));
 }
 
+TEST_F(HallDesignerGui, TheRoomsLegendWithTheNightModeChosenListsTheFullModesAreaAsPrintDoes)
+{
+    calculate();
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    select(item(kzev::TreeItemKind::AreaFolder, kNightArea));
+    ASSERT_EQ(hall().m_workSystems.at(0).m_excluded, 1) << "the full mode's box is cleared";
+    std::vector<std::string> names;
+    kzev::test::whenOpen<CRoomLegendDialog>([&](CRoomLegendDialog& dialog) {
+        for (const kzev::RoomLegendCells& row : dialog.gridRows())
+            names.push_back(row[2]);
+        saveShot(dialog, "hall_rooms_legend_night_chosen.png");
+        kzev::test::clickButton(dialog.findChild<QPushButton*>(QStringLiteral("1")));
+    });
+    clickMenuItem(frame(), "Legenda místností");
+    const std::vector<std::string> expected { hall().m_name, hall().m_workSystems.at(0).m_name,
+        hall().m_workSystems.at(kNightArea).m_name };
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFiguresOnScreenOrInTheReport)
 {
     calculate();
@@ -314,20 +354,7 @@ TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFigures
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     select(item(kzev::TreeItemKind::AreaFolder, kNightArea));
     ASSERT_EQ(day.m_excluded, 1);
-    QTreeWidgetItem* machines = item(kzev::TreeItemKind::LampFolder, kMachines);
-    ASSERT_NE(machines, nullptr);
-    tree().scrollToItem(machines);
-    QApplication::processEvents();
-    QStyleOptionViewItem option;
-    option.initFrom(tree().viewport());
-    option.rect = tree().visualItemRect(machines);
-    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay
-        | QStyleOptionViewItem::HasDecoration;
-    option.decorationSize = tree().iconSize().isValid() ? tree().iconSize() : QSize(16, 16);
-    const QRect box = tree().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree());
-    click(tree().viewport(), box.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return machines->checkState(0) == Qt::Unchecked; }, 2000));
-    ASSERT_EQ(hall().m_lampSystems.at(kMachines).m_switchedOff, 1);
+    switchOff(kMachines);
 
     calculate();
     const CWorkSystem& night = hall().m_workSystems.at(kNightArea);
@@ -365,6 +392,44 @@ TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFigures
         printed, kzev::resultSummaryLine(kzev::AreaResults::of(hall(), night).value(), doc().m_projectType)));
     EXPECT_TRUE(kzev::test::holdsWords(printed,
         kzev::formatC("Střední hodnota %8.1lf", kzev::storedSummaryFigures(night).mean)));
+}
+
+TEST_F(HallDesignerGui, AHallWithEveryLuminaireOffShowsItsZerosAndNoUniformityOnScreenInPrintAndInHtml)
+{
+    constexpr int kGeneral = 0;
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    switchOff(kGeneral);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    switchOff(kMachines);
+    calculate();
+    const CWorkSystem& day = hall().m_workSystems.at(0);
+    ASSERT_EQ(kzev::storedSummaryFigures(day).maximum, 0.0) << "no light reaches the plane";
+
+    // 0 lx everywhere: the plan gives the figures, and the uniformity (0 / 0) and Z (0 / 0) as not formed.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    select(item(kzev::TreeItemKind::AreaFolder, 0));
+    EXPECT_EQ(summaryShown(), "Horizontální: Emin: 0.0   Em: 0.0   Emax: 0.0   R=Emin/Emed: \u2013   Z: \u2013");
+    QApplication::processEvents();
+    saveShot(frame(), "hall_dark.png");
+
+    kzev::HtmlReport report(doc(), kzev::appFolders().PathData);
+    const std::string html = report.compose({ 0 }, 0).text();
+    EXPECT_NE(html.find("Rovnoměrnost \u2013"), std::string::npos) << "the uniformity reads a dash";
+
+    const std::filesystem::path folder = std::filesystem::path(KZEV_BINARY_DIR) / "hall_dark_print";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pdf = folder / "hala.pdf";
+    bool answered = false;
+    {
+        const auto answering = kzev::test::answerFileDialog(pdf.string(), answered);
+        clickMenuItem(frame(), frame().commandAction(kExportPdf), QStringLiteral("&Soubor"));
+    }
+    ASSERT_TRUE(answered);
+    const QString printed = kzev::test::pdfText(pdf);
+    ASSERT_FALSE(printed.isEmpty()) << "pdftotext (poppler-utils) read nothing";
+    EXPECT_TRUE(kzev::test::holdsWords(printed, "Rovnoměrnost Emin/Em \u2013 Rovnoměrnost Emin/Emax \u2013"));
+    EXPECT_FALSE(kzev::test::holdsWords(printed, "Emin/Em 0.00"));
 }
 
 TEST_F(HallDesignerGui, TheOptimisersCandidatesAreNoResultAndItsOwnTimeIsClearedAtItsEnd)

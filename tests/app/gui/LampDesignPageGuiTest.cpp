@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -200,4 +201,59 @@ TEST(LampDesignPageGui, DistributeAfterTheLumenCountSaysWhatItGivesAndZpetTakesI
     EXPECT_FALSE(note->isVisible());
     kzev::test::saveShot(*sheet, "lamp_sheet_distribute_undone.png");
     clickButton(sheet->buttons()->button(QDialogButtonBox::Cancel));
+}
+
+TEST(LampDesignPageGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillExplainsTheShortfall)
+{
+    kzev::test::FakeServices services;
+    kzev::test::ScriptedMessageBox messages;
+    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
+    CKzevApp app;
+    CDialogLamps* sheet = openOfficeLampSheet(app);
+    ASSERT_NE(sheet, nullptr);
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    click(tabs, tabs->tabRect(1).center());
+    CLampSystemDialog& page = *sheet->regularPage();
+    QLineEdit* count = page.field(kzev::DesignField::LumenCount);
+    QLineEdit* em = page.field(kzev::DesignField::Em);
+    const QString countBefore = count->text();
+    const QString emBefore = em->text();
+
+    // A count no system holds is refused as the rows' counts are: the field and Em keep their figures.
+    kzev::test::typeAndLeave(count, QStringLiteral("70000"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front().text, "„70000“: soustava pojme nejvýše 65536 svítidel !");
+    EXPECT_EQ(count->text(), countBefore);
+    EXPECT_EQ(em->text(), emBefore);
+    EXPECT_EQ(sheet->session().working().m_numberOfLuminaires, countBefore.toInt());
+    kzev::test::saveShot(*sheet, "lamp_sheet_lumen_count_refused.png");
+
+    // An illuminance that needs more luminaires gets the most a system holds, and the page says so.
+    messages.shown.clear();
+    kzev::test::typeAndLeave(em, QStringLiteral("100000000"));
+    EXPECT_EQ(count->text(), QStringLiteral("65536"));
+    auto* note = page.findChild<QLabel*>(QStringLiteral("layoutNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    const QRegularExpressionMatch needed
+        = QRegularExpression(QStringLiteral("^Em 100000000 lx by vyžadovala (\\d+) svítidel; soustava pojme nejvýše "
+                                            "65536: Em (\\d+\\.\\d) lx$"))
+              .match(note->text());
+    ASSERT_TRUE(needed.hasMatch()) << note->text().toStdString();
+    const long neededCount = needed.captured(1).toLong();
+    EXPECT_GT(neededCount, 65536);
+    // Em grows about as the count: what 65536 give falls short of the asked figure by about their ratio.
+    const double given = needed.captured(2).toDouble();
+    EXPECT_NEAR(given * static_cast<double>(neededCount) / (1e8 * 65536.0), 1.0, 0.05);
+    kzev::test::saveShot(*sheet, "lamp_sheet_lumen_count_cut.png");
+
+    // The rows laid out from it hold no more; the note still says what was asked and what it needed.
+    clickButton(page.button(QStringLiteral("&Rozmístit")));
+    const CLampSystem& laid = sheet->session().working();
+    EXPECT_LE(std::int64_t { laid.m_count1 } * laid.m_count2, CLampSystem::kMaxLuminaires);
+    EXPECT_EQ(count->text(), QString::number(laid.m_count1 * laid.m_count2));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("požadováno 100000000 lx (%1 svítidel)").arg(neededCount)))
+        << note->text().toStdString();
+    sheet->reject();
 }
