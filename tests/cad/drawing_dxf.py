@@ -39,6 +39,9 @@ line weight and true colour; a layer that is off, one locked, of their own
 line types; a text's style, width factor, oblique angle and middle-centre
 alignment; attributes whose tag and value carry blanks, one turned obliquely,
 and the next reference's invisible attribute in its own plane.
+"door FILE": writes with ezdxf a wall, a door of 900 swinging a quarter
+turn, its leaf and swing one light polyline, and columns of 100 inserted as
+an array of 3 columns 300 apart and 2 rows 200 apart at (1200, 0).
 "holds FILE": audits the file and lists all of that as ezdxf reads it, for
 model space and each block, a polyline whether light or old-style alike.
 """
@@ -259,6 +262,19 @@ def held(path):
     doc.saveas(path)
 
 
+def door(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, -300), (0, 1200))
+    msp.add_lwpolyline([(0, 0, 0, 0, 0), (900, 0, 0, 0, math.tan(math.radians(22.5))), (0, 900, 0, 0, 0)],
+                       format="xyseb")
+    column = doc.blocks.new("SLOUP")
+    column.add_lwpolyline([(0, 0), (100, 0), (100, 100), (0, 100)], close=True)
+    msp.add_blockref("SLOUP", (1200, 0), dxfattribs={"column_count": 3, "row_count": 2, "column_spacing": 300,
+                                                     "row_spacing": 200})
+    doc.saveas(path)
+
+
 def polyline_line(e):
     d = e.dxf
     if e.dxftype() == "LWPOLYLINE":
@@ -334,6 +350,8 @@ if __name__ == "__main__":
         attribs(sys.argv[2])
     elif sys.argv[1] == "kept":
         kept(sys.argv[2])
+    elif sys.argv[1] == "door":
+        door(sys.argv[2])
     elif sys.argv[1] == "held":
         held(sys.argv[2])
     elif sys.argv[1] == "holds":
