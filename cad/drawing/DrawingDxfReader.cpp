@@ -876,7 +876,12 @@ public:
             text.style = d.style;
         if (saneDxfValue(d.xScaleFactor) && d.xScaleFactor > 0.0)
             text.widthFactor = d.xScaleFactor;
-        if (d.hJustification >= 0 && d.hJustification <= 5 && d.vJustification >= 0 && d.vJustification <= 3)
+        // A text shown on its alignment point keeps the justification that put it there; one standing on its
+        // insertion point (left, right, aligned or fitted on its baseline) goes out as the left one it is shown as.
+        const bool onAlignment = text.justification != TextJustification::Left;
+        const bool twoPoints = d.hJustification == 3 || d.hJustification == 5;
+        if (onAlignment && !twoPoints && d.hJustification >= 0 && d.hJustification <= 4 && d.vJustification >= 0
+            && d.vJustification <= 3)
             text.alignment = std::pair { d.hJustification, d.vJustification };
         const DrawingPoint at = text.justification != TextJustification::Left ? DrawingPoint { d.apx, d.apy, d.apz }
                                                                                : DrawingPoint { d.ipx, d.ipy, d.ipz };
