@@ -116,6 +116,19 @@ bool crossed(const CadDrawing& drawing, const DrawingEntity& e, const Box& windo
 {
     if (e.arc && DxfOcs(e.arc->normal).isWorld() && arcPolyline(*e.arc) == e.points)
         return arcMeets(window, *e.arc);
+    // A polyline of arcs is taken by its true arcs, not the steps drawn along them.
+    if (e.shape && DxfOcs(e.shape->normal).isWorld() && shapePolyline(*e.shape, e.closed) == e.points) {
+        const std::vector<DrawingVertex>& v = e.shape->vertices;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            const std::size_t next = k + 1 < v.size() ? k + 1 : 0;
+            if (next == 0 && (!e.closed || v.size() < 2))
+                break;
+            const std::optional<DrawingArc> arc = bulgeArc(*e.shape, k, next);
+            if (arc ? arcMeets(window, *arc) : segmentMeets(window, v[k].point, v[next].point))
+                return true;
+        }
+        return v.size() == 1 && window.holds(v.front().point.x, v.front().point.y);
+    }
     if (e.kind == DrawingEntityKind::Block) {
         const auto outline = blockOutline(drawing, e);
         return std::ranges::any_of(outline, [&](const auto& s) { return segmentMeets(window, s.first, s.second); });

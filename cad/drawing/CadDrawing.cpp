@@ -19,7 +19,7 @@ using Segments = std::vector<std::pair<DrawingPoint, DrawingPoint>>;
 // its own z, in its own system, the base point at the insertion point.
 class Placement {
 public:
-    Placement(const DrawingEntity& insert, const DrawingPoint& base)
+    Placement(const DrawingEntity& insert, const DrawingPoint& base, const DrawingPoint& copy = {})
     {
         const DxfOcs ocs(insert.normal);
         const double c = std::cos(insert.rotation);
@@ -33,7 +33,7 @@ public:
         m_z = z;
         const DrawingPoint at = insert.points.empty() ? DrawingPoint {} : insert.points.front();
         const DrawingPoint shifted = linear(base);
-        m_t = { at.x - shifted.x, at.y - shifted.y, at.z - shifted.z };
+        m_t = { at.x - shifted.x + copy.x, at.y - shifted.y + copy.y, at.z - shifted.z + copy.z };
     }
 
     [[nodiscard]] DrawingPoint operator()(const DrawingPoint& p) const
@@ -68,20 +68,50 @@ private:
     DrawingPoint m_t {};
 };
 
+// Where the copies of a block reference stand from its first, in the world:
+// columns along its turned x axis, rows along its y, in its own system.
+std::vector<DrawingPoint> copyOffsets(const DrawingEntity& insert)
+{
+    const auto columns = static_cast<std::size_t>(std::max(1, insert.columns));
+    const auto rows = static_cast<std::size_t>(std::max(1, insert.rows));
+    const DxfOcs ocs(insert.normal);
+    const DrawingPoint origin = ocs.toWorld({});
+    const double c = std::cos(insert.rotation);
+    const double s = std::sin(insert.rotation);
+    std::vector<DrawingPoint> out;
+    for (std::size_t row = 0; row < rows && out.size() < kBlockCopiesLimit; ++row)
+        for (std::size_t column = 0; column < columns && out.size() < kBlockCopiesLimit; ++column) {
+            const double u = static_cast<double>(column) * insert.columnSpacing;
+            const double v = static_cast<double>(row) * insert.rowSpacing;
+            const DrawingPoint p = ocs.toWorld({ u * c - v * s, u * s + v * c, 0.0 });
+            out.push_back({ p.x - origin.x, p.y - origin.y, p.z - origin.z });
+        }
+    return out;
+}
+
+// The entities of blocks looked at for one reference, at most: arrays nested in
+// blocks that draw nothing would otherwise multiply without end.
+constexpr std::size_t kBlockVisitLimit = 1'000'000;
+
 // Adds the segments of a block's entities as `place` puts them; references
 // within go deeper until the nesting limit, and none re-enters a block it is in.
 void addBlockSegments(const CadDrawing& drawing, const DrawingBlockDefinition& block, const Placement& place,
-    int depth, std::vector<const DrawingBlockDefinition*>& chain, Segments& out)
+    int depth, std::vector<const DrawingBlockDefinition*>& chain, Segments& out, std::size_t& visits)
 {
     chain.push_back(&block);
     for (const DrawingEntity& e : block.entities) {
-        if (out.size() >= kBlockOutlineLimit)
+        if (out.size() >= kBlockOutlineLimit || ++visits > kBlockVisitLimit)
             break;
         if (e.kind == DrawingEntityKind::Block) {
             const DrawingBlockDefinition* inner = drawing.findBlockDefinition(e.blockName);
             if (!inner || depth + 1 >= kBlockNestingLimit || std::ranges::find(chain, inner) != chain.end())
                 continue;
-            addBlockSegments(drawing, *inner, place.after(Placement(e, inner->base)), depth + 1, chain, out);
+            for (const DrawingPoint& copy : copyOffsets(e)) {
+                if (out.size() >= kBlockOutlineLimit || visits > kBlockVisitLimit)
+                    break;
+                addBlockSegments(
+                    drawing, *inner, place.after(Placement(e, inner->base, copy)), depth + 1, chain, out, visits);
+            }
             continue;
         }
         if (e.kind != DrawingEntityKind::Line && e.kind != DrawingEntityKind::Polyline)
@@ -131,6 +161,8 @@ void CadDrawing::clear()
     m_color = 256;
     modified = false;
     notKept.clear();
+    linetypes.clear();
+    textStyles.clear();
 }
 
 int CadDrawing::findLayer(const std::string& name) const
@@ -154,6 +186,15 @@ void CadDrawing::setLayerColor(int index, int color)
 {
     if (index >= 0 && index < static_cast<int>(m_layers.size()) && color >= 1 && color <= 255)
         m_layers[static_cast<std::size_t>(index)].color = color;
+}
+
+void CadDrawing::defineLayer(const DrawingLayer& layer)
+{
+    const auto index = static_cast<std::size_t>(addLayer(layer.name));
+    const int color = m_layers[index].color;
+    m_layers[index] = layer;
+    if (layer.color < 1 || layer.color > 255)
+        m_layers[index].color = color;
 }
 
 void CadDrawing::setCurrentLayer(int index)
@@ -320,8 +361,16 @@ void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint
     const Turn turn(origin, axis, angle);
     // An arc still drawn from what it was read as turns as an arc; one whose points went their own way does not.
     const bool arc = e.arc && arcPolyline(*e.arc) == e.points;
+    const bool shape = e.shape && shapePolyline(*e.shape, e.closed) == e.points;
     for (DrawingPoint& p : e.points)
         p = turn.point(p);
+    // A shape turns with its plane; its bulges and widths stay as they are.
+    if (shape) {
+        for (DrawingVertex& v : e.shape->vertices)
+            v.point = turn.point(v.point);
+        e.shape->normal = turn.vector(e.shape->normal);
+        e.points = shapePolyline(*e.shape, e.closed);
+    }
     if (arc) {
         DrawingArc& a = *e.arc;
         const DrawingPoint centre = turn.point(DxfOcs(a.normal).toWorld(a.centre));
@@ -444,12 +493,29 @@ std::vector<std::pair<DrawingPoint, DrawingPoint>> blockSymbol(const DrawingEnti
 std::vector<std::pair<DrawingPoint, DrawingPoint>> blockOutline(const CadDrawing& drawing, const DrawingEntity& block)
 {
     const DrawingBlockDefinition* definition = drawing.findBlockDefinition(block.blockName);
-    if (!definition)
-        return blockSymbol(block);
     Segments out;
-    std::vector<const DrawingBlockDefinition*> chain;
-    addBlockSegments(drawing, *definition, Placement(block, definition->base), 0, chain, out);
-    return out.empty() ? blockSymbol(block) : out;
+    const std::vector<DrawingPoint> copies = copyOffsets(block);
+    if (definition) {
+        std::vector<const DrawingBlockDefinition*> chain;
+        std::size_t visits = 0;
+        for (const DrawingPoint& copy : copies) {
+            if (out.size() >= kBlockOutlineLimit || visits > kBlockVisitLimit)
+                break;
+            addBlockSegments(drawing, *definition, Placement(block, definition->base, copy), 0, chain, out, visits);
+        }
+    }
+    if (!out.empty())
+        return out;
+    // The symbol at each copy.
+    const Segments symbol = blockSymbol(block);
+    for (const DrawingPoint& copy : copies) {
+        if (out.size() + symbol.size() > kBlockOutlineLimit)
+            break;
+        for (const auto& [a, b] : symbol)
+            out.emplace_back(DrawingPoint { a.x + copy.x, a.y + copy.y, a.z + copy.z },
+                DrawingPoint { b.x + copy.x, b.y + copy.y, b.z + copy.z });
+    }
+    return out;
 }
 
 } // namespace kzev

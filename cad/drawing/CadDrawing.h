@@ -20,6 +20,34 @@ struct DrawingPoint {
 struct DrawingLayer {
     std::string name;
     int color = 7;
+    /** Whether the layer is off (a file holds its colour negative). */
+    bool off = false;
+    /** Flags as DXF numbers them (1 frozen, 4 locked). */
+    int flags = 0;
+    std::string linetype = "CONTINUOUS";
+    /** Line weight in hundredths of a millimetre; negative ones are DXF's defaults (-3 the default weight). */
+    int lineweight = -3;
+};
+
+/** A text style as a file defines it: its fonts and what it sets of its texts (a fixed height of 0 leaves it to them). */
+struct DrawingTextStyle {
+    std::string name;
+    std::string font;
+    std::string bigFont;
+    double fixedHeight = 0.0;
+    double widthFactor = 1.0;
+    double obliqueDegrees = 0.0;
+    /** Backwards (2), upside down (4). */
+    int generation = 0;
+    friend bool operator==(const DrawingTextStyle&, const DrawingTextStyle&) = default;
+};
+
+/** A line type as a file defines it: dash lengths, negative for gaps, 0 for dots. */
+struct DrawingLinetype {
+    std::string name;
+    std::string description;
+    std::vector<double> dashes;
+    friend bool operator==(const DrawingLinetype&, const DrawingLinetype&) = default;
 };
 
 /**
@@ -45,6 +73,8 @@ struct DrawingAttribute {
     int color = 256;
     /** Its text style; empty for the standard one. */
     std::string style {};
+    /** Oblique angle in radians. */
+    double oblique = 0.0;
     DrawingPoint normal { 0.0, 0.0, 1.0 };
 };
 
@@ -69,6 +99,39 @@ struct DrawingArc {
 /** Returns the polyline drawn for an arc or circle, in the world (a circle's is closed, without its first point again). */
 [[nodiscard]] std::vector<DrawingPoint> arcPolyline(const DrawingArc& arc);
 
+/**
+ * A vertex of a plane polyline as a file gives it, in the world: the bulge
+ * of the segment from it to the next (the tangent of a quarter of the arc's
+ * angle, positive counter-clockwise about the polyline's normal, 0 straight)
+ * and the segment's widths at its start and end.
+ */
+struct DrawingVertex {
+    DrawingPoint point;
+    double bulge = 0.0;
+    double startWidth = 0.0;
+    double endWidth = 0.0;
+    friend bool operator==(const DrawingVertex&, const DrawingVertex&) = default;
+};
+
+/**
+ * A plane polyline as a file gives it: its vertices, its plane (normal) and
+ * constant width. The polyline drawn is made from it by `shapePolyline`
+ * (each bulged segment as its arc); while the points are still those, the
+ * entity is saved as this.
+ */
+struct DrawingPolylineShape {
+    std::vector<DrawingVertex> vertices;
+    DrawingPoint normal { 0.0, 0.0, 1.0 };
+    double constantWidth = 0.0;
+    friend bool operator==(const DrawingPolylineShape&, const DrawingPolylineShape&) = default;
+};
+
+/** Returns the polyline drawn for a shape, in the world, without its first point again when closed. */
+[[nodiscard]] std::vector<DrawingPoint> shapePolyline(const DrawingPolylineShape& shape, bool closed);
+
+/** Returns the arc of a bulged segment in the shape's own system (counter-clockwise from start to end), none for a straight one. */
+[[nodiscard]] std::optional<DrawingArc> bulgeArc(const DrawingPolylineShape& shape, std::size_t from, std::size_t to);
+
 /** What makes a block's text an attribute definition: its tag, prompt and flags (1 invisible). */
 struct DrawingAttributeDefinition {
     std::string tag;
@@ -90,6 +153,14 @@ struct DrawingEntity {
     std::string layer = "0";
     /** AutoCAD colour index; 256 is the layer's colour. */
     int color = 256;
+    /** A true colour (0xRRGGBB) given beside the index, or -1. */
+    int trueColor = -1;
+    /** Line type by name; empty for the one of its place (the layer's, in a block the reference's). */
+    std::string linetype;
+    /** Line weight in hundredths of a millimetre; -1 the layer's, -2 the block's, -3 the default. */
+    int lineweight = -1;
+    /** Thickness along the normal. */
+    double thickness = 0.0;
     std::vector<DrawingPoint> points;
     bool closed = false;
     std::string text;
@@ -97,6 +168,12 @@ struct DrawingEntity {
     /** Rotation in radians. */
     double rotation = 0.0;
     TextJustification justification = TextJustification::Left;
+    /** A one-line text's justification as the file gave it (DXF's horizontal and vertical), while it is still the one shown. */
+    std::optional<std::pair<int, int>> alignment;
+    /** A one-line text's style (empty for the standard one), width factor and oblique angle (radians). */
+    std::string style;
+    double widthFactor = 1.0;
+    double oblique = 0.0;
     /** Width of a paragraph text's box; 0 for a one-line text. */
     double boxWidth = 0.0;
     /**
@@ -108,9 +185,16 @@ struct DrawingEntity {
     std::string blockName;
     double scale[3] { 1.0, 1.0, 1.0 };
     DrawingPoint normal { 0.0, 0.0, 1.0 };
+    /** A block reference repeated in columns and rows, the spacings in its own turned system. */
+    int columns = 1;
+    int rows = 1;
+    double columnSpacing = 0.0;
+    double rowSpacing = 0.0;
     std::vector<DrawingAttribute> attributes;
     /** For a polyline read from an arc or circle: the arc. */
     std::optional<DrawingArc> arc;
+    /** For a plane polyline read with bulges, widths or its own plane: what it was read as. */
+    std::optional<DrawingPolylineShape> shape;
     /** For a text of a block read from an attribute definition: the definition; its text is the default value. */
     std::optional<DrawingAttributeDefinition> definition;
 };
@@ -145,6 +229,8 @@ public:
     int addLayer(const std::string& name);
     /** Sets a layer's colour (AutoCAD colour index 1 to 255; anything else is left alone). */
     void setLayerColor(int index, int color);
+    /** Takes a layer as a file defines it, adding it when it is new; a colour out of 1 to 255 stays the layer's. */
+    void defineLayer(const DrawingLayer& layer);
     /** Returns the layer's index, or -1. */
     [[nodiscard]] int findLayer(const std::string& name) const;
     void setCurrentLayer(int index);
@@ -187,6 +273,9 @@ public:
     std::string fileName;
     /** The kinds of entity of the file read that the drawing does not keep, with how many of each. */
     std::map<std::string, std::size_t> notKept;
+    /** The line types and text styles a file read defined, to be saved again. */
+    std::vector<DrawingLinetype> linetypes;
+    std::vector<DrawingTextStyle> textStyles;
 
 private:
     std::vector<DrawingLayer> m_layers;
@@ -220,6 +309,8 @@ void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint
 [[nodiscard]] std::vector<std::pair<DrawingPoint, DrawingPoint>> blockOutline(const CadDrawing& drawing,
     const DrawingEntity& block);
 
+/** The copies of a block reference drawn at most (columns times rows). */
+inline constexpr std::size_t kBlockCopiesLimit = 10'000;
 /** The deepest nesting of block references drawn. */
 inline constexpr int kBlockNestingLimit = 8;
 /** The most segments one block reference draws. */

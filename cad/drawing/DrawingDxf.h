@@ -13,10 +13,13 @@ namespace kzev {
 
 /**
  * Writes the drawing, or only the entities with the given ids, as an
- * AutoCAD 2000 DXF file through dxflib: layers, a block definition for each
- * block name used (as read from a file, else the luminaire symbol), and lines, polylines, arcs and
- * circles (while their polylines are those drawn from them), texts, attribute definitions and
- * block references with their attributes. Points of a reference turned in
+ * AutoCAD 2000 DXF file through dxflib: line types, layers and text styles
+ * as read, a block definition for each block name used (as read from a
+ * file, else the luminaire symbol), and lines, light polylines (with the
+ * bulges and widths read while their points are those drawn from them; 3-D
+ * polylines when their points leave their plane), arcs and circles (while
+ * their polylines are those drawn from them), texts, attribute definitions
+ * and block references (arrays too) with their attributes. Points of a reference turned in
  * space are written in its own system. Texts are written in code page
  * 1250, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
  */
@@ -30,16 +33,18 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
 using DrawingReadProgress = std::function<bool(double share)>;
 
 /**
- * Reads a DXF file into a new drawing through dxflib: layers, lines,
- * polylines (light and old-style), arcs and circles (drawn as polylines that
- * remember them), texts, paragraph texts, block references with their
- * attributes. What lies inside block definitions is not model space: their
+ * Reads a DXF file into a new drawing through dxflib: line types, layers,
+ * text styles, lines, polylines (light and old-style, arcs of bulged
+ * vertices drawn as such), arcs and circles (drawn as polylines that
+ * remember them), texts, paragraph texts, block references (arrays too)
+ * with their attributes, matched to their reference in the file's order. What lies inside block definitions is not model space: their
  * lines, polylines, arcs, circles and references are kept as the blocks'
  * definitions, which the references are drawn from, with their texts and
  * attribute definitions, which are not drawn. Points that stand in
  * an entity's own system (an extrusion direction) come into the world's.
  * Every other entity (a point, spline, hatch, dimension, what a paper space
- * holds...) is left out and counted by its name in the drawing's notKept.
+ * holds...) is left out and counted by its name in the drawing's notKept,
+ * and so are the groups of kept entities the drawing does not keep.
  * Returns none, with the reason in error, when the file cannot be read or
  * the progress stopped the reading.
  */

@@ -33,6 +33,8 @@ namespace {
 constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
+// The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type scale.
+constexpr std::array<int, 3> kLostGroups { 64927, 64928, 64929 };
 // The first bytes of a binary DXF file.
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
@@ -46,6 +48,8 @@ constexpr std::size_t kLongestLine = DL_DXF_MAXLINE - 1;
 constexpr std::size_t kLongestText = 2049;
 // Long text values noted ahead of dxflib at most: it is never more than a piece behind.
 constexpr std::size_t kLongTextsAhead = 256;
+// Entities noted ahead of dxflib at most: it is never more than a piece or two behind.
+constexpr std::size_t kEntitiesAhead = 1 << 16;
 // An arc smaller than this draws nothing, and a file would not hold its radius.
 constexpr double kLeastRadius = 1e-9;
 // The fewest bytes a vertex of a light polyline takes in a file ("10\n0\n20\n0\n").
@@ -70,6 +74,14 @@ int integerOf(std::string_view value, int otherwise)
     int number = 0;
     const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     return error == std::errc() && stop == value.data() + value.size() ? number : otherwise;
+}
+
+// A line as the file gives it: without its end (a carriage return before the line feed), blanks kept.
+std::string_view unended(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
 }
 
 std::string_view stripped(std::string_view line)
@@ -112,8 +124,29 @@ struct RawAttribute {
     double height = 0.0;
     double scaleFactor = 1.0;
     double degrees = 0.0;
+    double obliqueDegrees = 0.0;
     int horizontal = 0;
     int vertical = 0;
+};
+// What an entity holds that dxflib does not hand over: its thickness, a
+// text's oblique angle, a polyline's widths and an old-style one's elevation.
+enum class RawKind { Line, Arc, Circle, LightPolyline, Polyline, Vertex, Text };
+struct RawWidths {
+    std::size_t vertex = 0;
+    double start = 0.0;
+    double end = 0.0;
+};
+struct RawEntity {
+    RawKind kind = RawKind::Line;
+    double thickness = 0.0;
+    double obliqueDegrees = 0.0;
+    double elevation = 0.0;
+    double constantWidth = 0.0;
+    std::optional<double> startWidth;
+    std::optional<double> endWidth;
+    /** A light polyline's vertices met so far, and the widths of those that have any. */
+    std::size_t vertices = 0;
+    std::vector<RawWidths> widths;
 };
 // An attribute definition of a block, which dxflib does not read at all, with
 // the ordinal of the block it stands in (the first is 1).
@@ -211,13 +244,25 @@ public:
         m_longTexts.erase(m_longTexts.begin(), found + 1);
         return taken;
     }
-    /** Takes the noted attribute of the tag, as above. */
-    std::optional<RawAttribute> attributeOf(const std::string& tag)
+    /** Takes the next attribute noted: dxflib reports them in the file's order, one for each. */
+    std::optional<RawAttribute> nextAttribute()
     {
-        while (!m_attributes.empty()) {
-            RawAttribute next = std::move(m_attributes.front());
-            m_attributes.pop_front();
-            if (next.tag == tag)
+        if (m_attributes.empty())
+            return std::nullopt;
+        RawAttribute next = std::move(m_attributes.front());
+        m_attributes.pop_front();
+        return next;
+    }
+    /**
+     * Takes the next entity noted of one of the kinds, dropping those of other
+     * kinds dxflib passed by; none when there is none.
+     */
+    std::optional<RawEntity> nextEntity(std::initializer_list<RawKind> kinds)
+    {
+        while (!m_entities.empty()) {
+            RawEntity next = std::move(m_entities.front());
+            m_entities.pop_front();
+            if (std::ranges::find(kinds, next.kind) != kinds.end())
                 return next;
         }
         return std::nullopt;
@@ -301,11 +346,11 @@ private:
 
     void keepLongLine(std::string_view line)
     {
-        const std::string_view value = stripped(line);
+        const std::string_view value = unended(line);
         m_longLines.push_back({ m_linesCut, std::string(value.substr(0, kLongestText)), value.size() > kLongestText });
     }
 
-    enum class Kind { Other, Text, Paragraph, Attribute, Section, Block, AttributeDefinition };
+    enum class Kind { Other, Text, Paragraph, Attribute, Section, Block, AttributeDefinition, Extra };
 
     void scan(char* data, std::size_t size, bool atEnd)
     {
@@ -348,6 +393,8 @@ private:
     /** Notes the line; true when it is a vertex count beyond what the file can hold. */
     bool note(std::string_view line)
     {
+        // A value is kept as the file gives it (blanks too); codes, names and numbers are read stripped.
+        std::string_view raw = unended(line);
         line = stripped(line);
         // A line cut for dxflib is noted whole (within the longest text).
         const std::uintmax_t number = m_linesNoted++;
@@ -361,10 +408,11 @@ private:
         const std::string_view handed = line;
         m_lineCut = whole && whole->cut;
         if (whole)
-            line = whole->value;
+            raw = whole->value;
         // A byte order mark before the first code is no part of it.
-        if (!m_sawLine && line.starts_with("\xEF\xBB\xBF"))
-            line.remove_prefix(3);
+        if (!m_sawLine && raw.starts_with("\xEF\xBB\xBF"))
+            raw.remove_prefix(3);
+        line = stripped(raw);
         m_sawLine = true;
         m_codeLine = !m_codeLine;
         if (m_codeLine) {
@@ -389,7 +437,7 @@ private:
         }
 
         if (whole && (m_kind == Kind::Text || m_kind == Kind::Paragraph) && (m_code == 1 || m_code == 3)) {
-            m_longTexts.push_back({ std::string(handed), whole->value, whole->cut });
+            m_longTexts.push_back({ std::string(handed), std::string(line), whole->cut });
             if (m_longTexts.size() > kLongTextsAhead)
                 m_longTexts.pop_front();
         }
@@ -401,7 +449,7 @@ private:
             else if (m_code == 50 && !m_paragraph.degrees)
                 m_paragraph.degrees = numberOf(line, 0.0);
         } else if (m_kind == Kind::Attribute) {
-            noteAttribute(line);
+            noteAttribute(line, raw);
         } else if (m_kind == Kind::Section && m_code == 2) {
             m_section = line;
         } else if (m_kind == Kind::Block && m_code == 2) {
@@ -409,7 +457,65 @@ private:
         } else if (m_kind == Kind::AttributeDefinition) {
             noteDefinition(line);
         }
+        if (m_kind == Kind::Text || m_kind == Kind::Extra)
+            noteExtra(line);
+        if (m_entityKept)
+            noteLostGroup(line);
         return false;
+    }
+    // Groups of an entity kept that the drawing does not keep, named once for each entity that has them.
+    void noteLostGroup(std::string_view value)
+    {
+        std::size_t lost = kLostGroups.size();
+        if (m_code == 440)
+            lost = 0;
+        else if (m_code == 1001)
+            lost = 1;
+        else if (m_code == 48 && numberOf(value, 1.0) != 1.0)
+            lost = 2;
+        if (lost == kLostGroups.size() || (m_lostGroups & (1u << lost)) != 0)
+            return;
+        m_lostGroups |= 1u << lost;
+        ++m_notKept[loadString(kLostGroups[lost])];
+    }
+    void noteExtra(std::string_view value)
+    {
+        RawEntity& e = m_entity;
+        const bool light = e.kind == RawKind::LightPolyline;
+        switch (m_code) {
+        case 39: e.thickness = numberOf(value, 0.0); break;
+        case 51:
+            if (e.kind == RawKind::Text)
+                e.obliqueDegrees = numberOf(value, 0.0);
+            break;
+        case 30:
+            if (e.kind == RawKind::Polyline)
+                e.elevation = numberOf(value, 0.0);
+            break;
+        case 43:
+            if (light)
+                e.constantWidth = numberOf(value, 0.0);
+            break;
+        case 10:
+            if (light)
+                ++e.vertices;
+            break;
+        case 40:
+        case 41: {
+            const double width = numberOf(value, 0.0);
+            if (!light) {
+                (m_code == 40 ? e.startWidth : e.endWidth) = width;
+                break;
+            }
+            if (e.vertices == 0)
+                break;
+            if (e.widths.empty() || e.widths.back().vertex != e.vertices - 1)
+                e.widths.push_back({ e.vertices - 1 });
+            (m_code == 40 ? e.widths.back().start : e.widths.back().end) = width;
+            break;
+        }
+        default: break;
+        }
     }
     void noteEntity(std::string_view name)
     {
@@ -419,12 +525,24 @@ private:
             : name == "SECTION"  ? Kind::Section
             : name == "BLOCK"    ? Kind::Block
             : Kind::Other;
+        static constexpr std::pair<std::string_view, RawKind> kExtras[] { { "LINE", RawKind::Line },
+            { "ARC", RawKind::Arc }, { "CIRCLE", RawKind::Circle }, { "LWPOLYLINE", RawKind::LightPolyline },
+            { "POLYLINE", RawKind::Polyline }, { "VERTEX", RawKind::Vertex }, { "TEXT", RawKind::Text } };
+        const auto extra = std::ranges::find(kExtras, name, &std::pair<std::string_view, RawKind>::first);
+        if (extra != std::end(kExtras)) {
+            m_entity = {};
+            m_entity.kind = extra->second;
+            if (m_kind == Kind::Other)
+                m_kind = Kind::Extra;
+        }
         if (name == "BLOCK") {
             ++m_blocks;
             m_blockName.clear();
         }
         if (name == "SECTION")
             m_sawSection = true;
+        m_entityKept = false;
+        m_lostGroups = 0;
         if (name == "SECTION" || name == "ENDSEC" || name == "EOF") {
             m_section.clear();
             m_blockName.clear();
@@ -444,26 +562,28 @@ private:
         }
         const bool lost = !keptEntity(name) || (paper && name != "BLOCK" && name != "ENDBLK")
             || (inBlocks && name == "ATTRIB") || (!inBlocks && name == "ATTDEF");
+        m_entityKept = !lost;
         // A name is kept within reason; a damaged file may have anything there.
         constexpr std::size_t kNameLength = 40;
         constexpr std::size_t kNames = 100;
         if (lost && !name.empty() && (m_notKept.size() < kNames || m_notKept.contains(std::string(name))))
             ++m_notKept[std::string(name.substr(0, kNameLength))];
     }
-    void noteAttribute(std::string_view value)
+    void noteAttribute(std::string_view value, std::string_view raw)
     {
         RawAttribute& a = m_attribute;
         switch (m_code) {
-        case 2: a.tag = value; break;
+        case 2: a.tag = raw; break;
         case 70:
             if (!m_hasFlags)
                 a.flags = integerOf(value, 0);
             m_hasFlags = true;
             break;
         case 1:
-            a.text = value;
+            a.text = raw;
             a.cut = m_lineCut;
             break;
+        case 51: a.obliqueDegrees = numberOf(value, 0.0); break;
         case 8: a.layer = value.empty() ? "0" : std::string(value); break;
         case 62: a.color = integerOf(value, 256); break;
         case 7: a.style = value; break;
@@ -524,6 +644,12 @@ private:
             m_attributes.push_back(std::move(m_attribute));
         else if (m_kind == Kind::AttributeDefinition && m_definitions.size() < kEntityLimit)
             m_definitions.push_back(std::move(m_definition));
+        if (m_kind == Kind::Text || m_kind == Kind::Extra) {
+            m_entities.push_back(std::move(m_entity));
+            // dxflib takes them as it goes; a file of what it never reports keeps no more than this.
+            if (m_entities.size() > kEntitiesAhead)
+                m_entities.pop_front();
+        }
         m_kind = Kind::Other;
         m_paragraph = {};
         m_attribute = {};
@@ -564,6 +690,10 @@ private:
     bool m_hasFlags = false;
     std::deque<RawParagraph> m_paragraphs;
     std::deque<RawAttribute> m_attributes;
+    RawEntity m_entity;
+    std::deque<RawEntity> m_entities;
+    bool m_entityKept = false;
+    unsigned m_lostGroups = 0;
     std::string m_section;
     std::string m_blockName;
     std::size_t m_blocks = 0;
@@ -591,7 +721,49 @@ public:
     void addLayer(const DL_LayerData& data) override
     {
         // A layer that is off has its colour negative.
-        m_drawing.setLayerColor(m_drawing.addLayer(data.name), std::abs(attributes.getColor()));
+        const int color = attributes.getColor();
+        DrawingLayer layer { data.name, std::abs(color), color < 0 || data.off };
+        // Frozen, frozen in new viewports, locked: what the layer's own flags say.
+        constexpr int kOwnFlags = 1 | 2 | 4;
+        layer.flags = data.flags & kOwnFlags;
+        if (tableName(attributes.getLinetype()))
+            layer.linetype = attributes.getLinetype();
+        layer.lineweight = lineweight(attributes.getWidth(), layer.lineweight);
+        m_drawing.defineLayer(layer);
+    }
+    // dxflib hands over a line type's dashes before the line type.
+    void addLinetypeDash(double length) override
+    {
+        // A line type has twelve dashes at most.
+        constexpr std::size_t kDashes = 12;
+        if (m_dashes.size() < kDashes && saneDxfValue(length))
+            m_dashes.push_back(length);
+    }
+    void addLinetype(const DL_LinetypeData& data) override
+    {
+        constexpr std::size_t kLinetypes = 1000;
+        std::vector<double> dashes = std::move(m_dashes);
+        m_dashes.clear();
+        if (!tableName(data.name) || m_drawing.linetypes.size() >= kLinetypes || standardLinetype(data.name))
+            return;
+        m_drawing.linetypes.push_back({ data.name, data.description, std::move(dashes) });
+    }
+    void addTextStyle(const DL_StyleData& data) override
+    {
+        constexpr std::size_t kStyles = 1000;
+        if (!tableName(data.name) || m_drawing.textStyles.size() >= kStyles
+            || std::ranges::any_of(m_drawing.textStyles, [&](const DrawingTextStyle& t) { return sameName(t.name, data.name); }))
+            return;
+        // dxflib writes the standard style's font as extended data, which it does not read back.
+        DrawingTextStyle style { data.name, data.primaryFontFile.empty() ? "txt" : data.primaryFontFile, data.bigFontFile };
+        if (saneDxfValue(data.fixedTextHeight) && data.fixedTextHeight >= 0.0)
+            style.fixedHeight = data.fixedTextHeight;
+        if (saneDxfValue(data.widthFactor) && data.widthFactor > 0.0)
+            style.widthFactor = data.widthFactor;
+        if (saneDxfValue(data.obliqueAngle))
+            style.obliqueDegrees = data.obliqueAngle;
+        style.generation = data.textGenerationFlags & (2 | 4);
+        m_drawing.textStyles.push_back(std::move(style));
     }
     void addBlock(const DL_BlockData& data) override
     {
@@ -606,6 +778,7 @@ public:
     }
     void endBlock() override
     {
+        finishPolyline();
         // The definitions carry their own layer and colour; the block's end keeps its own.
         const DL_Attributes own = attributes;
         for (RawAttributeDefinition& d : m_input.definitionsOf(m_blockOrdinal))
@@ -621,34 +794,95 @@ public:
     // Arcs and circles are drawn as polylines and keep what they were drawn from, to be saved as they came.
     void addArc(const DL_ArcData& d) override
     {
-        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, d.angle1, d.angle2, false, extrusion() });
+        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, d.angle1, d.angle2, false, extrusion() }, RawKind::Arc);
     }
     void addCircle(const DL_CircleData& d) override
     {
-        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, 0.0, 360.0, true, extrusion() });
+        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, 0.0, 360.0, true, extrusion() }, RawKind::Circle);
     }
 
     void addLine(const DL_LineData& d) override
     {
-        add(DrawingEntityKind::Line, { { d.x1, d.y1, d.z1 }, { d.x2, d.y2, d.z2 } });
+        DrawingEntity line;
+        line.thickness = thicknessOf(m_input.nextEntity({ RawKind::Line }));
+        addWith(DrawingEntityKind::Line, { { d.x1, d.y1, d.z1 }, { d.x2, d.y2, d.z2 } }, std::move(line));
     }
     void addPolyline(const DL_PolylineData& d) override
     {
-        m_polyline = add(DrawingEntityKind::Polyline, {});
-        if (DrawingEntity* e = currentPolyline())
-            e->closed = (d.flags & 1) != 0;
-        // A 3-D polyline or a mesh stands in the world; a plane one in its own system.
+        const std::optional<RawEntity> raw = m_input.nextEntity({ RawKind::LightPolyline, RawKind::Polyline });
+        m_lightPolyline = !raw || raw->kind == RawKind::LightPolyline;
+        // A 3-D polyline or a mesh stands in the world; a plane one in its own system, at its elevation.
         constexpr int kInSpace = 8 | 16 | 64;
-        m_polylineOcs = DxfOcs((d.flags & kInSpace) != 0 ? DrawingPoint { 0.0, 0.0, 1.0 } : extrusion());
+        const bool plane = (d.flags & kInSpace) == 0;
+        DrawingEntity polyline;
+        polyline.closed = (d.flags & 1) != 0;
+        polyline.thickness = thicknessOf(raw);
+        m_elevation.reset();
+        m_polylineWidths = {};
+        if (plane) {
+            DrawingPolylineShape shape { {}, extrusion(), 0.0 };
+            if (raw && m_lightPolyline && saneDxfValue(raw->constantWidth))
+                shape.constantWidth = raw->constantWidth;
+            polyline.shape = std::move(shape);
+            const double elevation = m_lightPolyline ? d.elevation : raw ? raw->elevation : 0.0;
+            if (saneDxfValue(elevation) && (m_lightPolyline || elevation != 0.0))
+                m_elevation = elevation;
+            if (raw)
+                m_polylineWidths = *raw;
+        }
+        m_polylineOcs = DxfOcs(plane ? extrusion() : DrawingPoint { 0.0, 0.0, 1.0 });
+        m_polyline = addWith(DrawingEntityKind::Polyline, {}, std::move(polyline));
+        m_lightVertex = 0;
+        m_widthAt = 0;
     }
     void addVertex(const DL_VertexData& d) override
     {
-        if (DrawingEntity* e = currentPolyline())
-            e->points.push_back(m_polylineOcs.toWorld({ d.x, d.y, d.z }));
+        DrawingEntity* e = currentPolyline();
+        if (!e)
+            return;
+        const DrawingPoint at = m_polylineOcs.toWorld({ d.x, d.y, m_elevation.value_or(d.z) });
+        e->points.push_back(at);
+        if (!e->shape)
+            return;
+        DrawingVertex vertex { at, saneDxfValue(d.bulge) ? d.bulge : 0.0 };
+        if (m_lightPolyline) {
+            // The widths noted of this vertex, if any.
+            const std::vector<RawWidths>& widths = m_polylineWidths.widths;
+            while (m_widthAt < widths.size() && widths[m_widthAt].vertex < m_lightVertex)
+                ++m_widthAt;
+            if (m_widthAt < widths.size() && widths[m_widthAt].vertex == m_lightVertex) {
+                vertex.startWidth = widths[m_widthAt].start;
+                vertex.endWidth = widths[m_widthAt].end;
+            }
+            ++m_lightVertex;
+        } else {
+            // A vertex's own widths, else its polyline's.
+            const std::optional<RawEntity> own = m_input.nextEntity({ RawKind::Vertex });
+            vertex.startWidth = own && own->startWidth ? *own->startWidth : m_polylineWidths.startWidth.value_or(0.0);
+            vertex.endWidth = own && own->endWidth ? *own->endWidth : m_polylineWidths.endWidth.value_or(0.0);
+        }
+        if (!saneDxfValue(vertex.startWidth) || !saneDxfValue(vertex.endWidth))
+            vertex.startWidth = vertex.endWidth = 0.0;
+        e->shape->vertices.push_back(vertex);
     }
     void addText(const DL_TextData& d) override
     {
         DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, whole(d.text));
+        const std::optional<RawEntity> raw = m_input.nextEntity({ RawKind::Text });
+        text.thickness = thicknessOf(raw);
+        if (raw && saneDxfValue(raw->obliqueDegrees))
+            text.oblique = dxfangle::fromFileDegrees(raw->obliqueDegrees);
+        if (tableName(d.style) && !sameName(d.style, "Standard"))
+            text.style = d.style;
+        if (saneDxfValue(d.xScaleFactor) && d.xScaleFactor > 0.0)
+            text.widthFactor = d.xScaleFactor;
+        // A text shown on its alignment point keeps the justification that put it there; one standing on its
+        // insertion point (left, right, aligned or fitted on its baseline) goes out as the left one it is shown as.
+        const bool onAlignment = text.justification != TextJustification::Left;
+        const bool twoPoints = d.hJustification == 3 || d.hJustification == 5;
+        if (onAlignment && !twoPoints && d.hJustification >= 0 && d.hJustification <= 4 && d.vJustification >= 0
+            && d.vJustification <= 3)
+            text.alignment = std::pair { d.hJustification, d.vJustification };
         const DrawingPoint at = text.justification != TextJustification::Left ? DrawingPoint { d.apx, d.apy, d.apz }
                                                                                : DrawingPoint { d.ipx, d.ipy, d.ipz };
         const DxfOcs ocs(extrusion());
@@ -680,6 +914,15 @@ public:
         block.scale[1] = d.sy;
         block.scale[2] = d.sz;
         block.rotation = dxfangle::fromDxflib(dxfangle::Field::Insert, d.angle);
+        // An array of copies; DXF counts them in 16 bits.
+        constexpr int kMostCopies = 32767;
+        if (d.cols >= 1 && d.cols <= kMostCopies && d.rows >= 1 && d.rows <= kMostCopies && saneDxfValue(d.colSp)
+            && saneDxfValue(d.rowSp)) {
+            block.columns = d.cols;
+            block.rows = d.rows;
+            block.columnSpacing = d.colSp;
+            block.rowSpacing = d.rowSp;
+        }
         const DrawingPoint normal = extrusion();
         const DxfOcs ocs(normal);
         if (!ocs.isWorld())
@@ -688,14 +931,14 @@ public:
     }
     void addAttribute(const DL_AttributeData& d) override
     {
-        std::optional<RawAttribute> raw = m_input.attributeOf(d.tag);
+        std::optional<RawAttribute> raw = m_input.nextAttribute();
         DrawingEntity* block = m_insert && !m_inBlock ? m_drawing.find(m_insert) : nullptr;
         if (!block)
             return;
         if (!raw)
             raw = fromDxflib(d);
         DrawingAttribute a;
-        a.tag = d.tag;
+        a.tag = raw->tag;
         cutTexts += raw->cut ? 1 : 0;
         a.text = decodeDxfText(raw->cut ? cutText(raw->text) : raw->text, m_encoding);
         a.height = raw->height;
@@ -709,6 +952,8 @@ public:
         if (raw->aligned && (raw->horizontal != 0 || raw->vertical != 0))
             a.aligned = ocs.toWorld(*raw->aligned);
         a.rotation = dxfangle::fromFileDegrees(raw->degrees);
+        if (saneDxfValue(raw->obliqueDegrees))
+            a.oblique = dxfangle::fromFileDegrees(raw->obliqueDegrees);
         a.horizontal = raw->horizontal;
         a.vertical = raw->vertical;
         a.layer = raw->layer;
@@ -726,6 +971,9 @@ public:
             block->attributes.reserve(2);
         block->attributes.push_back(std::move(a));
     }
+
+    /** Ends what the file's last entity left open. */
+    void finish() { finishPolyline(); }
 
     /** How many texts were longer than the drawing keeps, and were cut. */
     std::size_t cutTexts = 0;
@@ -764,10 +1012,21 @@ private:
             text.resize(escape);
         return text;
     }
+    static double thicknessOf(const std::optional<RawEntity>& raw)
+    {
+        return raw && saneDxfValue(raw->thickness) ? raw->thickness : 0.0;
+    }
+    // A line weight as DXF allows it (hundredths of a millimetre up to 2.11 mm, or -1 to -3), else the default.
+    static int lineweight(int value, int otherwise)
+    {
+        constexpr int kHeaviest = 211;
+        return value >= -3 && value <= kHeaviest ? value : otherwise;
+    }
     // An attribute the pre-scan did not note, as dxflib read it (in the world's plane).
     RawAttribute fromDxflib(const DL_AttributeData& d)
     {
         RawAttribute raw;
+        raw.tag = d.tag;
         raw.text = d.text;
         raw.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
         raw.color = attributes.getColor();
@@ -781,14 +1040,33 @@ private:
         raw.vertical = d.vJustification;
         return raw;
     }
+    /** Ends the polyline being read: one of arcs is drawn as them; one that holds nothing but its points keeps no shape. */
+    void finishPolyline()
+    {
+        DrawingEntity* e = currentPolyline();
+        if (!e || !e->shape)
+            return;
+        const DrawingPolylineShape& shape = *e->shape;
+        const bool plain = shape.constantWidth == 0.0 && DxfOcs(shape.normal).isWorld()
+            && std::ranges::all_of(shape.vertices, [](const DrawingVertex& v) {
+                   return v.bulge == 0.0 && v.startWidth == 0.0 && v.endWidth == 0.0;
+               });
+        if (plain)
+            e->shape.reset();
+        else
+            e->points = shapePolyline(shape, e->closed);
+        m_polyline = 0;
+        m_blockPolyline.reset();
+    }
     DrawingEntity* currentPolyline()
     {
         if (m_inBlock)
             return m_blockPolyline ? &m_block.entities[*m_blockPolyline] : nullptr;
         return m_polyline ? m_drawing.find(m_polyline) : nullptr;
     }
-    void addArcLine(const DrawingArc& arc)
+    void addArcLine(const DrawingArc& arc, RawKind kind)
     {
+        const std::optional<RawEntity> raw = m_input.nextEntity({ kind });
         DrawingEntity centre;
         centre.points = { arc.centre, arc.normal };
         if (!saneDxfEntity(centre) || !saneDxfValue(arc.radius) || !saneDxfValue(arc.startDegrees)
@@ -797,6 +1075,7 @@ private:
         DrawingEntity line;
         line.closed = arc.circle;
         line.arc = arc;
+        line.thickness = thicknessOf(raw);
         addWith(DrawingEntityKind::Polyline, arcPolyline(arc), std::move(line));
         m_blockPolyline.reset();
         m_polyline = 0;
@@ -853,6 +1132,7 @@ private:
     }
     std::int64_t addWith(DrawingEntityKind kind, std::vector<DrawingPoint> points, DrawingEntity entity)
     {
+        finishPolyline();
         // A block's texts are kept but not drawn; a block counts against the limit as the drawing's own.
         if (m_inBlock)
             m_blockPolyline.reset();
@@ -866,6 +1146,14 @@ private:
         const int color = attributes.getColor();
         // Within a block, 0 (the reference's colour) is kept; elsewhere it means the layer's.
         entity.color = (color < (m_inBlock ? 0 : 1) || color > 255) ? 256 : color;
+        constexpr int kLargestTrueColor = 0xFFFFFF;
+        const int trueColor = attributes.getColor24();
+        entity.trueColor = trueColor >= 0 && trueColor <= kLargestTrueColor ? trueColor : -1;
+        entity.lineweight = lineweight(attributes.getWidth(), -1);
+        // The layer's line type is what a file means without one; within a block it is said, as the reference's is the default there.
+        const std::string linetype = attributes.getLinetype();
+        if (tableName(linetype) && (m_inBlock || !sameName(linetype, "BYLAYER")))
+            entity.linetype = linetype;
         if (m_inBlock) {
             ++m_blockEntities;
             m_block.entities.push_back(std::move(entity));
@@ -884,6 +1172,12 @@ private:
     std::size_t m_blockEntities = 0;
     std::int64_t m_polyline = 0;
     DxfOcs m_polylineOcs { { 0.0, 0.0, 1.0 } };
+    bool m_lightPolyline = true;
+    std::optional<double> m_elevation;
+    RawEntity m_polylineWidths;
+    std::size_t m_lightVertex = 0;
+    std::size_t m_widthAt = 0;
+    std::vector<double> m_dashes;
     std::int64_t m_insert = 0;
     std::size_t m_blockOrdinal = 0;
     std::string m_chunks;
@@ -926,6 +1220,7 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
     try {
         drawing.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(kReserveLimit, size / kBytesPerEntity)));
         const bool read = dxf.in(stream, &reader);
+        reader.finish();
         if (input.stopped()) {
             error = "Čtení výkresu " + path.string() + " bylo přerušeno.";
             return std::nullopt;

@@ -22,13 +22,6 @@ constexpr double kSymbolHalf = 5.0;
 // dxflib cuts a paragraph text into pieces of this many bytes.
 constexpr std::size_t kMTextChunk = 250;
 
-int aciColor(int color) { return color == 256 ? DL_Codes::bylayer : color; }
-
-DL_Attributes attributesOf(const DrawingEntity& e, const char* linetype)
-{
-    return DL_Attributes(e.layer, aciColor(e.color), -1, linetype, 1.0);
-}
-
 // The layer and, when it is not the layer's, the colour: the other common
 // groups dxflib writes hold their defaults, and a drawing of many luminaires
 // reads faster without them.
@@ -37,6 +30,26 @@ void writeLayerAndColour(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfString(8, e.layer);
     if (e.color != 256)
         dw.dxfInt(62, e.color);
+}
+
+// The common groups as the entity holds them: its line type (else the one of
+// its place), line weight and true colour, each only when it is not the default.
+void writeCommon(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype = "BYLAYER")
+{
+    writeLayerAndColour(dw, e);
+    const std::string_view own = e.linetype.empty() ? linetype : std::string_view(e.linetype);
+    if (!sameName(own, "BYLAYER"))
+        dw.dxfString(6, std::string(own));
+    if (e.lineweight != -1)
+        dw.dxfInt(370, e.lineweight);
+    if (e.trueColor >= 0)
+        dw.dxfInt(420, e.trueColor);
+}
+
+void writeThickness(DL_WriterA& dw, const DrawingEntity& e)
+{
+    if (e.thickness != 0.0)
+        dw.dxfReal(39, e.thickness);
 }
 
 // A point in an entity's own system is kept to a billionth of a unit, so that
@@ -57,20 +70,6 @@ void writeExtrusion(DL_WriterA& dw, const DrawingPoint& normal)
     dw.dxfReal(230, normal.z);
 }
 
-void writeSymbolBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name)
-{
-    dxf.writeBlock(dw, DL_BlockData(name, 0, 0.0, 0.0, 0.0));
-    const DL_Attributes attributes("0", DL_Codes::byblock, -1, "BYBLOCK", 1.0);
-    const double h = kSymbolHalf;
-    const double corners[4][2] { { -h, -h }, { h, -h }, { h, h }, { -h, h } };
-    for (int k = 0; k < 4; ++k)
-        dxf.writeLine(dw,
-            DL_LineData(corners[k][0], corners[k][1], 0.0, corners[(k + 1) % 4][0], corners[(k + 1) % 4][1], 0.0),
-            attributes);
-    dxf.writeLine(dw, DL_LineData(-h, -h, 0.0, h, h, 0.0), attributes);
-    dxf.writeLine(dw, DL_LineData(h, -h, 0.0, -h, h, 0.0), attributes);
-    dxf.writeEndBlock(dw, name);
-}
 
 // An attribute as it stands, in its own plane; one without a layer of its own takes its reference's.
 void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const DrawingAttribute& a)
@@ -95,6 +94,8 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
         dw.dxfReal(50, dxfangle::fileDegrees(a.rotation));
     if (a.scaleFactor != 1.0)
         dw.dxfReal(41, a.scaleFactor);
+    if (dxfangle::fileDegrees(a.oblique) != 0.0)
+        dw.dxfReal(51, dxfangle::fileDegrees(a.oblique));
     if (!a.style.empty())
         dw.dxfString(7, a.style);
     if (a.horizontal != 0)
@@ -119,10 +120,11 @@ void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
 {
     const DxfOcs ocs(e.normal);
     const DrawingPoint p = ocs.isWorld() ? e.points.front() : kept(ocs.fromWorld(e.points.front()));
+    const bool array = e.columns > 1 || e.rows > 1;
     dw.entity("INSERT");
     dw.dxfString(100, "AcDbEntity");
-    writeLayerAndColour(dw, e);
-    dw.dxfString(100, "AcDbBlockReference");
+    writeCommon(dw, e);
+    dw.dxfString(100, array ? "AcDbMInsertBlock" : "AcDbBlockReference");
     if (!e.attributes.empty())
         dw.dxfInt(66, 1);
     dw.dxfString(2, e.blockName);
@@ -132,6 +134,12 @@ void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
             dw.dxfReal(41 + axis, e.scale[axis]);
     if (dxfangle::fileDegrees(e.rotation) != 0.0)
         dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
+    if (array) {
+        dw.dxfInt(70, std::max(1, e.columns));
+        dw.dxfInt(71, std::max(1, e.rows));
+        dw.dxfReal(44, e.columnSpacing);
+        dw.dxfReal(45, e.rowSpacing);
+    }
     if (!ocs.isWorld())
         writeExtrusion(dw, e.normal);
     if (e.attributes.empty())
@@ -143,37 +151,57 @@ void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
     writeLayerAndColour(dw, e);
 }
 
+// The justification a text read so shows.
+TextJustification shownJustification(int horizontal, int vertical)
+{
+    if (horizontal == 4 || horizontal == 1)
+        return TextJustification::Middle;
+    return vertical == 3 ? TextJustification::TopLeft : TextJustification::Left;
+}
+
 // A one-line text, or a block's attribute definition, which is one with its tag.
 void writeText(DL_WriterA& dw, const DrawingEntity& e)
 {
     const DrawingPoint& p = e.points.front();
-    const bool middle = e.justification == TextJustification::Middle;
-    const bool top = e.justification == TextJustification::TopLeft;
+    // The file's own justification while it is the one shown, else the one of what is shown.
+    std::pair<int, int> justified { 0, 0 };
+    if (e.alignment && shownJustification(e.alignment->first, e.alignment->second) == e.justification)
+        justified = *e.alignment;
+    else if (e.justification == TextJustification::Middle)
+        justified = { 4, 0 };
+    else if (e.justification == TextJustification::TopLeft)
+        justified = { 0, 3 };
+    const auto [horizontal, vertical] = justified;
     dw.entity(e.definition ? "ATTDEF" : "TEXT");
     dw.dxfString(100, "AcDbEntity");
-    writeLayerAndColour(dw, e);
+    writeCommon(dw, e);
     dw.dxfString(100, "AcDbText");
+    writeThickness(dw, e);
     dw.coord(10, p.x, p.y, p.z);
     dw.dxfReal(40, e.height);
     dw.dxfString(1, encodeDxfText(e.text));
     dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
-    dw.dxfString(7, "Standard");
-    if (middle)
-        dw.dxfInt(72, 4);
-    if (middle || top)
+    if (e.widthFactor != 1.0)
+        dw.dxfReal(41, e.widthFactor);
+    if (dxfangle::fileDegrees(e.oblique) != 0.0)
+        dw.dxfReal(51, dxfangle::fileDegrees(e.oblique));
+    dw.dxfString(7, e.style.empty() ? "Standard" : e.style);
+    if (horizontal != 0)
+        dw.dxfInt(72, horizontal);
+    if (horizontal != 0 || vertical != 0)
         dw.coord(11, p.x, p.y, p.z);
     if (e.definition) {
         dw.dxfString(100, "AcDbAttributeDefinition");
         dw.dxfString(3, encodeDxfText(e.definition->prompt));
         dw.dxfString(2, e.definition->tag);
         dw.dxfInt(70, e.definition->flags);
-        if (top)
-            dw.dxfInt(74, 3);
+        if (vertical != 0)
+            dw.dxfInt(74, vertical);
         return;
     }
     dw.dxfString(100, "AcDbText");
-    if (top)
-        dw.dxfInt(73, 3);
+    if (vertical != 0)
+        dw.dxfInt(73, vertical);
 }
 
 // An arc or circle goes out as one while its polyline is still the one drawn from it.
@@ -183,15 +211,14 @@ bool keptArc(const DrawingEntity& e)
         && saneDxfValue(e.arc->endDegrees) && arcPolyline(*e.arc) == e.points;
 }
 
-void writeArc(DL_WriterA& dw, const DrawingEntity& e, const char* linetype)
+void writeArc(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
 {
     const DrawingArc& arc = *e.arc;
     dw.entity(arc.circle ? "CIRCLE" : "ARC");
     dw.dxfString(100, "AcDbEntity");
-    writeLayerAndColour(dw, e);
-    if (std::string_view(linetype) != "BYLAYER")
-        dw.dxfString(6, linetype);
+    writeCommon(dw, e, linetype);
     dw.dxfString(100, "AcDbCircle");
+    writeThickness(dw, e);
     dw.coord(10, arc.centre.x, arc.centre.y, arc.centre.z);
     dw.dxfReal(40, arc.radius);
     if (!DxfOcs(arc.normal).isWorld())
@@ -210,7 +237,7 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     const double rotation = dxfangle::asWritten(e.rotation);
     dw.entity("MTEXT");
     dw.dxfString(100, "AcDbEntity");
-    writeLayerAndColour(dw, e);
+    writeCommon(dw, e);
     dw.dxfString(100, "AcDbMText");
     dw.coord(10, p.x, p.y, p.z);
     dw.dxfReal(40, e.height);
@@ -229,26 +256,114 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfReal(44, 1.0);
 }
 
+void writeLine(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
+{
+    dw.entity("LINE");
+    dw.dxfString(100, "AcDbEntity");
+    writeCommon(dw, e, linetype);
+    dw.dxfString(100, "AcDbLine");
+    writeThickness(dw, e);
+    dw.coord(10, e.points[0].x, e.points[0].y, e.points[0].z);
+    dw.coord(11, e.points[1].x, e.points[1].y, e.points[1].z);
+}
+
+// A polyline in its plane as a light polyline: what it was read as (bulges,
+// widths) while it is still drawn from that, else its points. One whose points
+// leave its plane goes out as a 3-D polyline.
+void writePolyline(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
+{
+    const bool asRead = e.shape && shapePolyline(*e.shape, e.closed) == e.points;
+    DrawingPolylineShape shape;
+    if (asRead) {
+        shape = *e.shape;
+    } else {
+        shape.vertices.reserve(e.points.size());
+        for (const DrawingPoint& p : e.points)
+            shape.vertices.push_back({ p });
+    }
+    const DxfOcs ocs(shape.normal);
+    const auto local = [&ocs](const DrawingPoint& p) { return ocs.isWorld() ? p : kept(ocs.fromWorld(p)); };
+    const double elevation = local(shape.vertices.front().point).z;
+    const bool plane = std::ranges::all_of(
+        shape.vertices, [&](const DrawingVertex& v) { return local(v.point).z == elevation; });
+    if (!plane) {
+        dw.entity("POLYLINE");
+        dw.dxfString(100, "AcDbEntity");
+        writeCommon(dw, e, linetype);
+        dw.dxfString(100, "AcDb3dPolyline");
+        dw.dxfInt(66, 1);
+        dw.coord(10, 0.0, 0.0, 0.0);
+        dw.dxfInt(70, 8 | (e.closed ? 1 : 0));
+        for (const DrawingPoint& p : e.points) {
+            dw.entity("VERTEX");
+            dw.dxfString(100, "AcDbEntity");
+            writeLayerAndColour(dw, e);
+            dw.dxfString(100, "AcDbVertex");
+            dw.dxfString(100, "AcDb3dPolylineVertex");
+            dw.coord(10, p.x, p.y, p.z);
+            dw.dxfInt(70, 32);
+        }
+        dw.entity("SEQEND");
+        dw.dxfString(100, "AcDbEntity");
+        writeLayerAndColour(dw, e);
+        return;
+    }
+    dw.entity("LWPOLYLINE");
+    dw.dxfString(100, "AcDbEntity");
+    writeCommon(dw, e, linetype);
+    dw.dxfString(100, "AcDbPolyline");
+    dw.dxfInt(90, static_cast<int>(shape.vertices.size()));
+    dw.dxfInt(70, e.closed ? 1 : 0);
+    if (shape.constantWidth != 0.0)
+        dw.dxfReal(43, shape.constantWidth);
+    if (elevation != 0.0)
+        dw.dxfReal(38, elevation);
+    writeThickness(dw, e);
+    for (const DrawingVertex& v : shape.vertices) {
+        const DrawingPoint p = local(v.point);
+        dw.dxfReal(10, p.x);
+        dw.dxfReal(20, p.y);
+        if (v.startWidth != 0.0 || v.endWidth != 0.0) {
+            dw.dxfReal(40, v.startWidth);
+            dw.dxfReal(41, v.endWidth);
+        }
+        if (v.bulge != 0.0)
+            dw.dxfReal(42, v.bulge);
+    }
+    if (!ocs.isWorld())
+        writeExtrusion(dw, shape.normal);
+}
+
+// The luminaire symbol: its lines in the colour and line type of its reference.
+void writeSymbolBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name)
+{
+    dxf.writeBlock(dw, DL_BlockData(name, 0, 0.0, 0.0, 0.0));
+    DrawingEntity line;
+    line.color = DL_Codes::byblock;
+    const double h = kSymbolHalf;
+    const DrawingPoint corners[4] { { -h, -h, 0.0 }, { h, -h, 0.0 }, { h, h, 0.0 }, { -h, h, 0.0 } };
+    for (int k = 0; k < 4; ++k) {
+        line.points = { corners[k], corners[(k + 1) % 4] };
+        writeLine(dw, line, "BYBLOCK");
+    }
+    for (const auto& [from, to] : { std::pair { corners[0], corners[2] }, std::pair { corners[1], corners[3] } }) {
+        line.points = { from, to };
+        writeLine(dw, line, "BYBLOCK");
+    }
+}
+
 // A block's entities take the line type of its reference, as the symbol's do.
-void writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const DrawingEntity& e, const char* linetype = "BYLAYER")
+void writeEntity(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype = "BYLAYER")
 {
     switch (e.kind) {
     case DrawingEntityKind::Line:
-        dxf.writeLine(dw, DL_LineData(e.points[0].x, e.points[0].y, e.points[0].z, e.points[1].x, e.points[1].y,
-                                  e.points[1].z),
-            attributesOf(e, linetype));
+        writeLine(dw, e, linetype);
         break;
     case DrawingEntityKind::Polyline:
-        if (keptArc(e)) {
+        if (keptArc(e))
             writeArc(dw, e, linetype);
-            break;
-        }
-        dxf.writePolyline(dw, DL_PolylineData(static_cast<int>(e.points.size()), 0, 0, e.closed ? 1 : 0,
-                                  e.points.front().z),
-            attributesOf(e, linetype));
-        for (const DrawingPoint& p : e.points)
-            dxf.writeVertex(dw, DL_VertexData(p.x, p.y, p.z, 0.0));
-        dxf.writePolylineEnd(dw);
+        else
+            writePolyline(dw, e, linetype);
         break;
     case DrawingEntityKind::Text:
         if (!e.definition && (e.attachment != 0 || e.text.find('\n') != std::string::npos))
@@ -405,11 +520,66 @@ void writeObjects(DL_WriterA& dw)
     }
 }
 
-bool sameName(std::string_view a, std::string_view b)
+// A text style with its fonts. The standard one goes through dxflib, which
+// notes its handle for the dimension style; dxflib writes a font only as
+// extended data, so the others are written by hand.
+void writeTextStyle(DL_Dxf& dxf, DL_WriterA& dw, const DrawingTextStyle& style)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+    constexpr double kLastHeight = 2.5;
+    if (sameName(style.name, "Standard")) {
+        dxf.writeStyle(dw, DL_StyleData(style.name, 0, style.fixedHeight, style.widthFactor, style.obliqueDegrees,
+                               style.generation, kLastHeight, style.font, style.bigFont));
+        return;
+    }
+    dw.dxfString(0, "STYLE");
+    dw.handle();
+    dw.dxfString(100, "AcDbSymbolTableRecord");
+    dw.dxfString(100, "AcDbTextStyleTableRecord");
+    dw.dxfString(2, style.name);
+    dw.dxfInt(70, 0);
+    dw.dxfReal(40, style.fixedHeight);
+    dw.dxfReal(41, style.widthFactor);
+    dw.dxfReal(50, style.obliqueDegrees);
+    dw.dxfInt(71, style.generation);
+    dw.dxfReal(42, kLastHeight);
+    dw.dxfString(3, style.font);
+    dw.dxfString(4, style.bigFont);
+}
+
+// The line types every file has, those the drawing read, and any other that a
+// layer or an entity written names (as a plain line: its dashes are not known).
+void writeLinetypes(DL_Dxf& dxf, DL_WriterA& dw, const CadDrawing& drawing, const std::vector<const DrawingEntity*>& chosen,
+    const std::set<std::string>& blocks)
+{
+    std::vector<DrawingLinetype> linetypes;
+    const auto add = [&linetypes](const DrawingLinetype& linetype) {
+        if (!linetype.name.empty() && !standardLinetype(linetype.name)
+            && std::ranges::none_of(linetypes, [&](const DrawingLinetype& t) { return sameName(t.name, linetype.name); }))
+            linetypes.push_back(linetype);
+    };
+    for (const DrawingLinetype& linetype : drawing.linetypes)
+        add(linetype);
+    for (const DrawingLayer& layer : drawing.layers())
+        add({ layer.linetype, {}, {} });
+    for (const DrawingEntity* e : chosen)
+        add({ e->linetype, {}, {} });
+    for (const std::string& name : blocks)
+        if (const DrawingBlockDefinition* definition = drawing.findBlockDefinition(name))
+            for (const DrawingEntity& e : definition->entities)
+                add({ e.linetype, {}, {} });
+    dw.tableLinetypes(static_cast<int>(linetypes.size()) + 3);
+    dxf.writeLinetype(dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+    dxf.writeLinetype(dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+    dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+    for (const DrawingLinetype& linetype : linetypes) {
+        std::vector<double> dashes = linetype.dashes;
+        double length = 0.0;
+        for (const double dash : dashes)
+            length += std::abs(dash);
+        dxf.writeLinetype(dw, DL_LinetypeData(linetype.name, linetype.description, 0,
+                                  static_cast<int>(dashes.size()), length, dashes.empty() ? nullptr : dashes.data()));
+    }
+    dw.tableEnd();
 }
 
 // What a file can hold of an entity: its points, within the sane values, enough of them for its kind.
@@ -459,25 +629,41 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
 
     dw->sectionTables();
     dxf.writeVPort(*dw);
-    dw->tableLinetypes(3);
-    dxf.writeLinetype(*dw, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
-    dxf.writeLinetype(*dw, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
-    dxf.writeLinetype(*dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-    dw->tableEnd();
+    writeLinetypes(dxf, *dw, drawing, chosen, blocks);
     dw->tableLayers(static_cast<int>(drawing.layers().size()));
     for (const DrawingLayer& layer : drawing.layers())
-        dxf.writeLayer(*dw, DL_LayerData(layer.name, 0), DL_Attributes("", layer.color, -1, "CONTINUOUS", 1.0));
+        dxf.writeLayer(*dw, DL_LayerData(layer.name, layer.flags, layer.off),
+            DL_Attributes("", layer.color, layer.lineweight, layer.linetype, 1.0));
     dw->tableEnd();
-    // The attributes' styles by name, each in the standard font: what a style draws is not kept.
+    // The texts' and attributes' styles by name, each in the standard font: what a style draws is not kept.
     std::set<std::string> styles;
-    for (const DrawingEntity* e : chosen)
+    const auto addStyle = [&styles](const std::string& style) {
+        if (!style.empty() && !sameName(style, "Standard"))
+            styles.insert(style);
+    };
+    for (const DrawingEntity* e : chosen) {
+        addStyle(e->style);
         for (const DrawingAttribute& a : e->attributes)
-            if (!a.style.empty() && !sameName(a.style, "Standard"))
-                styles.insert(a.style);
-    dw->tableStyle(static_cast<int>(styles.size()) + 1);
-    dxf.writeStyle(*dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+            addStyle(a.style);
+    }
+    for (const std::string& name : blocks)
+        if (const DrawingBlockDefinition* definition = drawing.findBlockDefinition(name))
+            for (const DrawingEntity& e : definition->entities)
+                addStyle(e.style);
+    // Each as the file read defined it, else in the standard font.
+    std::vector<DrawingTextStyle> written;
+    for (const DrawingTextStyle& style : drawing.textStyles)
+        if (!sameName(style.name, "Standard"))
+            written.push_back(style);
     for (const std::string& style : styles)
-        dxf.writeStyle(*dw, DL_StyleData(style, 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+        if (std::ranges::none_of(written, [&](const DrawingTextStyle& t) { return sameName(t.name, style); }))
+            written.push_back({ style, "txt", {} });
+    const auto standard = std::ranges::find_if(
+        drawing.textStyles, [](const DrawingTextStyle& t) { return sameName(t.name, "Standard"); });
+    written.insert(written.begin(), standard != drawing.textStyles.end() ? *standard : DrawingTextStyle { "Standard", "txt", {} });
+    dw->tableStyle(static_cast<int>(written.size()));
+    for (const DrawingTextStyle& style : written)
+        writeTextStyle(dxf, *dw, style);
     dw->tableEnd();
     dxf.writeView(*dw);
     dxf.writeUcs(*dw);
@@ -503,20 +689,21 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
         const DrawingBlockDefinition* definition = drawing.findBlockDefinition(name);
         if (!definition) {
             writeSymbolBlock(dxf, *dw, name);
+            dxf.writeEndBlock(*dw, name);
             continue;
         }
         const DrawingPoint& base = definition->base;
         dxf.writeBlock(*dw, DL_BlockData(name, 0, base.x, base.y, base.z));
         for (const DrawingEntity& e : definition->entities)
             if (writable(e))
-                writeEntity(dxf, *dw, e, "BYBLOCK");
+                writeEntity(*dw, e, "BYBLOCK");
         dxf.writeEndBlock(*dw, name);
     }
     dw->sectionEnd();
 
     dw->sectionEntities();
     for (const DrawingEntity* e : chosen)
-        writeEntity(dxf, *dw, *e);
+        writeEntity(*dw, *e);
     dw->sectionEnd();
     writeObjects(*dw);
     dxf.writeObjectsEnd(*dw);

@@ -119,6 +119,18 @@ bool layoutBlockName(std::string_view name)
     return startsWith("*paper_space") || (startsWith("*model_space") && name.size() == 12);
 }
 
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool standardLinetype(std::string_view name)
+{
+    return sameName(name, "BYBLOCK") || sameName(name, "BYLAYER") || sameName(name, "CONTINUOUS");
+}
+
 bool saneDxfValue(double value) { return std::isfinite(value) && std::abs(value) <= kLargestValue; }
 
 bool saneDxfEntity(const DrawingEntity& e)

@@ -19,6 +19,10 @@ enum class DxfTextEncoding { Cp1250, Utf8, Cp1252 };
 [[nodiscard]] bool saneDxfValue(double value);
 /** Whether every number of the entity can be written. */
 [[nodiscard]] bool saneDxfEntity(const DrawingEntity& e);
+/** Whether two table names are one: DXF's names do not tell case. */
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b);
+/** Whether a line type is one every file written has (BYBLOCK, BYLAYER, CONTINUOUS). */
+[[nodiscard]] bool standardLinetype(std::string_view name);
 /** Whether a block name is one of the model or paper space, which the writer makes itself and no reference draws. */
 [[nodiscard]] bool layoutBlockName(std::string_view name);
 

@@ -32,6 +32,18 @@ what its blocks hold:
   ARC layer cx cy cz radius start end
   CIRCLE layer cx cy cz radius
   BLOCK name kind [ATTDEF: tag prompt=default | TEXT: text]
+"held FILE": writes with ezdxf what an architect's drawing holds beyond
+points: polylines with bulges (arcs) and widths at an elevation, light and
+old-style, also in a block; an array insert; a line's thickness, line type,
+line weight and true colour; a layer that is off, one locked, of their own
+line types; a text's style, width factor, oblique angle and middle-centre
+alignment; attributes whose tag and value carry blanks, one turned obliquely,
+and the next reference's invisible attribute in its own plane.
+"door FILE": writes with ezdxf a wall, a door of 900 swinging a quarter
+turn, its leaf and swing one light polyline, and columns of 100 inserted as
+an array of 3 columns 300 apart and 2 rows 200 apart at (1200, 0).
+"holds FILE": audits the file and lists all of that as ezdxf reads it, for
+model space and each block, a polyline whether light or old-style alike.
 """
 import math
 import re
@@ -215,6 +227,118 @@ def kept(path):
                 print(f"BLOCK {block.name} {e.dxftype()}")
 
 
+def held(path):
+    doc = ezdxf.new("R2004")
+    doc.linetypes.add("CARKOVANA", pattern=[0.6, 0.5, -0.1], description="Dashed __ __ __")
+    doc.layers.add("STENY", color=1, linetype="CARKOVANA")
+    doc.layers.add("VYPNUTA", color=4, linetype="CARKOVANA").off()
+    doc.layers.add("ZAMCENA", color=2).lock()
+    doc.styles.add("POPISKY", font="OpenSans-Regular.ttf")
+    door = doc.blocks.new("DVERE")
+    # A door of 900 swinging a quarter turn: the leaf, then the arc back to the wall (bulge tan 22.5 degrees).
+    door.add_lwpolyline([(0, 0, 0, 0, 0), (900, 0, 0, 0, math.tan(math.radians(22.5))), (0, 900, 0, 0, 0)],
+                        format="xyseb")
+    column = doc.blocks.new("SLOUP")
+    column.add_lwpolyline([(0, 0), (1, 0), (1, 1), (0, 1)], close=True)
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0, 0.5, 0.7, 0.5), (10, 0, 0, 0, 0), (10, 10, 0.2, 0.2, 1)], format="xyseb", close=True,
+                       dxfattribs={"layer": "STENY", "elevation": 5})
+    msp.add_lwpolyline([(0, 20), (30, 20)], dxfattribs={"layer": "VYPNUTA", "elevation": 5, "const_width": 0.25})
+    msp.add_polyline2d([(0, 40, 0.1, 0.3, 1), (10, 40, 0, 0, 0)], format="xyseb", dxfattribs={"elevation": (0, 0, 3)})
+    msp.add_blockref("DVERE", (2000, 0), dxfattribs={"rotation": 30})
+    msp.add_blockref("SLOUP", (100, 100), dxfattribs={"column_count": 3, "row_count": 2, "column_spacing": 3,
+                                                      "row_spacing": 2})
+    msp.add_line((0, 60), (40, 60), dxfattribs={"thickness": 2.5, "linetype": "CARKOVANA", "lineweight": 35,
+                                                "true_color": 0x123456, "layer": "ZAMCENA"})
+    text = msp.add_text("Chodba", dxfattribs={"style": "POPISKY", "width": 0.8, "oblique": 15, "height": 2})
+    text.set_placement((50, 60), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
+    first = msp.add_blockref("SLOUP", (200, 0))
+    first.add_attrib("POPIS ", "  A1  ", (202, 0), dxfattribs={"oblique": 12, "height": 1.5})
+    normal = (0.0, -math.sin(math.radians(30)), math.cos(math.radians(30)))
+    ocs = OCS(normal)
+    second = msp.add_blockref("SLOUP", ocs.from_wcs((300, 0, 0)), dxfattribs={"extrusion": normal})
+    hidden = second.add_attrib("SVITIDLO", "1 2 3", ocs.from_wcs((302, 0, 0)), dxfattribs={"extrusion": normal})
+    hidden.dxf.flags = 1
+    doc.saveas(path)
+
+
+def door(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, -300), (0, 1200))
+    msp.add_lwpolyline([(0, 0, 0, 0, 0), (900, 0, 0, 0, math.tan(math.radians(22.5))), (0, 900, 0, 0, 0)],
+                       format="xyseb")
+    column = doc.blocks.new("SLOUP")
+    column.add_lwpolyline([(0, 0), (100, 0), (100, 100), (0, 100)], close=True)
+    msp.add_blockref("SLOUP", (1200, 0), dxfattribs={"column_count": 3, "row_count": 2, "column_spacing": 300,
+                                                     "row_spacing": 200})
+    doc.saveas(path)
+
+
+def polyline_line(e):
+    d = e.dxf
+    if e.dxftype() == "LWPOLYLINE":
+        vertices = [(x, y, s, w, b) for x, y, s, w, b in e.get_points("xyseb")]
+        elevation, width = d.elevation, d.const_width
+    else:
+        vertices = [(v.dxf.location[0], v.dxf.location[1], v.dxf.start_width, v.dxf.end_width, v.dxf.bulge)
+                    for v in e.vertices]
+        elevation, width = d.elevation[2], 0.0
+    return (f"POLYLINE {d.layer} {int(e.is_closed)} elevation {n(elevation)} width {n(width)} "
+            f"thickness {n(d.thickness)} " + " ".join(",".join(n(v) for v in vertex) for vertex in vertices))
+
+
+def common(e):
+    d = e.dxf
+    return f"{d.layer} {d.color} {d.linetype} {d.lineweight} {d.get('true_color')}"
+
+
+def holds_entity(e, where):
+    d = e.dxf
+    kind = e.dxftype()
+    if kind in ("LWPOLYLINE", "POLYLINE"):
+        print(f"{where} {polyline_line(e)} {common(e)}")
+    elif kind == "LINE":
+        print(f"{where} LINE {common(e)} {point(d.start)} {point(d.end)} thickness {n(d.thickness)}")
+    elif kind == "TEXT":
+        print(f"{where} TEXT {common(e)} {d.text} style {d.style} width {n(d.width)} oblique {n(d.oblique)} "
+              f"align {d.halign} {d.valign} {point(d.align_point)} height {n(d.height)}")
+    elif kind == "INSERT":
+        print(f"{where} INSERT {common(e)} {d.name} {point(e.ocs().to_wcs(d.insert))} rotation {n(d.rotation)} "
+              f"array {d.column_count} {d.row_count} {n(d.column_spacing)} {n(d.row_spacing)}")
+        for a in e.attribs:
+            ad = a.dxf
+            print(f"{where}   ATTRIB {ad.tag!r} {ad.text!r} {'invisible' if a.is_invisible else 'visible'} "
+                  f"{point(a.ocs().to_wcs(ad.insert))} plane {point(ad.extrusion)} oblique {n(ad.oblique)} "
+                  f"height {n(ad.height)}")
+    else:
+        print(f"{where} {kind}")
+
+
+def holds(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    for error in auditor.errors:
+        print(f"error {error.message}")
+    print(f"errors {len(auditor.errors)}")
+    for layer in sorted(doc.layers, key=lambda l: l.dxf.name):
+        if layer.dxf.name in ("0", "Defpoints"):
+            continue
+        print(f"LAYER {layer.dxf.name} {layer.color} off {int(layer.is_off())} locked {int(layer.is_locked())} "
+              f"{layer.dxf.linetype}")
+    style = doc.styles.get("POPISKY")
+    print(f"STYLE {style.dxf.name} {style.dxf.font} width {n(style.dxf.width)}")
+    linetype = doc.linetypes.get("CARKOVANA")
+    print(f"LTYPE {linetype.dxf.name} {linetype.dxf.description} "
+          + " ".join(n(t.value) for t in linetype.pattern_tags.tags if t.code == 49))
+    for e in doc.modelspace():
+        holds_entity(e, "MODEL")
+    for block in sorted(doc.blocks, key=lambda b: b.name):
+        if not block.name.startswith("*"):
+            for e in block:
+                holds_entity(e, f"BLOCK {block.name}")
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
@@ -226,5 +350,11 @@ if __name__ == "__main__":
         attribs(sys.argv[2])
     elif sys.argv[1] == "kept":
         kept(sys.argv[2])
+    elif sys.argv[1] == "door":
+        door(sys.argv[2])
+    elif sys.argv[1] == "held":
+        held(sys.argv[2])
+    elif sys.argv[1] == "holds":
+        holds(sys.argv[2])
     else:
         listing(sys.argv[2])

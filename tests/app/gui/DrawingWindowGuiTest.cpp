@@ -637,5 +637,50 @@ TEST_F(DrawingWindowGuiTest, AttributesAreDrawnWhereTheyStand)
     EXPECT_TRUE(ink);
 }
 
+TEST_F(DrawingWindowGuiTest, ADoorsSwingIsDrawnAsItsArcAndACrossingWindowClickedThroughItTakesTheDoor)
+{
+    const TempFolder folder;
+    const auto file = folder.path() / "dvere.dxf";
+    ASSERT_EQ(ezdxfListing("door", file), std::vector<std::string> {});
+    bool answered = false;
+    {
+        const auto answering = answerFileDialog(file.string(), answered);
+        clickMenuItem(*window, QStringLiteral("&Otevřít..."));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text);
+    ASSERT_EQ(window->drawing().entities().size(), 3u);
+
+    DrawingCanvas& canvas = window->canvas();
+    canvas.zoomExtents();
+    QApplication::processEvents();
+    const QImage plan = canvas.grab().toImage();
+    saveShot(*window, "drawing-window-door-array.png");
+    // The swing at 45 degrees on its radius of 900, not its chord from (900, 0) to (0, 900).
+    const double r = 900.0 / std::numbers::sqrt2;
+    EXPECT_TRUE(inkNear(plan, canvas.toScreen({ r, r, 0.0 })));
+    EXPECT_FALSE(inkNear(plan, canvas.toScreen({ 450.0, 450.0, 0.0 })));
+    // The last of the six columns: (1200 + 2 * 300, 0 + 200), its lower side halfway along.
+    EXPECT_TRUE(inkNear(plan, canvas.toScreen({ 1850.0, 200.0, 0.0 })));
+
+    // A crossing window clicked across the swing, clear of the chord, erases the door alone.
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("commandLine"));
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    for (const char* typed : { "_erase", "_c" }) {
+        QTest::keyClicks(line, QString::fromUtf8(typed));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    for (const DrawingPoint corner : { DrawingPoint { 560.0, 560.0, 0.0 }, DrawingPoint { 700.0, 700.0, 0.0 } })
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.toScreen(corner).toPoint());
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    const auto& left = window->drawing().entities();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].kind, DrawingEntityKind::Line);
+    EXPECT_EQ(left[1].kind, DrawingEntityKind::Block);
+}
+
 } // namespace
 } // namespace kzev::test
