@@ -324,25 +324,16 @@ int main(int argc, char** argv)
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     const int cores = tbb::info::default_concurrency();
-    if (size.whole) {
-        const std::string name = "PackedHallRun/boxes:" + std::to_string(size.boxes) + "x"
-            + std::to_string(size.boxes) + "/threads:" + std::to_string(cores);
-        benchmark::RegisterBenchmark(name.c_str(), packedHallWhole, size)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    }
     if (size.boxes > 0) {
-        const std::string name = "PackedHallBounce/boxes:" + std::to_string(size.boxes) + "x"
-            + std::to_string(size.boxes) + "/seconds:" + std::to_string(size.bounceSeconds)
-            + "/threads:" + std::to_string(cores);
-        benchmark::RegisterBenchmark(name.c_str(), packedHallRun, size, cores)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1);
+        // One run of the packed hall: whole, or stopped some seconds into its bounces.
+        const std::string boxes = "boxes:" + std::to_string(size.boxes) + "x" + std::to_string(size.boxes);
+        const std::string threads = "/threads:" + std::to_string(cores);
+        benchmark::internal::Benchmark* run = size.whole
+            ? benchmark::RegisterBenchmark(("PackedHallRun/" + boxes + threads).c_str(), packedHallWhole, size)
+            : benchmark::RegisterBenchmark(
+                ("PackedHallBounce/" + boxes + "/seconds:" + std::to_string(size.bounceSeconds) + threads).c_str(),
+                packedHallRun, size, cores);
+        run->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         return 0;

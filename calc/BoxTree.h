@@ -41,27 +41,7 @@ public:
     template <class Keep, class Take>
     void visit(Keep&& keep, Take&& take) const
     {
-        if (m_nodes.empty())
-            return;
-        // The tree halves its items at each level, so its depth stays far below the stack's size.
-        std::array<std::uint32_t, 96> stack;
-        std::size_t size = 0;
-        stack[size++] = 0;
-        while (size > 0) {
-            const Node& node = m_nodes[stack[--size]];
-            if (!keep(node))
-                continue;
-            if (node.count > 0) {
-                for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
-                    if (!take(m_order[i]))
-                        return;
-                }
-                continue;
-            }
-            const auto here = static_cast<std::uint32_t>(&node - m_nodes.data());
-            stack[size++] = node.first;
-            stack[size++] = here + 1;
-        }
+        walk(nullptr, keep, take);
     }
 
     /**
@@ -71,8 +51,18 @@ public:
     template <class Keep, class Take>
     void visitFrom(const CVector& from, Keep&& keep, Take&& take) const
     {
+        walk(&from, keep, take);
+    }
+
+    [[nodiscard]] bool empty() const { return m_nodes.empty(); }
+
+private:
+    template <class Keep, class Take>
+    void walk(const CVector* from, Keep& keep, Take& take) const
+    {
         if (m_nodes.empty())
             return;
+        // The tree halves its items at each level, so its depth stays far below the stack's size.
         std::array<std::uint32_t, 96> stack;
         std::size_t size = 0;
         stack[size++] = 0;
@@ -88,17 +78,17 @@ public:
                 }
                 continue;
             }
-            const CVector toFirst = m_nodes[at + 1].middle - from;
-            const CVector toSecond = m_nodes[node.first].middle - from;
-            const bool firstNearer = DotProduct(toFirst, toFirst) <= DotProduct(toSecond, toSecond);
+            bool firstNearer = true;
+            if (from) {
+                const CVector toFirst = m_nodes[at + 1].middle - *from;
+                const CVector toSecond = m_nodes[node.first].middle - *from;
+                firstNearer = DotProduct(toFirst, toFirst) <= DotProduct(toSecond, toSecond);
+            }
             stack[size++] = firstNearer ? node.first : at + 1;
             stack[size++] = firstNearer ? at + 1 : node.first;
         }
     }
 
-    [[nodiscard]] bool empty() const { return m_nodes.empty(); }
-
-private:
     std::uint32_t build(std::span<const CVector> low, std::span<const CVector> high, std::uint32_t from,
         std::uint32_t to);
 
