@@ -12,7 +12,12 @@
 // peak of the run so far, peak_before_bounce_mb that when the bounce began,
 // turns the surfaces the bounces reached by then.
 //
-//   bench_large_hall [--multiple=N | --tiles=N | --boxes=N [--bounce-seconds=S]] [benchmark options]
+// --packed=N packs it so and runs it whole on every core: cpu_s is the
+// process's CPU time of the run, element_pairs the pairs of surface elements
+// its bounces exchange light between (elements of a mode squared, times the
+// bounces, over the modes), cpu_ns_per_pair the CPU time a pair cost.
+//
+//   bench_large_hall [--multiple=N | --tiles=N | --boxes=N [--bounce-seconds=S] | --packed=N] [benchmark options]
 #include "LargeHall.h"
 
 #include "platform/Services.h"
@@ -62,6 +67,27 @@ double peakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The pairs of surface elements the bounces of a run exchange light between.
+double elementPairs(const CRoom& room)
+{
+    double pairs = 0.0;
+    for (const CLampState& mode : room.m_modes) {
+        double elements = 0.0;
+        for (const CWorkSystem& surface : mode.m_surfaces)
+            elements += static_cast<double>(surface.m_points.size());
+        pairs += elements * elements * std::max(room.m_iterations, 0);
+    }
+    return pairs;
+}
+
 // The hall: enlarged `multiple` times, tiled `tiles` × `tiles` when tiles > 0, or packed with
 // boxes × boxes machines when boxes > 0 (stopped bounceSeconds into its bounces).
 struct HallSize {
@@ -69,6 +95,7 @@ struct HallSize {
     int tiles = 0;
     int boxes = 0;
     int bounceSeconds = 30;
+    bool whole = false; // the packed hall run to its end
 };
 
 // The run's log, watched for the first bounce: from then on a watcher stops the run after the
@@ -187,6 +214,29 @@ void packedHallRun(benchmark::State& state, HallSize size, int threads)
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
 }
 
+// The hall packed with machines, run whole on every core.
+void packedHallWhole(benchmark::State& state, HallSize size)
+{
+    kzev::bench::SampleProject sample("Vzor-hala.kzv");
+    kzev::bench::packMachines(*sample.doc, size.boxes);
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        if (sample.run(true) != kzev::CalcOutcome::Completed)
+            state.SkipWithError("the run did not complete");
+        cpu += processCpuSeconds() - start;
+    }
+    const CRoom& room = sample.doc->m_rooms[0];
+    const double pairs = elementPairs(room);
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["obstacles"] = static_cast<double>(obstacleCount(room));
+    state.counters["elements"] = static_cast<double>(surfaceElements(room));
+    state.counters["element_pairs"] = pairs;
+    state.counters["cpu_s"] = cpu / runs;
+    state.counters["cpu_ns_per_pair"] = pairs > 0.0 ? 1e9 * cpu / runs / pairs : 0.0;
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
+}
+
 void largeHallRun(benchmark::State& state, HallSize size, int threads)
 {
     const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
@@ -263,7 +313,10 @@ int main(int argc, char** argv)
             size.tiles = std::max(std::atoi(argv[i] + 8), 1);
         else if (std::strncmp(argv[i], "--boxes=", 8) == 0)
             size.boxes = std::max(std::atoi(argv[i] + 8), 1);
-        else if (std::strncmp(argv[i], "--bounce-seconds=", 17) == 0)
+        else if (std::strncmp(argv[i], "--packed=", 9) == 0) {
+            size.boxes = std::max(std::atoi(argv[i] + 9), 1);
+            size.whole = true;
+        } else if (std::strncmp(argv[i], "--bounce-seconds=", 17) == 0)
             size.bounceSeconds = std::max(std::atoi(argv[i] + 17), 1);
         else
             rest.push_back(argv[i]);
@@ -272,13 +325,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&restCount, rest.data());
     const int cores = tbb::info::default_concurrency();
     if (size.boxes > 0) {
-        const std::string name = "PackedHallBounce/boxes:" + std::to_string(size.boxes) + "x"
-            + std::to_string(size.boxes) + "/seconds:" + std::to_string(size.bounceSeconds)
-            + "/threads:" + std::to_string(cores);
-        benchmark::RegisterBenchmark(name.c_str(), packedHallRun, size, cores)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1);
+        // One run of the packed hall: whole, or stopped some seconds into its bounces.
+        const std::string boxes = "boxes:" + std::to_string(size.boxes) + "x" + std::to_string(size.boxes);
+        const std::string threads = "/threads:" + std::to_string(cores);
+        benchmark::internal::Benchmark* run = size.whole
+            ? benchmark::RegisterBenchmark(("PackedHallRun/" + boxes + threads).c_str(), packedHallWhole, size)
+            : benchmark::RegisterBenchmark(
+                ("PackedHallBounce/" + boxes + "/seconds:" + std::to_string(size.bounceSeconds) + threads).c_str(),
+                packedHallRun, size, cores);
+        run->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         return 0;

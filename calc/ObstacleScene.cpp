@@ -215,6 +215,13 @@ std::uint32_t facesReached(BundleHull& hull, const SystemData& s, const BoxData&
     return faces;
 }
 
+// Whether the bundle may meet some box of a tree's node: it neither keeps apart from the node's
+// bounds nor has them beyond a face plane.
+bool bundleMayMeet(BundleHull& hull, const BoxTree::Node& node)
+{
+    return !hull.apartFrom(node.low, node.high) && !hull.separatedFrom(node.middle, node.half);
+}
+
 // A box's numbers for the four-segment test: its bounding box (low, high), each face's corner and
 // two sides, then for a box whose edges run along the axes: 1 when it is one, per axis the planes
 // of its two faces across that axis (low, high), those faces' places in the test, the faces' area
@@ -493,6 +500,17 @@ ObstacleScene::ObstacleScene(const CRoom& room)
             }
         }
         s.laneFaces = (s.skip12 ? 0u : 9u) | (s.skip32 ? 0u : 18u) | (s.skip31 ? 0u : 36u);
+        {
+            std::vector<CVector> lows;
+            std::vector<CVector> highs;
+            lows.reserve(s.boxes.size());
+            highs.reserve(s.boxes.size());
+            for (const Box& box : s.boxes) {
+                lows.push_back(box.low);
+                highs.push_back(box.high);
+            }
+            s.tree = BoxTree(lows, highs);
+        }
         if (!s.boxes.empty()) {
             m_firstBox.push_back(m_firstBox.empty() ? 0 : m_firstBox.back() + m_systems.back().boxes.size());
             m_plainShares = m_plainShares && std::isfinite(s.transmittance) && s.transmittance >= 0.0;
@@ -534,14 +552,15 @@ std::int32_t ObstacleScene::crossing(const CVector& q, const CVector& p, double&
             continue;
         const bool ownSystem = skippedBox.system == s.index;
         bool crossed = false;
-        for (const Box& box : s.boxes) {
-            if (ownSystem && box.a == skippedBox.a && box.b == skippedBox.b)
-                continue;
-            if (segmentMeetsBounds(p, inverse, box.low, box.high) && crossesBox(s, box, p, d, margin)) {
-                crossed = true;
-                break;
-            }
-        }
+        // Whether one box is crossed, not which: the boxes may be tested in any order.
+        s.tree.visit([&](const BoxTree::Node& node) { return segmentMeetsBounds(p, inverse, node.low, node.high); },
+            [&](std::uint32_t j) {
+                const Box& box = s.boxes[j];
+                if (ownSystem && box.a == skippedBox.a && box.b == skippedBox.b)
+                    return true;
+                crossed = segmentMeetsBounds(p, inverse, box.low, box.high) && crossesBox(s, box, p, d, margin);
+                return !crossed;
+            });
         if (!crossed)
             continue;
         if (first == 0)
@@ -571,14 +590,16 @@ void ObstacleScene::gatherBundle(std::span<const CVector> corners, const CVector
         double most[3];
         bool spanned = false;
         const bool ownSystem = skippedBox.system == s.index;
-        for (std::size_t j = 0; j < s.boxes.size(); ++j) {
-            const Box& box = s.boxes[j];
-            if (ownSystem && box.a == skippedBox.a && box.b == skippedBox.b)
-                continue;
-            const std::uint32_t faces = facesReached(hull, s, box, least, most, spanned);
-            if (faces != 0)
-                boxes.push_back({ static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(j), faces });
-        }
+        s.tree.visit([&](const BoxTree::Node& node) { return bundleMayMeet(hull, node); },
+            [&](std::uint32_t j) {
+                const Box& box = s.boxes[j];
+                if (ownSystem && box.a == skippedBox.a && box.b == skippedBox.b)
+                    return true;
+                const std::uint32_t faces = facesReached(hull, s, box, least, most, spanned);
+                if (faces != 0)
+                    boxes.push_back({ static_cast<std::uint32_t>(k), j, faces });
+                return true;
+            });
     }
 }
 
@@ -738,7 +759,7 @@ void ObstacleScene::gatherBundle(const View& view, std::span<const CVector> corn
 {
     boxes.clear();
     perhapsStopped = false;
-    const BundleHull hull(corners, view.m_apex);
+    BundleHull hull(corners, view.m_apex);
     for (std::size_t k = 0; k < m_systems.size(); ++k) {
         const System& s = m_systems[k];
         if (skippedSystem >= 10 && s.index + 10 == skippedSystem)
@@ -747,17 +768,28 @@ void ObstacleScene::gatherBundle(const View& view, std::span<const CVector> corn
             continue;
         const bool ownSystem = skippedBox.system == s.index;
         double spans[7] = {};
-        for (std::size_t j = 0; j < s.boxes.size(); ++j) {
-            const Box& box = s.boxes[j];
-            if (ownSystem && box.a == skippedBox.a && box.b == skippedBox.b)
-                continue;
-            bool within = false;
-            const std::uint32_t faces
-                = facesInView(view, k, j, corners, hull.low(), hull.high(), hull.slack(), within, spans);
-            if (faces != 0)
-                boxes.push_back({ static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(j), faces });
-            perhapsStopped = perhapsStopped || within;
-        }
+        bool stopped = false;
+        // The boxes near the apex first: there the bundle is narrow, and one box often stops it whole.
+        s.tree.visitFrom(
+            view.m_apex, [&](const BoxTree::Node& node) { return bundleMayMeet(hull, node); },
+            [&](std::uint32_t j) {
+                const Box& box = s.boxes[j];
+                if (ownSystem && box.a == skippedBox.a && box.b == skippedBox.b)
+                    return true;
+                bool within = false;
+                const std::uint32_t faces
+                    = facesInView(view, k, j, corners, hull.low(), hull.high(), hull.slack(), within, spans);
+                if (faces == 0)
+                    return true;
+                boxes.push_back({ static_cast<std::uint32_t>(k), j, faces });
+                perhapsStopped = perhapsStopped || within;
+                // Every segment crosses this system, which lets nothing through: what else lies in
+                // the way changes no answer of the listed systems.
+                stopped = within && bundleStopped(corners, view.m_apex, std::span(&boxes.back(), 1));
+                return !stopped;
+            });
+        if (stopped)
+            return;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/BoxTree.h"
 #include "model/CVector.h"
 
 #include <array>
@@ -68,7 +69,7 @@ public:
     static constexpr std::uint32_t kAllFaces = 0x3f;
 
     /**
-     * Lists, in the order crossing tests them, the boxes that some segment
+     * Lists, system by system in the order crossing tests them, the boxes that some segment
      * from a point of the convex polygon `corners` (or of the segment between
      * two corners) to `apex` may cross,
      * leaving out those crossing would skip. Every other box is separated
@@ -118,7 +119,9 @@ public:
      * As gatherBundle for a bundle whose apex is the view's, the boxes culled
      * by their outline from the apex. `perhapsStopped` tells whether the
      * corners lie within the outline of a listed box that lets nothing
-     * through, so that bundleStopped is worth asking.
+     * through, so that bundleStopped is worth asking. Once a listed box
+     * stops the whole bundle (bundleStopped on it alone), the list ends with
+     * it: every segment's answer is then already that of crossing.
      */
     void gatherBundle(const View& view, std::span<const CVector> corners, std::int32_t skippedSystem,
         const ObstacleBoxId& skippedBox, std::vector<BoxRef>& boxes, bool& perhapsStopped) const;
@@ -215,6 +218,8 @@ private:
         CVector low;
         CVector high;
         std::vector<Box> boxes;
+        // The boxes by where they stand, so a segment or bundle looks only at those near it.
+        BoxTree tree;
         // Per box, the numbers of the four-segment test (laid out where it is); and the faces the
         // full test does not skip.
         std::vector<double> laneData;

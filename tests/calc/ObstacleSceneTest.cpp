@@ -1,4 +1,5 @@
 #include "calc/ObstacleScene.h"
+#include "calc/ObstacleShading.h"
 #include "model/CRoom.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,76 @@ TEST(ObstacleScene, BundleFarFromEveryBoxListsNone)
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].system, 0u);
     EXPECT_EQ(listed[0].box, 0u);
+}
+
+// A floor packed with 24 × 16 opaque machines, a half-transparent tilted plate over some, and a
+// rack along the wall: the scene takes the boxes near a ray or bundle, nearest the apex first,
+// and a bundle's list, cut short once a box stops the bundle whole, still gives every ray the
+// answer of a test of every box of the room.
+TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
+{
+    CRoom room;
+    CXSystem machines = boxes({ 0.25, 0.25, 0 }, { 0.5, 0, 0 }, { 0, 0.5, 0 }, { 0, 0, 1.2 }, { 1, 0, 0 }, 24, 0.0);
+    machines.m_spacing2 = { 0, 1, 0 };
+    machines.m_count2 = 16;
+    room.m_obstacleSystems.push_back(machines);
+    room.m_obstacleSystems.push_back(
+        boxes({ 3, 2, 1.6 }, { 6, 0, 0.8 }, { 0, 4, 0 }, { -0.02, 0, 0.08 }, { 8, 0, 0 }, 2, 0.5));
+    room.m_obstacleSystems.push_back(boxes({ 0, 15.6, 0 }, { 2, 0, 0 }, { 0, 0.4, 0 }, { 0, 0, 3 }, { 2, 0, 0 }, 12, 0.0));
+    const ObstacleScene scene(room);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> along(-0.5, 24.5);
+    std::uniform_real_distribution<double> across(-0.5, 16.5);
+    std::uniform_real_distribution<double> up(0.0, 4.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ObstacleScene::BoxRef> listed;
+    std::vector<ObstacleScene::BoxRef> viewed;
+    ObstacleScene::View view;
+    int crossed = 0;
+    int clear = 0;
+    int cutShort = 0;
+    for (int bundle = 0; bundle < 300; ++bundle) {
+        // An element 0.1 to 0.6 m across, low among the machines or higher up, and a point.
+        const CVector corner { along(random), across(random), bundle % 2 == 0 ? 1.5 * unit(random) : up(random) };
+        const CVector u { 0.1 + 0.5 * unit(random), 0.0, 0.1 * unit(random) };
+        const CVector v { 0.0, 0.1 + 0.5 * unit(random), 0.2 * unit(random) };
+        const std::array<CVector, 4> element { corner, corner + u, corner + u + v, corner + v };
+        const CVector apex { along(random), across(random), bundle % 3 == 0 ? 1.0 * unit(random) : up(random) };
+        scene.gatherBundle(element, apex, -1, {}, listed);
+        scene.viewFrom(apex, view);
+        bool perhaps = false;
+        scene.gatherBundle(view, element, -1, {}, viewed, perhaps);
+        const bool stopped = perhaps && scene.bundleStopped(element, apex, viewed);
+        cutShort += stopped && viewed.size() < listed.size() ? 1 : 0;
+        for (const double s : { 0.0, 0.3, 1.0 }) {
+            for (const double t : { 0.0, 0.7, 1.0 }) {
+                const CVector q = corner + s * u + t * v;
+                double every = -1.0;
+                const std::int32_t expected = findObstacleOnRay(q, apex, room, every, true);
+                double full = -1.0;
+                double among = -1.0;
+                double seen = -1.0;
+                const std::int32_t answers[3] = { scene.crossing(q, apex, full, true),
+                    scene.crossingAmong(listed, q, apex, among, true), scene.crossingAmong(viewed, q, apex, seen, true) };
+                const double through[3] = { full, among, seen };
+                for (int way = 0; way < 3; ++way) {
+                    EXPECT_EQ(answers[way], expected) << bundle << " " << way;
+                    if (expected != 0) {
+                        EXPECT_EQ(through[way], every) << bundle << " " << way;
+                    }
+                }
+                if (stopped) {
+                    EXPECT_EQ(every, 0.0) << bundle;
+                }
+                crossed += expected != 0 ? 1 : 0;
+                clear += expected == 0 ? 1 : 0;
+            }
+        }
+    }
+    // Rays are stopped and rays get through; some bundles end their list at a box that stops them.
+    EXPECT_GT(crossed, 300);
+    EXPECT_GT(clear, 300);
+    EXPECT_GT(cutShort, 10);
 }
 
 } // namespace
