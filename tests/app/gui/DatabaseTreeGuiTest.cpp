@@ -27,7 +27,10 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -263,6 +266,14 @@ TEST(DatabaseTreeGui, ARebuildWaitsForAnotherProgramsAndTheLogSaysWhoHoldsItUp)
     EXPECT_NE(log.find(waiting), std::string::npos) << log;
     EXPECT_NE(log.find("O.K.", log.find(waiting)), std::string::npos) << "rebuilt once the other ended";
     EXPECT_EQ(kzev::readWholeFile(data.path() / "ZEV-Odkazy.mdb.bak"), old);
+    // The user scrolls the log back to the line.
+    QPlainTextEdit* edit = frame.infoBar()->LogEdit();
+    QScrollBar* scroll = edit->verticalScrollBar();
+    for (int steps = 0; steps < 40 && scroll->value() > 0
+         && !edit->cursorForPosition(QPoint(4, 4)).block().text().startsWith(QString::fromUtf8("Databázi odkazů"));
+         ++steps)
+        QTest::keyClick(scroll, Qt::Key_Up);
+    QApplication::processEvents();
     kzev::test::saveShot(*frame.infoBar(), "reference_database_wait_log.png");
 }
 
