@@ -1,22 +1,34 @@
 // The rebuild of the reference database of makers: a scan of every maker's
 // workbook into a fresh temporary database, which replaces the old one only
-// when it is complete.
+// when it is complete. Rebuilds of one data folder take turns.
 
 #include "catalogue/ReferenceDatabase.h"
 
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
+#include "platform/FileIo.h"
+#include "platform/FolderLock.h"
 #include "platform/Services.h"
+#include "platform/SqliteFileGuard.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kzev {
 
@@ -35,12 +47,24 @@ constexpr int kPreparingLamps = 61823;
 constexpr int kOk = 61711;
 constexpr int kKeptOld = 64730;
 constexpr int kWriteFailed = 64731;
-constexpr int kRenameFailed = 64732;
+constexpr int kTempNotRenamed = 64732;
+constexpr int kHolderUser = 64790;
+constexpr int kHolderUnknown = 64791;
+constexpr int kWaiting = 64792;
+constexpr int kStillHeld = 64793;
+constexpr int kDatabaseNotRenamed = 64794;
+constexpr int kStickyRule = 64795;
+constexpr int kModeNotGiven = 64796;
 constexpr int kSectionsSheet = 61660;
 constexpr int kColumnSize = 255;
 
 /** Groups and subgroups are small numbers; 1000 times this still fits a long column of the database. */
 constexpr long kLargestGroupNumber = 1'000'000;
+
+/** A rebuild waits this long for another to end before the log names who holds it up. */
+constexpr std::chrono::seconds kNameHolderAfter { 3 };
+/** Longer than any rebuild takes: the holder is stuck, and this one gives up. */
+constexpr std::chrono::seconds kGiveUpAfter { 60 };
 
 /** One table of the reference database: its name and its columns with their type codes. */
 struct TableSpec {
@@ -75,6 +99,56 @@ long makerNumberOf(const std::string& stem, const std::string& prefix)
     return StrToLong(digits);
 }
 
+/** What the names of the temporary files start with: the database's name up to its extension and "$". */
+std::string tempStem()
+{
+    const std::string target = referenceDatabasePath();
+    return target.substr(0, target.rfind('.')) + "$";
+}
+
+/** Letters no other run picks at the same time. */
+std::string randomLetters()
+{
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string letters(8, ' ');
+    for (char& c : letters)
+        c = kLetters[random() % (sizeof kLetters - 1)];
+    return letters;
+}
+
+/** Why a data file could not be made or written: the file beside it in the way and its owner, or the system's error. */
+std::string causeOf(const CData& data, const std::string& file)
+{
+    switch (data.failure()) {
+    case DataFailure::busy:
+    case DataFailure::foreignFile:
+    case DataFailure::unfinishedWrite:
+    case DataFailure::companionBlocks:
+    case DataFailure::foreignFileGone:
+    case DataFailure::companionNotMade: return openFailureText(data, file);
+    default: return writeFailureCause(data.systemError());
+    }
+}
+
+/** Joins a message and its cause, when there is one, on a line of its own. */
+std::string withCause(const std::string& message, const std::string& cause)
+{
+    return cause.empty() ? message : message + "\n" + cause;
+}
+
+/** Why a rename failed: another user's file that a sticky folder keeps from being moved or replaced, or the system's error. */
+std::string renameCause(int error, const std::string& from, const std::string& to)
+{
+    if (error == EPERM || error == EACCES) {
+        for (const std::string& file : { from, to }) {
+            if (const auto owner = stickyRuleOwner(file))
+                return formatC(loadString(kStickyRule).c_str(), file.c_str(), datalib::userName(*owner).c_str());
+        }
+    }
+    return writeFailureCause(error);
+}
+
 std::string lowerAscii(std::string text)
 {
     for (char& c : text) {
@@ -85,20 +159,21 @@ std::string lowerAscii(std::string text)
 }
 
 /**
- * One run of the rebuild. The temporary database is closed and deleted when
- * the run ends without having replaced the old one.
+ * One run of the rebuild, in its turn: the data folder's lock is held from
+ * the start of the work until the run ends. The temporary database is closed
+ * and deleted when the run ends without having replaced the old one.
  */
 class Rebuild {
 public:
     Rebuild()
         : m_target(referenceDatabasePath())
-        , m_temp(referenceDatabaseTempPath())
+        , m_lock(fs::path(m_target).parent_path())
     {
     }
     ~Rebuild()
     {
         m_references.Close();
-        if (!m_replaced) {
+        if (m_made && !m_replaced) {
             std::error_code ignored;
             fs::remove(m_temp, ignored);
         }
@@ -110,8 +185,21 @@ public:
     /** Writes the database anew with the rows of the other makers kept and this maker's read again. */
     bool update(const MakerWorkbook& workbook);
 
+    /** Why the run failed, for the user. */
+    [[nodiscard]] const std::string& failure() const { return m_failure; }
+    /** What the new database could not keep of the old one. */
+    [[nodiscard]] const ReplacedFile& replaced() const { return m_kept; }
+
 private:
+    /** Waits for a rebuild or update of the folder running elsewhere to end; false when it does not. */
+    bool takeTurn();
+    /** Who holds the turn, for the user. */
+    std::string holder() const;
+    void removeLeftovers() const;
+    bool rebuildAll();
     bool createFile();
+    /** Gives the new database the old one's group and mode. */
+    bool keepGroupAndMode();
     /** Commits the new database and puts it in the old one's place. */
     bool finish();
     bool copyOtherMakers(CData& old, const TableSpec& table, long maker);
@@ -121,35 +209,84 @@ private:
     bool writeSections();
     bool replace();
 
-    /** Shows why the rebuild stops and says that the old database stays. */
+    /** Notes why the rebuild stops and that the old database stays; the user is told once the turn is over. */
     bool fail(const std::string& reason)
     {
         const std::string kept = formatC(loadString(kKeptOld).c_str(), m_target.c_str());
-        services().messageBox->show(reason + "\n\n" + kept, MessageIcon::Error, MessageButtons::Ok);
+        m_failure = reason + "\n\n" + kept;
         services().log->addLine(kept);
         return false;
     }
     bool failTable(int tableName)
     {
-        return fail(formatC(loadString(kNoTable).c_str(), loadString(tableName).c_str(), m_temp.c_str()));
+        return fail(withCause(formatC(loadString(kNoTable).c_str(), loadString(tableName).c_str(), m_temp.c_str()),
+            causeOf(m_references, m_temp)));
     }
     bool failWrite(int tableName)
     {
-        return fail(formatC(loadString(kWriteFailed).c_str(), loadString(tableName).c_str(), m_temp.c_str()));
+        return fail(withCause(formatC(loadString(kWriteFailed).c_str(), loadString(tableName).c_str(), m_temp.c_str()),
+            causeOf(m_references, m_temp)));
     }
 
     std::string m_target;
+    FolderLock m_lock;
     std::string m_temp;
+    bool m_made = false;
+    std::string m_failure;
+    ReplacedFile m_kept;
     std::vector<MakerWorkbook> m_workbooks;
     CData m_references;
     std::vector<SectionEntry> m_sections;
     bool m_replaced = false;
 };
 
+bool Rebuild::takeTurn()
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    // A folder whose file system keeps no such locks is worked on all the same: each run writes a file of its own.
+    while (m_lock.tryTake() == FolderLock::Attempt::held) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= kGiveUpAfter)
+            return fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
+                static_cast<long>(kGiveUpAfter.count())));
+        if (!told && waited >= kNameHolderAfter) {
+            services().log->addLine(formatC(loadString(kWaiting).c_str(), m_target.c_str(), holder().c_str()));
+            told = true;
+        }
+        services().pump->serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    removeLeftovers();
+    return true;
+}
+
+std::string Rebuild::holder() const
+{
+    if (const auto user = folderLockHolder(fs::path(m_target).parent_path()))
+        return formatC(loadString(kHolderUser).c_str(), datalib::userName(*user).c_str());
+    return loadString(kHolderUnknown);
+}
+
+void Rebuild::removeLeftovers() const
+{
+    // In its turn no other run writes: a temporary file there is a crashed run's. A colleague's in a sticky
+    // folder stays, and is in nobody's way.
+    for (const std::string& file : referenceDatabaseTempFiles()) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
 bool Rebuild::run()
 {
+    services().log->addLine(loadString(kPreparing));
+    return takeTurn() && rebuildAll();
+}
+
+bool Rebuild::rebuildAll()
+{
     ICalcLog& log = *services().log;
-    log.addLine(loadString(kPreparing));
     m_workbooks = findMakerWorkbooks();
     if (m_workbooks.empty())
         return fail(formatC(loadString(kNoWorkbooks).c_str(), m_target.c_str()));
@@ -170,6 +307,12 @@ bool Rebuild::update(const MakerWorkbook& workbook)
 {
     ICalcLog& log = *services().log;
     log.addLine(loadString(kPreparing));
+    if (!takeTurn())
+        return false;
+    std::error_code error;
+    // Without a database there is nothing of the other makers to keep: all of it is made.
+    if (!fs::exists(m_target, error))
+        return rebuildAll();
     CData old;
     if (!old.Open(m_target, {})) {
         old.Close();
@@ -195,8 +338,9 @@ bool Rebuild::finish()
 {
     if (!m_references.CommitTrans())
         return failWrite(tables()[2].name);
-    m_references.Close();
-    if (!replace())
+    if (!m_references.Close())
+        return failWrite(tables()[2].name);
+    if (!keepGroupAndMode() || !replace())
         return false;
     services().log->addLine(loadString(kOk));
     return true;
@@ -204,14 +348,38 @@ bool Rebuild::finish()
 
 bool Rebuild::createFile()
 {
-    std::error_code ignored;
-    fs::remove(m_temp, ignored);
-    if (!m_references.Create(m_temp, {}))
-        return fail(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()));
+    const std::string stem = tempStem();
+    for (int attempt = 0; attempt < 100 && !m_made; ++attempt) {
+        m_temp = stem + "." + randomLetters() + ".mdb";
+        std::error_code error;
+        const bool taken = fs::exists(fs::symlink_status(m_temp, error));
+        m_made = m_references.Create(m_temp, {}) != 0;
+        // A name somebody has chosen already is never used nor removed: another is drawn.
+        if (!m_made && !taken)
+            return fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), causeOf(m_references, m_temp)));
+    }
+    if (!m_made)
+        return fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), writeFailureCause(EEXIST)));
     // The new database is written in one transaction: one journal and one sync instead of one per table.
     if (!m_references.BeginTrans())
-        return fail(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()));
+        return fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), causeOf(m_references, m_temp)));
     return createTables();
+}
+
+bool Rebuild::keepGroupAndMode()
+{
+    // The database is closed: a descriptor of the program's own drops no lock of SQLite's.
+    const int fd = ::open(m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), writeFailureCause(errno)));
+    try {
+        m_kept.groupNotKept = keepGroupAndModeOf(m_target, fd);
+    } catch (const FileError& error) {
+        ::close(fd);
+        return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), writeFailureCause(error)));
+    }
+    ::close(fd);
+    return true;
 }
 
 bool Rebuild::copyOtherMakers(CData& old, const TableSpec& table, long maker)
@@ -386,23 +554,43 @@ bool Rebuild::replace()
     const bool hadTarget = fs::exists(m_target, error);
     if (hadTarget) {
         fs::remove(backup, error);
-        fs::rename(m_target, backup, error);
-        if (error)
-            return fail(formatC(loadString(kRenameFailed).c_str(), m_target.c_str(), backup.c_str(),
-                error.message().c_str()));
-    }
-    fs::rename(m_temp, m_target, error);
-    if (error) {
-        const std::string reason = error.message();
-        // Put the old database back where the program looks for it.
-        if (hadTarget) {
-            std::error_code ignored;
-            fs::rename(backup, m_target, ignored);
+        if (std::rename(m_target.c_str(), backup.c_str()) != 0) {
+            const int cause = errno;
+            return fail(formatC(loadString(kDatabaseNotRenamed).c_str(), m_target.c_str(), backup.c_str(),
+                renameCause(cause, m_target, backup).c_str()));
         }
-        return fail(formatC(loadString(kRenameFailed).c_str(), m_temp.c_str(), m_target.c_str(), reason.c_str()));
+    }
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        const int cause = errno;
+        const std::string reason = renameCause(cause, m_temp, m_target);
+        // Put the old database back where the program looks for it.
+        if (hadTarget)
+            (void)std::rename(backup.c_str(), m_target.c_str());
+        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(), reason.c_str()));
     }
     m_replaced = true;
     return true;
+}
+
+/** Runs the work in a rebuild's turn; its failure or what it could not keep is shown once the turn is over. */
+bool inTurn(const std::function<bool(Rebuild&)>& work)
+{
+    WaitCursorGuard wait;
+    std::string failure;
+    ReplacedFile replaced;
+    bool done = false;
+    {
+        Rebuild rebuild;
+        done = work(rebuild);
+        failure = rebuild.failure();
+        replaced = rebuild.replaced();
+    }
+    // A colleague waiting for the turn does not wait for this user to read the message.
+    if (!done)
+        services().messageBox->show(failure, MessageIcon::Error, MessageButtons::Ok);
+    else
+        warnAboutReplacedFile(referenceDatabasePath(), replaced);
+    return done;
 }
 
 } // namespace
@@ -436,10 +624,20 @@ std::string referenceDatabasePath()
     return dataFolderWithPrefix() + loadString(kFileOdkazy);
 }
 
-std::string referenceDatabaseTempPath()
+std::vector<std::string> referenceDatabaseTempFiles()
 {
-    const std::string target = referenceDatabasePath();
-    return target.substr(0, target.rfind('.')) + "$.mdb";
+    std::vector<std::string> found;
+    const fs::path stem = tempStem();
+    const std::string start = stem.filename().string();
+    std::error_code error;
+    fs::directory_iterator it(stem.has_parent_path() ? stem.parent_path() : fs::path("."), error);
+    if (error)
+        return found;
+    for (const fs::directory_entry& entry : it) {
+        if (entry.path().filename().string().compare(0, start.size(), start) == 0)
+            found.push_back(entry.path().string());
+    }
+    return found;
 }
 
 std::string referenceDatabaseBackupPath()
@@ -449,20 +647,12 @@ std::string referenceDatabaseBackupPath()
 
 bool rebuildReferenceDatabase()
 {
-    WaitCursorGuard wait;
-    Rebuild rebuild;
-    return rebuild.run();
+    return inTurn([](Rebuild& rebuild) { return rebuild.run(); });
 }
 
 bool updateReferenceDatabase(const MakerWorkbook& workbook)
 {
-    WaitCursorGuard wait;
-    std::error_code error;
-    // Without a database there is nothing of the other makers to keep: all of it is made.
-    if (!fs::exists(referenceDatabasePath(), error))
-        return rebuildReferenceDatabase();
-    Rebuild rebuild;
-    return rebuild.update(workbook);
+    return inTurn([&](Rebuild& rebuild) { return rebuild.update(workbook); });
 }
 
 } // namespace kzev

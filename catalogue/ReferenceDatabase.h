@@ -21,19 +21,27 @@ struct MakerWorkbook {
 
 /** The reference database of the data folder: ".../ZEV-Odkazy.mdb". */
 [[nodiscard]] std::string referenceDatabasePath();
-/** Where the rebuild writes before it replaces the database: ".../ZEV-Odkazy$.mdb". */
-[[nodiscard]] std::string referenceDatabaseTempPath();
+/**
+ * The temporary files of rebuilds that stand in the data folder: each run
+ * writes a file of its own, ".../ZEV-Odkazy$.<letters>.mdb", and removes it
+ * when it ends; one left by a run that crashed the next run removes, where
+ * the folder lets it.
+ */
+[[nodiscard]] std::vector<std::string> referenceDatabaseTempFiles();
 /** Where the previous database is kept: ".../ZEV-Odkazy.mdb.bak". */
 [[nodiscard]] std::string referenceDatabaseBackupPath();
 
 /**
  * Rebuilds the reference database from the makers' workbooks: which groups,
  * subgroups and sections of luminaires and lamps each maker holds, with the
- * sections' names. The new database is written whole into a temporary file,
- * which then replaces the old one; the old one is kept as the backup.
+ * sections' names. The new database is written whole into a temporary file
+ * of this run's own, which then replaces the old one, taking its group and
+ * mode; the old one is kept as the backup. Rebuilds and updates of one data
+ * folder take turns, in this program and among programs: one waits for the
+ * other to end, and the log names who holds it up when that takes long.
  * Progress goes to the calculation log. Any failure (no workbook, a workbook
- * that cannot be read, a write that fails) is shown, leaves the old database
- * untouched and returns false.
+ * that cannot be read, a write that fails, with its cause) is shown once the
+ * turn is over, leaves the old database untouched and returns false.
  */
 bool rebuildReferenceDatabase();
 

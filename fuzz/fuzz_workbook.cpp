@@ -123,7 +123,7 @@ using Trees = std::pair<std::vector<kzev::CatalogueTreeItem>, std::vector<kzev::
 std::optional<Trees> rebuild()
 {
     const bool rebuilt = kzev::rebuildReferenceDatabase();
-    if (std::filesystem::exists(kzev::referenceDatabaseTempPath()))
+    if (!kzev::referenceDatabaseTempFiles().empty())
         kzev::fuzz::fail("the rebuild left its temporary file behind");
     if (!rebuilt)
         return std::nullopt;
@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Bringing the maker's part up to date, as an import does, from the same workbook changes nothing.
     if (trees) {
         const bool updated = kzev::updateReferenceDatabase({ kzev::makerWorkbookPath(kDatabase), kDatabase });
-        if (std::filesystem::exists(kzev::referenceDatabaseTempPath()))
+        if (!kzev::referenceDatabaseTempFiles().empty())
             kzev::fuzz::fail("the update left its temporary file behind");
         if (!updated)
             kzev::fuzz::fail("the update failed on the workbook the rebuild read");

@@ -20,7 +20,9 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kzev {
 
@@ -404,6 +406,9 @@ struct CData::Impl {
         int cause = 0;
         if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK || cause == 0)
             cause = sqlite3_system_errno(db);
+        // A full disk is no error of the system's to SQLite.
+        if (cause == 0 && sqlite3_errcode(db) == SQLITE_FULL)
+            cause = ENOSPC;
         if (cause != 0)
             reason += std::string(" (") + std::strerror(cause) + ")";
         undo();
@@ -962,14 +967,28 @@ int CData::Create(const std::string& file, const std::string&)
         return 0;
     kzev::datalib::guardSqliteFileOpens();
     auto& d = *m_impl;
-    std::error_code ignored;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, ignored)))
-        return d.fail("the file exists already: " + file), 0;
+    // Made here, never over whatever stands there (a link, a file somebody put in its place); a refusal then
+    // has the system's own cause, which SQLite's open, trying again to read, would hide.
+    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (made < 0) {
+        const int cause = errno;
+        if (cause == EEXIST)
+            return d.failAs(kzev::DataFailure::other, "the file exists already: " + file, {}, cause), 0;
+        return d.failAs(kzev::DataFailure::cannotOpen, "cannot create " + file + ": " + std::strerror(cause), {}, cause),
+               0;
+    }
+    ::close(made);
     if (sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
         || !registerFunctions(d.db)
         // Writing the header makes the file a database at once, even while it holds no table.
         || !d.exec("PRAGMA application_id = 1263945046")) {
+        // The system's error says why (a folder the user may not write, a full disk), SQLite's only where.
+        int cause = d.db ? sqlite3_system_errno(d.db) : ENOMEM;
+        if (cause == 0 && d.db && sqlite3_errcode(d.db) == SQLITE_FULL)
+            cause = ENOSPC;
         d.failSql("cannot create " + file);
+        if (d.failure == kzev::DataFailure::other && cause != 0)
+            d.failAs(kzev::DataFailure::cannotOpen, d.error, {}, cause);
         d.closeFile();
         std::remove(file.c_str());
         return 0;

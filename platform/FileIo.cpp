@@ -98,18 +98,6 @@ void refuseReadOnly(const std::filesystem::path& path, const struct stat& existi
         throw FileError(reason("is read-only", EACCES), path, EACCES, WriteRefusal::readOnlyFile);
 }
 
-/** Returns true when the path's folder has the sticky bit and neither it nor the file at the path is the user's. */
-bool stickyFolderForbids(const std::filesystem::path& path)
-{
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    struct stat folderStatus {};
-    struct stat fileStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(path.c_str(), &fileStatus) != 0)
-        return false;
-    const uid_t me = ::geteuid();
-    return (folderStatus.st_mode & S_ISVTX) != 0 && me != 0 && folderStatus.st_uid != me && fileStatus.st_uid != me;
-}
-
 /**
  * Returns the file a path finally names: a symbolic link is followed to its
  * target (a relative target counts from the link's folder), so that saving
@@ -172,6 +160,30 @@ int syncFolderOf(const std::filesystem::path& path)
 }
 
 /**
+ * Gives the new file open at the descriptor, which is to replace the path, the
+ * mode and, where the user may give it, the group; returns the group when not.
+ */
+std::optional<unsigned> giveGroupAndMode(int fd, const std::filesystem::path& path, mode_t mode,
+    std::optional<gid_t> group)
+{
+    std::optional<unsigned> groupNotKept;
+    // A new file takes the user's primary group: a team's file would leave the team. The group
+    // goes first, as changing it may clear the set-group bit of the mode.
+    struct stat created {};
+    if (group && ::fstat(fd, &created) == 0 && created.st_gid != *group
+        && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0) {
+        groupNotKept = *group;
+        // The old group's rights are not the new group's: others in the saver's group would read
+        // (or write) what only the old group could.
+        mode &= static_cast<mode_t>(~(S_IRWXG | S_ISGID));
+    }
+    // Else the saved file would silently keep the temporary file's 0600.
+    if (::fchmod(fd, mode) != 0)
+        fail("cannot set the permissions of", path);
+    return groupNotKept;
+}
+
+/**
  * Writes the bytes into a new file beside the path, flushes it, renames it onto
  * the path and flushes the folder. The new file gets the mode and, where the
  * user may give it, the group.
@@ -181,19 +193,7 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
 {
     ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
-    // A new file takes the user's primary group: a team's file would leave the team. The group
-    // goes first, as changing it may clear the set-group bit of the mode.
-    struct stat created {};
-    if (group && ::fstat(temporary.fd(), &created) == 0 && created.st_gid != *group
-        && ::fchown(temporary.fd(), static_cast<uid_t>(-1), *group) != 0) {
-        replaced.groupNotKept = *group;
-        // The old group's rights are not the new group's: others in the saver's group would read
-        // (or write) what only the old group could.
-        mode &= static_cast<mode_t>(~(S_IRWXG | S_ISGID));
-    }
-    // Else the saved file would silently keep the temporary file's 0600.
-    if (::fchmod(temporary.fd(), mode) != 0)
-        fail("cannot set the permissions of", path);
+    replaced.groupNotKept = giveGroupAndMode(temporary.fd(), path, mode, group);
     const std::uint8_t* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -212,7 +212,7 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
         fail("cannot close", path);
     if (::rename(temporary.name().c_str(), path.c_str()) != 0) {
         const int error = errno;
-        if ((error == EPERM || error == EACCES) && stickyFolderForbids(path))
+        if ((error == EPERM || error == EACCES) && stickyRuleOwner(path))
             throw FileError(reason("cannot replace", error), path, error, WriteRefusal::stickyFolder);
         fail("cannot replace", path);
     }
@@ -223,6 +223,27 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
 }
 
 } // namespace
+
+std::optional<unsigned> stickyRuleOwner(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || ::lstat(path.c_str(), &fileStatus) != 0)
+        return std::nullopt;
+    const uid_t me = ::geteuid();
+    if ((folderStatus.st_mode & S_ISVTX) == 0 || me == 0 || folderStatus.st_uid == me || fileStatus.st_uid == me)
+        return std::nullopt;
+    return static_cast<unsigned>(fileStatus.st_uid);
+}
+
+std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd)
+{
+    struct stat existing {};
+    if (::stat(replaced.c_str(), &existing) != 0)
+        return std::nullopt;
+    return giveGroupAndMode(fd, replaced, existing.st_mode & 07777, existing.st_gid);
+}
 
 FileError::FileError(const std::string& what, std::filesystem::path path, int code, WriteRefusal refusal)
     : std::runtime_error(what)

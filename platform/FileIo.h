@@ -90,6 +90,23 @@ private:
 /** Like writeFailureCause of the error number, but names a read-only file or a sticky folder's rule. */
 [[nodiscard]] std::string writeFailureCause(const FileError& error);
 
+/**
+ * Returns the owner of the file at the path when its folder's sticky bit
+ * keeps this user from renaming, replacing or removing it (neither the file
+ * nor the folder is the user's); none when nothing stands there or the rule
+ * does not bind.
+ */
+[[nodiscard]] std::optional<unsigned> stickyRuleOwner(const std::filesystem::path& path);
+
+/**
+ * Gives a new file, open at the descriptor, that is to replace the file at
+ * the path the replaced file's mode and, where the user may give it, its
+ * group, as writeFileReplacing does; nothing when no file stands at the
+ * path. Returns the group when it could not be given; throws FileError when
+ * the mode cannot be set.
+ */
+[[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd);
+
 /** Returns the whole content of the file; throws FileError when it is not a regular file that can be read. */
 [[nodiscard]] std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 

@@ -5,8 +5,12 @@
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
+#include "platform/FolderLock.h"
+#include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
+#include "support/SmallDisk.h"
+#include "support/TeamUsers.h"
 #include "support/WorkbookFixture.h"
 
 #include <sqlite3.h>
@@ -16,12 +20,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <regex>
+#include <thread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +91,17 @@ std::vector<std::string> queryRows(const std::string& file, const std::string& q
     return rows;
 }
 
+/** The files of the data folder a rebuild writes before it replaces the database ("ZEV-Odkazy$..."), journals included. */
+std::vector<std::string> temporaryFiles()
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(referenceDatabasePath()).parent_path())) {
+        if (entry.path().filename().string().find('$') != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
 bool logHas(const RecordingLog& log, const std::string& text)
 {
     for (const std::string& call : log.calls) {
@@ -123,7 +146,7 @@ TEST_F(ReferenceDatabase, RebuildFromTheSampleMakersHoldsEveryMakerGroupAndSecti
 
     // The old database is the backup, the temporary file is gone, and the log ends well.
     EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), old);
-    EXPECT_FALSE(fs::exists(referenceDatabaseTempPath()));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
     EXPECT_TRUE(m_services.messageBox.shown.empty());
     ASSERT_FALSE(m_services.log.calls.empty());
     EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
@@ -153,7 +176,7 @@ TEST_F(ReferenceDatabase, DamagedWorkbookMidwayKeepsTheOldDatabaseAndSaysSo)
     EXPECT_FALSE(rebuildReferenceDatabase());
 
     EXPECT_EQ(readWholeFile(target()), old);
-    EXPECT_FALSE(fs::exists(referenceDatabaseTempPath()));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
     EXPECT_FALSE(fs::exists(referenceDatabaseBackupPath()));
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
     const auto& message = m_services.messageBox.shown[0];
@@ -243,7 +266,7 @@ TEST_F(ReferenceDatabase, UpdateAfterAnImportReadsThatMakerAgainAndKeepsTheOther
         (std::vector<std::string> { "7|20|34|5|ACME Inc.", "7|20|35|5|ACME Inc." }));
     EXPECT_EQ(queryRows(target(), "SELECT * FROM [Oddíly] WHERE [Výrobce]=1002 ORDER BY [Podskupina] ASC").size(), 4u);
     EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), before);
-    EXPECT_FALSE(fs::exists(referenceDatabaseTempPath()));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
     EXPECT_TRUE(m_services.messageBox.shown.empty());
     ASSERT_FALSE(m_services.log.calls.empty());
     EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
@@ -278,7 +301,7 @@ TEST_F(ReferenceDatabase, AMakersListOfSheetsThatCannotBeReadKeepsTheOldDatabase
 
         EXPECT_FALSE(done) << "a maker whose sheets nobody could list is not a maker without sheets";
         EXPECT_EQ(readWholeFile(target()), old);
-        EXPECT_FALSE(fs::exists(referenceDatabaseTempPath()));
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
         ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
         EXPECT_EQ(m_services.messageBox.shown[0].text,
             "Do sešitu " + c.workbook + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až "
@@ -308,9 +331,297 @@ TEST_F(ReferenceDatabase, UpdateOfAnUnreadableDatabaseLeavesItAndSaysSo)
     EXPECT_FALSE(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }));
 
     EXPECT_EQ(readWholeFile(target()), old);
-    EXPECT_FALSE(fs::exists(referenceDatabaseTempPath()));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
     EXPECT_NE(m_services.messageBox.shown[0].text.find("zůstal beze změny"), std::string::npos);
+}
+
+TEST_F(ReferenceDatabase, UpdatesOfTwoProgramsAtOnceTakeTurnsAndEachLeavesTheDatabaseWhole)
+{
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
+    ASSERT_TRUE(rebuildReferenceDatabase());
+    constexpr int kRounds = 15;
+    // Two members importing into their makers' workbooks again and again, each bringing the database up to date.
+    const auto importer = [this](long maker) {
+        return [this, maker] {
+            m_services.messageBox.shown.clear();
+            const std::string workbook = m_folder.file(formatC("ZEV-%04ld.xls", maker));
+            const std::string mine = formatC("%ld|", maker);
+            for (int round = 1; round <= kRounds; ++round) {
+                const std::string where = "round " + std::to_string(round) + ": ";
+                if (!writeMakerSeven(workbook, 100 + round))
+                    return where + "cannot write " + workbook;
+                if (!updateReferenceDatabase({ workbook, maker })) {
+                    std::string said = where + "failed";
+                    for (const auto& message : m_services.messageBox.shown)
+                        said += " | " + message.text;
+                    return said;
+                }
+                // Whole after each: this maker's luminaires of this round, the other's and the samples' kept.
+                const auto rows = queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC");
+                const auto count = [&rows](const std::function<bool(const std::string&)>& which) {
+                    return std::count_if(rows.begin(), rows.end(), which);
+                };
+                const std::string own = mine + std::to_string(20000 + 100 + round);
+                if (rows.size() != 5 || count([&](const std::string& row) { return row == own; }) != 1
+                    || count([](const std::string& row) { return row.rfind("100", 0) == 0; }) != 3) {
+                    std::string said = where + "the database holds";
+                    for (const std::string& row : rows)
+                        said += " " + row;
+                    return said;
+                }
+            }
+            return std::string("done");
+        };
+    };
+    test::ChildWork seven(importer(7));
+    test::ChildWork eight(importer(8));
+    EXPECT_EQ(seven.answer(), "done");
+    EXPECT_EQ(eight.answer(), "done");
+
+    const std::string last = std::to_string(20000 + 100 + kRounds);
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "7|" + last, "8|" + last, "1001|20001", "1002|20001", "1002|20002" }));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+/** The login name of the user. */
+std::string loginName(uid_t user)
+{
+    const passwd* entry = ::getpwuid(user);
+    return entry ? entry->pw_name : std::to_string(user);
+}
+
+TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTakesLong)
+{
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 34));
+    // The turn held by another user's program where the machine has one, else by another program of this user's.
+    const std::optional<test::Team> team = test::localTeam();
+    const std::optional<test::LocalUser> holder = team ? std::optional(team->second) : std::nullopt;
+    const std::string holderName = team ? team->second.name : loginName(::geteuid());
+    // Anyone who may read the folder may take its turn.
+    fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
+    const struct {
+        const char* name;
+        int seconds;
+        bool named;
+    } cases[] = { { "a short turn", 1, false }, { "a long one", 4, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services.log.calls.clear();
+        test::ChildWork other(
+            [&] {
+                FolderLock lock(m_folder.path());
+                for (int tries = 0; lock.tryTake() != FolderLock::Attempt::taken; ++tries) {
+                    if (tries > 500)
+                        return std::string("never taken");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                std::this_thread::sleep_for(std::chrono::seconds(c.seconds));
+                return std::string("held");
+            },
+            holder);
+        bool held = false;
+        for (int tries = 0; tries < 500 && !held; ++tries) {
+            held = folderLockHolder(m_folder.path()).has_value();
+            if (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(held) << other.answer();
+
+        EXPECT_TRUE(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }));
+
+        EXPECT_EQ(other.answer(), "held");
+        EXPECT_TRUE(m_services.messageBox.shown.empty());
+        EXPECT_EQ(logHas(m_services.log, "právě obnovuje"), c.named);
+        if (c.named) {
+            EXPECT_TRUE(logHas(m_services.log,
+                "line:Databázi odkazů \"" + target() + "\" právě obnovuje uživatel " + holderName + "; čekám, až skončí."));
+        }
+        ASSERT_FALSE(m_services.log.calls.empty());
+        EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
+    }
+}
+
+/** The message with the letters that make a temporary file's name its own replaced by "*". */
+std::string withoutTheTemporaryName(const std::string& text)
+{
+    static const std::regex letters(R"(ZEV-Odkazy\$\.[a-z0-9]{8}\.mdb)");
+    return std::regex_replace(text, letters, "ZEV-Odkazy$$.*.mdb");
+}
+
+TEST_F(ReferenceDatabase, AFullDiskIsNamedAndTheOldDatabaseStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a small disk";
+    const fs::path folder = m_folder.path() / "disk";
+    fs::create_directory(folder);
+    const test::SmallDisk disk(folder, "256k");
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
+        fs::copy_file(m_folder.path() / name, folder / name);
+    ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+    disk.fill();
+    const std::string database = referenceDatabasePath();
+    const std::vector<std::uint8_t> old = readWholeFile(database);
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(withoutTheTemporaryName(m_services.messageBox.shown[0].text),
+        "Nemohl jsem vytvořit dočasný soubor\n\"" + (folder / "ZEV-Odkazy$.*.mdb").string()
+            + "\",\nproto nemohu pokračovat.\nNa disku není dost volného místa.\n\nDatabáze odkazů nebyla obnovena, "
+              "původní soubor \""
+            + database + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(database), old);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+/** A data folder the team shares: two members and a user outside the team run rebuilds in it. */
+class SharedReferenceDatabase : public ReferenceDatabase {
+protected:
+    void SetUp() override
+    {
+        m_team = test::localTeam();
+        if (!m_team)
+            GTEST_SKIP() << "only the superuser can make the team's users";
+    }
+
+    /** The folder the team's with that mode, and in it the database of the owner, the team's with that mode; no backup. */
+    void share(mode_t folderMode, uid_t owner, mode_t mode)
+    {
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), folderMode), 0) << std::strerror(errno);
+        fs::copy_file(kShippedData / "ZEV-Odkazy.mdb", target(), fs::copy_options::overwrite_existing);
+        ASSERT_EQ(::chown(target().c_str(), owner, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(target().c_str(), mode), 0) << std::strerror(errno);
+        fs::remove(referenceDatabaseBackupPath());
+    }
+
+    /** Runs a rebuild, or the update of a maker, as the user with the umask: "done" or "failed", and the messages shown. */
+    std::string rebuildAs(const test::LocalUser& user, bool update, mode_t mask = 022)
+    {
+        return test::ChildWork(
+            [&] {
+                ::umask(mask);
+                m_services.messageBox.shown.clear();
+                const bool done = update ? updateReferenceDatabase({ m_folder.file("ZEV-1001.xls"), 1001 })
+                                         : rebuildReferenceDatabase();
+                std::string said = done ? "done" : "failed";
+                for (const auto& message : m_services.messageBox.shown)
+                    said += "|" + message.text;
+                return withoutTheTemporaryName(said);
+            },
+            user)
+            .answer();
+    }
+
+    static struct stat statusOf(const std::string& file)
+    {
+        struct stat status {};
+        EXPECT_EQ(::stat(file.c_str(), &status), 0) << file << ": " << std::strerror(errno);
+        return status;
+    }
+
+    std::optional<test::Team> m_team;
+};
+
+TEST_F(SharedReferenceDatabase, ARebuildOrAnUpdateByAMemberKeepsTheTeamsGroupAndMode)
+{
+    const struct {
+        const char* name;
+        bool update;
+        mode_t mask;
+    } cases[] = {
+        { "a rebuild", false, 022 },
+        { "an update", true, 022 },
+        { "a rebuild by a member whose files are private", false, 077 },
+        { "an update by a member whose files are private", true, 077 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Without the set-group bit a new file takes the member's own group.
+        share(0775, m_team->second.uid, 0664);
+        EXPECT_EQ(rebuildAs(m_team->first, c.update, c.mask), "done");
+        const struct stat rebuilt = statusOf(target());
+        EXPECT_EQ(rebuilt.st_uid, m_team->first.uid) << "a new database";
+        EXPECT_EQ(rebuilt.st_gid, m_team->group);
+        EXPECT_EQ(rebuilt.st_mode & 07777, 0664u);
+        EXPECT_EQ(statusOf(referenceDatabaseBackupPath()).st_uid, m_team->second.uid) << "the old one is the backup";
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    }
+    // One outside the team may not give the file the team's group: the database is rebuilt, and the user told.
+    share(0777, m_team->second.uid, 0666);
+    const struct group* team = ::getgrgid(m_team->group);
+    EXPECT_EQ(rebuildAs(m_team->outsider, false),
+        "done|Soubor " + target() + " je uložen, ale nemá už skupinu " + (team ? team->gr_name : "?")
+            + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
+    EXPECT_EQ(statusOf(target()).st_gid, m_team->outsider.gid);
+}
+
+TEST_F(SharedReferenceDatabase, AColleaguesLeftoverTemporaryFileInAStickyFolderIsInNobodysWay)
+{
+    share(01777, m_team->first.uid, 0664);
+    // A crashed rebuild of the colleague's left its file where the folder lets nobody else remove it.
+    const std::string leftover = m_folder.file("ZEV-Odkazy$.mdb");
+    std::ofstream(leftover) << "x";
+    ASSERT_EQ(::chown(leftover.c_str(), m_team->second.uid, m_team->second.gid), 0);
+
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> { "ZEV-Odkazy$.mdb" });
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
+TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
+{
+    const std::string backup = referenceDatabaseBackupPath();
+    const std::string kept = "\n\nDatabáze odkazů nebyla obnovena, původní soubor \"" + target() + "\" zůstal beze změny.";
+    const auto stickyRule = [&](const std::string& file) {
+        return "Soubor \"" + file + "\" patří uživateli " + m_team->second.name
+            + " a složka má příznak sticky: cizí soubor v ní smí přejmenovat, nahradit nebo smazat jen jeho vlastník "
+              "nebo vlastník složky. Databázi odkazů teď může obnovit tento uživatel; aby to mohl kdokoli z týmu, "
+              "odeberte složce příznak sticky (chmod -t).";
+    };
+    const auto notRenamed = "failed|Databázi odkazů \"" + target() + "\" nelze přejmenovat na \"" + backup + "\".\n";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t owner;
+        bool colleaguesBackup;
+        std::string message;
+    } cases[] = {
+        { "a folder the member may not write", 0755, m_team->second.uid, false,
+            "failed|Nemohl jsem vytvořit dočasný soubor\n\"" + m_folder.file("ZEV-Odkazy$.*.mdb")
+                + "\",\nproto nemohu pokračovat.\nChybí oprávnění k zápisu do složky." + kept },
+        { "a colleague's database in a sticky folder", 01777, m_team->second.uid, false,
+            notRenamed + stickyRule(target()) + kept },
+        { "a colleague's backup in a sticky folder", 01777, m_team->first.uid, true,
+            notRenamed + stickyRule(backup) + kept },
+    };
+    for (const bool update : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (update ? ", an update" : ", a rebuild"));
+            share(c.folderMode, c.owner, 0664);
+            if (c.colleaguesBackup) {
+                fs::copy_file(target(), backup);
+                ASSERT_EQ(::chown(backup.c_str(), m_team->second.uid, m_team->second.gid), 0);
+            }
+            const std::vector<std::uint8_t> old = readWholeFile(target());
+
+            EXPECT_EQ(rebuildAs(m_team->first, update), c.message);
+
+            EXPECT_EQ(readWholeFile(target()), old);
+            EXPECT_EQ(statusOf(target()).st_uid, c.owner);
+            EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        }
+    }
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

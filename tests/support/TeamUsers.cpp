@@ -56,21 +56,23 @@ std::optional<Team> localTeam()
     return Team { teamGroup, *first, *second, *outsider };
 }
 
-std::string asUser(const LocalUser& user, const std::function<std::string()>& work)
+ChildWork::ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user)
 {
     int answer[2];
     if (::pipe(answer) != 0)
-        return "<ended badly>";
-    const pid_t child = ::fork();
-    if (child == 0) {
+        return;
+    m_child = ::fork();
+    if (m_child == 0) {
         ::close(answer[0]);
-        std::vector<gid_t> groups(64);
-        int count = static_cast<int>(groups.size());
-        if (::getgrouplist(user.name.c_str(), user.gid, groups.data(), &count) < 0
-            || ::setgroups(static_cast<std::size_t>(count), groups.data()) != 0 || ::setgid(user.gid) != 0
-            || ::setuid(user.uid) != 0)
-            ::_exit(2);
-        ::umask(022);
+        if (user) {
+            std::vector<gid_t> groups(64);
+            int count = static_cast<int>(groups.size());
+            if (::getgrouplist(user->name.c_str(), user->gid, groups.data(), &count) < 0
+                || ::setgroups(static_cast<std::size_t>(count), groups.data()) != 0 || ::setgid(user->gid) != 0
+                || ::setuid(user->uid) != 0)
+                ::_exit(2);
+            ::umask(022);
+        }
         const std::string text = work();
         std::size_t written = 0;
         while (written < text.size()) {
@@ -82,20 +84,41 @@ std::string asUser(const LocalUser& user, const std::function<std::string()>& wo
         ::_exit(0);
     }
     ::close(answer[1]);
+    if (m_child < 0)
+        ::close(answer[0]);
+    else
+        m_answer = answer[0];
+}
+
+ChildWork::~ChildWork()
+{
+    (void)answer();
+}
+
+std::string ChildWork::answer()
+{
+    if (m_child < 0)
+        return "<ended badly>";
     std::string text;
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = ::read(answer[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    while ((n = ::read(m_answer, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
         if (n > 0)
             text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(answer[0]);
+    ::close(m_answer);
     int status = 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    m_child = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<ended badly>";
     return text;
+}
+
+std::string asUser(const LocalUser& user, const std::function<std::string()>& work)
+{
+    return ChildWork(work, user).answer();
 }
 
 std::string pythonAsUser(int firstArgument)

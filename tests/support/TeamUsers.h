@@ -31,6 +31,26 @@ struct Team {
 [[nodiscard]] std::optional<Team> localTeam();
 
 /**
+ * Work running in a child process from its start, as the user when one is
+ * given (its own group and all its groups, the umask 022); several run at
+ * once. What the work returned is collected by answer.
+ */
+class ChildWork {
+public:
+    explicit ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user = std::nullopt);
+    ~ChildWork();
+    ChildWork(const ChildWork&) = delete;
+    ChildWork& operator=(const ChildWork&) = delete;
+
+    /** Waits for the work to end; what it returned, or "<ended badly>" when it did not end well. */
+    [[nodiscard]] std::string answer();
+
+private:
+    pid_t m_child = -1;
+    int m_answer = -1;
+};
+
+/**
  * Runs the work in a child process as the user (its own group and all its
  * groups) and returns what the work returned; a work that does not end
  * well returns "<ended badly>".

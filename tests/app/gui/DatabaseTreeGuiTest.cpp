@@ -4,10 +4,12 @@
 
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
+#include "support/TeamUsers.h"
 #include "support/gui/ShippedDataProgram.h"
 #include "support/gui/UserInput.h"
 #include "support/WorkbookFixture.h"
 
+#include "app/bars/CInfoBar.h"
 #include "app/frame/CMainFrame.h"
 #include "app/tree/CWorkspaceBar.h"
 #include "catalogue/ReferenceDatabase.h"
@@ -15,6 +17,8 @@
 #include "catalogue/ui/CLuminaireDatabaseDialog.h"
 #include "catalogue/ui/MakerDatabaseEditor.h"
 #include "grid/GridWidget.h"
+#include "platform/FileIo.h"
+#include "platform/FolderLock.h"
 #include "platform/ProfileStore.h"
 
 #include <QApplication>
@@ -23,11 +27,19 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +230,51 @@ TEST(DatabaseTreeGui, RebuildListMakersOpenTheDialogAndTheEditor)
     doubleClickItem(tree, childNamed(luminaires, makerB), Qt::LeftButton);
     ASSERT_NE(tree.openDialog(), nullptr);
     EXPECT_EQ(tree.openDialog()->luminaireGrid()->grid().GetRowCount(), 3);
+}
+
+TEST(DatabaseTreeGui, ARebuildWaitsForAnotherProgramsAndTheLogSaysWhoHoldsItUp)
+{
+    kzev::test::ShippedDataProgram program;
+    ASSERT_TRUE(program.start(1200, 800));
+    const kzev::test::ShippedDataCopy& data = program.data();
+    CMainFrame& frame = program.frame();
+    // Another program of this user's updates the reference database of the folder for longer than a moment.
+    kzev::test::ChildWork other([&] {
+        kzev::FolderLock lock(data.path());
+        if (lock.tryTake() != kzev::FolderLock::Attempt::taken)
+            return std::string("not taken");
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        return std::string("held");
+    });
+    for (int tries = 0; tries < 500 && !kzev::folderLockHolder(data.path()); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(kzev::folderLockHolder(data.path()).has_value());
+    const std::vector<std::uint8_t> old = kzev::readWholeFile(data.path() / "ZEV-Odkazy.mdb");
+
+    frame.updateToolbarCommands();
+    QWidget* rebuild = frame.toolBar(239)->widgetForAction(frame.commandAction(32816));
+    ASSERT_NE(rebuild, nullptr);
+    QTest::mouseClick(rebuild, Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(other.answer(), "held");
+    EXPECT_TRUE(program.services().messageBox.shown.empty());
+    const passwd* me = ::getpwuid(::geteuid());
+    const std::string log = frame.infoBar()->LogText();
+    const std::string waiting = "Databázi odkazů \"" + (data.path() / "ZEV-Odkazy.mdb").string() + "\" právě obnovuje uživatel "
+        + (me ? me->pw_name : "?") + "; čekám, až skončí.";
+    EXPECT_NE(log.find(waiting), std::string::npos) << log;
+    EXPECT_NE(log.find("O.K.", log.find(waiting)), std::string::npos) << "rebuilt once the other ended";
+    EXPECT_EQ(kzev::readWholeFile(data.path() / "ZEV-Odkazy.mdb.bak"), old);
+    // The user scrolls the log back to the line.
+    QPlainTextEdit* edit = frame.infoBar()->LogEdit();
+    QScrollBar* scroll = edit->verticalScrollBar();
+    for (int steps = 0; steps < 40 && scroll->value() > 0
+         && !edit->cursorForPosition(QPoint(4, 4)).block().text().startsWith(QString::fromUtf8("Databázi odkazů"));
+         ++steps)
+        QTest::keyClick(scroll, Qt::Key_Up);
+    QApplication::processEvents();
+    kzev::test::saveShot(*frame.infoBar(), "reference_database_wait_log.png");
 }
 
 TEST(DatabaseEditor, ConfiguredCommandAndGenuineWorkbooks)

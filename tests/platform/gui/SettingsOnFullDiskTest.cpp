@@ -3,6 +3,7 @@
 // The full disk is a small memory file system, which only the superuser can mount.
 
 #include "support/FakeServices.h"
+#include "support/SmallDisk.h"
 #include "support/WorkbookFixture.h"
 
 #include "platform/FileIo.h"
@@ -15,48 +16,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
-/** A small memory file system mounted on the folder while it lives. */
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::filesystem::path& folder)
-        : m_folder(folder)
-    {
-        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-        m_error = m_mounted ? 0 : errno;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    [[nodiscard]] bool mounted() const { return m_mounted; }
-    [[nodiscard]] int error() const { return m_error; }
-
-    /** Fills what is left of the disk with one file. */
-    void fill() const
-    {
-        std::ofstream filler(m_folder / "vypln", std::ios::binary);
-        const std::string block(4096, 'x');
-        for (int k = 0; k < 64 && filler; ++k)
-            filler << block << std::flush;
-    }
-
-private:
-    std::filesystem::path m_folder;
-    bool m_mounted = false;
-    int m_error = 0;
-};
+using kzev::test::SmallDisk;
 
 void letTheEventLoopRun()
 {

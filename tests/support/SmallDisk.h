@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/mount.h>
+
+namespace kzev::test {
+
+/** A small memory file system mounted on the folder while it lives; only the superuser can mount it. */
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& folder, const std::string& size = "64k")
+        : m_folder(folder)
+    {
+        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        m_error = m_mounted ? 0 : errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+    [[nodiscard]] int error() const { return m_error; }
+
+    /** Fills what is left of the disk with one file. */
+    void fill() const
+    {
+        std::ofstream filler(m_folder / "vypln", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int k = 0; k < 4096 && filler; ++k)
+            filler << block << std::flush;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+} // namespace kzev::test
