@@ -488,10 +488,12 @@ TEST_F(ResultLayersTest, IsolinesAndSummaryFollowTheFiguresWhenTheyChange)
     EXPECT_EQ(limitLineX(), at(2.5, 0.0, 0.85).x);
     EXPECT_NE(summary().find("Emax: 2000"), std::string::npos) << summary();
 
-    // The artificial light switched off in the area's view settings leaves no line and no summary.
+    // The artificial light switched off in the area's view settings leaves no line, and a summary of a
+    // dark area: its zeros, and a dash for the ratio that cannot be formed.
     area.m_viewSettings.m_artificialOff = 1;
     EXPECT_EQ(limitLineX(), std::nullopt);
-    EXPECT_EQ(summary(), "");
+    EXPECT_NE(summary().find("Emax: 0.0"), std::string::npos) << summary();
+    EXPECT_NE(summary().find("R=Emin/Emed: \u2013"), std::string::npos) << summary();
 
     // An undo puts back the area as it was, into the same place.
     area = original;
