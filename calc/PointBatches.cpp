@@ -194,21 +194,26 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
             if (!timed)
                 last = std::min(last, from + kUntimedPointsPerThread * threads);
         }
+        bool ranShared = false;
         if (ok && from < last) {
             // A first batch cut short until its points are timed belongs to a pass found worth sharing.
             if (shareable(last - from) || (first && !timed)) {
                 double busy = 0.0;
                 anyShared = true;
+                ranShared = true;
                 ok = runner.shared(from, last, secondsPerPoint, busy);
-                if (!timed || first) {
-                    secondsPerPoint = busy / static_cast<double>(last - from);
-                    timed = true;
-                }
+                // Each batch tells what a point costs now: the points of a pass may grow dear.
+                secondsPerPoint = busy / static_cast<double>(last - from);
+                timed = true;
             } else {
                 ok = runner.serial(from, last);
             }
         }
         const double took = Seconds(Clock::now() - started).count();
+        // A batch run on this thread alone tells it too, so that points grown dear are shared from the next
+        // batch on rather than left on this thread for the rest of the pass.
+        if (!ranShared && timed && last > next)
+            secondsPerPoint = took / static_cast<double>(last - next);
         serialSeconds += took;
         if (!ok)
             return BatchOutcome::failed;

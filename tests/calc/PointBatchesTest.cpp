@@ -100,6 +100,36 @@ TEST(PointBatches, PointsDearerThanABatchAreSharedOneAThread)
     EXPECT_GE(fakes.pump.calls, 3) << "the window is served in the course of the pass";
 }
 
+// The elements of a surface that the held window did not reach are far dearer than those before them
+// in the same pass: once a batch shows the points grown dear, the rest of the pass is shared, not left
+// on the calling thread because its first points were cheap.
+TEST(PointBatches, PointsThatGrowDearInTheCourseOfAPassAreSharedFromTheNextBatchOn)
+{
+    {
+        // The pass before was cheap, as a surface's turn of held elements is.
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        FakeServices fakes;
+        ASSERT_EQ(runPointBatches(1, 1'000, [](std::size_t) { return true; }), BatchOutcome::done);
+    }
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 4);
+    FakeServices fakes;
+    constexpr std::size_t kCheap = 100;
+    constexpr std::size_t kDear = 700;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<std::size_t> dearElsewhere { 0 };
+    std::int32_t step = 0;
+    const BatchOutcome outcome = runPointBatches(1 + kDear / kCheap, kCheap, step, [&](std::size_t index) {
+        if (index < kCheap)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::this_thread::get_id() != caller)
+            dearElsewhere.fetch_add(1);
+        return true;
+    });
+    EXPECT_EQ(outcome, BatchOutcome::done);
+    EXPECT_GT(dearElsewhere.load(), kDear / 4) << "the dear points after the first batch that found them dear";
+}
+
 // The system may hold up the first points of a pass while they are timed: a long pass on one thread
 // then tells the next pass what its points really cost, so a short one that follows is not shared.
 TEST(PointBatches, OnePointHeldUpDoesNotMakeTheNextShortPassShared)
