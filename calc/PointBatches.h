@@ -26,7 +26,7 @@ enum class BatchOutcome {
  *
  * The first batch is the first row (cut when it would take too long). Its
  * first points, run on the calling thread, tell what a point costs; later
- * batches are sized from what the one before took. Work too small to be worth
+ * batches are sized, and shared or not, by what the one before took. Work too small to be worth
  * waking the other cores (a small area, a surface of a few elements) stays on
  * the calling thread.
  *
