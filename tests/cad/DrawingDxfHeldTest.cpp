@@ -8,6 +8,7 @@
 
 #include "cad/drawing/CadCommandProcessor.h"
 #include "cad/drawing/DrawingDxf.h"
+#include "cad/ReadDrawing.h"
 #include "support/DrawingProgram.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +52,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    CadDrawing read(const std::filesystem::path& path)
-    {
-        std::string error;
-        std::optional<CadDrawing> drawing = readDrawingDxf(path, error);
-        EXPECT_TRUE(drawing) << error;
-        return drawing ? std::move(*drawing) : CadDrawing {};
-    }
+    static CadDrawing read(const std::filesystem::path& path) { return test::readDrawing(path); }
     std::filesystem::path held()
     {
         const auto file = folder / "pudorys.dxf";

@@ -4,6 +4,7 @@
 
 #include "cad/ForeignDrawing.h"
 #include "cad/drawing/DrawingDxf.h"
+#include "cad/ReadDrawing.h"
 #include "support/DrawingProgram.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    CadDrawing read(const std::filesystem::path& path)
-    {
-        std::string error;
-        std::optional<CadDrawing> drawing = readDrawingDxf(path, error);
-        EXPECT_TRUE(drawing) << error;
-        return drawing ? std::move(*drawing) : CadDrawing {};
-    }
+    static CadDrawing read(const std::filesystem::path& path) { return test::readDrawing(path); }
 
     std::filesystem::path folder;
 };

@@ -189,6 +189,21 @@ protected:
         return {};
     }
 
+    /** The text of the project exported to PDF from the menu into a folder of the build's; empty when none. */
+    QString exportedPdfText(const std::string& folderName)
+    {
+        const std::filesystem::path folder = std::filesystem::path(KZEV_BINARY_DIR) / folderName;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path pdf = folder / "hala.pdf";
+        bool answered = false;
+        {
+            const auto answering = kzev::test::answerFileDialog(pdf.string(), answered);
+            clickMenuItem(frame(), frame().commandAction(kExportPdf), QStringLiteral("&Soubor"));
+        }
+        return answered ? kzev::test::pdfText(pdf) : QString();
+    }
+
     /** The summary line of an area as a complete calculation gave it. */
     std::string summaryOf(const CWorkSystem& area)
     {
@@ -374,18 +389,8 @@ TEST_F(HallDesignerGui, AnAreaTheRunSkippedAfterTheLightingChangedShowsNoFigures
     EXPECT_NE(html.find(kzev::formatC("%1.1lf", kzev::storedSummaryFigures(night).mean)), std::string::npos);
 
     // Nor does the printed report, exported to PDF from the menu.
-    const std::filesystem::path folder = std::filesystem::path(KZEV_BINARY_DIR) / "hall_stale_area_print";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path pdf = folder / "hala.pdf";
-    bool answered = false;
-    {
-        const auto answering = kzev::test::answerFileDialog(pdf.string(), answered);
-        clickMenuItem(frame(), frame().commandAction(kExportPdf), QStringLiteral("&Soubor"));
-    }
-    ASSERT_TRUE(answered);
-    const QString printed = kzev::test::pdfText(pdf);
-    ASSERT_FALSE(printed.isEmpty()) << "pdftotext (poppler-utils) read nothing";
+    const QString printed = exportedPdfText("hall_stale_area_print");
+    ASSERT_FALSE(printed.isEmpty()) << "no PDF written, or pdftotext (poppler-utils) read nothing";
     EXPECT_FALSE(kzev::test::holdsWords(printed, staleLine)) << staleLine;
     EXPECT_FALSE(kzev::test::holdsWords(printed, "Střední hodnota " + staleMean)) << staleMean;
     EXPECT_TRUE(kzev::test::holdsWords(
@@ -416,18 +421,8 @@ TEST_F(HallDesignerGui, AHallWithEveryLuminaireOffShowsItsZerosAndNoUniformityOn
     const std::string html = report.compose({ 0 }, 0).text();
     EXPECT_NE(html.find("Rovnoměrnost \u2013"), std::string::npos) << "the uniformity reads a dash";
 
-    const std::filesystem::path folder = std::filesystem::path(KZEV_BINARY_DIR) / "hall_dark_print";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path pdf = folder / "hala.pdf";
-    bool answered = false;
-    {
-        const auto answering = kzev::test::answerFileDialog(pdf.string(), answered);
-        clickMenuItem(frame(), frame().commandAction(kExportPdf), QStringLiteral("&Soubor"));
-    }
-    ASSERT_TRUE(answered);
-    const QString printed = kzev::test::pdfText(pdf);
-    ASSERT_FALSE(printed.isEmpty()) << "pdftotext (poppler-utils) read nothing";
+    const QString printed = exportedPdfText("hall_dark_print");
+    ASSERT_FALSE(printed.isEmpty()) << "no PDF written, or pdftotext (poppler-utils) read nothing";
     EXPECT_TRUE(kzev::test::holdsWords(printed, "Rovnoměrnost Emin/Em \u2013 Rovnoměrnost Emin/Emax \u2013"));
     EXPECT_FALSE(kzev::test::holdsWords(printed, "Emin/Em 0.00"));
 }
