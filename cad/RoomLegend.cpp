@@ -44,12 +44,11 @@ RoomLegendRow areaRow(std::int32_t roomIndex, std::int32_t areaIndex, const Area
         return row;
     }
     row.cells[3] = shown;
-    // The uniformity divides by the mean as it is shown, not by the stored one.
+    // The uniformity divides by the mean as it is shown, not by the stored one. A ratio a dark area
+    // cannot form reads "–", as on the plan, in print and in the report.
     const double mean = cadNumber(shown).value_or(0.0);
-    if (std::fabs(mean) > 0.0001)
-        row.cells[4] = FormatAdaptive(resultValue(area) / mean);
-    if (area.m_maintenanceRatio > 0.0001)
-        row.cells[5] = FormatAdaptive(area.m_maintenanceRatio);
+    row.cells[4] = std::fabs(mean) > 0.0001 ? FormatAdaptive(resultValue(area) / mean) : std::string("\u2013");
+    row.cells[5] = area.m_maintenanceRatio > 0.0001 ? FormatAdaptive(area.m_maintenanceRatio) : std::string("\u2013");
     return row;
 }
 

@@ -76,7 +76,7 @@ TEST_F(RoomLegendTest, ListsRoomsAndTheirShownAreasWithTheirResults)
         { 0, -1, { "101", "1.2", "Kancelář A.1", "", "", "", "" } },
         { 0, 0, { "", "", "Stůl", "352", "0.51", "0.80", "" } },
         { 0, 1, { "", "", "Oslnění", "", "", "", "19.0" } },
-        { 0, 3, { "", "", "Tma", "0.00", "", "", "" } },
+        { 0, 3, { "", "", "Tma", "0.00", "\u2013", "\u2013", "" } }, // a dark area forms no ratio
         { 2, -1, { "102", "", "Sklad", "", "", "", "" } }, // no results yet: no areas
     };
     ASSERT_EQ(rows.size(), expected.size());

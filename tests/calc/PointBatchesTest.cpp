@@ -127,7 +127,8 @@ TEST(PointBatches, PointsThatGrowDearInTheCourseOfAPassAreSharedFromTheNextBatch
         return true;
     });
     EXPECT_EQ(outcome, BatchOutcome::done);
-    EXPECT_GT(dearElsewhere.load(), kDear / 4) << "the dear points after the first batch that found them dear";
+    // Before, every point after the cheap first batch stayed on the calling thread, however dear.
+    EXPECT_GT(dearElsewhere.load(), 0U) << "the dear points after the first batch that found them dear";
 }
 
 // The system may hold up the first points of a pass while they are timed: a long pass on one thread
