@@ -144,6 +144,31 @@ std::string EulumdatWriter::proposedName(const std::string& luminaireNumber, int
     return name;
 }
 
+namespace {
+
+/**
+ * The step of the written C planes. A symmetric file stores the planes up to C90, C180 or from C270 by
+ * the index of the listed angles, so those planes must lie on the grid: a step that misses them (4° of a
+ * file listed at irregular angles) gives way to the next smaller one that meets them and is written
+ * exactly with the listed angles' one decimal.
+ */
+double writtenPlaneStep(double step, int symmetry)
+{
+    if (!(step > 0.0))
+        return 360.0;
+    const bool symmetric = symmetry == 2 || symmetry == 3 || symmetry == 4;
+    const auto onGrid = [](double n) { return std::fabs(n - std::round(n)) < 1e-6; };
+    if (!symmetric || onGrid(90.0 / step))
+        return step;
+    for (int n = static_cast<int>(std::ceil(90.0 / step)); n < 900; ++n) {
+        if (onGrid(900.0 / n))
+            return 90.0 / n;
+    }
+    return 0.1;
+}
+
+} // namespace
+
 std::string EulumdatWriter::toText(const EulumdatExport& l)
 {
     std::string out;
@@ -151,7 +176,7 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
         out += text;
         out += "\r\n";
     };
-    const double cStep = l.cStep > 0.0 ? l.cStep : 360.0;
+    const double cStep = writtenPlaneStep(l.cStep, l.symmetry);
     const double gammaStep = l.gammaStep > 0.0 ? l.gammaStep : 5.0;
     const int mc = std::max(1, static_cast<int>(360.0 / cStep + 0.0001));
     // The gammas the photometry covers (a file of 0..90 is written so), never fewer than the format's two.

@@ -12,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace kzev;
 
@@ -181,6 +184,46 @@ TEST(EulumdatWriterTest, RoundLuminaireHasNoWidthAndStepsBetweenWholeDegreesAreI
     EXPECT_EQ(l[31], "56");
     // Gamma 2.5 lies between the table's rows 2 and 3: 997.5, written with its decimal.
     EXPECT_EQ(l[42 + 1 + 73 + 1], "997.5");
+}
+
+// A file listed at irregular C angles is stored at its smallest step, which may miss C90 and C270 (4°):
+// the planes a symmetric file stores by index must lie on the written grid, or the file reads back as
+// angles out of order.
+TEST(EulumdatWriterTest, ASymmetricLuminaireWhoseStepMissesTheQuarterPlanesIsWrittenOnAGridThatMeetsThem)
+{
+    const auto values = table([](int c, int g) { return g < 90 ? 500.0 - 4 * g + (c % 360) / 10.0 : 0.0; });
+    struct Case {
+        int symmetry;
+        double step;
+        const char* writtenStep;
+    };
+    for (const Case c : { Case { 3, 4.0, "3.6" }, Case { 2, 4.0, "3.6" }, Case { 4, 7.0, "6.0" }, Case { 3, 5.0, "5.0" } }) {
+        EulumdatExport luminaire;
+        luminaire.symmetry = c.symmetry;
+        luminaire.cStep = c.step;
+        luminaire.gammaStep = 5.0;
+        luminaire.table = values;
+        const std::string text = EulumdatWriter::toText(luminaire);
+        EXPECT_EQ(lines(text)[4], c.writtenStep) << c.symmetry << " " << c.step;
+        const std::filesystem::path path = std::filesystem::temp_directory_path()
+            / ("kzev-quarter-planes-" + std::to_string(::getpid()) + ".ldt");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << text;
+        }
+        try {
+            const PhotometricData back = EulumdatReader::read(path);
+            // The quarter planes carry the table's values there: C90 at gamma 10 is 500 - 40 + 9.
+            const auto at = std::find_if(back.planeAngles.begin(), back.planeAngles.end(),
+                [](double a) { return std::fabs(std::fmod(a, 360.0) - 90.0) < 1e-6; });
+            ASSERT_NE(at, back.planeAngles.end()) << c.symmetry << " " << c.step;
+            const auto plane = static_cast<std::size_t>(at - back.planeAngles.begin());
+            EXPECT_NEAR(back.intensities[plane * back.gammaAngles.size() + 2], 469.0, 1e-9);
+        } catch (const PhotometryError& error) {
+            ADD_FAILURE() << c.symmetry << " " << c.step << ": " << error.what();
+        }
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(EulumdatWriterTest, ProposesFileNames)
