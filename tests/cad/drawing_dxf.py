@@ -340,21 +340,14 @@ def holds(path):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "make":
-        make(sys.argv[2])
-    elif sys.argv[1] == "blocks":
-        blocks(sys.argv[2])
-    elif sys.argv[1] == "attributes":
-        attributes(sys.argv[2])
-    elif sys.argv[1] == "attribs":
-        attribs(sys.argv[2])
-    elif sys.argv[1] == "kept":
-        kept(sys.argv[2])
-    elif sys.argv[1] == "door":
-        door(sys.argv[2])
-    elif sys.argv[1] == "held":
-        held(sys.argv[2])
-    elif sys.argv[1] == "holds":
-        holds(sys.argv[2])
-    else:
-        listing(sys.argv[2])
+    commands = {
+        "make": make,
+        "blocks": blocks,
+        "attributes": attributes,
+        "attribs": attribs,
+        "kept": kept,
+        "door": door,
+        "held": held,
+        "holds": holds,
+    }
+    commands.get(sys.argv[1], listing)(sys.argv[2])

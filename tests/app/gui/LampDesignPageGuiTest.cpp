@@ -51,6 +51,17 @@ CDialogLamps* openOfficeLampSheet(CKzevApp& app)
     return qobject_cast<CDialogLamps*>(frame.m_pLampSheet);
 }
 
+/** The same sheet with its design page shown, its tab clicked. */
+CDialogLamps* openOfficeDesignPage(CKzevApp& app)
+{
+    CDialogLamps* sheet = openOfficeLampSheet(app);
+    if (!sheet)
+        return nullptr;
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    click(tabs, tabs->tabRect(1).center());
+    return sheet;
+}
+
 } // namespace
 
 TEST(LampDesignPageGui, OfficeLaidOutByCountsOnTheDesignPage)
@@ -102,11 +113,9 @@ TEST(LampDesignPageGui, GridsLargerThanAProjectHoldsAreNotLaidOut)
     kzev::test::ScriptedMessageBox messages;
     const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
     CKzevApp app;
-    CDialogLamps* sheet = openOfficeLampSheet(app);
+    CDialogLamps* sheet = openOfficeDesignPage(app);
     ASSERT_NE(sheet, nullptr);
     CKzevDoc& document = *kzev::theDocument();
-    QTabBar* tabs = sheet->tabs()->tabBar();
-    click(tabs, tabs->tabRect(1).center());
     CLampSystemDialog& page = *sheet->regularPage();
     ASSERT_EQ(page.field(kzev::DesignField::Count2)->text(), QStringLiteral("3"));
 
@@ -161,11 +170,9 @@ TEST(LampDesignPageGui, DistributeAfterTheLumenCountSaysWhatItGivesAndZpetTakesI
 {
     kzev::test::FakeServices services;
     CKzevApp app;
-    CDialogLamps* sheet = openOfficeLampSheet(app);
+    CDialogLamps* sheet = openOfficeDesignPage(app);
     ASSERT_NE(sheet, nullptr);
     CKzevDoc& document = *kzev::theDocument();
-    QTabBar* tabs = sheet->tabs()->tabBar();
-    click(tabs, tabs->tabRect(1).center());
     CLampSystemDialog& page = *sheet->regularPage();
     const CLampSystem before = document.m_rooms[0].m_lampSystems[0];
 
@@ -209,10 +216,8 @@ TEST(LampDesignPageGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillE
     kzev::test::ScriptedMessageBox messages;
     const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
     CKzevApp app;
-    CDialogLamps* sheet = openOfficeLampSheet(app);
+    CDialogLamps* sheet = openOfficeDesignPage(app);
     ASSERT_NE(sheet, nullptr);
-    QTabBar* tabs = sheet->tabs()->tabBar();
-    click(tabs, tabs->tabRect(1).center());
     CLampSystemDialog& page = *sheet->regularPage();
     QLineEdit* count = page.field(kzev::DesignField::LumenCount);
     QLineEdit* em = page.field(kzev::DesignField::Em);
