@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -104,17 +103,6 @@ std::string tempStem()
 {
     const std::string target = referenceDatabasePath();
     return target.substr(0, target.rfind('.')) + "$";
-}
-
-/** Letters no other run picks at the same time. */
-std::string randomLetters()
-{
-    static thread_local std::mt19937_64 random { std::random_device {}() };
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string letters(8, ' ');
-    for (char& c : letters)
-        c = kLetters[random() % (sizeof kLetters - 1)];
-    return letters;
 }
 
 /** Why a data file could not be made or written: the file beside it in the way and its owner, or the system's error. */
@@ -350,7 +338,7 @@ bool Rebuild::createFile()
 {
     const std::string stem = tempStem();
     for (int attempt = 0; attempt < 100 && !m_made; ++attempt) {
-        m_temp = stem + "." + randomLetters() + ".mdb";
+        m_temp = stem + "." + randomNameLetters() + ".mdb";
         std::error_code error;
         const bool taken = fs::exists(fs::symlink_status(m_temp, error));
         m_made = m_references.Create(m_temp, {}) != 0;

@@ -125,16 +125,11 @@ std::filesystem::path finalTarget(const std::filesystem::path& path)
  */
 TemporaryFile createBeside(const std::filesystem::path& path)
 {
-    static thread_local std::mt19937_64 random { std::random_device {}() };
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(8, ' ');
-        for (char& c : suffix)
-            c = kLetters[random() % (sizeof kLetters - 1)];
-        const std::string name = (folder / ("." + path.filename().string() + "." + suffix)).string();
+        const std::string name = (folder / ("." + path.filename().string() + "." + randomNameLetters())).string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return TemporaryFile(fd, name);
@@ -454,6 +449,16 @@ void writePrivateFile(const std::filesystem::path& path, const std::vector<std::
     // The rename replaces whatever stands at the name, a link included, and never writes through it.
     // The program's own exchange files are written again when needed: an unflushed folder costs nothing.
     (void)replaceWith(path, bytes, 0600);
+}
+
+std::string randomNameLetters()
+{
+    static thread_local std::mt19937_64 random { std::random_device {}() };
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string letters(8, ' ');
+    for (char& c : letters)
+        c = kLetters[random() % (sizeof kLetters - 1)];
+    return letters;
 }
 
 } // namespace kzev

@@ -107,6 +107,9 @@ private:
  */
 [[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd);
 
+/** Eight letters and digits for the name of a file of one run's own, which no other run picks at the same time. */
+[[nodiscard]] std::string randomNameLetters();
+
 /** Returns the whole content of the file; throws FileError when it is not a regular file that can be read. */
 [[nodiscard]] std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 
