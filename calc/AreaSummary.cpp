@@ -1,11 +1,13 @@
 #include "calc/AreaSummary.h"
 
+#include "calc/PointAtPlace.h"
 #include "calc/RoadFieldGrid.h"
 #include "model/CRoom.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kzev {
@@ -75,10 +77,19 @@ void mergeRoadLanes(CRoom& room)
             continue;
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
         CWorkSystem& target = room.m_workSystems[targetIndex];
-        const std::size_t n = std::min(source.m_points.size(), target.m_points.size());
-        for (std::size_t p = 0; p < n; ++p) {
+        // By place: a lane may list the carriageway's points in another order, or hold others besides.
+        const PointAtPlace carriagewayPoint(target);
+        const auto perRow = static_cast<std::size_t>(std::max(source.m_count2, 0));
+        for (std::size_t p = 0; perRow > 0 && p < source.m_points.size(); ++p) {
+            // A point inside an obstacle has no luminance of this run.
+            if (source.m_points[p].m_off == 1)
+                continue;
+            const std::optional<std::size_t> at = carriagewayPoint(source.PointPosition(
+                static_cast<std::int32_t>(p / perRow), static_cast<std::int32_t>(p % perRow)));
+            if (!at)
+                continue;
             const double lane = source.m_points[p].value(CPointCalc::kRoadLuminance);
-            double& carriageway = target.m_points[p].value(CPointCalc::kRoadLuminance);
+            double& carriageway = target.m_points[*at].value(CPointCalc::kRoadLuminance);
             if (lane < carriageway)
                 carriageway = lane;
         }
@@ -165,24 +176,23 @@ void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdInc
 
     if (!roads)
         return;
-    // A field the pass does not reach (a lane, an area without the flag, no basis) shows that TI was not computed.
+    // A field the pass does not reach (a lane, an area without the flag, no basis, figures not current) shows
+    // that TI was not computed.
     for (CWorkSystem& area : room.m_workSystems) {
         area.m_thresholdIncrement = CPointCalc::kNotComputed;
-        if (area.m_tiFlag != 0 && thresholdIncrement)
+        if (area.m_tiFlag != 0 && area.m_resultsStale != 1 && thresholdIncrement)
             thresholdIncrement(room, area);
     }
     // Ul is a lane's figure, on its centre line: a carriageway with lanes of the lighting as it is takes
-    // their lowest, not one of its merged points.
+    // their lowest, not one of its merged points. A lane whose figures are not current gives nothing.
     std::vector<double> lanesUl(room.m_workSystems.size(), -1.0);
     for (const auto& [sourceIndex, targetIndex] : roadLanePairs(room)) {
-        if (sourceIndex == targetIndex)
-            continue;
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
+        if (sourceIndex == targetIndex || source.m_resultsStale == 1)
+            continue;
         CWorkSystem& target = room.m_workSystems[targetIndex];
-        if (source.m_resultsStale != 1) {
-            double& ul = lanesUl[targetIndex];
-            ul = ul < 0.0 ? source.m_longitudinalUniformity : std::min(ul, source.m_longitudinalUniformity);
-        }
+        double& ul = lanesUl[targetIndex];
+        ul = ul < 0.0 ? source.m_longitudinalUniformity : std::min(ul, source.m_longitudinalUniformity);
         target.m_uniformity = std::min(target.m_uniformity, source.m_uniformity);
         target.m_thresholdIncrement = std::max(target.m_thresholdIncrement, source.m_thresholdIncrement);
     }

@@ -24,8 +24,10 @@ using ThresholdIncrementPass = std::function<void(const CRoom& room, CWorkSystem
 [[nodiscard]] std::vector<std::pair<std::size_t, std::size_t>> roadLanePairs(const CRoom& room);
 
 /**
- * Gives every point of a carriageway field the least road luminance of the
- * same point over its lane fields.
+ * Gives every point of a carriageway field the least road luminance at the
+ * same place over its lane fields whose figures are current, however each
+ * field lists its points; a lane point at no place of the carriageway, or
+ * inside an obstacle, gives nothing.
  */
 void mergeRoadLanes(CRoom& room);
 
@@ -45,11 +47,11 @@ void summarizeArea(CWorkSystem& area);
  * The summaries of every visual-task area of the room, whatever its mode or
  * switched-off flag. A road project first merges the lanes into the
  * carriageways, and afterwards computes the threshold increment of the fields
- * that ask for it (through the pass given) and gathers the lanes' road figures
- * into the carriageways: the lowest U0, the highest TI, and the lowest Ul of
- * the lanes that hold figures of the lighting as it is (a carriageway without
- * such a lane keeps its own). A field whose threshold increment nothing computed
- * holds CPointCalc::kNotComputed.
+ * that ask for it and hold figures of the lighting as it is (through the pass
+ * given) and gathers the road figures of the lanes that hold such figures into
+ * the carriageways: the lowest U0, the highest TI and the lowest Ul (a
+ * carriageway without such a lane keeps its own Ul). A field whose threshold
+ * increment nothing computed holds CPointCalc::kNotComputed.
  */
 void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement = {});
 

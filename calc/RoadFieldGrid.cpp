@@ -17,18 +17,25 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
     grid.alongIsFirst = std::fabs(area.m_step1.x) >= std::fabs(area.m_step2.x);
     grid.alongCount = grid.alongIsFirst ? count1 : count2;
     grid.acrossCount = grid.alongIsFirst ? count2 : count1;
-    grid.alongStepX = grid.alongIsFirst ? area.m_step1.x : area.m_step2.x;
+    grid.alongStep = grid.alongIsFirst ? area.m_step1 : area.m_step2;
+    grid.acrossStep = grid.alongIsFirst ? area.m_step2 : area.m_step1;
+    // A field listed against the driving direction runs along the same road.
+    const double sign = grid.alongStep.x < 0.0 ? -1.0 : 1.0;
+    const CVector inPlan { sign * grid.alongStep.x, sign * grid.alongStep.y, 0.0 };
+    if (inPlan.Length() > 1e-12)
+        grid.axis = inPlan.Normalized();
     return grid;
 }
 
 std::size_t observerLine(const CWorkSystem& area, const RoadFieldGrid& grid)
 {
-    const CVector& across = grid.alongIsFirst ? area.m_step2 : area.m_step1;
+    // Distances across the road, square to its axis in plan, whichever way the field is turned.
+    const CVector square { -grid.axis.y, grid.axis.x, 0.0 };
     std::size_t nearest = 0;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (std::size_t j = 0; j < grid.acrossCount; ++j) {
-        const double y = area.m_origin.y + static_cast<double>(j) * across.y;
-        const double distance = std::fabs(y - area.m_cameraPosition.y);
+        const CVector line = area.m_origin + static_cast<double>(j) * grid.acrossStep;
+        const double distance = std::fabs(DotProduct(line - area.m_cameraPosition, square));
         if (distance < nearestDistance) {
             nearest = j;
             nearestDistance = distance;
@@ -40,13 +47,10 @@ std::size_t observerLine(const CWorkSystem& area, const RoadFieldGrid& grid)
 double longitudinalUniformity(const CWorkSystem& area)
 {
     const RoadFieldGrid grid = roadFieldGrid(area);
-    // A single line along the road is no lane's points across: no centre line to tell.
-    if (grid.acrossCount < 2)
-        return 0.0;
     const std::size_t line = observerLine(area, grid);
     double least = std::numeric_limits<double>::infinity();
     double most = 0.0;
-    for (std::size_t i = 0; i < grid.alongCount; ++i) {
+    for (std::size_t i = 0; i < grid.alongCount && grid.acrossCount > 0; ++i) {
         const std::size_t k = grid.index(i, line);
         if (k >= area.m_points.size())
             break;

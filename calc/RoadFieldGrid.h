@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CVector.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,15 +11,18 @@ namespace kzev {
 
 /**
  * A road field's points seen along the road, whichever way they are listed:
- * the road runs along x, the driving direction, so the step with the larger
- * x component is the one along it. Counts are those of the field, 0 for a
- * negative one.
+ * the road runs along the field's step that lies nearer the x axis, the
+ * driving direction; the field may be turned in plan. Counts are those of
+ * the field, 0 for a negative one.
  */
 struct RoadFieldGrid {
     bool alongIsFirst = true;
     std::size_t alongCount = 0;
     std::size_t acrossCount = 0;
-    double alongStepX = 0.0;
+    CVector alongStep { 1.0, 0.0, 0.0 };
+    CVector acrossStep { 0.0, 1.0, 0.0 };
+    /** Unit vector in plan along the road, towards +x (where the driving direction's 1 looks). */
+    CVector axis { 1.0, 0.0, 0.0 };
     std::size_t perRow = 0; // the field's count 2
 
     /** Index into the field's points of the point `along` steps along the road and `across` across it. */
@@ -38,9 +43,9 @@ struct RoadFieldGrid {
 
 /**
  * The longitudinal uniformity of a road field: the least road luminance over
- * the largest along the observer's centre line, points inside obstacles left
- * out; 0 when the field has fewer than two lines along the road, or the line
- * no point or no light.
+ * the largest along the observer's centre line (a field of one line has that
+ * line), points inside obstacles left out; 0 when the line has no point or
+ * no light.
  */
 [[nodiscard]] double longitudinalUniformity(const CWorkSystem& area);
 

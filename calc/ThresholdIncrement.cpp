@@ -51,15 +51,15 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
 
 /**
  * Continues a regular system by whole pitches along the road: n pitches of
- * at most 500 m before its first row and as many after its last. The field's
- * own luminaires keep their places, aim and switches; the added ones take the
- * system's common axes and the mode factors of the luminaire they repeat, so
- * the road beyond is lit as the modes light the field's stretch. A system
- * without a pitch along x stays as it is.
+ * at most 500 m along the road's axis before its first row and as many after
+ * its last. The field's own luminaires keep their places, aim and switches;
+ * the added ones take the system's common axes and the mode factors of the
+ * luminaire they repeat, so the road beyond is lit as the modes light the
+ * field's stretch. A system without a pitch along the road stays as it is.
  */
-std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, std::size_t modeCount)
+std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis, std::size_t modeCount)
 {
-    const double pitch = system.m_pitch1.x;
+    const double pitch = DotProduct(system.m_pitch1, axis);
     if (system.m_nonRegular != 0 || !(std::fabs(pitch) > 1e-6) || system.m_count1 < 1 || system.m_count2 < 1)
         return system.m_luminaires;
     // A pitch of a few centimetres is no road lighting; the cap keeps the copy's size sane.
@@ -103,11 +103,15 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     double luminance = area.m_avg[CWorkSystem::kSlotRoadLuminance];
     if (std::fabs(area.m_maintenanceRatio) > 0.001)
         luminance /= area.m_maintenanceRatio;
+    // The calculation uncertainty is a margin on the road's luminance; the luminaires glare as they are.
+    luminance /= uncertaintyInMode(room, area.m_modeIndex);
     if (!(luminance > kMinLuminance)) {
         logLine(kNoLuminanceId, area.m_name);
         return ThresholdIncrementOutcome::NotComputed;
     }
 
+    // The rows are the steps along the road, however the field lists its points and is turned.
+    const RoadFieldGrid grid = roadFieldGrid(area);
     // The lamp systems do not change from row to row: continue them once.
     std::vector<GlareSource> sources;
     for (const CLampSystem& system : room.m_lampSystems) {
@@ -119,7 +123,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
             logLine(kUnresolvedId, area.m_name, system.m_name);
             return ThresholdIncrementOutcome::NotComputed;
         }
-        for (const COneLampSystem& one : continuedAlongRoad(system, room.m_modes.size())) {
+        for (const COneLampSystem& one : continuedAlongRoad(system, grid.axis, room.m_modes.size())) {
             // The glare of the lighting the area is computed for: as its mode lights each luminaire.
             const double output = outputInMode(one, area.m_modeIndex);
             if (output > 0.0)
@@ -127,12 +131,13 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         }
     }
 
-    // The rows are the steps along the road, however the field lists its points.
-    const RoadFieldGrid grid = roadFieldGrid(area);
-    const double direction = area.m_drivingDirection == 1 ? 1.0 : -1.0;
-    const double setBack = (mountingHeight - kEyeHeight) * 2.75 + std::fabs(grid.alongStepX) * 0.5;
+    // The driver looks along the field's axis, forwards or backwards, 1 degree down.
+    const CVector ahead = (area.m_drivingDirection == 1 ? 1.0 : -1.0) * grid.axis;
+    const double setBack = (mountingHeight - kEyeHeight) * 2.75 + grid.alongStep.Length() * 0.5;
     const double screening = std::tan(DegToRad(kScreeningAngle));
-    const CVector sight = CVector { direction, 0.0, -std::tan(DegToRad(1.0)) }.Normalized();
+    const CVector sight = CVector { ahead.x, ahead.y, -std::tan(DegToRad(1.0)) }.Normalized();
+    // His lane's centre line: through the luminance observer (the camera), along the axis.
+    const CVector observer { area.m_cameraPosition.x, area.m_cameraPosition.y, 0.0 };
     const double luminanceFactor = 65.0 / std::pow(luminance, 0.8);
     IMessagePump& pump = *services().pump;
 
@@ -145,9 +150,10 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         // On its own the pass answers a stop at the next luminaire, as it serves the window there.
         const bool alone = pointRunsAlone();
         // The driver approaches the row: he stands before it in his own direction, on his lane's centre line,
-        // where the field's luminance observer stands, however the points across are listed.
-        const CVector eye { area.m_origin.x + static_cast<double>(row) * grid.alongStepX - direction * setBack,
-            area.m_cameraPosition.y, kEyeHeight };
+        // however the points across are listed.
+        const CVector rowStart = area.m_origin + static_cast<double>(row) * grid.alongStep;
+        const CVector onLine = observer + DotProduct(rowStart - observer, grid.axis) * grid.axis - setBack * ahead;
+        const CVector eye { onLine.x, onLine.y, kEyeHeight };
         double sum = 0.0;
         for (const GlareSource& source : sources) {
             if (alone)
@@ -164,7 +170,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
                 continue;
             // Above the roof's screening plane (through the eye, square to the road's axis) the driver
             // does not see it.
-            if (towardsLuminaire.z > screening * direction * towardsLuminaire.x)
+            if (towardsLuminaire.z > screening * DotProduct(towardsLuminaire, ahead))
                 continue;
             const double theta = AngleBetween(towardsLuminaire, sight);
             if (!(theta >= 1.5 && theta <= 60.0))

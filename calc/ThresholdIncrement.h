@@ -17,19 +17,21 @@ enum class ThresholdIncrementOutcome {
 /**
  * The threshold increment TI (per cent) of a road field: a driver's eye 1.5 m
  * high is set back 2.75 × (H − 1.5) m plus half a row step before each row of
- * the field (its points along x, whichever step runs along it), in the
- * driving direction, on the centre line of the lane (across the road where
- * the field's luminance observer, its camera, stands), and looks 1 degree
- * down the road. The veiling luminance at the eye, Lv = 10 · Σ E · cos θ / θ²
- * over the luminaires seen between 1.5 and 60 degrees from the line of sight
- * and not above the car roof's screening plane (rising 20 degrees ahead of
- * the eye), gives TI = 65 · Lv / L^0.8 with L the field's average road
- * luminance turned back into the initial one (divided by the area's
- * maintenance ratio). The largest TI over the rows is stored.
+ * the field (its points along the road, whichever step runs along it, and
+ * however the field is turned in plan), in the driving direction, on the
+ * centre line of the lane (the line along the road through the field's
+ * luminance observer, its camera), and looks 1 degree down the road. The
+ * veiling luminance at the eye, Lv = 10 · Σ E · cos θ / θ² over the
+ * luminaires seen between 1.5 and 60 degrees from the line of sight and not
+ * above the car roof's screening plane (rising 20 degrees ahead of the eye),
+ * gives TI = 65 · Lv / L^0.8 with L the field's average road luminance turned
+ * back into the initial one (divided by the area's maintenance ratio) and
+ * without the calculation uncertainty's margin. The largest TI over the rows
+ * is stored.
  *
  * H is the height of the first lamp system's origin. Regular lamp systems are
- * continued by whole pitches along the road up to 500 m before and after the
- * field; the field's own luminaires stay as they are, with their own aim and
+ * continued by whole pitches along the road up to 500 m (along its axis)
+ * before and after the field; the field's own luminaires stay as they are, with their own aim and
  * switches. Luminaires are point sources of their initial flux at their
  * output in the area's mode (the luminaires added beyond the field as the
  * one they repeat); one switched off or left dark there gives no glare.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <numbers>
 #include <vector>
 
 namespace kzev::test {
@@ -202,15 +205,52 @@ TEST(AreaSummary, RoadFieldUniformitiesAreOfLuminance)
     }
 }
 
-TEST(AreaSummary, RoadFieldWithoutSecondColumnHasNoLongitudinalUniformity)
+TEST(AreaSummary, TurnedLaneTakesItsCentreLineAlongItsOwnDirection)
 {
-    CWorkSystem area = roadField(3, 1, { 1.0, 2.0, 3.0 });
-    area.m_longitudinalUniformity = 0.9;
+    // A lane turned by 30 degrees about its first point: three rows 1 m apart along it, three lines 1 m
+    // apart across it, its observer 60 m before it on the middle line. Only the middle line varies
+    // (1, 2, 1.5 along the lane): Ul = 1 / 2, whereas either edge line would give 1.
+    const double turn = std::numbers::pi / 6.0;
+    const CVector along { std::cos(turn), std::sin(turn), 0.0 };
+    const CVector across { -std::sin(turn), std::cos(turn), 0.0 };
+    const double middle[] = { 1.0, 2.0, 1.5 };
+    for (const bool acrossFirst : { false, true }) {
+        CWorkSystem area = roadField(3, 3, std::vector<double>(9, 1.0));
+        area.m_origin = { 0.0, 0.0, 0.0 };
+        area.m_step1 = acrossFirst ? across : along;
+        area.m_step2 = acrossFirst ? along : across;
+        for (std::size_t i = 0; i < 3; ++i)
+            area.m_points[acrossFirst ? 3 + i : i * 3 + 1].value(CPointCalc::kRoadLuminance) = middle[i];
+        area.m_cameraPosition = across - 60.0 * along + CVector { 0.0, 0.0, 1.5 };
 
-    summarizeArea(area);
+        summarizeArea(area);
 
-    EXPECT_EQ(area.m_longitudinalUniformity, 0.0);
-    EXPECT_DOUBLE_EQ(area.m_uniformity, 0.5);
+        EXPECT_DOUBLE_EQ(area.m_longitudinalUniformity, 0.5) << (acrossFirst ? "across first" : "along first");
+    }
+}
+
+TEST(AreaSummary, RoadFieldOfOneLineTakesItAsItsCentreLine)
+{
+    struct Case {
+        const char* name;
+        std::int32_t count1, count2;
+        CVector step1, step2;
+    };
+    const Case cases[] = {
+        { "three rows of one point", 3, 1, { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 } },
+        { "one line listed across first", 1, 3, { 0.0, 1.0, 0.0 }, { 1.0, 0.0, 0.0 } },
+    };
+    for (const Case& c : cases) {
+        CWorkSystem area = roadField(c.count1, c.count2, { 1.0, 2.0, 3.0 });
+        area.m_step1 = c.step1;
+        area.m_step2 = c.step2;
+        area.m_cameraPosition = { -60.0, 0.5, 1.5 };
+
+        summarizeArea(area);
+
+        EXPECT_DOUBLE_EQ(area.m_longitudinalUniformity, 1.0 / 3.0) << c.name;
+        EXPECT_DOUBLE_EQ(area.m_uniformity, 0.5) << c.name;
+    }
 }
 
 // A road room: carriageway 0, then lanes; every field 1 × 2 points.
@@ -236,6 +276,60 @@ TEST(AreaSummary, LanesMergeIntoTheirCarriagewayPointByPoint)
     EXPECT_EQ(carriageway.m_points[1].value(CPointCalc::kRoadLuminance), 1.0);
     EXPECT_EQ(room.m_workSystems[3].m_points[0].value(CPointCalc::kRoadLuminance), 0.5) << "not a lane of the road";
     EXPECT_DOUBLE_EQ(carriageway.m_min[CWorkSystem::kSlotRoadLuminance], 1.0);
+}
+
+// How a field lists its points over the same places.
+enum class Listing { AlongFirst, AcrossFirst, FromTheFarEdge };
+
+// A road field over x = x0 .. x0 + rows - 1 along the road and y = 0, 1, 2 across it, listed as said,
+// whose road luminance at each place is `luminance` of it.
+CWorkSystem fieldOverPlaces(Listing listing, double x0, std::int32_t rows,
+    const std::function<double(const CVector&)>& luminance)
+{
+    CWorkSystem area;
+    area.m_quantityCode = 141;
+    const CVector along { 1.0, 0.0, 0.0 };
+    const CVector across { 0.0, 1.0, 0.0 };
+    area.m_origin = { x0, listing == Listing::FromTheFarEdge ? 2.0 : 0.0, 0.0 };
+    area.m_step1 = listing == Listing::AcrossFirst ? across : along;
+    area.m_step2 = listing == Listing::AcrossFirst ? along : (listing == Listing::FromTheFarEdge ? -1.0 * across : across);
+    area.m_count1 = listing == Listing::AcrossFirst ? 3 : rows;
+    area.m_count2 = listing == Listing::AcrossFirst ? rows : 3;
+    area.m_points.resize(static_cast<std::size_t>(area.m_count1 * area.m_count2));
+    for (std::int32_t i = 0; i < area.m_count1; ++i) {
+        for (std::int32_t j = 0; j < area.m_count2; ++j) {
+            CPointCalc& point = area.m_points[static_cast<std::size_t>(i * area.m_count2 + j)];
+            point.value(CPointCalc::kHorizontal) = 10.0;
+            point.value(CPointCalc::kRoadLuminance) = luminance(area.PointPosition(i, j));
+        }
+    }
+    return area;
+}
+
+TEST(AreaSummary, LanesMergeIntoTheirCarriagewayByPlaceWhateverTheirListing)
+{
+    // A carriageway of two rows (x 0 and 1) and three lines (y 0, 1, 2), and its three lanes over the same
+    // places, each listed its own way. Lane 1 has a row more, at x -1, where the carriageway has no point.
+    CRoom room;
+    room.m_roadLanes1 = 3;
+    room.m_roadLanes2 = 0;
+    room.m_workSystems = {
+        fieldOverPlaces(Listing::AlongFirst, 0.0, 2, [](const CVector&) { return 9.0; }),
+        fieldOverPlaces(Listing::AlongFirst, -1.0, 3, [](const CVector& p) { return p.x < -0.5 ? 0.1 : 1.0 + p.y; }),
+        fieldOverPlaces(Listing::AcrossFirst, 0.0, 2, [](const CVector& p) { return 3.5 - p.y + p.x; }),
+        fieldOverPlaces(Listing::FromTheFarEdge, 0.0, 2, [](const CVector& p) { return 1.2 + p.x; }),
+    };
+
+    computeIlluminance(room, ProjectType::Roads);
+
+    // The least of the lanes at each place, by hand:
+    //   x 0: y 0 min(1, 3.5, 1.2) = 1, y 1 min(2, 2.5, 1.2) = 1.2, y 2 min(3, 1.5, 1.2) = 1.2
+    //   x 1: y 0 min(1, 4.5, 2.2) = 1, y 1 min(2, 3.5, 2.2) = 2,   y 2 min(3, 2.5, 2.2) = 2.2
+    const double expected[] = { 1.0, 1.2, 1.2, 1.0, 2.0, 2.2 };
+    const CWorkSystem& carriageway = room.m_workSystems[0];
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_DOUBLE_EQ(carriageway.m_points[k].value(CPointCalc::kRoadLuminance), expected[k]) << "point " << k;
+    EXPECT_DOUBLE_EQ(carriageway.m_avg[CWorkSystem::kSlotRoadLuminance], 8.6 / 6.0);
 }
 
 TEST(AreaSummary, SecondCarriagewayTakesItsOwnLanes)
@@ -331,6 +425,28 @@ TEST(AreaSummary, CarriagewayTakesTheLowestLongitudinalUniformityOfItsLanes)
     room.m_workSystems[1].m_resultsStale = 1;
     computeIlluminance(room, ProjectType::Roads);
     EXPECT_DOUBLE_EQ(room.m_workSystems[0].m_longitudinalUniformity, 3.0 / 3.6);
+}
+
+TEST(AreaSummary, ALaneNotCurrentGivesItsCarriagewayNothing)
+{
+    // Lane 1 took no part in a run after the lighting changed: its points were cleared. Lane 2 was computed.
+    CRoom room = roadRoom(2, 0, { { 5.0, 5.0 }, { 0.0, 0.0 }, { 3.0, 2.0 } });
+    room.m_workSystems[1].m_resultsStale = 1;
+    for (CPointCalc& point : room.m_workSystems[1].m_points)
+        point.value(CPointCalc::kHorizontal) = 0.0;
+    for (CWorkSystem& area : room.m_workSystems)
+        area.m_tiFlag = 1;
+    const ThresholdIncrementPass ti = [&](const CRoom&, CWorkSystem& area) {
+        area.m_thresholdIncrement = &area == &room.m_workSystems[0] ? 6.0 : (&area == &room.m_workSystems[2] ? 8.0 : 20.0);
+    };
+
+    computeIlluminance(room, ProjectType::Roads, ti);
+
+    const CWorkSystem& carriageway = room.m_workSystems[0];
+    EXPECT_EQ(carriageway.m_points[1].value(CPointCalc::kRoadLuminance), 2.0);
+    EXPECT_DOUBLE_EQ(carriageway.m_uniformity, 2.0 / 2.5) << "lane 2's, the dark lane 1 counts for nothing";
+    EXPECT_EQ(carriageway.m_thresholdIncrement, 8.0) << "lane 2's, above the carriageway's own";
+    EXPECT_TRUE(CPointCalc::IsNotComputed(room.m_workSystems[1].m_thresholdIncrement)) << "no TI of figures not current";
 }
 
 } // namespace

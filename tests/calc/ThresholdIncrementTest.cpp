@@ -28,7 +28,15 @@ struct Installation {
     int switchedOff = -1; // index of a field luminaire switched off, or none
     double firstX = 0.0;
     bool fromFarEdge = false; // the points across listed from the lane's far edge
+    double turn = 0.0;        // degrees the whole road is turned about the vertical through x = y = 0
 };
+
+// The plan turned by `degrees` about the vertical through x = y = 0.
+CVector turned(const CVector& v, double degrees)
+{
+    const double a = degrees * std::numbers::pi / 180.0;
+    return { v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), v.z };
+}
 
 struct TiScene {
     CalcScene scene { lambertian(kPeak) };
@@ -36,8 +44,9 @@ struct TiScene {
     explicit TiScene(const Installation& in, double averageLuminance = 1.5, double z = 0.9)
     {
         CLampSystem& system = scene.addLuminaire({ in.firstX, 0.0, kHeight });
-        system.m_origin = { in.firstX, 0.0, kHeight };
-        system.m_pitch1 = { in.pitch, 0.0, 0.0 };
+        system.m_origin = turned({ in.firstX, 0.0, kHeight }, in.turn);
+        system.m_pitch1 = turned({ in.pitch, 0.0, 0.0 }, in.turn);
+        system.m_c0Axis = turned(system.m_c0Axis, in.turn);
         system.m_count1 = in.count;
         system.m_count2 = 1;
         layOutRegularLuminaires(system, 1);
@@ -47,9 +56,9 @@ struct TiScene {
         // Three lines of points across the lane, a sixth of it from either edge; the luminance observer
         // 60 m before the field on the lane's centre line.
         const double across = in.fromFarEdge ? -kLaneWidth / 3.0 : kLaneWidth / 3.0;
-        CWorkSystem& area = scene.addArea({ in.firstX + step / 2.0, kLaneY - across, 0.0 }, { step, 0.0, 0.0 },
-            { 0.0, across, 0.0 }, in.rows, 3);
-        area.m_cameraPosition = { in.firstX - 60.0, kLaneY, 1.5 };
+        CWorkSystem& area = scene.addArea(turned({ in.firstX + step / 2.0, kLaneY - across, 0.0 }, in.turn),
+            turned({ step, 0.0, 0.0 }, in.turn), turned({ 0.0, across, 0.0 }, in.turn), in.rows, 3);
+        area.m_cameraPosition = turned({ in.firstX - 60.0, kLaneY, 1.5 }, in.turn);
         area.m_avg[CWorkSystem::kSlotRoadLuminance] = averageLuminance;
         area.m_maintenanceRatio = z;
         area.m_tiFlag = 1;
@@ -118,6 +127,9 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
         { "one row of points", { 30.0, 3, 1, -1, 0.0 } },
         { "no pitch along the road: not continued", { 0.0, 1, 10, -1, 0.0 } },
         { "points across listed from the far edge", { 30.0, 3, 10, -1, 0.0, true } },
+        // The driver drives along the field, his eye on its observer's line, the road continued along it.
+        { "the road turned by 30 degrees", { 30.0, 3, 10, -1, 0.0, false, 30.0 } },
+        { "the road turned by -40 degrees, listed from the far edge", { 25.0, 3, 10, -1, 5.0, true, -40.0 } },
     };
     for (const Case& c : cases) {
         FakeServices fakes;
@@ -143,6 +155,18 @@ TEST(ThresholdIncrement, LuminairesGlareAtTheirOutputInTheAreasMode)
     ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
     // The same road luminance given: half the veiling luminance, the row beyond the field dimmed alike.
     const double expected = 0.5 * independentTi(in, 1.5, 0.9);
+    EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+}
+
+TEST(ThresholdIncrement, CalculationUncertaintyChangesNoThresholdIncrement)
+{
+    // A 10 % margin lowers the road luminance the road pass gives, not the luminaires' glare.
+    FakeServices fakes;
+    const Installation in;
+    TiScene ti(in, 1.5 * 0.9);
+    ti.scene.room.m_lampSystems[0].m_uncertaintyFactor = 0.9;
+    ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+    const double expected = independentTi(in, 1.5, 0.9);
     EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
 }
 

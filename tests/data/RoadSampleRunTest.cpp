@@ -3,6 +3,7 @@
 
 #include "DataFolder.h"
 
+#include "calc/AreaSummary.h"
 #include "calc/CalculationRun.h"
 #include "calc/RoadPasses.h"
 #include "model/CKzevDoc.h"
@@ -22,29 +23,38 @@
 namespace kzev::test {
 namespace {
 
+// Calculates the document's road as the frame does, the road passes plugged into the run.
+void calculateRoad(CKzevDoc& doc)
+{
+    FakeServices services;
+    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+    services.view.selected = 0;
+    CalcRunHooks hooks;
+    addRoadPasses(hooks, doc.m_luminaires, doc.m_lamps, shippedData());
+    LuminaireLists lists { doc.m_luminaires, doc.m_lamps, doc.m_blockPrefix, doc.m_legendKeys, doc.m_legendNames,
+        doc.m_manufacturerNumbers, doc.m_manufacturerNames };
+    CalculationRun run(doc, lists, hooks);
+    run.m_dataFolder = shippedData();
+    EXPECT_EQ(run.run(), CalcOutcome::Completed);
+    EXPECT_TRUE(services.messageBox.shown.empty());
+}
+
 // Opens the shipped road sample, lets `change` alter it and calculates it as the frame does.
 std::unique_ptr<CKzevDoc> calculatedRoadSample(const std::function<void(CKzevDoc&)>& change = {})
 {
     installProfileStore(std::make_unique<MemoryProfileStore>());
-    FakeServices services;
-    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
     auto doc = std::make_unique<CKzevDoc>();
-    EXPECT_TRUE(doc->OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+    {
+        FakeServices services;
+        ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+        EXPECT_TRUE(doc->OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+    }
     doc->m_saveBeforeCalc = 0;
     for (CWorkSystem& area : doc->m_rooms[0].m_workSystems)
         area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
     if (change)
         change(*doc);
-    services.view.selected = 0;
-
-    CalcRunHooks hooks;
-    addRoadPasses(hooks, doc->m_luminaires, doc->m_lamps, shippedData());
-    LuminaireLists lists { doc->m_luminaires, doc->m_lamps, doc->m_blockPrefix, doc->m_legendKeys, doc->m_legendNames,
-        doc->m_manufacturerNumbers, doc->m_manufacturerNames };
-    CalculationRun run(*doc, lists, hooks);
-    run.m_dataFolder = shippedData();
-    EXPECT_EQ(run.run(), CalcOutcome::Completed);
-    EXPECT_TRUE(services.messageBox.shown.empty());
+    calculateRoad(*doc);
     return doc;
 }
 
@@ -224,9 +234,18 @@ TEST(RoadSampleRun, DimmedModeShowsTheFiguresOfItsOwnLighting)
 TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
 {
     const auto shipped = calculatedRoadSample();
+    const auto acrossFirst = [](CWorkSystem& area) {
+        std::swap(area.m_step1, area.m_step2);
+        std::swap(area.m_count1, area.m_count2);
+    };
+    const auto againstTheDrivingDirection = [](CWorkSystem& area) {
+        area.m_origin = area.m_origin + static_cast<double>(area.m_count1 - 1) * area.m_step1;
+        area.m_step1 = -1.0 * area.m_step1;
+    };
     struct Case {
         const char* name;
         std::function<void(CWorkSystem&)> relist;
+        bool lanesOnly = false; // the carriageways listed as shipped, their lanes otherwise
     };
     const Case cases[] = {
         { "points across listed from the other edge",
@@ -234,22 +253,22 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
                 area.m_origin = area.m_origin + static_cast<double>(area.m_count2 - 1) * area.m_step2;
                 area.m_step2 = -1.0 * area.m_step2;
             } },
-        { "listed across the road first",
-            [](CWorkSystem& area) {
-                std::swap(area.m_step1, area.m_step2);
-                std::swap(area.m_count1, area.m_count2);
-            } },
-        { "listed against the driving direction",
-            [](CWorkSystem& area) {
-                area.m_origin = area.m_origin + static_cast<double>(area.m_count1 - 1) * area.m_step1;
-                area.m_step1 = -1.0 * area.m_step1;
-            } },
+        { "listed across the road first", acrossFirst },
+        { "listed against the driving direction", againstTheDrivingDirection },
+        { "lanes listed across the road first", acrossFirst, true },
+        { "lanes listed against the driving direction", againstTheDrivingDirection, true },
     };
     const auto& fields = shipped->m_rooms[0].m_workSystems;
     for (const Case& c : cases) {
         const auto relisted = calculatedRoadSample([&](CKzevDoc& doc) {
-            for (CWorkSystem& area : doc.m_rooms[0].m_workSystems)
-                c.relist(area);
+            CRoom& room = doc.m_rooms[0];
+            if (c.lanesOnly) {
+                for (const auto& [lane, carriageway] : roadLanePairs(room))
+                    c.relist(room.m_workSystems[lane]);
+            } else {
+                for (CWorkSystem& area : room.m_workSystems)
+                    c.relist(area);
+            }
         });
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const CWorkSystem& field = fields[k];
@@ -267,6 +286,54 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
             EXPECT_NEAR(other.m_thresholdIncrement, field.m_thresholdIncrement, 1e-6) << name;
         }
     }
+}
+
+TEST(RoadSampleRun, ALaneLeftOutAfterTheLightingChangedGivesItsCarriagewayNothing)
+{
+    const auto shipped = calculatedRoadSample();
+    auto changed = calculatedRoadSample();
+    CRoom& room = changed->m_rooms[0];
+    const auto [lane, carriageway] = roadLanePairs(room).front();
+    // The user clears the lane's box and lowers every maintenance factor by a tenth, then calculates.
+    room.m_workSystems[lane].m_excluded = 1;
+    const double factor = room.m_lampSystems.front().m_maintenanceFactor;
+    for (const CLampSystem& system : room.m_lampSystems)
+        ASSERT_DOUBLE_EQ(system.m_maintenanceFactor, factor) << system.m_name;
+    room.m_maintenanceFactorMode = 2;
+    room.m_enteredMaintenanceFactor = 0.9 * factor;
+    room.m_resultsValid = 0;
+    calculateRoad(*changed);
+
+    ASSERT_EQ(room.m_workSystems[lane].m_resultsStale, 1);
+    // The carriageway's only lane shares its observer: the carriageway's own figures are the lane's. A tenth
+    // less light changes no ratio, nor TI (the average's maintained and initial both fall by the tenth).
+    const CWorkSystem& before = shipped->m_rooms[0].m_workSystems[carriageway];
+    const CWorkSystem& after = room.m_workSystems[carriageway];
+    EXPECT_NEAR(after.m_avg[CWorkSystem::kSlotRoadLuminance], 0.9 * before.m_avg[CWorkSystem::kSlotRoadLuminance], 1e-9);
+    EXPECT_GT(before.m_uniformity, 0.4);
+    EXPECT_NEAR(after.m_uniformity, before.m_uniformity, 1e-9);
+    EXPECT_NEAR(after.m_longitudinalUniformity, before.m_longitudinalUniformity, 1e-9);
+    EXPECT_NEAR(after.m_thresholdIncrement, before.m_thresholdIncrement, 1e-6);
+}
+
+TEST(RoadSampleRun, CalculationUncertaintyLowersTheLuminanceNotTheThresholdIncrement)
+{
+    const auto shipped = calculatedRoadSample();
+    const auto uncertain = calculatedRoadSample([](CKzevDoc& doc) { doc.m_rooms[0].m_uncertainty = 10.0; });
+    const auto& fields = shipped->m_rooms[0].m_workSystems;
+    int rated = 0;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const CWorkSystem& field = fields[k];
+        const CWorkSystem& other = uncertain->m_rooms[0].m_workSystems.at(k);
+        if (field.m_tiFlag != 1)
+            continue;
+        ++rated;
+        const double luminance = field.m_avg[CWorkSystem::kSlotRoadLuminance];
+        EXPECT_NEAR(other.m_avg[CWorkSystem::kSlotRoadLuminance], 0.9 * luminance, 1e-9 * luminance) << field.m_name;
+        EXPECT_NEAR(other.m_thresholdIncrement, field.m_thresholdIncrement, 1e-9 * field.m_thresholdIncrement)
+            << field.m_name;
+    }
+    EXPECT_EQ(rated, 4);
 }
 
 } // namespace
