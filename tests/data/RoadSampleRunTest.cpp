@@ -2,10 +2,9 @@
 // into the run as the frame plugs them.
 
 #include "DataFolder.h"
+#include "ShippedRun.h"
 
 #include "calc/AreaSummary.h"
-#include "calc/CalculationRun.h"
-#include "calc/RoadPasses.h"
 #include "model/CKzevDoc.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -23,19 +22,13 @@
 namespace kzev::test {
 namespace {
 
-// Calculates the document's road as the frame does, the road passes plugged into the run.
+// Calculates the document's road as the frame does.
 void calculateRoad(CKzevDoc& doc)
 {
     FakeServices services;
     ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
     services.view.selected = 0;
-    CalcRunHooks hooks;
-    addRoadPasses(hooks, doc.m_luminaires, doc.m_lamps, shippedData());
-    LuminaireLists lists { doc.m_luminaires, doc.m_lamps, doc.m_blockPrefix, doc.m_legendKeys, doc.m_legendNames,
-        doc.m_manufacturerNumbers, doc.m_manufacturerNames };
-    CalculationRun run(doc, lists, hooks);
-    run.m_dataFolder = shippedData();
-    EXPECT_EQ(run.run(), CalcOutcome::Completed);
+    EXPECT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
     EXPECT_TRUE(services.messageBox.shown.empty());
 }
 

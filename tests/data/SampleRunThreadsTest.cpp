@@ -4,9 +4,9 @@
 // user-interface objects behind them belong to that thread.
 
 #include "DataFolder.h"
+#include "ShippedRun.h"
 
 #include "calc/CalculationRun.h"
-#include "calc/RoadPasses.h"
 #include "model/CKzevDoc.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -218,13 +218,7 @@ TEST(SampleRunThreads, ServicesAreCalledFromTheRunsThreadOnlyWhetherItEndsOrIsSt
         CKzevDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(shippedData() / c.sample));
         doc.m_saveBeforeCalc = 0;
-        CalcRunHooks hooks;
-        addRoadPasses(hooks, doc.m_luminaires, doc.m_lamps, shippedData());
-        LuminaireLists lists { doc.m_luminaires, doc.m_lamps, doc.m_blockPrefix, doc.m_legendKeys, doc.m_legendNames,
-            doc.m_manufacturerNumbers, doc.m_manufacturerNames };
-        CalculationRun run(doc, lists, hooks);
-        run.m_dataFolder = shippedData();
-        EXPECT_EQ(run.run(), c.outcome);
+        EXPECT_EQ(runOverShippedData(doc), c.outcome);
         setStopRequested(false);
 
         const std::vector<std::string> elsewhere = watch.elsewhere();
