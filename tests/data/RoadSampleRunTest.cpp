@@ -284,29 +284,32 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
 TEST(RoadSampleRun, ALaneLeftOutAfterTheLightingChangedGivesItsCarriagewayNothing)
 {
     const auto shipped = calculatedRoadSample();
-    auto changed = calculatedRoadSample();
-    CRoom& room = changed->m_rooms[0];
-    const auto [lane, carriageway] = roadLanePairs(room).front();
-    // The user clears the lane's box and lowers every maintenance factor by a tenth, then calculates.
-    room.m_workSystems[lane].m_excluded = 1;
-    const double factor = room.m_lampSystems.front().m_maintenanceFactor;
-    for (const CLampSystem& system : room.m_lampSystems)
-        ASSERT_DOUBLE_EQ(system.m_maintenanceFactor, factor) << system.m_name;
-    room.m_maintenanceFactorMode = 2;
-    room.m_enteredMaintenanceFactor = 0.9 * factor;
-    room.m_resultsValid = 0;
-    calculateRoad(*changed);
+    for (const auto& [lane, carriageway] : roadLanePairs(shipped->m_rooms[0])) {
+        auto changed = calculatedRoadSample();
+        CRoom& room = changed->m_rooms[0];
+        SCOPED_TRACE(room.m_workSystems[lane].m_name);
+        // The user clears the lane's box and lowers every maintenance factor by a tenth, then calculates.
+        room.m_workSystems[lane].m_excluded = 1;
+        const double factor = room.m_lampSystems.front().m_maintenanceFactor;
+        for (const CLampSystem& system : room.m_lampSystems)
+            ASSERT_DOUBLE_EQ(system.m_maintenanceFactor, factor) << system.m_name;
+        room.m_maintenanceFactorMode = 2;
+        room.m_enteredMaintenanceFactor = 0.9 * factor;
+        room.m_resultsValid = 0;
+        calculateRoad(*changed);
 
-    ASSERT_EQ(room.m_workSystems[lane].m_resultsStale, 1);
-    // The carriageway's only lane shares its observer: the carriageway's own figures are the lane's. A tenth
-    // less light changes no ratio, nor TI (the average's maintained and initial both fall by the tenth).
-    const CWorkSystem& before = shipped->m_rooms[0].m_workSystems[carriageway];
-    const CWorkSystem& after = room.m_workSystems[carriageway];
-    EXPECT_NEAR(after.m_avg[CWorkSystem::kSlotRoadLuminance], 0.9 * before.m_avg[CWorkSystem::kSlotRoadLuminance], 1e-9);
-    EXPECT_GT(before.m_uniformity, 0.4);
-    EXPECT_NEAR(after.m_uniformity, before.m_uniformity, 1e-9);
-    EXPECT_NEAR(after.m_longitudinalUniformity, before.m_longitudinalUniformity, 1e-9);
-    EXPECT_NEAR(after.m_thresholdIncrement, before.m_thresholdIncrement, 1e-6);
+        ASSERT_EQ(room.m_workSystems[lane].m_resultsStale, 1);
+        // The carriageway's only lane shares its observer: the carriageway's own figures are the lane's. A
+        // tenth less light changes no ratio, nor TI (the average's maintained and initial both fall by the tenth).
+        const CWorkSystem& before = shipped->m_rooms[0].m_workSystems[carriageway];
+        const CWorkSystem& after = room.m_workSystems[carriageway];
+        EXPECT_NEAR(after.m_avg[CWorkSystem::kSlotRoadLuminance], 0.9 * before.m_avg[CWorkSystem::kSlotRoadLuminance],
+            1e-9);
+        EXPECT_GT(before.m_uniformity, 0.4);
+        EXPECT_NEAR(after.m_uniformity, before.m_uniformity, 1e-9);
+        EXPECT_NEAR(after.m_longitudinalUniformity, before.m_longitudinalUniformity, 1e-9);
+        EXPECT_NEAR(after.m_thresholdIncrement, before.m_thresholdIncrement, 1e-6);
+    }
 }
 
 TEST(RoadSampleRun, CalculationUncertaintyLowersTheLuminanceNotTheThresholdIncrement)
