@@ -292,7 +292,8 @@ CWorkSystem fieldOverPlaces(Listing listing, double x0, std::int32_t rows,
     const CVector across { 0.0, 1.0, 0.0 };
     area.m_origin = { x0, listing == Listing::FromTheFarEdge ? 2.0 : 0.0, 0.0 };
     area.m_step1 = listing == Listing::AcrossFirst ? across : along;
-    area.m_step2 = listing == Listing::AcrossFirst ? along : (listing == Listing::FromTheFarEdge ? -1.0 * across : across);
+    const CVector outwards = listing == Listing::FromTheFarEdge ? -1.0 * across : across;
+    area.m_step2 = listing == Listing::AcrossFirst ? along : outwards;
     area.m_count1 = listing == Listing::AcrossFirst ? 3 : rows;
     area.m_count2 = listing == Listing::AcrossFirst ? rows : 3;
     area.m_points.resize(static_cast<std::size_t>(area.m_count1 * area.m_count2));
@@ -436,8 +437,10 @@ TEST(AreaSummary, ALaneNotCurrentGivesItsCarriagewayNothing)
         point.value(CPointCalc::kHorizontal) = 0.0;
     for (CWorkSystem& area : room.m_workSystems)
         area.m_tiFlag = 1;
+    // The carriageway 6 %, lane 2 8 %; lane 1 would get 20 % were it asked.
+    const double figures[] = { 6.0, 20.0, 8.0 };
     const ThresholdIncrementPass ti = [&](const CRoom&, CWorkSystem& area) {
-        area.m_thresholdIncrement = &area == &room.m_workSystems[0] ? 6.0 : (&area == &room.m_workSystems[2] ? 8.0 : 20.0);
+        area.m_thresholdIncrement = figures[static_cast<std::size_t>(&area - room.m_workSystems.data())];
     };
 
     computeIlluminance(room, ProjectType::Roads, ti);
@@ -446,7 +449,8 @@ TEST(AreaSummary, ALaneNotCurrentGivesItsCarriagewayNothing)
     EXPECT_EQ(carriageway.m_points[1].value(CPointCalc::kRoadLuminance), 2.0);
     EXPECT_DOUBLE_EQ(carriageway.m_uniformity, 2.0 / 2.5) << "lane 2's, the dark lane 1 counts for nothing";
     EXPECT_EQ(carriageway.m_thresholdIncrement, 8.0) << "lane 2's, above the carriageway's own";
-    EXPECT_TRUE(CPointCalc::IsNotComputed(room.m_workSystems[1].m_thresholdIncrement)) << "no TI of figures not current";
+    EXPECT_TRUE(CPointCalc::IsNotComputed(room.m_workSystems[1].m_thresholdIncrement))
+        << "no TI of figures not current";
 }
 
 } // namespace
