@@ -4,6 +4,7 @@
 // legend, whose mean column names the luminance it holds.
 
 #include "support/FakeServices.h"
+#include "support/gui/FrameSteps.h"
 #include "support/gui/PdfText.h"
 #include "support/gui/UserInput.h"
 #include "support/gui/WhenShown.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,12 +93,7 @@ protected:
     /** "Zahájit bodový výpočet" from its toolbar button. */
     void calculate()
     {
-        frame().updateToolbarCommands();
-        QWidget* start = nullptr;
-        for (const int id : CMainFrame::kToolbarIds) {
-            if (QToolBar* bar = frame().toolBar(id); bar && !start)
-                start = bar->widgetForAction(frame().commandAction(kCalcStart));
-        }
+        QWidget* start = kzev::test::toolbarButton(frame(), kCalcStart);
         ASSERT_NE(start, nullptr);
         ASSERT_TRUE(start->isEnabled());
         kzev::test::click(start);
@@ -108,23 +103,7 @@ protected:
     /** Chooses the area in the project tree, as the user does to see its figures on the plan. */
     void pick(const std::string& name)
     {
-        CProjectTree& tree = *frame().projectTree();
-        QTreeWidgetItem* areas = tree.folderItem(0, kzev::TreeItemKind::AreaFolder);
-        ASSERT_NE(areas, nullptr);
-        for (int i = 0; i < areas->childCount(); ++i) {
-            QTreeWidgetItem* item = areas->child(i);
-            if (item->text(0).toStdString() != name)
-                continue;
-            tree.scrollToItem(item);
-            QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
-            const auto chosen = [&] {
-                const int area = frame().kzevView()->plan().drawingSelection().area;
-                return area >= 0 && doc().m_rooms.at(0).m_workSystems.at(static_cast<std::size_t>(area)).m_name == name;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(chosen(), 10000);
-            return;
-        }
-        FAIL() << "no area " << name << " in the tree";
+        ASSERT_TRUE(kzev::test::pickAreaInTree(frame(), 0, name)) << "the plan does not show " << name;
     }
 
     /** The summary line the plan writes over the road now. */
