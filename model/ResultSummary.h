@@ -67,8 +67,8 @@ struct SummaryFigures {
  * Returns the uniformity the area's summary line gives: a road field's U0 as
  * the calculation left it; minimum over maximum for given values and with
  * daylight added; minimum over mean for the rest; none for a glare area or
- * where the divisor is no figure. Every place that shows an area's uniformity
- * takes it from here.
+ * where the divisor is no figure. The rooms legend and the printed table of a
+ * road field take it from here, so that they say what the line says.
  */
 [[nodiscard]] std::optional<double> summaryUniformity(const AreaResults& results);
 

@@ -82,10 +82,12 @@ void valueTable(ReportPass& pass, const AreaResults& results, Kind kind)
         };
         // A road field's U0 is the one its summary line gives (a carriageway's is its lanes' lowest), not a
         // ratio of its merged points.
-        const std::optional<double> u0 = summaryUniformity(results);
-        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter),
-            kind == Kind::RoadLuminance ? (u0 ? formatC("%8.2lf", *u0) : std::string("\u2013"))
-                                        : uniformity(f.minimum, f.mean));
+        std::string byMean = uniformity(f.minimum, f.mean);
+        if (kind == Kind::RoadLuminance) {
+            const std::optional<double> u0 = summaryUniformity(results);
+            byMean = u0 ? formatC("%8.2lf", *u0) : std::string("\u2013");
+        }
+        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), byMean);
         valueRow(loadString(61889) + formatC(" %smin/%smax", letter, letter), uniformity(f.minimum, f.maximum));
     }
     pass.font(kReportNormal);
