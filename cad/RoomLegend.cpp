@@ -6,11 +6,13 @@
 #include "calc/AreaSummary.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "model/Quantity.h"
+#include "model/ResultSummary.h"
 #include "model/ResultValues.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 namespace kzev {
@@ -21,6 +23,8 @@ constexpr int kNumberHeader = 62007;
 constexpr int kStandardHeader = 62008;
 constexpr int kNameHeader = 61923;
 constexpr int kUniformityHeader = 61889;
+constexpr int kLux = 61805;
+constexpr int kCandelasPerSquareMetre = 61812;
 constexpr int kLayerName = 61863;
 constexpr int kUgr = 89;
 constexpr int kGr = 161;
@@ -44,10 +48,11 @@ RoomLegendRow areaRow(std::int32_t roomIndex, std::int32_t areaIndex, const Area
         return row;
     }
     row.cells[3] = shown;
-    // The uniformity divides by the mean as it is shown, not by the stored one. A ratio a dark area
-    // cannot form reads "–", as on the plan, in print and in the report.
-    const double mean = cadNumber(shown).value_or(0.0);
-    row.cells[4] = std::fabs(mean) > 0.0001 ? FormatAdaptive(resultValue(area) / mean) : std::string("\u2013");
+    row.luminance = area.m_quantityCode == quantityCode(Quantity::RoadLuminance) || isDiffuseLuminance(area.m_quantityCode);
+    // The uniformity the plan shows, of the unrounded figures (a road field's U0 as computed). A ratio a dark
+    // area cannot form reads "–", as on the plan, in print and in the report.
+    const std::optional<double> uniformity = summaryUniformity(results);
+    row.cells[4] = uniformity ? FormatAdaptive(*uniformity) : std::string("\u2013");
     row.cells[5] = area.m_maintenanceRatio > 0.0001 ? FormatAdaptive(area.m_maintenanceRatio) : std::string("\u2013");
     return row;
 }
@@ -55,9 +60,16 @@ RoomLegendRow areaRow(std::int32_t roomIndex, std::int32_t areaIndex, const Area
 
 } // namespace
 
-RoomLegendCells roomLegendHeaders()
+RoomLegendCells roomLegendHeaders(const std::vector<RoomLegendRow>& rows)
 {
-    return { loadString(kNumberHeader), loadString(kStandardHeader), loadString(kNameHeader), "Em [lx]",
+    // The mean column names what it holds: illuminances in lx, luminances (roads, diffuse surfaces) in cd/m2.
+    const bool luminances = std::any_of(rows.begin(), rows.end(), [](const RoomLegendRow& row) { return row.luminance; });
+    const bool illuminances = std::any_of(rows.begin(), rows.end(),
+        [](const RoomLegendRow& row) { return row.area >= 0 && !row.luminance && !row.cells[3].empty(); });
+    const std::string lux = "Em [" + loadString(kLux) + "]";
+    const std::string candelas = "Lm [" + loadString(kCandelasPerSquareMetre) + "]";
+    const std::string mean = !luminances ? lux : illuminances ? lux + " / " + candelas : candelas;
+    return { loadString(kNumberHeader), loadString(kStandardHeader), loadString(kNameHeader), mean,
         loadString(kUniformityHeader), "Z", "UGR/GR" };
 }
 

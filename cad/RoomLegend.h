@@ -22,16 +22,21 @@ struct RoomLegendRow {
     RoomLegendCells cells;
     std::int32_t room = -1; ///< index in the document's rooms
     std::int32_t area = -1; ///< index in the room's areas; -1 on a room row
+    bool luminance = false; ///< the mean is a luminance in cd/m2 (a road field, a diffuse surface)
 };
 
-/** Returns the header texts: "M.č.", "Norma", "Název", "Em [lx]", "Rovnoměrnost", "Z", "UGR/GR". */
-[[nodiscard]] RoomLegendCells roomLegendHeaders();
+/**
+ * Returns the header texts: "M.č.", "Norma", "Název", the mean's column,
+ * "Rovnoměrnost", "Z", "UGR/GR". The mean's column says what the rows hold:
+ * "Em [lx]", "Lm [cd/m2]", or "Em [lx] / Lm [cd/m2]" for both.
+ */
+[[nodiscard]] RoomLegendCells roomLegendHeaders(const std::vector<RoomLegendRow>& rows);
 
 /**
  * Refreshes the summaries of every room's areas and returns the legend's
  * rows: each listed room (rooms switched off in the tree are left out) with
  * its number, standard and name, and below it, once it holds results, its
- * switched-on areas with mean, uniformity (minimum over the mean as shown),
+ * switched-on areas with mean, the uniformity its summary line gives,
  * Z, or the glare value of a UGR or GR area. A road project's summaries are
  * refreshed on copies, so that its stored threshold increments stay.
  */

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace kzev {
 
@@ -56,38 +57,6 @@ std::string glareLine(int stringId, double limit, const SummaryFigures& f)
     return formatC(pattern.c_str(), limit);
 }
 
-// The pattern with its conversion number `index` (from 0, "%%" not counted) written as "–".
-std::string withDash(std::string pattern, int index)
-{
-    for (std::size_t at = pattern.find('%'); at != std::string::npos; at = pattern.find('%', at)) {
-        if (at + 1 < pattern.size() && pattern[at + 1] == '%') {
-            at += 2;
-            continue;
-        }
-        const std::size_t end = pattern.find_first_of("diouxXeEfFgGaAcsp", at + 1);
-        if (end == std::string::npos)
-            break;
-        if (index-- == 0) {
-            pattern.replace(at, end + 1 - at, "\u2013");
-            break;
-        }
-        at = end + 1;
-    }
-    return pattern;
-}
-
-// The road line; a threshold increment nothing computed (a lane, an area without the flag) shows as "–".
-std::string roadLine(const SummaryFigures& f, const CWorkSystem& area, double z)
-{
-    const std::string pattern = loadString(kLineRoad);
-    if (!CPointCalc::IsNotComputed(area.m_thresholdIncrement))
-        return formatC(pattern.c_str(), f.minimum, f.mean, f.maximum, area.m_uniformity,
-            area.m_longitudinalUniformity, area.m_thresholdIncrement, z);
-    constexpr int kThresholdIncrementField = 5;
-    return formatC(withDash(pattern, kThresholdIncrementField).c_str(), f.minimum, f.mean, f.maximum,
-        area.m_uniformity, area.m_longitudinalUniformity, z);
-}
-
 // The display switch of the area's own view settings for its quantity.
 bool quantityShown(const CWorkSystem& area)
 {
@@ -105,34 +74,71 @@ double ratio(double numerator, double denominator)
     return numerator / denominator;
 }
 
-// The pattern with its conversions filled in order; a figure that cannot be formed reads "–".
-std::string fillLine(const std::string& pattern, std::initializer_list<std::optional<double>> figures)
+// One conversion of a pattern filled in: the pattern's text before it and the figure as written.
+struct FilledPiece {
+    std::string lead;
+    std::string value;
+};
+
+// The pattern with its conversions filled in order, cut at each figure; a figure that cannot be formed reads "–".
+std::vector<FilledPiece> fillPieces(
+    const std::string& pattern, std::initializer_list<std::optional<double>> figures, std::string& tail)
 {
-    std::string line;
+    std::vector<FilledPiece> pieces;
+    std::string lead;
     auto figure = figures.begin();
     std::size_t at = 0;
     while (at < pattern.size()) {
         const std::size_t percent = pattern.find('%', at);
         if (percent == std::string::npos) {
-            line += pattern.substr(at);
+            lead += pattern.substr(at);
             break;
         }
-        line += pattern.substr(at, percent - at);
+        lead += pattern.substr(at, percent - at);
         if (percent + 1 < pattern.size() && pattern[percent + 1] == '%') {
-            line += '%';
+            lead += '%';
             at = percent + 2;
             continue;
         }
         const std::size_t end = pattern.find_first_of("diouxXeEfFgGaAcsp", percent + 1);
         if (end == std::string::npos || figure == figures.end()) {
-            line += pattern.substr(percent);
+            lead += pattern.substr(percent);
             break;
         }
-        line += *figure ? formatC(pattern.substr(percent, end + 1 - percent).c_str(), **figure) : "\u2013";
+        pieces.push_back({ std::move(lead),
+            *figure ? formatC(pattern.substr(percent, end + 1 - percent).c_str(), **figure) : "\u2013" });
+        lead.clear();
         ++figure;
         at = end + 1;
     }
-    return line;
+    tail = std::move(lead);
+    return pieces;
+}
+
+std::string joined(const std::vector<FilledPiece>& pieces, const std::string& tail)
+{
+    std::string line;
+    for (const FilledPiece& piece : pieces)
+        line += piece.lead + piece.value;
+    return line + tail;
+}
+
+// The pattern with its conversions filled in order; a figure that cannot be formed reads "–".
+std::string fillLine(const std::string& pattern, std::initializer_list<std::optional<double>> figures)
+{
+    std::string tail;
+    std::vector<FilledPiece> pieces = fillPieces(pattern, figures, tail);
+    return joined(pieces, tail);
+}
+
+// A figure's label as its line gives it: the text before it without the blanks and the colon.
+LabelledFigure labelled(const FilledPiece& piece)
+{
+    const std::size_t first = piece.lead.find_first_not_of(' ');
+    std::string label = first == std::string::npos ? std::string() : piece.lead.substr(first);
+    while (!label.empty() && (label.back() == ' ' || label.back() == ':'))
+        label.pop_back();
+    return { std::move(label), piece.value };
 }
 
 // A uniformity: none for a dark area, whose 0 by 0 is no ratio.
@@ -151,12 +157,40 @@ std::optional<double> maintenance(double z)
     return z;
 }
 
+// The uniformity of the line: a road field's U0 as computed; by the maximum for given values and with
+// daylight added; by the mean for the rest; none for a glare area or a dark one.
+std::optional<double> lineUniformity(const CWorkSystem& area, const SummaryFigures& f)
+{
+    switch (resultKindOf(area.m_quantityCode)) {
+    case ResultKind::RoadLuminance: return area.m_uniformity;
+    case ResultKind::Ugr:
+    case ResultKind::Gr: return std::nullopt;
+    case ResultKind::Illuminance: break;
+    }
+    const bool byMaximum = area.m_quantityCode == 168
+        || (!isDiffuseLuminance(area.m_quantityCode) && area.m_viewSettings.m_addDaylight == 1);
+    return uniformity(f.minimum, byMaximum ? f.maximum : f.mean);
+}
+
+// The road line's pieces: Lmin, Lm, Lmax, U0, Ul, TI and Z; a threshold increment nothing computed (a lane, an
+// area without the flag) reads "–".
+std::vector<FilledPiece> roadPieces(const CWorkSystem& area, const SummaryFigures& f, std::string& tail)
+{
+    const std::optional<double> ti = CPointCalc::IsNotComputed(area.m_thresholdIncrement)
+        ? std::nullopt
+        : std::optional<double>(area.m_thresholdIncrement);
+    return fillPieces(loadString(kLineRoad),
+        { f.minimum, f.mean, f.maximum, lineUniformity(area, f), area.m_longitudinalUniformity, ti,
+            area.m_maintenanceRatio },
+        tail);
+}
+
 // The line of a given illuminance (daylight added, or a quantity of its own): uniformity by the maximum.
-std::string givenLine(const SummaryFigures& f)
+std::string givenLine(const CWorkSystem& area, const SummaryFigures& f)
 {
     if (std::isnan(f.mean))
         return {};
-    return fillLine(loadString(kLineGiven), { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.maximum) });
+    return fillLine(loadString(kLineGiven), { f.minimum, f.mean, f.maximum, lineUniformity(area, f) });
 }
 
 } // namespace
@@ -247,6 +281,21 @@ const CWorkSystem* summaryArea(const CRoom& room, int selectedArea, int mode)
     return &areas.back();
 }
 
+std::optional<double> summaryUniformity(const AreaResults& results)
+{
+    return lineUniformity(results.area(), summaryFigures(results.area()));
+}
+
+RoadFigures roadFigures(const AreaResults& results)
+{
+    std::string tail;
+    const std::vector<FilledPiece> pieces = roadPieces(results.area(), summaryFigures(results.area()), tail);
+    constexpr std::size_t kU0 = 3;
+    if (pieces.size() < kU0 + 4)
+        return {};
+    return { labelled(pieces[kU0]), labelled(pieces[kU0 + 1]), labelled(pieces[kU0 + 2]), labelled(pieces[kU0 + 3]) };
+}
+
 std::string resultSummaryLine(const AreaResults& results, std::int32_t projectType)
 {
     return resultSummaryLine(results, projectType, summaryFigures(results.area()));
@@ -258,13 +307,17 @@ std::string resultSummaryLine(const AreaResults& results, std::int32_t projectTy
     const CRoom& room = results.room();
     const double z = area.m_maintenanceRatio;
     const CViewSettings& settings = area.m_viewSettings;
+    const std::optional<double> u = lineUniformity(area, f);
     switch (area.m_quantityCode) {
     case 89:
         if (!(f.maximum > kLineThreshold) && !CPointCalc::IsNotComputed(f.maximum))
             return {};
         return glareLine(kLineUgr, settings.m_ugrLimit, f);
-    case 141:
-        return roadLine(f, area, z);
+    case 141: {
+        std::string tail;
+        std::vector<FilledPiece> pieces = roadPieces(area, f, tail);
+        return joined(pieces, tail);
+    }
     case 161:
         if (!(f.maximum > kLineThreshold) && !CPointCalc::IsNotComputed(f.maximum))
             return {};
@@ -273,23 +326,21 @@ std::string resultSummaryLine(const AreaResults& results, std::int32_t projectTy
     case 167:
         if (std::isnan(f.mean))
             return {};
-        return fillLine(loadString(kLineDiffuse),
-            { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.mean), maintenance(z) });
+        return fillLine(loadString(kLineDiffuse), { f.minimum, f.mean, f.maximum, u, maintenance(z) });
     case 168:
-        return givenLine(f);
+        return givenLine(area, f);
     default:
         break;
     }
     if (settings.m_addDaylight == 1)
-        return givenLine(f);
+        return givenLine(area, f);
     // No point outside an obstacle: no figure at all.
     if (std::isnan(f.mean))
         return {};
     if (projectType == kOutdoorSpaces)
-        return fillLine(loadString(kLineOutdoor), { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.mean),
-                                                      maintenance(z), room.m_upwardFluxShare * 100.0 });
-    return fillLine(loadString(kLineIlluminance),
-        { f.minimum, f.mean, f.maximum, uniformity(f.minimum, f.mean), maintenance(z) });
+        return fillLine(loadString(kLineOutdoor),
+            { f.minimum, f.mean, f.maximum, u, maintenance(z), room.m_upwardFluxShare * 100.0 });
+    return fillLine(loadString(kLineIlluminance), { f.minimum, f.mean, f.maximum, u, maintenance(z) });
 }
 
 } // namespace kzev

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CRoom;
@@ -61,6 +62,32 @@ struct SummaryFigures {
  * ratio of the room.
  */
 [[nodiscard]] std::string resultSummaryLine(const AreaResults& results, std::int32_t projectType);
+
+/**
+ * Returns the uniformity the area's summary line gives: a road field's U0 as
+ * the calculation left it; minimum over maximum for given values and with
+ * daylight added; minimum over mean for the rest; none for a glare area or
+ * where the divisor is no figure. The rooms legend and the printed table of a
+ * road field take it from here, so that they say what the line says.
+ */
+[[nodiscard]] std::optional<double> summaryUniformity(const AreaResults& results);
+
+/** One figure of a summary line: its label as the line names it ("U0=Lmin/Lm") and its text ("0.60", "–"). */
+struct LabelledFigure {
+    std::string label;
+    std::string text;
+};
+
+/** A road field's own figures with their labels and texts exactly as its summary line gives them. */
+struct RoadFigures {
+    LabelledFigure u0;
+    LabelledFigure ul;
+    LabelledFigure ti; ///< "–" where nothing computed the threshold increment
+    LabelledFigure z;
+};
+
+/** Returns the road field's U0, Ul, TI and Z as its summary line writes them, for reports that list them apart. */
+[[nodiscard]] RoadFigures roadFigures(const AreaResults& results);
 
 /** The same with the figures of summaryFigures worked out once by the caller. */
 [[nodiscard]] std::string resultSummaryLine(

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace kzev {
 
@@ -190,8 +191,9 @@ void writePointTables(HtmlWriter& out, const CWorkSystem& area)
     }
 }
 
-void writeArea(HtmlWriter& out, const CKzevDoc& doc, const CWorkSystem& area, std::size_t index, Block block)
+void writeArea(HtmlWriter& out, const CKzevDoc& doc, const AreaResults& results, std::size_t index, Block block)
 {
+    const CWorkSystem& area = results.area();
     if (index > 0)
         out.HtmlParagraph("");
     out.HtmlParagraph(area.m_name, HtmlStyle { 1, 0, 0, 1 });
@@ -221,6 +223,12 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const CWorkSystem& area, st
                                                         : label.substr(0, label.find('%')) + "\u2013",
                 kHtmlBold);
         }
+        // A road field's own figures, with the labels and texts of its summary line on the plan and in print.
+        if (block == Block::RoadLuminance) {
+            const RoadFigures road = roadFigures(results);
+            for (const LabelledFigure* figure : { &road.u0, &road.ul, &road.ti, &road.z })
+                out.HtmlParagraph(figure->label + " " + figure->text, kHtmlBold);
+        }
     }
     if (doc.m_printPointTabs == 1)
         writePointTables(out, area);
@@ -240,9 +248,10 @@ void writeIlluminance(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room)
             const CWorkSystem& area = room.m_workSystems[k];
             if (!inBlock(area.m_quantityCode, Block::Illuminance) || area.m_modeIndex != static_cast<int>(mode))
                 continue;
-            if ((oneMode && area.m_excluded == 1) || !AreaResults::of(room, area))
+            const std::optional<AreaResults> results = AreaResults::of(room, area);
+            if ((oneMode && area.m_excluded == 1) || !results)
                 continue;
-            writeArea(out, doc, area, k, Block::Illuminance);
+            writeArea(out, doc, *results, k, Block::Illuminance);
         }
     }
 }
@@ -257,13 +266,14 @@ void writeBlock(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room, Block b
     const bool oneMode = room.m_modes.size() <= 1;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         const CWorkSystem& area = room.m_workSystems[k];
-        if (!inBlock(area.m_quantityCode, block) || (oneMode && area.m_excluded == 1) || !AreaResults::of(room, area))
+        const std::optional<AreaResults> results = AreaResults::of(room, area);
+        if (!inBlock(area.m_quantityCode, block) || (oneMode && area.m_excluded == 1) || !results)
             continue;
         if (!headed) {
             out.HtmlIdParagraph(headingId, kHtmlHeading);
             headed = true;
         }
-        writeArea(out, doc, area, k, block);
+        writeArea(out, doc, *results, k, block);
     }
 }
 

@@ -24,7 +24,6 @@ constexpr int kCancelTextId = 61458;
 CRoomLegendDialog::CRoomLegendDialog(CKzevDoc& doc, QWidget* parent)
     : QDialog(parent)
     , m_doc(doc)
-    , m_headers(kzev::roomLegendHeaders())
     , m_grid(new kzev::GridWidget(this))
     , m_copy(new QPushButton(this))
     , m_pick(new CCadPickButton(this))
@@ -72,9 +71,11 @@ void CRoomLegendDialog::OnInitDialog()
     grid.SetRowCount(1);
     grid.SetFixedRowCount(1);
     grid.SetEditable(true);
+    const std::vector<kzev::RoomLegendRow> rows = kzev::roomLegendRows(m_doc);
+    m_headers = kzev::roomLegendHeaders(rows);
     for (int c = 0; c < kzev::kRoomLegendColumns; ++c)
         grid.SetItemText(0, c, m_headers[static_cast<std::size_t>(c)]);
-    for (const kzev::RoomLegendRow& row : kzev::roomLegendRows(m_doc)) {
+    for (const kzev::RoomLegendRow& row : rows) {
         const int r = grid.InsertRow(row.cells[0]);
         if (r < 0)
             break;

@@ -47,8 +47,9 @@ std::string unitOf(const CWorkSystem& area, Kind kind)
 }
 
 /** Minimum, mean and maximum with the unit, the maintenance factor and the two uniformities, each named by its divisor. */
-void valueTable(ReportPass& pass, const CWorkSystem& area, Kind kind)
+void valueTable(ReportPass& pass, const AreaResults& results, Kind kind)
 {
+    const CWorkSystem& area = results.area();
     const SummaryFigures f = storedSummaryFigures(area);
     const std::string unit = unitOf(area, kind);
     pass.font(kReportBold);
@@ -79,7 +80,14 @@ void valueTable(ReportPass& pass, const CWorkSystem& area, Kind kind)
         const auto uniformity = [](double minimum, double divisor) {
             return divisor > kDivisorThreshold ? formatC("%8.2lf", minimum / divisor) : std::string("\u2013");
         };
-        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), uniformity(f.minimum, f.mean));
+        // A road field's U0 is the one its summary line gives (a carriageway's is its lanes' lowest), not a
+        // ratio of its merged points.
+        std::string byMean = uniformity(f.minimum, f.mean);
+        if (kind == Kind::RoadLuminance) {
+            const std::optional<double> u0 = summaryUniformity(results);
+            byMean = u0 ? formatC("%8.2lf", *u0) : std::string("\u2013");
+        }
+        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), byMean);
         valueRow(loadString(61889) + formatC(" %smin/%smax", letter, letter), uniformity(f.minimum, f.maximum));
     }
     pass.font(kReportNormal);
@@ -151,7 +159,7 @@ void areaResults(ReportPass& pass, const AreaResults& results, Kind kind)
         const std::string line = resultSummaryLine(results, doc.m_projectType);
         if (!line.empty())
             pass.flow().down(pass.text(pass.frame().left, pass.flow().y(), line, TextAlign::Left));
-        valueTable(pass, area, kind);
+        valueTable(pass, results, kind);
     }
     if (grid)
         pointGrid(pass, area, kind);

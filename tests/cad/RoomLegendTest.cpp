@@ -3,7 +3,10 @@
 
 #include "cad/RoomLegend.h"
 
+#include "calc/AreaSummary.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "model/ResultSummary.h"
 #include "model/CPointCalc.h"
 #include "platform/ProfileStore.h"
 #include "support/FakeServices.h"
@@ -42,7 +45,8 @@ protected:
         office.m_name = "Kancelář A.1";
         office.m_resultsValid = 1;
         office.m_workSystems.clear();
-        // Mean 352.4 is shown as "352"; the uniformity divides the minimum 177.8 by 352 (0.505), not 352.4 (0.504).
+        // Mean 352.4 is shown as "352"; the uniformity divides the minimum 177.8 by 352.4 (0.5045), as the plan does,
+        // not by the rounded 352 (0.505).
         office.m_workSystems.push_back(areaWith("Stůl", 94, CPointCalc::kHorizontal, { 177.8, 527.0 }));
         office.m_workSystems.push_back(areaWith("Oslnění", 89, CPointCalc::kUgr, { 18.4, 19.0 }));
         CWorkSystem off = areaWith("Vypnutá", 94, CPointCalc::kHorizontal, { 100.0 });
@@ -74,7 +78,7 @@ TEST_F(RoomLegendTest, ListsRoomsAndTheirShownAreasWithTheirResults)
     };
     const std::vector<Expected> expected {
         { 0, -1, { "101", "1.2", "Kancelář A.1", "", "", "", "" } },
-        { 0, 0, { "", "", "Stůl", "352", "0.51", "0.80", "" } },
+        { 0, 0, { "", "", "Stůl", "352", "0.50", "0.80", "" } },
         { 0, 1, { "", "", "Oslnění", "", "", "", "19.0" } },
         { 0, 3, { "", "", "Tma", "0.00", "\u2013", "\u2013", "" } }, // a dark area forms no ratio
         { 2, -1, { "102", "", "Sklad", "", "", "", "" } }, // no results yet: no areas
@@ -112,6 +116,40 @@ TEST_F(RoomLegendTest, AHallOfTwoModesListsEveryModesAreaWhicheverTheTreeShows)
     EXPECT_EQ(rows[1].cells, (RoomLegendCells { "", "", "Plný provoz", "500", "0.80", "0.80", "" }));
     EXPECT_EQ(rows[2].cells, (RoomLegendCells { "", "", "Noční provoz", "200", "0.50", "0.80", "" }));
     EXPECT_EQ(rows[3].cells, (RoomLegendCells { "", "", "Oslnění", "", "", "", "20.2" }));
+}
+
+TEST_F(RoomLegendTest, ARoadsRatiosAreThePlansAndItsMeanColumnNamesTheLuminance)
+{
+    // A carriageway of two lanes one way: its U0 is its lanes' lowest (the first lane's 1 / 2.5), not the 1 / 1.75
+    // of its merged points; the surroundings' mean 352.4 shows as "352" and their ratio is 177.8 / 352.4.
+    CRoom road;
+    road.m_number = "S1";
+    road.m_name = "Silnice";
+    road.m_resultsValid = 1;
+    road.m_roadLanes1 = 2;
+    road.m_workSystems = { areaWith("Jízdní pás", 141, CPointCalc::kRoadLuminance, { 2.0, 2.0, 2.0, 2.0 }),
+        areaWith("Pruh 1", 141, CPointCalc::kRoadLuminance, { 1.0, 3.0, 3.0, 3.0 }),
+        areaWith("Pruh 2", 141, CPointCalc::kRoadLuminance, { 3.0, 3.0, 3.0, 3.0 }),
+        areaWith("Okolí", 94, CPointCalc::kHorizontal, { 177.8, 527.0 }) };
+    doc->m_rooms = { road };
+    doc->m_projectType = static_cast<std::int32_t>(ProjectType::Roads);
+    // The figures as a run leaves them, shown on the plan.
+    computeIlluminance(doc->m_rooms[0], ProjectType::Roads);
+    const std::vector<RoomLegendRow> rows = roomLegendRows(*doc);
+    ASSERT_EQ(rows.size(), 5u);
+    const CRoom& stored = doc->m_rooms[0];
+    for (std::size_t k = 0; k < stored.m_workSystems.size(); ++k) {
+        const RoomLegendCells& cells = rows[k + 1].cells;
+        const std::string plan
+            = resultSummaryLine(AreaResults::of(stored, stored.m_workSystems[k]).value(), doc->m_projectType);
+        const std::string ratio = k < 3 ? "U0=Lmin/Lm: " : "R=Emin/Emed: ";
+        EXPECT_NE(plan.find(ratio + cells[4]), std::string::npos) << cells[2] << ": " << cells[4] << " / " << plan;
+    }
+    EXPECT_EQ(rows[1].cells[4], "0.40");
+    EXPECT_EQ(rows[4].cells[4], "0.50");
+    EXPECT_EQ(roomLegendHeaders(rows)[3], "Em [lx] / Lm [cd/m2]");
+    EXPECT_EQ(roomLegendHeaders({ rows[0], rows[1] })[3], "Lm [cd/m2]");
+    EXPECT_EQ(roomLegendHeaders({ rows[0], rows[4] })[3], "Em [lx]");
 }
 
 TEST_F(RoomLegendTest, EditsGoToTheObjectOfTheEditedCell)

@@ -94,10 +94,11 @@ TEST_F(TitleBlockTest, LegendAndTitleBlockAreInTheSavedDrawingWithTheirTexts)
     CadPicker legendPicker;
     preparePicker(legendPicker, *doc);
     drawing.user = { UserClick { 3000, 2000 }, UserClick { 1000, 5000 } };
+    const std::vector<RoomLegendRow> legend = roomLegendRows(*doc);
     std::vector<RoomLegendCells> rows;
-    for (const RoomLegendRow& row : roomLegendRows(*doc))
+    for (const RoomLegendRow& row : legend)
         rows.push_back(row.cells);
-    ASSERT_TRUE(drawRoomLegend(*doc, legendPicker, roomLegendHeaders(), rows));
+    ASSERT_TRUE(drawRoomLegend(*doc, legendPicker, roomLegendHeaders(legend), rows));
 
     CadPicker titlePicker;
     drawing.user = { UserClick { 0, 0 }, UserClick { 6000, -2000 } };

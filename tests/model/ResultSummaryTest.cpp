@@ -25,6 +25,20 @@ CWorkSystem horizontalArea(const std::vector<double>& values)
     return area;
 }
 
+// A road field's figures as a run leaves them; its Ul of 0.6678 is no 0.7.
+CWorkSystem roadField()
+{
+    CWorkSystem road;
+    road.m_quantityCode = 141;
+    road.m_min[CWorkSystem::kSlotRoadLuminance] = 0.62;
+    road.m_avg[CWorkSystem::kSlotRoadLuminance] = 1.04;
+    road.m_max[CWorkSystem::kSlotRoadLuminance] = 1.71;
+    road.m_uniformity = 0.596;
+    road.m_longitudinalUniformity = 0.6678;
+    road.m_maintenanceRatio = 0.8;
+    return road;
+}
+
 // The line of an area of a room whose results are current.
 std::string lineOf(const CWorkSystem& area, CRoom room, std::int32_t projectType)
 {
@@ -159,30 +173,50 @@ TEST(ResultSummaryLine, StoredFiguresOfTheQuantities)
     gr.m_grMin = gr.m_grAverage = gr.m_grMax = CPointCalc::kNotComputed;
     EXPECT_EQ(lineOf(gr, room, 0), "GRL: 45.0:   GRmin: \u2013   GRmed: \u2013   GRmax: \u2013  ");
 
-    CWorkSystem road;
-    road.m_quantityCode = 141;
-    road.m_min[CWorkSystem::kSlotRoadLuminance] = 0.62;
-    road.m_avg[CWorkSystem::kSlotRoadLuminance] = 1.04;
-    road.m_max[CWorkSystem::kSlotRoadLuminance] = 1.71;
-    road.m_uniformity = 0.596;
-    road.m_longitudinalUniformity = 0.71;
+    // Ul with two decimals, as U0: 0.6678 is not "0.7", which would read as meeting a class's 0.7.
+    CWorkSystem road = roadField();
     road.m_thresholdIncrement = 9.84;
-    road.m_maintenanceRatio = 0.8;
     EXPECT_EQ(lineOf(road, room, 2),
-        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Eminl/Eml: 0.7  TIMax: 9.8   Z: 0.80");
+        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Lmin/Lmax v ose pruhu: 0.67  TIMax: 9.8   Z: 0.80");
     // A lane, whose threshold increment nothing computed: a dash, never 0.0 or -1.0.
     road.m_thresholdIncrement = CPointCalc::kNotComputed;
     EXPECT_EQ(lineOf(road, room, 2),
-        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Eminl/Eml: 0.7  TIMax: \u2013   Z: 0.80");
+        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Lmin/Lmax v ose pruhu: 0.67  TIMax: \u2013   Z: 0.80");
     // A computed 0 (all luminaires switched off) is a figure.
     road.m_thresholdIncrement = 0.0;
     EXPECT_EQ(lineOf(road, room, 2),
-        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Eminl/Eml: 0.7  TIMax: 0.0   Z: 0.80");
+        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Lmin/Lmax v ose pruhu: 0.67  TIMax: 0.0   Z: 0.80");
 
     // Outdoor work places add the upward light ratio in per cent.
     const CWorkSystem yard = horizontalArea({ 10.0, 30.0 });
     EXPECT_EQ(lineOf(yard, room, 1),
         "Emin: 10.0   Em: 20.0   Emax: 30.0   R=Emin/Emed: 0.50    Z: 0.80  URL: 3.5");
+}
+
+TEST(RoadFigures, ListedApartWithTheLabelsAndTextsOfTheSummaryLine)
+{
+    CRoom room;
+    room.m_resultsValid = 1;
+    CWorkSystem road = roadField();
+    struct Case {
+        double ti;
+        const char* tiText;
+    };
+    for (const Case c : { Case { 9.84, "9.8" }, Case { CPointCalc::kNotComputed, "\u2013" } }) {
+        road.m_thresholdIncrement = c.ti;
+        room.m_workSystems = { road };
+        const RoadFigures figures = roadFigures(AreaResults::of(room, room.m_workSystems.front()).value());
+        const std::vector<std::pair<std::string, std::string>> listed { { figures.u0.label, figures.u0.text },
+            { figures.ul.label, figures.ul.text }, { figures.ti.label, figures.ti.text },
+            { figures.z.label, figures.z.text } };
+        const std::vector<std::pair<std::string, std::string>> expected { { "U0=Lmin/Lm", "0.60" },
+            { "Ul=Lmin/Lmax v ose pruhu", "0.67" }, { "TIMax", c.tiText }, { "Z", "0.80" } };
+        EXPECT_EQ(listed, expected) << c.ti;
+        // The line says the same, figure by figure.
+        const std::string line = lineOf(road, room, 2);
+        for (const auto& [label, text] : expected)
+            EXPECT_NE(line.find(label + ": " + text), std::string::npos) << line;
+    }
 }
 
 TEST(SummaryArea, SelectedElseFirstShownOfTheModeElseLast)

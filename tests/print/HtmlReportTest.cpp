@@ -4,6 +4,8 @@
 #include "data/DataFolder.h"
 
 #include "calc/CalculationRun.h"
+#include "calc/RoadPasses.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ProjectObjects.h"
 #include "model/ResultSummary.h"
@@ -135,6 +137,8 @@ protected:
         LuminaireLists lists { m_doc->m_luminaires, m_doc->m_lamps, m_doc->m_blockPrefix, m_doc->m_legendKeys,
             m_doc->m_legendNames, m_doc->m_manufacturerNumbers, m_doc->m_manufacturerNames };
         CalcRunHooks hooks;
+        if (m_doc->m_projectType == 2)
+            addRoadPasses(hooks, m_doc->m_luminaires, m_doc->m_lamps, shippedData());
         CalculationRun run(*m_doc, lists, hooks);
         run.m_dataFolder = shippedData();
         EXPECT_EQ(run.runRoom(0), CalcOutcome::Completed);
@@ -278,6 +282,38 @@ TEST_F(HtmlReportTest, GlareFiguresOfAModeWithNothingLitReadADash)
     ASSERT_GE(std::distance(at, report.paragraphs.end()), 4) << "name and three figures";
     EXPECT_EQ(std::vector<std::string>(at + 1, at + 4),
         (std::vector<std::string> { "Minimální hodnota –", "Střední hodnota –", "Maximální hodnota –" }));
+}
+
+TEST_F(HtmlReportTest, ARoadFieldsU0UlTiAndZStandAsThePlanGivesThem)
+{
+    CKzevDoc& doc = openCalculated("Vzor-silnice.kzv", [](CKzevDoc& d) {
+        for (CWorkSystem& area : d.m_rooms.at(0).m_workSystems)
+            area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
+    });
+    const CRoom& room = doc.m_rooms.at(0);
+    ASSERT_EQ(room.m_resultsValid, 1);
+    const ParsedReport report = parse(write("silnice.htm"));
+    EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+    int roads = 0;
+    for (const CWorkSystem& area : room.m_workSystems) {
+        if (area.m_quantityCode != 141)
+            continue;
+        ++roads;
+        const std::string plan = resultSummaryLine(AreaResults::of(room, area).value(), doc.m_projectType);
+        // The name, minimum, mean and maximum, then the field's own figures, each "label value" of the plan's
+        // "label: value".
+        const auto at = std::find(report.paragraphs.begin(), report.paragraphs.end(), area.m_name);
+        ASSERT_GE(std::distance(at, report.paragraphs.end()), 8) << area.m_name;
+        const std::vector<std::string> labels { "U0=Lmin/Lm ", "Ul=Lmin/Lmax v ose pruhu ", "TIMax ", "Z " };
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            const std::string& paragraph = *(at + 4 + static_cast<std::ptrdiff_t>(k));
+            ASSERT_EQ(paragraph.rfind(labels[k], 0), 0u) << area.m_name << ": " << paragraph;
+            const std::string onPlan = labels[k].substr(0, labels[k].size() - 1) + ": "
+                + paragraph.substr(labels[k].size());
+            EXPECT_NE((plan + " ").find(onPlan + " "), std::string::npos) << onPlan << " / " << plan;
+        }
+    }
+    EXPECT_GE(roads, 2) << "the carriageways and their lanes";
 }
 
 TEST_F(HtmlReportTest, FileDeclaresCodePage1250WithCrLf)

@@ -92,17 +92,10 @@ private:
 };
 
 using kzev::test::pdfText;
+using kzev::test::savePage;
 
 bool holds(const QString& text, const std::string& wanted) { return kzev::test::holdsWords(text, wanted); }
 
-void savePage(const std::filesystem::path& pdf, int page, const char* name)
-{
-    const std::filesystem::path shots = std::filesystem::path(KZEV_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(shots);
-    QProcess::execute(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
-        QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-        QString::fromStdString(pdf.string()), QString::fromStdString((shots / name).string()) });
-}
 
 class PrintCommands : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // a dash in its place.
 
 #include "support/FakeServices.h"
+#include "support/gui/FrameSteps.h"
 #include "support/gui/UserInput.h"
 
 #include "app/CKzevApp.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
-#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,12 +60,7 @@ TEST(RoadThresholdIncrementGui, ALanePickedInTheTreeShowsADashForItsThresholdInc
     ASSERT_EQ(doc.m_projectType, 2);
 
     // "Zahájit bodový výpočet" from its toolbar button.
-    frame.updateToolbarCommands();
-    QWidget* start = nullptr;
-    for (const int id : CMainFrame::kToolbarIds) {
-        if (QToolBar* bar = frame.toolBar(id); bar && !start)
-            start = bar->widgetForAction(frame.commandAction(kCalcStart));
-    }
+    QWidget* start = kzev::test::toolbarButton(frame, kCalcStart);
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(start->isEnabled());
     kzev::test::click(start);
@@ -73,23 +68,7 @@ TEST(RoadThresholdIncrementGui, ALanePickedInTheTreeShowsADashForItsThresholdInc
     const CRoom& room = doc.m_rooms.at(0);
     ASSERT_EQ(room.m_resultsValid, 1);
 
-    CProjectTree& tree = *frame.projectTree();
-    QTreeWidgetItem* areas = tree.folderItem(0, kzev::TreeItemKind::AreaFolder);
-    ASSERT_NE(areas, nullptr);
-    const auto pick = [&](const std::string& name) {
-        for (int i = 0; i < areas->childCount(); ++i) {
-            QTreeWidgetItem* item = areas->child(i);
-            if (item->text(0).toStdString() != name)
-                continue;
-            tree.scrollToItem(item);
-            QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(item).center());
-            QApplication::processEvents();
-            return room.m_workSystems.at(static_cast<std::size_t>(frame.kzevView()->plan().drawingSelection().area))
-                       .m_name
-                == name;
-        }
-        return false;
-    };
+    const auto pick = [&](const std::string& name) { return kzev::test::pickAreaInTree(frame, 0, name); };
 
     // A carriageway, whose driver's glare is computed: a figure.
     ASSERT_TRUE(pick("Jízdní pás doprava (dolní)"));

@@ -5,9 +5,9 @@
 #include "app/gui/OfficeFrameTest.h"
 
 #include "platform/StringTable.h"
+#include "support/gui/FrameSteps.h"
 
 #include <QTest>
-#include <QToolBar>
 #include <QWhatsThis>
 
 namespace kzev::test {
@@ -32,12 +32,7 @@ TEST_F(WhatsThisGui, ShiftF1ThenAToolbarButtonShowsWhatTheCommandDoes)
     frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     doc().m_saveBeforeCalc = 0;
-    frame().updateToolbarCommands();
-    QWidget* button = nullptr;
-    for (const int id : CMainFrame::kToolbarIds) {
-        if (QToolBar* bar = frame().toolBar(id); bar && !button)
-            button = bar->widgetForAction(frame().commandAction(kCalcStart));
-    }
+    QWidget* button = toolbarButton(frame(), kCalcStart);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible() && button->isEnabled());
     const CRoom before = room();

@@ -36,4 +36,14 @@ inline bool holdsWords(const QString& text, const std::string& wanted)
     return text.contains(flatText(QString::fromStdString(wanted)));
 }
 
+/** Saves one page of a PDF as a picture in the build folder's screenshots/ (name without extension). */
+inline void savePage(const std::filesystem::path& pdf, int page, const char* name)
+{
+    const std::filesystem::path shots = std::filesystem::path(KZEV_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(shots);
+    QProcess::execute(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+        QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+        QString::fromStdString(pdf.string()), QString::fromStdString((shots / name).string()) });
+}
+
 } // namespace kzev::test
