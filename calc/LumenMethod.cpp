@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -148,12 +149,13 @@ double illuminanceOf(double luminance, double reflectance)
     return reflectance > 1e-9 ? luminance * kModelPi / reflectance : 0.0;
 }
 
-// A luminaire count from a real estimate; none when it does not fit the count field.
-std::optional<std::int32_t> countOf(double estimate)
+// A luminaire count from a real estimate, whole but not bounded by the count field:
+// an illuminance past what any system gives is the caller's to cap, not a fault of the room.
+std::optional<double> countOf(double estimate)
 {
-    if (!finite(estimate) || estimate >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    if (!finite(estimate))
         return std::nullopt;
-    return static_cast<std::int32_t>(std::trunc(estimate));
+    return std::trunc(estimate);
 }
 
 } // namespace
@@ -267,10 +269,10 @@ bool calcLumenMethod(CLampSystem& system, const CRoom& room, LumenMethodMode mod
 
     const bool countFromEm = mode == LumenMethodMode::CountFromEm;
     const double em = system.m_em;
-    std::int32_t n = system.m_numberOfLuminaires;
+    double n = system.m_numberOfLuminaires;
     if (countFromEm) {
         // First guess with a utilisation of one half.
-        const std::optional<std::int32_t> first = countOf(2.0 * area * em / (v.luminaireFlux * mf * k));
+        const std::optional<double> first = countOf(2.0 * area * em / (v.luminaireFlux * mf * k));
         if (!first) {
             messageBoxId(kNotComputableId, MessageIcon::Error);
             return false;
@@ -280,8 +282,8 @@ bool calcLumenMethod(CLampSystem& system, const CRoom& room, LumenMethodMode mod
 
     const int iterations = countFromEm ? 3 : 1;
     for (int iteration = 0; iteration < iterations; ++iteration) {
-        if (n < 1)
-            n = 1;
+        if (n < 1.0)
+            n = 1.0;
         v.spacingToHeight = std::sqrt(area / n) / roomDepth;
         v.directDownward = 0.0;
         v.remainingDownward = 0.0;
@@ -300,7 +302,7 @@ bool calcLumenMethod(CLampSystem& system, const CRoom& room, LumenMethodMode mod
                 messageBoxId(kNothingOnPlaneId, MessageIcon::Error);
                 return false;
             }
-            const std::optional<std::int32_t> next
+            const std::optional<double> next
                 = countOf(area * em / (v.workPlaneMaintained * mf * k * v.luminaireFlux) + 1.0);
             if (!next) {
                 messageBoxId(kNotComputableId, MessageIcon::Error);
@@ -346,10 +348,12 @@ bool calcLumenMethod(CLampSystem& system, const CRoom& room, LumenMethodMode mod
         return false;
     }
 
-    system.m_numberOfLuminaires = n;
+    system.m_numberOfLuminaires
+        = static_cast<std::int32_t>(std::min(n, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
     system.m_em = resultEm;
     system.m_lumenA = lumenA;
     system.m_lumenB = lumenB;
+    v.count = n;
     if (detail)
         *detail = v;
     services().log->addText(loadString(kOkId));

@@ -52,6 +52,11 @@ struct LumenMethodDetail {
     double ceilingMaintained = 0.0;
     /** Number of estimates made (three in mode 1, one otherwise). */
     int iterations = 0;
+    /**
+     * The count of luminaires the results are for; in mode 1 it may pass what
+     * a system's count holds, which then holds the largest 32-bit count.
+     */
+    double count = 0.0;
 };
 
 /**

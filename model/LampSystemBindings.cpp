@@ -37,10 +37,13 @@ std::string formatShift(const CKzevDoc& doc, double metres)
     return formatC(loadString(kMetreFormat).c_str(), metres);
 }
 
-/** A typed shift in metres by the document's unit; a text that reads no length keeps the shift. */
+/**
+ * A typed shift in metres by the document's unit; a text that reads no length keeps the shift,
+ * and so does the text still shown for it, not its rounding.
+ */
 double parseShift(const CKzevDoc& doc, const std::string& text, double kept)
 {
-    return readTypedLength(text, doc.m_unitMm == 1).value_or(kept);
+    return readShownLength(text, formatShift(doc, kept), kept, doc.m_unitMm == 1).value_or(kept);
 }
 
 } // namespace

@@ -60,6 +60,21 @@ std::optional<double> readTypedLength(std::string_view text, bool millimetres, N
     return value;
 }
 
+std::optional<double> readShownNumber(std::string_view text, std::string_view shown, double stored, NumberRange range)
+{
+    if (text == shown)
+        return stored;
+    return readTypedNumber(text, range);
+}
+
+std::optional<double> readShownLength(std::string_view text, std::string_view shown, double stored, bool millimetres,
+    NumberRange metres)
+{
+    if (text == shown)
+        return stored;
+    return readTypedLength(text, millimetres, metres);
+}
+
 std::optional<long> readTypedWhole(std::string_view text, long lowest, long highest)
 {
     const std::string_view whole = trimmed(text);

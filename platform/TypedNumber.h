@@ -35,6 +35,18 @@ inline constexpr NumberRange kAnyLength { -kLongestTypedLength, kLongestTypedLen
 [[nodiscard]] std::optional<double> readTypedLength(std::string_view text, bool millimetres,
     NumberRange metres = kAnyLength);
 
+/**
+ * Reads back a field that shows a stored value: while its text is still the
+ * one shown for that value, the value itself, so that a field nobody edited
+ * keeps its value and not the rounding of its text; otherwise the typed number.
+ */
+[[nodiscard]] std::optional<double> readShownNumber(std::string_view text, std::string_view shown, double stored,
+    NumberRange range = kAnyFinite);
+
+/** The same for a length in metres, typed in the document's unit. */
+[[nodiscard]] std::optional<double> readShownLength(std::string_view text, std::string_view shown, double stored,
+    bool millimetres, NumberRange metres = kAnyLength);
+
 /** Reads a typed whole number (no decimals) within the range. */
 [[nodiscard]] std::optional<long> readTypedWhole(std::string_view text, long lowest, long highest);
 

@@ -181,7 +181,7 @@ void CVisualTaskDialog::buildControls()
     m_reflectance = new QComboBox(this);
     m_reflectance->setEditable(true);
     for (int i = 0; i < 14; ++i)
-        m_reflectance->addItem(qs(kzev::formatC("%1.2lf", 0.10 + 0.05 * i)));
+        m_reflectance->addItem(qs(kzev::VisualTaskSession::reflectanceText(0.10 + 0.05 * i)));
     rho->addWidget(m_reflectance);
     right->addLayout(rho);
     m_reflected = new QCheckBox(QStringLiteral("Odražená složka"), this);
@@ -272,12 +272,7 @@ bool CVisualTaskDialog::OnInitDialog()
     return true;
 }
 
-QString CVisualTaskDialog::lengthText(double metres) const
-{
-    if (m_doc.m_unitMm == 1)
-        return qs(kzev::formatC(kzev::loadString(61463).c_str(), metres * 1000.0));
-    return qs(kzev::formatC(kzev::loadString(61465).c_str(), metres));
-}
+QString CVisualTaskDialog::lengthText(double metres) const { return qs(m_session.lengthText(metres)); }
 
 void CVisualTaskDialog::WriteControls()
 {
@@ -296,7 +291,7 @@ void CVisualTaskDialog::WriteControls()
     m_directions[1]->setText(QString::number(area.m_firstDirection));
     m_directions[2]->setText(QString::number(area.m_directionCount));
     m_directions[3]->setText(QString::number(area.m_directionStep));
-    m_reflectance->setEditText(qs(kzev::formatC("%1.2lf", area.m_reflectance)));
+    m_reflectance->setEditText(qs(kzev::VisualTaskSession::reflectanceText(area.m_reflectance)));
 }
 
 void CVisualTaskDialog::ReadControls()

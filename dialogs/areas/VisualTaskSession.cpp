@@ -81,9 +81,13 @@ void VisualTaskSession::setCounts(std::int32_t first, std::int32_t second)
     m_working.m_points.clear();
 }
 
+std::string VisualTaskSession::lengthText(double metres) const { return m_doc.FormatLength(metres); }
+
+std::string VisualTaskSession::reflectanceText(double reflectance) { return formatC("%1.2lf", reflectance); }
+
 bool VisualTaskSession::takeLength(double& target, std::string_view typed) const
 {
-    const std::optional<double> metres = readTypedLength(typed, m_doc.m_unitMm == 1);
+    const std::optional<double> metres = readShownLength(typed, lengthText(target), target, m_doc.m_unitMm == 1);
     if (!metres)
         return false;
     target = *metres;
@@ -102,7 +106,8 @@ bool VisualTaskSession::takeCounts(std::string_view first, std::string_view seco
 
 bool VisualTaskSession::takeReflectance(std::string_view typed)
 {
-    const std::optional<double> value = readTypedNumber(typed, { 0.0, 1.0 });
+    const std::optional<double> value
+        = readShownNumber(typed, reflectanceText(m_working.m_reflectance), m_working.m_reflectance, { 0.0, 1.0 });
     if (!value)
         return false;
     m_working.m_reflectance = *value;
@@ -222,13 +227,16 @@ void storeValueTable(CWorkSystem& area, const std::function<std::string(int row,
 {
     if (area.m_count1 <= 0 || area.m_count2 <= 0 || !countsAllowed(area))
         return;
+    const std::string shown = loadString(61462);
     for (std::int32_t i = 0; i < area.m_count1; ++i) {
         for (std::int32_t j = 0; j < area.m_count2; ++j) {
             const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2)
                 + static_cast<std::size_t>(j);
             if (k < area.m_points.size()) {
                 double& given = area.m_points[k].value(CPointCalc::kGiven);
-                given = typedNumberOr(cell(area.m_count2 - j, i + 1), given);
+                // A cell still showing its value keeps the value, not its two decimals.
+                given = readShownNumber(cell(area.m_count2 - j, i + 1), formatC(shown.c_str(), given), given)
+                            .value_or(given);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "model/CWorkSystem.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 class CKzevDoc;
@@ -44,14 +45,23 @@ public:
      */
     void setCounts(std::int32_t first, std::int32_t second);
 
+    /** A length as its field shows it, in the document's unit. */
+    [[nodiscard]] std::string lengthText(double metres) const;
+    /** A reflectance as its field shows it. */
+    [[nodiscard]] static std::string reflectanceText(double reflectance);
+
     /**
      * Takes a typed length (in the document's unit) into the target, in
      * metres; a text that reads no length keeps the target and gives false.
+     * The text still shown for the target keeps it exactly.
      */
     bool takeLength(double& target, std::string_view typed) const;
     /** Takes typed counts; false, and the counts kept, when either is no whole number from 0. */
     bool takeCounts(std::string_view first, std::string_view second);
-    /** Takes a typed reflectance from 0 to 1; false, and the reflectance kept, for any other text. */
+    /**
+     * Takes a typed reflectance from 0 to 1; false, and the reflectance kept, for any other text.
+     * The text still shown for it keeps it exactly.
+     */
     bool takeReflectance(std::string_view typed);
     /** Takes a typed whole number of the observer's directions; false, and the target kept, for any other text. */
     static bool takeWhole(std::int32_t& target, std::string_view typed);

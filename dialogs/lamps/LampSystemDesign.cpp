@@ -29,13 +29,21 @@ constexpr int kBadPitch = 61475;
 constexpr int kRoomTooSmall = 61471;
 constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
 constexpr int kCountPastGridId = 65236; // "„%s“: soustava pojme nejvýše %ld svítidel, ..."
-constexpr int kLaidOutNote = 65210; // "Rozmístěno %d svítidel: Em %1.1lf lx; požadováno %1.0lf lx (%ld svítidel)"
+constexpr int kLaidOutNote = 65210; // "Rozmístěno %d svítidel: Em %1.1lf lx; požadováno %1.0lf lx (%1.0lf svítidel)"
 constexpr int kLumenCountPastGridId = 65237; // "„%s“: soustava pojme nejvýše %ld svítidel !"
-constexpr int kCountCutNote = 65238; // "Em %1.0lf lx by vyžadovala %ld svítidel; soustava pojme nejvýše %ld: Em %1.1lf lx"
+constexpr int kCountCutNote = 65238; // "Em %1.0lf lx by vyžadovala %1.0lf svítidel; soustava pojme nejvýše %ld: Em %1.1lf lx"
 
 std::string angleText(double degrees)
 {
     return formatC(loadString(kAngleFormat).c_str(), degrees);
+}
+
+// Em is read as any number is: "1e5" is a hundred thousand lux and "750,5" keeps its half.
+constexpr NumberRange kEmRange { 0.0, std::numeric_limits<double>::max() };
+
+std::string emText(double em)
+{
+    return formatC("%1.1lf", em);
 }
 
 std::string vectorText(double component)
@@ -125,11 +133,14 @@ std::string LampSystemDesign::showLength(double metres) const
 
 double LampSystemDesign::readLength(DesignField field, double stored) const
 {
-    const std::string& typed = text(field);
-    if (typed == showLength(stored))
-        return stored;
     // A text that is no length (or one beyond reach) would carry nonsense into every position: the field keeps its value.
-    return readTypedLength(typed, m_context.doc->m_unitMm == 1).value_or(stored);
+    return readShownLength(text(field), showLength(stored), stored, m_context.doc->m_unitMm == 1).value_or(stored);
+}
+
+std::optional<double> LampSystemDesign::readEm(const std::string& typed) const
+{
+    const double stored = m_context.working->m_em;
+    return readShownNumber(typed, emText(stored), stored, kEmRange);
 }
 
 double LampSystemDesign::readAngle(DesignField field, double stored) const
@@ -199,7 +210,7 @@ void LampSystemDesign::OnSetActive()
     const Quiet quiet(m_reactToEdits);
     m_controls.undo = m_context.doc->m_undo.canUndo();
     show(DesignField::LumenCount, formatC("%ld", static_cast<long>(w.m_numberOfLuminaires)));
-    show(DesignField::Em, formatC("%1.1lf", w.m_em));
+    show(DesignField::Em, emText(w.m_em));
     show(DesignField::Count1, formatC("%ld", static_cast<long>(w.m_count1)));
     show(DesignField::Count2, formatC("%ld", static_cast<long>(w.m_count2)));
     if (w.m_mountingHeight <= 0.001 && r)
@@ -238,8 +249,8 @@ void LampSystemDesign::ReadPageFields()
     const auto open = [this](DesignField field) { return enabled(field); };
     if (open(DesignField::LumenCount))
         w.m_numberOfLuminaires = static_cast<std::int32_t>(StrToLong(text(DesignField::LumenCount)));
-    if (open(DesignField::Em) && text(DesignField::Em) != formatC("%1.1lf", w.m_em))
-        w.m_em = typedNumberOr(text(DesignField::Em), w.m_em);
+    if (open(DesignField::Em))
+        w.m_em = readEm(text(DesignField::Em)).value_or(w.m_em);
     const std::array<std::pair<DesignField, double*>, 9> lengths { {
         { DesignField::OriginX, &w.m_origin.x }, { DesignField::OriginY, &w.m_origin.y },
         { DesignField::OriginZ, &w.m_origin.z }, { DesignField::Pitch1X, &w.m_pitch1.x },
@@ -320,7 +331,7 @@ bool LampSystemDesign::LumenChain(int mode, LumenEntry entry)
         w.m_numberOfLuminaires = static_cast<std::int32_t>(
             std::min(StrToLong(text(DesignField::LumenCount)), static_cast<long>(CLampSystem::kMaxLuminaires)));
     else
-        w.m_em = static_cast<double>(StrToLong(text(DesignField::Em)));
+        w.m_em = readEm(text(DesignField::Em)).value_or(w.m_em);
     const double target = w.m_em;
     w.m_origin.z = readLength(DesignField::OriginZ, w.m_origin.z);
     w.m_mountingHeight = w.m_origin.z;
@@ -331,17 +342,19 @@ bool LampSystemDesign::LumenChain(int mode, LumenEntry entry)
     const std::string dataFolder = appFolders().PathData;
     if (!calcMaintenanceFactor(*r, w, catalogue, dataFolder, static_cast<ProjectType>(doc.m_projectType)))
         return false;
+    LumenMethodDetail detail;
     if (!calcLumenMethod(w, *r, mode == 0 ? LumenMethodMode::EmFromCount : LumenMethodMode::CountFromEm, catalogue,
-            dataFolder))
+            dataFolder, &detail))
         return false;
     if (mode == 1) {
-        const std::int32_t needed = w.m_numberOfLuminaires;
+        // The whole estimate, which may pass what the count field holds.
+        const double needed = detail.count;
         // An illuminance that needs more luminaires than a system holds gets the most it holds, and the page says so.
-        if (needed > CLampSystem::kMaxLuminaires) {
+        if (needed > static_cast<double>(CLampSystem::kMaxLuminaires)) {
             w.m_numberOfLuminaires = static_cast<std::int32_t>(CLampSystem::kMaxLuminaires);
             if (!calcLumenMethod(w, *r, LumenMethodMode::EmFromCount, catalogue, dataFolder))
                 return false;
-            m_layoutNote = formatC(loadString(kCountCutNote).c_str(), target, static_cast<long>(needed),
+            m_layoutNote = formatC(loadString(kCountCutNote).c_str(), target, needed,
                 static_cast<long>(CLampSystem::kMaxLuminaires), w.m_em);
         }
         m_lumenTarget = LumenTarget { target, needed, w.m_numberOfLuminaires };
@@ -352,7 +365,7 @@ bool LampSystemDesign::LumenChain(int mode, LumenEntry entry)
     {
         const Quiet quiet(m_reactToEdits);
         if (entry != LumenEntry::EmEdit)
-            show(DesignField::Em, formatC("%1.1lf", w.m_em));
+            show(DesignField::Em, emText(w.m_em));
         if (entry != LumenEntry::CountEdit)
             show(DesignField::LumenCount, formatC("%ld", static_cast<long>(w.m_numberOfLuminaires)));
     }
@@ -408,7 +421,7 @@ void LampSystemDesign::OnDistribute()
     // The rows cannot always hold what the lumen method asked for: the page says what the laid-out count gives.
     if (m_lumenTarget && m_lumenDone && m_lumenTarget->shown == n) {
         m_layoutNote = formatC(loadString(kLaidOutNote).c_str(), w.m_count1 * w.m_count2, w.m_em, m_lumenTarget->em,
-            static_cast<long>(m_lumenTarget->count));
+            m_lumenTarget->count);
     }
 }
 
@@ -572,7 +585,7 @@ std::string LampSystemDesign::refusal(DesignField field, const std::string& type
         reads = count.has_value();
         break;
     }
-    case DesignField::Em: reads = readTypedNumber(typed, { 0.0, std::numeric_limits<double>::max() }).has_value(); break;
+    case DesignField::Em: reads = readEm(typed).has_value(); break;
     case DesignField::Tilt:
     case DesignField::Rotation:
     case DesignField::Spin:

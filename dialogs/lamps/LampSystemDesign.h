@@ -139,7 +139,8 @@ private:
     /** The illuminance asked of the lumen method ("Počet"), the count it needs and the count shown for it. */
     struct LumenTarget {
         double em = 0.0;
-        std::int32_t count = 0;
+        /** What the method asked for, also past what a system holds. */
+        double count = 0.0;
         std::int32_t shown = 0;
     };
 
@@ -148,6 +149,8 @@ private:
     [[nodiscard]] std::string showLength(double metres) const;
     [[nodiscard]] double readLength(DesignField field, double stored) const;
     [[nodiscard]] double readAngle(DesignField field, double stored) const;
+    /** The one reading of the Em field: the number typed, or the stored Em while its text is shown. */
+    [[nodiscard]] std::optional<double> readEm(const std::string& typed) const;
     [[nodiscard]] std::int32_t readCount(DesignField field) const;
     void show(DesignField field, const std::string& text) { m_texts[index(field)] = text; }
     /** Writes a field as the user would: its handler runs while the page reacts. */

@@ -9,6 +9,7 @@
 #include "platform/TypedNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kzev {
@@ -277,15 +278,13 @@ void NonregularLampPageLogic::OnSelectionChanged(int row)
     if (i == w->m_selectedLuminaire)
         return;
     w->m_selectedLuminaire = i;
-    w->m_origin = CVector { cellLength(row, 1), cellLength(row, 2), cellLength(row, 3) };
-    w->m_tilt = cellNumber(row, 4);
-    w->m_turn = cellNumber(row, 5);
-    w->m_rotation = cellNumber(row, 6);
-    AxisAtAngleAroundHeading(w->m_tilt, w->m_turn, w->m_rotation, w->m_opticalAxis, w->m_c0Axis);
     if (inRange(i, w->m_luminaires.size())) {
-        COneLampSystem& one = w->m_luminaires[static_cast<std::size_t>(i)];
-        one.m_opticalAxis = w->m_opticalAxis;
-        one.m_c0Axis = w->m_c0Axis;
+        // The row's luminaire itself, not the rounding of its cells: choosing a row moves and turns nothing.
+        const COneLampSystem& one = w->m_luminaires[static_cast<std::size_t>(i)];
+        w->m_origin = one.m_position;
+        w->m_opticalAxis = one.m_opticalAxis;
+        w->m_c0Axis = one.m_c0Axis;
+        DirectionToAngles(one.m_opticalAxis, one.m_c0Axis, w->m_tilt, w->m_turn, w->m_rotation);
     }
     refresh();
 }
@@ -373,9 +372,16 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
         return;
     }
     if (col >= 4 && col <= 6) {
-        const double tilt = cellNumber(row, 4);
-        double turn = cellNumber(row, 5);
-        const double spin = cellNumber(row, 6);
+        // The two angles not edited are the luminaire's own while their cells still show them.
+        std::array<double, 3> held {};
+        DirectionToAngles(one.m_opticalAxis, one.m_c0Axis, held[0], held[1], held[2]);
+        const auto angle = [&](int column) {
+            const double stored = held[static_cast<std::size_t>(column - 4)];
+            return readShownNumber(m_grid.GetItemText(row, column), angleText(stored), stored).value_or(stored);
+        };
+        const double tilt = angle(4);
+        double turn = angle(5);
+        const double spin = angle(6);
         // A luminaire tilted out of the vertical for the first time turns the way its C0 pointed.
         if (col == 4 && std::abs(w->m_tilt) < 0.1 && std::abs(tilt) > 0.1) {
             turn = spin;

@@ -33,6 +33,15 @@ double& axisOf(CVector& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 // Reflectance and transmittance are fractions of one.
 constexpr kzev::NumberRange kFraction { 0.0, 1.0 };
+
+std::string fractionText(double value) { return kzev::formatC("%1.2lf", value); }
+
+// A reflectance or transmittance whose text still shows it keeps its value, not the two decimals shown.
+double fractionOf(const std::string& text, double stored)
+{
+    return kzev::readShownNumber(text, fractionText(stored), stored, kFraction).value_or(stored);
+}
+
 constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
 
 QColor toQColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -148,7 +157,7 @@ void CObstacleDialog::buildControls()
     m_reflectance->setObjectName(QStringLiteral("reflectance"));
     m_reflectance->setEditable(true);
     for (int i = 0; i < 14; ++i)
-        m_reflectance->addItem(qs(kzev::formatC("%1.2lf", 0.10 + 0.05 * i)));
+        m_reflectance->addItem(qs(fractionText(0.10 + 0.05 * i)));
     m_transmittance = new QComboBox(this);
     m_transmittance->setObjectName(QStringLiteral("transmittance"));
     m_transmittance->setEditable(true);
@@ -197,7 +206,7 @@ void CObstacleDialog::buildControls()
         const auto take = [this, combo, field] {
             m_session.markModified();
             double& value = m_session.working().*field;
-            value = kzev::typedNumberOr(combo->currentText().toStdString(), value, kFraction);
+            value = fractionOf(combo->currentText().toStdString(), value);
         };
         connect(combo, &QComboBox::editTextChanged, this, [this, take] {
             if (m_initialised)
@@ -216,8 +225,8 @@ bool CObstacleDialog::OnInitDialog()
     showColour();
     m_name->setText(qs(x.m_name));
     WriteControls();
-    m_reflectance->setEditText(qs(kzev::formatC("%1.2lf", x.m_reflectance)));
-    m_transmittance->setEditText(qs(kzev::formatC("%1.2lf", x.m_transmittance)));
+    m_reflectance->setEditText(qs(fractionText(x.m_reflectance)));
+    m_transmittance->setEditText(qs(fractionText(x.m_transmittance)));
     m_generalPitch->setChecked(x.m_generalPitch == 1);
     m_rectangular->setChecked(x.m_rectangular == 1);
     EnableControls();
@@ -271,9 +280,8 @@ void CObstacleDialog::ReadControls()
     takeCounts();
     x.m_generalPitch = m_generalPitch->isChecked() ? 1 : 0;
     x.m_rectangular = m_rectangular->isChecked() ? 1 : 0;
-    x.m_reflectance = kzev::typedNumberOr(m_reflectance->currentText().toStdString(), x.m_reflectance, kFraction);
-    x.m_transmittance
-        = kzev::typedNumberOr(m_transmittance->currentText().toStdString(), x.m_transmittance, kFraction);
+    x.m_reflectance = fractionOf(m_reflectance->currentText().toStdString(), x.m_reflectance);
+    x.m_transmittance = fractionOf(m_transmittance->currentText().toStdString(), x.m_transmittance);
 }
 
 void CObstacleDialog::takeLength(int row, int axis)
@@ -281,7 +289,7 @@ void CObstacleDialog::takeLength(int row, int axis)
     // A text that reads no length keeps the value the edit had.
     const QLineEdit* edit = m_edits[static_cast<std::size_t>(row)][static_cast<std::size_t>(axis)];
     double& value = axisOf(vectorOf(row), axis);
-    value = m_session.lengthOf(edit->text().toStdString()).value_or(value);
+    value = m_session.lengthOf(edit->text().toStdString(), value).value_or(value);
 }
 
 void CObstacleDialog::takeCounts()

@@ -76,6 +76,11 @@ std::optional<double> ObstacleSession::lengthOf(const std::string& text) const
     return readTypedLength(text, m_doc.m_unitMm == 1);
 }
 
+std::optional<double> ObstacleSession::lengthOf(const std::string& text, double stored) const
+{
+    return readShownLength(text, lengthText(stored), stored, m_doc.m_unitMm == 1);
+}
+
 void ObstacleSession::takeCadPoints(CadPick pick, const CVector& first, const CVector& second)
 {
     const CRoom* r = room();

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] std::string lengthText(double metres) const;
     /** A typed length in metres; a decimal comma counts, a text that is no length gives none. */
     [[nodiscard]] std::optional<double> lengthOf(const std::string& text) const;
+    /** The same for a field that showed the stored length: its text unchanged keeps the length exactly. */
+    [[nodiscard]] std::optional<double> lengthOf(const std::string& text, double stored) const;
 
     /** Moves the position by the document's length step (dx, dy each −1, 0 or 1). */
     void step(int dx, int dy);

@@ -14,7 +14,11 @@ namespace kzev {
 
 namespace {
 
-std::string reflectanceText(double value) { return formatC("%1.2lf", value); }
+constexpr const char* kReflectanceFormat = "%1.2lf";
+constexpr const char* kReliabilityFormat = "%1.2lf";
+constexpr const char* kFactorFormat = "%1.3lf";
+
+std::string reflectanceText(double value) { return formatC(kReflectanceFormat, value); }
 
 constexpr NumberRange kReflectanceRange { 0.0, 0.99 };
 constexpr NumberRange kFractionRange { 0.0, 1.0 };
@@ -55,9 +59,9 @@ RoomSheet::RoomSheet(CKzevDoc& doc, int room)
     v.replacementInterval = formatC("%ld", static_cast<long>(r.m_lampReplacementInterval));
     v.cleaningInterval = formatC("%d", r.m_cleaningInterval);
     v.renewalInterval = formatC("%d", r.m_surfaceRenewalInterval);
-    v.reliability = formatC("%1.2lf", r.m_functionalReliability);
-    v.maintenanceFactor = formatC("%1.3lf", r.m_enteredMaintenanceFactor);
-    v.reflectanceReduction = formatC("%1.3lf", r.m_reflectanceReduction);
+    v.reliability = formatC(kReliabilityFormat, r.m_functionalReliability);
+    v.maintenanceFactor = formatC(kFactorFormat, r.m_enteredMaintenanceFactor);
+    v.reflectanceReduction = formatC(kFactorFormat, r.m_reflectanceReduction);
     v.factorMode = r.m_maintenanceFactorMode == 2 ? 1 : 0;
     v.replacementMode = r.m_lampReplacement == 2 ? 1 : 0;
     v.cleanliness = std::clamp(r.m_cleanlinessClass, 1, 5) - 1;
@@ -156,16 +160,20 @@ void RoomSheet::store(CRoom& room) const
 {
     const RoomSheetValues& v = values;
     // ok() has read the lengths and reflectances already; the rest keep their value when they do not read.
-    room.m_length = lengthOf(v.size[0]).value_or(room.m_length);
-    room.m_width = lengthOf(v.size[1]).value_or(room.m_width);
-    room.m_height = lengthOf(v.size[2]).value_or(room.m_height);
-    room.m_origin = { lengthOf(v.origin[0]).value_or(room.m_origin.x), lengthOf(v.origin[1]).value_or(room.m_origin.y),
-        lengthOf(v.origin[2]).value_or(room.m_origin.z) };
+    // A field whose text still shows its value keeps the value, not the rounding of its text.
+    const auto length = [this](const std::string& text, double kept) {
+        return readShownLength(text, lengthText(kept), kept, m_doc.m_unitMm == 1).value_or(kept);
+    };
+    room.m_length = length(v.size[0], room.m_length);
+    room.m_width = length(v.size[1], room.m_width);
+    room.m_height = length(v.size[2], room.m_height);
+    room.m_origin = { length(v.origin[0], room.m_origin.x), length(v.origin[1], room.m_origin.y),
+        length(v.origin[2], room.m_origin.z) };
     room.m_name = v.name;
     room.m_number = v.number;
     room.m_requirement = v.requirement;
     const auto reflectance = [](const std::string& text, double kept) {
-        return typedNumberOr(text, kept, kReflectanceRange);
+        return readShownNumber(text, reflectanceText(kept), kept, kReflectanceRange).value_or(kept);
     };
     room.m_ceilingReflectance = reflectance(v.reflectances[0], room.m_ceilingReflectance);
     for (std::size_t i = 0; i < 4; ++i)
@@ -178,9 +186,12 @@ void RoomSheet::store(CRoom& room) const
     room.m_cleaningInterval = interval(v.cleaningInterval, room.m_cleaningInterval);
     room.m_surfaceRenewalInterval = interval(v.renewalInterval, room.m_surfaceRenewalInterval);
     // Reliability and the two factors are fractions of one.
-    room.m_functionalReliability = typedNumberOr(v.reliability, room.m_functionalReliability, kFractionRange);
-    room.m_enteredMaintenanceFactor = typedNumberOr(v.maintenanceFactor, room.m_enteredMaintenanceFactor, kFractionRange);
-    room.m_reflectanceReduction = typedNumberOr(v.reflectanceReduction, room.m_reflectanceReduction, kFractionRange);
+    const auto fraction = [](const std::string& text, const char* format, double kept) {
+        return readShownNumber(text, formatC(format, kept), kept, kFractionRange).value_or(kept);
+    };
+    room.m_functionalReliability = fraction(v.reliability, kReliabilityFormat, room.m_functionalReliability);
+    room.m_enteredMaintenanceFactor = fraction(v.maintenanceFactor, kFactorFormat, room.m_enteredMaintenanceFactor);
+    room.m_reflectanceReduction = fraction(v.reflectanceReduction, kFactorFormat, room.m_reflectanceReduction);
     room.m_maintenanceFactorMode = v.factorMode + 1;
     room.m_lampReplacement = v.replacementMode + 1;
     room.m_cleanlinessClass = v.cleanliness + 1;

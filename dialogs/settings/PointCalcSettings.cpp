@@ -38,6 +38,17 @@ std::vector<std::string> plainItems(std::initializer_list<const char*> texts) { 
 
 bool differs(double a, double b, double tolerance) { return std::fabs(a - b) > tolerance; }
 
+// A field whose text still shows the stored figure gives the figure, not the rounding of its text.
+std::optional<double> shownLength(const std::string& text, double stored, std::int32_t unit)
+{
+    return readShownLength(text, formatLength(stored, unit), stored, unit == 1, kLengthRange);
+}
+
+double shownNumberOr(const std::string& text, int formatId, double stored, NumberRange range)
+{
+    return readShownNumber(text, formatWith(formatId, stored), stored, range).value_or(stored);
+}
+
 } // namespace
 
 PointCalcLists pointCalcLists(std::int32_t unitMm)
@@ -104,10 +115,10 @@ void storePointCalc(CKzevDoc& doc, CRoom& room, const PointCalcValues& v)
 
     // A text that reads no length ("<Nedělit>" among them) leaves the surfaces undivided; every
     // other unreadable field keeps what it held.
-    const bool mm = unit == 1;
-    const double elementary = readTypedLength(v.elementarySize, mm, kLengthRange).value_or(0.0);
-    const double minimum = readTypedLength(v.minimumSize, mm, kLengthRange).value_or(room.m_minimumSurfaceSize);
-    const double ratio = typedNumberOr(v.divisionRatio, room.m_divisionRatio, { 0.0, 1.0e6 });
+    const double elementary = shownLength(v.elementarySize, room.m_elementarySurfaceSize, unit).value_or(0.0);
+    const double minimum
+        = shownLength(v.minimumSize, room.m_minimumSurfaceSize, unit).value_or(room.m_minimumSurfaceSize);
+    const double ratio = shownNumberOr(v.divisionRatio, kWholeFormatId, room.m_divisionRatio, { 0.0, 1.0e6 });
     const auto iterations32
         = static_cast<std::int32_t>(readTypedWhole(v.iterations, 0, kMaxReflectionIterations).value_or(room.m_iterations));
     surfacesChanged = surfacesChanged || differs(elementary, room.m_elementarySurfaceSize, 1e-5)
@@ -141,14 +152,14 @@ void storePointCalc(CKzevDoc& doc, CRoom& room, const PointCalcValues& v)
         surfacesChanged = true;
     room.m_wallReflections = v.wallReflections;
 
-    doc.m_dimIncrement = readTypedLength(v.lengthStep, mm, kLengthRange).value_or(doc.m_dimIncrement);
-    doc.m_angIncrement = typedNumberOr(v.angleStep, doc.m_angIncrement, { 0.0, 360.0 });
-    doc.m_cylIncrement = typedNumberOr(v.cylinderStep, doc.m_cylIncrement, { 0.0, 360.0 });
+    doc.m_dimIncrement = shownLength(v.lengthStep, doc.m_dimIncrement, unit).value_or(doc.m_dimIncrement);
+    doc.m_angIncrement = shownNumberOr(v.angleStep, kWholeFormatId, doc.m_angIncrement, { 0.0, 360.0 });
+    doc.m_cylIncrement = shownNumberOr(v.cylinderStep, kWholeFormatId, doc.m_cylIncrement, { 0.0, 360.0 });
     doc.m_immediateCalc = v.immediateCalc;
     doc.m_saveBeforeCalc = v.saveBeforeCalc;
     doc.m_printUncer = v.printUncertainty;
 
-    const double uncertainty = typedNumberOr(v.uncertainty, room.m_uncertainty, { 0.0, 100.0 });
+    const double uncertainty = shownNumberOr(v.uncertainty, kOneDecimalId, room.m_uncertainty, { 0.0, 100.0 });
     if (differs(uncertainty, room.m_uncertainty, 0.001))
         surfacesChanged = true;
     room.m_uncertainty = uncertainty;

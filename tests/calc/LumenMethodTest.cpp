@@ -247,6 +247,28 @@ TEST(LumenMethod, CountFromEmIsEstimatedThreeTimes)
     EXPECT_GE(s.system->m_em, 510.0);
 }
 
+TEST(LumenMethod, ACountPastWhatACountFieldHoldsIsEstimatedWhole)
+{
+    FakeServices fakes;
+    // Direct share 1 everywhere, no reflectances: the plane takes the downward flux, ratio r of the lamps'.
+    DataFolder data(tableText([](int, int, int) { return 1.0; }));
+    LumenScene s(isotropic(kFullDownward));
+    s.system->m_em = 1e12;
+    s.system->m_maintenanceFactor = 0.8;
+    s.system->m_uncertaintyFactor = 1.0;
+    LumenMethodDetail detail;
+    ASSERT_TRUE(calcLumenMethod(*s.system, s.scene.room, LumenMethodMode::CountFromEm, s.scene.catalogue, data.path(), &detail));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+    // By hand: N = A·Em / (r · MF · Φ) + 1, about 1.5e10, with r = 1 to the zone constant's 3e-6.
+    const double byHand = s.area() * 1e12 / (0.8 * s.flux()) + 1.0;
+    EXPECT_GT(detail.count, 2147483647.0);
+    EXPECT_NEAR(detail.count, byHand, byHand * 5e-6);
+    EXPECT_EQ(detail.count, std::trunc(detail.count));
+    // The count field holds the most it can; the illuminance is that of the whole estimate.
+    EXPECT_EQ(s.system->m_numberOfLuminaires, 2147483647);
+    EXPECT_NEAR(s.system->m_em, 1e12, 1e12 * 1e-5);
+}
+
 TEST(LumenMethod, AFirstEstimateOfNoLuminairesBecomesOne)
 {
     FakeServices fakes;

@@ -201,6 +201,7 @@ TEST(ValueTable, LaysTheGridOutInPlanAndReadsDecimalCommas)
     area.m_count2 = 2;
     area.m_points.assign(6, CPointCalc {});
     area.m_points[1].value(CPointCalc::kGiven) = 7.25; // i = 0, j = 1
+    area.m_points[2].value(CPointCalc::kGiven) = 123.456; // shown with two decimals
     const auto cells = valueTableCells(area);
     ASSERT_EQ(cells.size(), 3u);
     ASSERT_EQ(cells[0].size(), 4u);
@@ -217,6 +218,7 @@ TEST(ValueTable, LaysTheGridOutInPlanAndReadsDecimalCommas)
     });
     EXPECT_DOUBLE_EQ(area.m_points[1].value(CPointCalc::kGiven), 1.5);
     EXPECT_DOUBLE_EQ(area.m_points[4].value(CPointCalc::kGiven), 0.0);
+    EXPECT_EQ(area.m_points[2].value(CPointCalc::kGiven), 123.456) << "a cell not edited keeps its value";
     EXPECT_TRUE(valueTableCells(CWorkSystem {}).empty());
 }
 

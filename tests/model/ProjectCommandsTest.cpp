@@ -257,6 +257,12 @@ TEST_F(ProjectCommandsTest, BindingSettingsShowAndStoreTheShiftInTheUsersUnit)
 
     doc->m_unitMm = 0;
     EXPECT_EQ(bindingSettings(*doc).shiftY, "1.500");
+
+    // A shift nobody edited keeps its value, not the millimetre its field shows.
+    doc->m_unitMm = 1;
+    doc->m_derivedOffsetX = 1.0 / 3.0;
+    storeBindingSettings(*doc, bindingSettings(*doc));
+    EXPECT_EQ(doc->m_derivedOffsetX, 1.0 / 3.0);
 }
 
 TEST_F(ProjectCommandsTest, DeletingALampSystemRenumbersEverySourceIndex)

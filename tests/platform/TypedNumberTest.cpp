@@ -56,6 +56,28 @@ TEST(TypedNumberTest, LengthsAreReadInTheDocumentsUnitAndBoundedInMetres)
     EXPECT_FALSE(kzev::readTypedLength("0", false, { 0.001, 100.0 }));
 }
 
+TEST(TypedNumberTest, AFieldStillShowingItsValueGivesTheValueNotItsRounding)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> read;
+    };
+    // 2.9166667 m shown in millimetres as "2917".
+    const double stored = 35.0 / 12.0;
+    const Case cases[] = { { "2917", stored }, { "2917,5", 2.9175 }, { " 2917", 2.917 }, { "abc", std::nullopt } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> read = kzev::readShownLength(c.text, "2917", stored, true);
+        ASSERT_EQ(read.has_value(), c.read.has_value());
+        if (read) {
+            EXPECT_NEAR(*read, *c.read, 1e-15);
+        }
+    }
+    EXPECT_EQ(kzev::readShownNumber("512.3", "512.3", 512.345), 512.345);
+    EXPECT_EQ(kzev::readShownNumber("512,3", "512.3", 512.345), 512.3);
+    EXPECT_EQ(kzev::readShownNumber("2", "0.5", 0.5, { 0.0, 1.0 }), std::nullopt);
+}
+
 TEST(TypedNumberTest, WholeNumbersTakeNoDecimalsAndKeepToTheirRange)
 {
     EXPECT_EQ(kzev::readTypedWhole(" 12 ", 1, 100), 12L);

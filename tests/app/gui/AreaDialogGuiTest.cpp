@@ -15,6 +15,7 @@
 #include "grid/CInPlaceEdit.h"
 #include "grid/GridWidget.h"
 #include "model/CKzevDoc.h"
+#include "model/ProjectObjects.h"
 #include "platform/TextUtil.h"
 #include "platform/ProfileStore.h"
 #include "platform/RecordingSurface.h"
@@ -29,7 +30,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -275,3 +278,81 @@ TEST_F(AreaDialogGui, GivenValuesAreTypedIntoTheTable)
 }
 
 } // namespace
+
+TEST(AreaDialogRoadGui, OkKeepsEveryLengthNotEditedExactly)
+{
+    kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
+    kzev::test::FakeServices services;
+    CKzevApp app;
+    const std::filesystem::path road = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-silnice.kzv";
+    ASSERT_TRUE(app.InitInstance({ "--nologo", QString::fromStdString(road.string()) }, false));
+    app.frame()->show();
+    CKzevDoc& doc = *kzev::theDocument();
+    const CRoom& room = doc.m_rooms.at(0);
+    // A night mode beside the day's, as a designer adds one.
+    ASSERT_TRUE(kzev::newMode(doc, 0, 0));
+    ASSERT_GE(room.m_modes.size(), 2u);
+
+    // A field whose grid its texts show rounded: a step or origin off the whole millimetre.
+    const auto offTheMillimetre = [](double metres) {
+        const double mm = metres * 1000.0;
+        return std::abs(mm - std::round(mm)) > 1e-3;
+    };
+    std::size_t index = room.m_workSystems.size();
+    for (std::size_t i = 0; i < room.m_workSystems.size() && index == room.m_workSystems.size(); ++i) {
+        const CWorkSystem& a = room.m_workSystems[i];
+        for (const CVector& v : { a.m_origin, a.m_step1, a.m_step2 })
+            if (offTheMillimetre(v.x) || offTheMillimetre(v.y) || offTheMillimetre(v.z))
+                index = i;
+    }
+    ASSERT_LT(index, room.m_workSystems.size()) << "the sample holds a field laid out on a step of no whole millimetre";
+    const QString name = QString::fromStdString(room.m_workSystems[index].m_name);
+
+    CProjectTree& tree = *app.frame()->projectTree();
+    QTreeWidgetItem* areas = tree.folderItem(0, kzev::TreeItemKind::AreaFolder);
+    ASSERT_NE(areas, nullptr);
+    const auto open = [&]() -> CVisualTaskDialog* {
+        for (int i = 0; i < areas->childCount(); ++i) {
+            QTreeWidgetItem* item = areas->child(i);
+            if (item->text(0) != name)
+                continue;
+            tree.scrollToItem(item);
+            const QPoint at = tree.visualItemRect(item).center();
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+            return kzev::openAreaDialog();
+        }
+        return nullptr;
+    };
+
+    // OK with nothing changed, then with only the mode changed: the grid stays where it was.
+    for (const bool changeMode : { false, true }) {
+        SCOPED_TRACE(changeMode ? "mode changed" : "nothing changed");
+        const CWorkSystem before = room.m_workSystems[index];
+        CVisualTaskDialog* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        auto* mode = dialog->findChild<QComboBox*>("mode");
+        ASSERT_NE(mode, nullptr);
+        if (changeMode) {
+            ASSERT_TRUE(mode->isEnabled());
+            mode->setFocus();
+            QTest::keyClick(mode, mode->currentIndex() + 1 < mode->count() ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(mode->currentIndex(), before.m_modeIndex);
+            saveShot(*dialog, "area_dialog_road_mode.png");
+        }
+        const int chosen = mode->currentIndex();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        ASSERT_EQ(kzev::openAreaDialog(), nullptr) << "OK closed the dialog";
+        const CWorkSystem& after = room.m_workSystems[index];
+        EXPECT_EQ(after.m_modeIndex, chosen);
+        for (const auto& [was, is] : { std::pair { before.m_origin, after.m_origin },
+                 std::pair { before.m_step1, after.m_step1 }, std::pair { before.m_step2, after.m_step2 } }) {
+            EXPECT_NEAR(is.x, was.x, 1e-9);
+            EXPECT_NEAR(is.y, was.y, 1e-9);
+            EXPECT_NEAR(is.z, was.z, 1e-9);
+        }
+        EXPECT_EQ(after.m_count1, before.m_count1);
+        EXPECT_EQ(after.m_count2, before.m_count2);
+        EXPECT_EQ(after.m_reflectance, before.m_reflectance);
+    }
+}

@@ -7,9 +7,12 @@
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
 #include "app/tree/CProjectTree.h"
+#include "calc/CalcCatalogue.h"
+#include "calc/LumenMethod.h"
 #include "dialogs/lamps/CDialogLamps.h"
 #include "dialogs/lamps/CLampSystemDialog.h"
 #include "model/CKzevDoc.h"
+#include "platform/AppFolders.h"
 #include "platform/ProfileStore.h"
 
 #include <QApplication>
@@ -24,6 +27,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 using kzev::test::click;
@@ -260,5 +265,79 @@ TEST(LampDesignPageGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillE
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().contains(QStringLiteral("požadováno 100000000 lx (%1 svítidel)").arg(neededCount)))
         << note->text().toStdString();
+    sheet->reject();
+}
+
+TEST(LampDesignPageGui, EmIsTheNumberTypedWithExponentOrDecimalComma)
+{
+    kzev::test::FakeServices services;
+    kzev::test::ScriptedMessageBox messages;
+    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
+    CKzevApp app;
+    CDialogLamps* sheet = openOfficeDesignPage(app);
+    ASSERT_NE(sheet, nullptr);
+    CKzevDoc& document = *kzev::theDocument();
+    CLampSystemDialog& page = *sheet->regularPage();
+    QLineEdit* em = page.field(kzev::DesignField::Em);
+    QLineEdit* count = page.field(kzev::DesignField::LumenCount);
+    // Once the page has run the method, its maintenance factor is the one every later run takes.
+    kzev::test::typeAndLeave(em, QStringLiteral("500"));
+    ASSERT_TRUE(messages.shown.empty());
+
+    // The count the method gives for an Em, on a copy of the system as the page left it.
+    const kzev::CalcCatalogue catalogue(document.m_luminaires, document.m_lamps);
+    const auto countFor = [&](double target) {
+        CLampSystem copy = sheet->session().working();
+        copy.m_em = target;
+        if (!kzev::calcLumenMethod(copy, document.m_rooms[0], kzev::LumenMethodMode::CountFromEm, catalogue,
+                kzev::appFolders().PathData))
+            return -1;
+        return static_cast<int>(copy.m_numberOfLuminaires);
+    };
+    // A half lux that changes the count, so that a reading cut at the comma would show.
+    double half = 750.5;
+    while (half < 900.0 && countFor(half) == countFor(std::floor(half)))
+        half += 1.0;
+    ASSERT_LT(half, 900.0);
+
+    struct Row {
+        QString typed;
+        double value;
+    };
+    const Row rows[] = { { QStringLiteral("1e5"), 1e5 }, { QStringLiteral("1e7"), 1e7 },
+        { QString::number(half, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), half } };
+    auto* note = page.findChild<QLabel*>(QStringLiteral("layoutNote"));
+    ASSERT_NE(note, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        messages.shown.clear();
+        kzev::test::typeAndLeave(em, row.typed);
+        EXPECT_TRUE(messages.shown.empty());
+        // A count past what a system holds is cut to it, and the note names the whole count.
+        const int needs = countFor(row.value);
+        ASSERT_GT(needs, 1);
+        const int shown = std::min(needs, 65536);
+        EXPECT_EQ(count->text(), QString::number(shown));
+        EXPECT_EQ(sheet->session().working().m_numberOfLuminaires, shown);
+        if (needs > 65536) {
+            EXPECT_TRUE(note->text().contains(QStringLiteral("by vyžadovala %1 svítidel").arg(needs)))
+                << note->text().toStdString();
+        }
+    }
+    kzev::test::saveShot(*sheet, "lamp_sheet_em_decimal_comma.png");
+
+    // So large an Em that the count passes what 32 bits hold is the system's cap, not a fault of room or luminaire.
+    messages.shown.clear();
+    kzev::test::typeAndLeave(em, QStringLiteral("1e12"));
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+    EXPECT_EQ(count->text(), QStringLiteral("65536"));
+    EXPECT_TRUE(note->isVisible());
+    const QRegularExpressionMatch needed
+        = QRegularExpression(QStringLiteral("^Em 1000000000000 lx by vyžadovala (\\d+) svítidel; soustava pojme "
+                                            "nejvýše 65536: Em (\\d+\\.\\d) lx$"))
+              .match(note->text());
+    ASSERT_TRUE(needed.hasMatch()) << note->text().toStdString();
+    EXPECT_GT(needed.captured(1).toDouble(), 2147483647.0);
+    kzev::test::saveShot(*sheet, "lamp_sheet_em_past_any_count.png");
     sheet->reject();
 }

@@ -36,8 +36,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -86,8 +88,8 @@ protected:
         kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
     }
 
-    /** Opens the office with a second lamp system, and the sheet of the first one. */
-    CDialogLamps* openSheet()
+    /** Opens the office with a second lamp system, and the sheet of the first one (prepared first when asked). */
+    CDialogLamps* openSheet(const std::function<void(CLampSystem&)>& prepare = {})
     {
         const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
         EXPECT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false));
@@ -99,6 +101,8 @@ protected:
         second.m_name = "Nouzové";
         second.m_luminaires.resize(1);
         systems.push_back(second);
+        if (prepare)
+            prepare(systems.at(0));
         frame.resize(1100, 800);
         frame.show();
         QApplication::processEvents();
@@ -223,6 +227,52 @@ TEST_F(NonregularPageGui, OfficeSystemTurnedNonRegularEditedOnItsGrid)
     EXPECT_EQ(m_app.frame()->m_pLampSheet, nullptr);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(systems[0].m_luminaires.size() + systems[1].m_luminaires.size(), count + 2);
+}
+
+TEST_F(NonregularPageGui, ChoosingARowOrTurningOneAngleKeepsTheRestOfTheLuminaireExactly)
+{
+    // A free list whose second luminaire stands off the millimetre and is tilted by more decimals than shown.
+    CDialogLamps* sheet = openSheet([](CLampSystem& system) {
+        system.m_nonRegular = 1;
+        COneLampSystem& second = system.m_luminaires.at(1);
+        second.m_position.x += 1.0 / 3000.0;
+        AxisAtAngleAroundHeading(12.34, 30.0, 57.89, second.m_opticalAxis, second.m_c0Axis);
+    });
+    ASSERT_NE(sheet, nullptr);
+    const COneLampSystem before = kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_luminaires.at(1);
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    ASSERT_EQ(tabs->count(), 3);
+    click(tabs, tabs->tabRect(2).center());
+    kzev::GridWidget& grid = sheet->nonRegularPage()->gridWidget();
+    const auto& working = sheet->session().working();
+    const auto angles = [&] {
+        std::array<double, 3> a {};
+        const COneLampSystem& one = working.m_luminaires.at(1);
+        DirectionToAngles(one.m_opticalAxis, one.m_c0Axis, a[0], a[1], a[2]);
+        return a;
+    };
+    const std::array<double, 3> held = angles();
+
+    // Chosen, the row's luminaire stays where it stood and as it was aimed.
+    clickCell(grid, 2, 1);
+    ASSERT_EQ(working.m_selectedLuminaire, 1);
+    EXPECT_EQ(working.m_luminaires.at(1).m_position, before.m_position);
+    EXPECT_EQ(working.m_luminaires.at(1).m_opticalAxis, before.m_opticalAxis);
+    EXPECT_EQ(working.m_luminaires.at(1).m_c0Axis, before.m_c0Axis);
+
+    // Its rotation typed: tilt and turn stay the luminaire's, not the tenth of a degree their cells show.
+    clickCell(grid, 2, 6);
+    typeText(QStringLiteral("45"));
+    key(Qt::Key_Return);
+    saveShot(*sheet, "lamp_sheet_nonregular_angle_typed.png");
+    const std::array<double, 3> turned = angles();
+    EXPECT_NEAR(turned[0], held[0], 1e-9);
+    EXPECT_NEAR(turned[1], held[1], 1e-9);
+    EXPECT_NEAR(turned[2], 45.0, 1e-9);
+
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    const COneLampSystem& after = kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_luminaires.at(1);
+    EXPECT_EQ(after.m_position, before.m_position);
 }
 
 TEST_F(NonregularPageGui, ABlockPastedIntoTheGridIsUndoneByOneZpet)

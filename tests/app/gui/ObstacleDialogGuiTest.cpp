@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,39 @@ TEST_F(ObstacleDialogGui, DoubleClickOpensTheSystemAndOkWritesBoxesAndColour)
     EXPECT_EQ(item->text(0), QStringLiteral("Regály sklad"));
     EXPECT_TRUE(m_app.frame()->menuBar()->isEnabled());
     EXPECT_TRUE(doc().IsModified());
+}
+
+TEST_F(ObstacleDialogGui, OkWithOnlyTheNameChangedKeepsEveryFigureExactly)
+{
+    // Figures the fields show rounded: a third of a millimetre, three decimals of a fraction.
+    CXSystem& x = racks();
+    x.m_origin.x += 1.0 / 3000.0;
+    x.m_edgeA.x += 1.0 / 3000.0;
+    x.m_edgeC.z += 2.0 / 3000.0;
+    x.m_spacing1.y += 1.0 / 3000.0;
+    x.m_reflectance = 0.333;
+    x.m_transmittance = 0.126;
+    const CXSystem before = x;
+    ASSERT_NE(clickItem(QStringLiteral("Regály"), true), nullptr);
+    CObstacleDialog* dialog = kzev::openObstacleDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(field<QLineEdit>(dialog, "name"), QStringLiteral("Regály B"));
+    kzev::test::saveShot(*dialog, "obstacle_dialog_name_only.png");
+    clickButton(field<QPushButton>(dialog, "ok"));
+    ASSERT_EQ(kzev::openObstacleDialog(), nullptr);
+
+    const CXSystem& after = racks();
+    EXPECT_EQ(after.m_name, "Regály B");
+    const std::pair<CVector, CVector> vectors[] = { { before.m_origin, after.m_origin },
+        { before.m_edgeA, after.m_edgeA }, { before.m_edgeB, after.m_edgeB }, { before.m_edgeC, after.m_edgeC },
+        { before.m_spacing1, after.m_spacing1 }, { before.m_spacing2, after.m_spacing2 } };
+    for (const auto& [was, is] : vectors) {
+        EXPECT_NEAR(is.x, was.x, 1e-12);
+        EXPECT_NEAR(is.y, was.y, 1e-12);
+        EXPECT_NEAR(is.z, was.z, 1e-12);
+    }
+    EXPECT_EQ(after.m_reflectance, 0.333);
+    EXPECT_EQ(after.m_transmittance, 0.126);
 }
 
 TEST_F(ObstacleDialogGui, PropertiesMenuOpensItAndStornoKeepsTheSystem)

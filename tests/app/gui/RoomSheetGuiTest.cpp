@@ -133,6 +133,35 @@ TEST_F(RoomSheetGui, DoubleClickOpensTheSheetAndOkWritesTheRoom)
     EXPECT_TRUE(m_app.frame()->projectTree()->topLevelItem(0)->text(0).endsWith(QStringLiteral("Zasedačka")));
 }
 
+TEST_F(RoomSheetGui, OkWithOnlyTheNameChangedKeepsEveryFigureExactly)
+{
+    // Figures the sheet shows rounded: a third of a millimetre, more decimals than a field shows.
+    room().m_width += 1.0 / 3000.0;
+    room().m_origin.y += 1.0 / 3000.0;
+    room().m_wallReflectances[1] = 0.333;
+    room().m_functionalReliability = 0.955;
+    room().m_enteredMaintenanceFactor = 0.7234;
+    room().m_reflectanceReduction = 0.8765;
+    const CRoom before = room();
+    ASSERT_TRUE(openSheet([](CDialogRoom& dialog) {
+        showPage(dialog, 0);
+        typeInto(dialog.findChild<QLineEdit*>("name"), QStringLiteral("Kancelář B"));
+        saveShot(dialog, "room_sheet_name_only.png");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    EXPECT_EQ(room().m_name, "Kancelář B");
+    EXPECT_EQ(room().m_length, before.m_length);
+    EXPECT_EQ(room().m_width, before.m_width);
+    EXPECT_EQ(room().m_height, before.m_height);
+    EXPECT_EQ(room().m_origin, before.m_origin);
+    EXPECT_EQ(room().m_wallReflectances, before.m_wallReflectances);
+    EXPECT_EQ(room().m_functionalReliability, 0.955);
+    EXPECT_EQ(room().m_enteredMaintenanceFactor, 0.7234);
+    EXPECT_EQ(room().m_reflectanceReduction, 0.8765);
+    EXPECT_EQ(room().m_workSystems, before.m_workSystems);
+}
+
 TEST_F(RoomSheetGui, AWrongReflectanceKeepsTheSheetOpenAndEscapeChangesNothing)
 {
     const std::string name = room().m_name;

@@ -323,6 +323,32 @@ TEST_F(ViewSheetGui, CalculationPageAsksBeforeTheReflectedComponentGoesAndReadsA
     EXPECT_EQ(room().m_workSystems.size(), areas);
 }
 
+TEST_F(ViewSheetGui, CalculationPageClosedWithOkUntouchedKeepsEveryFigureAndTheResults)
+{
+    calculate();
+    // Figures the page shows rounded to whole millimetres, degrees and a tenth of a per cent.
+    room().m_elementarySurfaceSize = 0.7005;
+    room().m_minimumSurfaceSize = 0.0333;
+    room().m_divisionRatio = 7.25;
+    room().m_uncertainty = 10.04;
+    doc().m_dimIncrement = 0.0125;
+    doc().m_angIncrement = 22.5;
+    const CRoom before = room();
+    selectInTree(frame().projectTree()->topLevelItem(0));
+    openThroughMenu(QStringLiteral("&Výpočet"), kCalcSettings, [&](CViewSheet& sheet) {
+        saveShot(sheet, "view_sheet_calc_untouched.png");
+        click(sheet.buttons()->button(QDialogButtonBox::Ok));
+    });
+    EXPECT_EQ(room().m_elementarySurfaceSize, 0.7005);
+    EXPECT_EQ(room().m_minimumSurfaceSize, 0.0333);
+    EXPECT_EQ(room().m_divisionRatio, 7.25);
+    EXPECT_EQ(room().m_uncertainty, 10.04);
+    EXPECT_EQ(doc().m_dimIncrement, 0.0125);
+    EXPECT_EQ(doc().m_angIncrement, 22.5);
+    EXPECT_EQ(room().m_resultsValid, 1);
+    EXPECT_EQ(room().m_modes.at(0).m_surfaces.size(), before.m_modes.at(0).m_surfaces.size());
+}
+
 TEST_F(ViewSheetGui, PrintPageWritesTheDocumentAndTheProfileAsItIsLeft)
 {
     selectInTree(frame().projectTree()->topLevelItem(0));
