@@ -9,6 +9,7 @@
 #include "support/FakeServices.h"
 #include "support/WorkbookFixture.h"
 #include "support/gui/AnswerFileDialog.h"
+#include "support/gui/UserInput.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -149,6 +150,57 @@ TEST(LuminaireDatabaseDialog, AnImportedFileIsExportedAsItWasImported)
     EXPECT_DOUBLE_EQ(back.totalWattage, 10.0);
     EXPECT_EQ(back.gammaAngles, ldt.gammas);
     EXPECT_EQ(back.intensities, ldt.values);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// A luminaire whose name and lamp type are longer than the format's fields is exported through the
+// button within them, and the log names what was cut and what the catalogue keeps whole.
+TEST(LuminaireDatabaseDialog, AnExportNamesTheTextsItCutToTheFormatsFields)
+{
+    kzev::test::FakeServices services;
+    kzev::test::TempFolder folder;
+    const fs::path workbook = folder.path() / "ZEV-1002.xls";
+    fs::copy_file(fs::path(KZEV_SOURCE_DIR) / "data" / "ZEV-1002.xls", workbook);
+    kzev::ScopedDataLocation location { kzev::DataLocation { folder.path().string(), "ZEV-", "Excel 8.0" } };
+    auto* dialog = new CLuminaireDatabaseDialog(workbook.string(), 1002, "Vzorová svítidla B", [](int) {});
+    dialog->show();
+    QApplication::processEvents();
+    const CGridCtrl& grid = dialog->luminaireGrid()->grid();
+    const int rows = grid.GetRowCount();
+
+    kzev::test::LdtFixture ldt;
+    ldt.name = "Přisazené svítidlo s opálovým krytem a nouzovým modulem pro chodby a schodiště, 4000 K";
+    ldt.lampType = "LED modul 4000 K, Ra 80, 3500 lm, s předřadníkem";
+    const fs::path file = folder.path() / "long.ldt";
+    std::ofstream(file, std::ios::binary) << ldt.text();
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(file.string(), answered);
+        clickButton(*dialog, CLuminaireDatabaseDialog::kImportLdtButtonId);
+        EXPECT_TRUE(answered);
+    }
+    ASSERT_EQ(grid.GetRowCount(), rows + 1);
+    clickCell(*dialog, rows, 1);
+    kzev::test::saveShot(*dialog, "luminaire-database-long-name.png");
+
+    services.log.calls.clear();
+    const fs::path exported = folder.path() / "long-out.ldt";
+    {
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(exported.string(), answered);
+        clickButton(*dialog, CLuminaireDatabaseDialog::kExportLdtButtonId);
+        EXPECT_TRUE(answered);
+    }
+    EXPECT_TRUE(services.messageBox.shown.empty());
+    const std::string cutName = "line:Export " + exported.string()
+        + ": název svítidla má v souboru EULUMDAT nejvýše 78 znaků, zapsáno „"
+        + "Přisazené svítidlo s opálovým krytem a nouzovým modulem pro chodby a schodiště" + "“ (katalog drží celé „"
+        + ldt.name + "“).";
+    const std::string cutLamp = "line:Export " + exported.string()
+        + ": typ zdrojů má v souboru EULUMDAT nejvýše 40 znaků, zapsáno „LED modul 4000 K, Ra 80, 3500 lm, s před"
+        + "“ (katalog drží celé „" + ldt.lampType + "“).";
+    EXPECT_EQ(services.log.calls, (std::vector<std::string> { cutName, cutLamp }));
     QTest::keyClick(dialog, Qt::Key_Escape);
     QApplication::processEvents();
 }
