@@ -111,8 +111,10 @@ void checkPhotometryImport(PhotometryImporter::Format format, std::string_view f
         std::istringstream lines(readWholeText(exported));
         std::string line;
         for (std::size_t index = 0; std::getline(lines, line); ++index) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             const std::size_t width = index == 10 ? 8 : index == 27 ? 40 : index <= 9 ? 78 : std::string::npos;
-            if (line.size() > width + 1) // the line's CR
+            if (line.size() > width)
                 fail("an exported text exceeds its field on line " + std::to_string(index + 1));
         }
     }
