@@ -535,9 +535,9 @@ TEST(EulumdatWriterTest, RealFilesComeBackFromTheirExport)
     }
 }
 
-// An IES file whose horizontal angles are uneven (41° and 45°, smallest step 4°) is laid on a step
-// that holds every plane it gives, and its export has its own intensities at its own angles.
-TEST(EulumdatWriterTest, AnIesFileOfUnevenHorizontalAnglesComesBackWithItsIntensitiesAtItsOwnAngles)
+// A file whose horizontal angles are uneven (41° and 45°, smallest step 4°) is laid on a step that
+// holds every plane it gives, and its export has its own intensities at its own angles.
+TEST(EulumdatWriterTest, AFileOfUnevenHorizontalAnglesComesBackWithItsIntensitiesAtItsOwnAngles)
 {
     constexpr double kRad = 3.14159265358979323846 / 180.0;
     const auto candela = [](double h, double g) {
@@ -548,21 +548,33 @@ TEST(EulumdatWriterTest, AnIesFileOfUnevenHorizontalAnglesComesBackWithItsIntens
         const char* name;
         std::vector<double> horizontal;
         int symmetry;
+        PhotometryImporter::Format format = PhotometryImporter::Format::Ies;
     };
     const Case cases[] = {
         { "about C0-C180", { 0.0, 41.0, 45.0, 90.0, 135.0, 180.0 }, 2 },
         { "about both planes", { 0.0, 41.0, 45.0, 90.0 }, 4 },
         { "about C90-C270", { 90.0, 131.0, 135.0, 180.0, 270.0 }, 3 },
         { "none", { 0.0, 41.0, 45.0, 90.0, 180.0, 270.0 }, 0 },
+        // Laid on whole degrees, a full circle is not halved as one measured at every degree is.
+        { "EULUMDAT, none", { 0.0, 41.0, 45.0, 90.0, 180.0, 270.0 }, 0, PhotometryImporter::Format::Eulumdat },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
         const std::string workbook = test::makerWorkbook(folder);
         ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
-        const std::string file = test::writeFile(folder, "uneven.ies", iesText(c.horizontal, gammas, candela));
-        const Imported imported
-            = importAndExport(workbook, file, folder.path() / "out.ldt", PhotometryImporter::Format::Ies);
+        std::string file;
+        if (c.format == PhotometryImporter::Format::Ies) {
+            file = test::writeFile(folder, "uneven.ies", iesText(c.horizontal, gammas, candela));
+        } else {
+            test::LdtFixture ldt;
+            ldt.symmetry = c.symmetry;
+            ldt.cAngles = c.horizontal;
+            ldt.gammas = gammas;
+            ldt.values = test::planeValues(c.horizontal, gammas, candela);
+            file = test::writeFile(folder, "uneven.ldt", ldt.text());
+        }
+        const Imported imported = importAndExport(workbook, file, folder.path() / "out.ldt", c.format);
 
         const WrittenFile written = readWritten(imported.exported);
         EXPECT_EQ(written.symmetry, c.symmetry);
