@@ -10,8 +10,10 @@
 #include "platform/TextUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <numeric>
 #include <vector>
 
 namespace kzev {
@@ -25,6 +27,44 @@ constexpr int kColumns = 181;
 /** Widths of the format's fields for the lamps' total flux and their watts. */
 constexpr std::size_t kFluxWidth = 12;
 constexpr std::size_t kWattsWidth = 8;
+/** Widths of the format's text fields, in characters (one byte each in the file's code page). */
+constexpr std::size_t kTextWidth = 78;
+constexpr std::size_t kFileNameWidth = 8;
+constexpr std::size_t kLampTypeWidth = 40;
+
+/** One text line of the file and the width of its field. */
+struct TextField {
+    const char* what;
+    const std::string& text;
+    std::size_t width;
+};
+
+/** The texts of lines 1, 9, 10, 11 and 26b, in that order. */
+std::array<TextField, 5> textFields(const EulumdatExport& l, const std::string& lampLine)
+{
+    return { { { "výrobce", l.makerName, kTextWidth }, { "název svítidla", l.luminaireName, kTextWidth },
+        { "číslo svítidla", l.luminaireNumber, kTextWidth }, { "název souboru", l.fileNameField, kFileNameWidth },
+        { "typ zdrojů", lampLine, kLampTypeWidth } } };
+}
+
+/** The lamp's line: its name as the catalogue holds it (an imported lamp's is the file's lamp type). */
+std::string lampLine(const EulumdatExport& l)
+{
+    return l.lampFound ? l.lampName : std::string();
+}
+
+/** The first characters of a UTF-8 text, at most the given count. */
+std::string leadingCharacters(const std::string& text, std::size_t count)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == count)
+            return text.substr(0, i);
+    }
+    return text;
+}
 
 /** Bilinear in the 1-degree table, so that planes and gammas between whole degrees are not cut short. */
 double tableValue(std::span<const double> table, double c, double gamma)
@@ -105,14 +145,17 @@ EulumdatExport EulumdatWriter::exportOf(const CLuminaire& luminaire, const std::
     out.length = luminaire.m_catalogueDimensions[0];
     out.width = luminaire.m_catalogueDimensions[1];
     out.height = luminaire.m_catalogueDimensions[2];
-    out.luminousLength = luminaire.m_luminousDimensions[0];
-    out.luminousWidth = luminaire.m_luminousDimensions[1];
-    out.luminousHeight = luminaire.m_luminousDimensions[2];
+    // The luminous area as the workbook holds it, not what the load lets stand for a missing one.
+    out.luminousLength = luminaire.m_catalogueLuminousDimensions[0];
+    out.luminousWidth = luminaire.m_catalogueLuminousDimensions[1];
+    out.luminousHeight = luminaire.m_catalogueLuminousDimensions[2];
+    out.fileNameField = luminaire.m_photometryFileName;
     out.shape = luminaire.m_shape;
     out.symmetry = luminaire.m_symmetry;
     out.cStep = luminaire.m_cPlaneSpacing;
     out.gammaStep = luminaire.m_gammaSpacing;
     out.lampCount = luminaire.m_numberOfLamps;
+    out.absolute = luminaire.m_absolutePhotometry;
     out.efficiency = luminaire.m_efficiency;
     out.firstGamma = luminaire.m_firstGamma;
     out.lastGamma = luminaire.m_lastGamma;
@@ -149,8 +192,8 @@ namespace {
 /**
  * The step of the written C planes. A symmetric file stores the planes up to C90, C180 or from C270 by
  * the index of the listed angles, so those planes must lie on the grid: a step that misses them (4° of a
- * file listed at irregular angles) gives way to the next smaller one that meets them and is written
- * exactly with the listed angles' one decimal.
+ * file listed at irregular angles) gives way to the greatest one that meets them and still holds every
+ * stored plane (2°), 1° at the finest, as the table holds whole degrees.
  */
 double writtenPlaneStep(double step, int symmetry)
 {
@@ -160,14 +203,24 @@ double writtenPlaneStep(double step, int symmetry)
     const auto onGrid = [](double n) { return std::fabs(n - std::round(n)) < 1e-6; };
     if (!symmetric || onGrid(90.0 / step))
         return step;
-    for (int n = static_cast<int>(std::ceil(90.0 / step)); n < 900; ++n) {
-        if (onGrid(900.0 / n))
-            return 90.0 / n;
-    }
-    return 0.1;
+    const double tenths = std::round(step * 10.0);
+    const long common = tenths >= 1.0 && tenths <= 3600.0 ? std::gcd(static_cast<long>(tenths), 900L) : 0;
+    return common >= 10 ? static_cast<double>(common) / 10.0 : 1.0;
 }
 
 } // namespace
+
+std::vector<CutText> EulumdatWriter::cutTexts(const EulumdatExport& l)
+{
+    std::vector<CutText> cut;
+    const std::string lamp = lampLine(l);
+    for (const TextField& field : textFields(l, lamp)) {
+        std::string written = leadingCharacters(field.text, field.width);
+        if (written.size() < field.text.size())
+            cut.push_back({ field.what, field.width, std::move(written), field.text });
+    }
+    return cut;
+}
 
 std::string EulumdatWriter::toText(const EulumdatExport& l)
 {
@@ -233,7 +286,10 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     const double down = integrateFlux(l.symmetry, unwrapped, lowerGammas, lower);
     const int downwardShare = total > 0.0 ? static_cast<int>(std::lround(100.0 * down / total)) : 0;
 
-    line(l.makerName);
+    const std::string lamp = lampLine(l);
+    const auto texts = textFields(l, lamp);
+    auto textLine = [&](std::size_t index) { line(leadingCharacters(texts[index].text, texts[index].width)); };
+    textLine(0);
     line("3");
     line(formatC("%d", l.symmetry));
     line(formatC("%d", mc));
@@ -241,9 +297,9 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     line(formatC("%d", ng));
     line(formatC("%1.1f", gammaStep));
     line("");
-    line(l.luminaireName);
-    line(l.luminaireNumber);
-    line(l.fileNameField);
+    textLine(1);
+    textLine(2);
+    textLine(3);
     line("Borva");
     line(formatC("%1.0lf", l.length * 1000.0));
     line(formatC("%1.0lf", round ? 0.0 : l.width * 1000.0));
@@ -257,8 +313,8 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     line("1");
     line("0");
     line(formatC("%d", 1));
-    line(formatC("%d", l.lampCount));
-    line(l.lampFound ? l.lampName + " " + fieldText(l.lampPower, kWattsWidth) + "W" : std::string());
+    line(formatC("%d", l.absolute ? -l.lampCount : l.lampCount));
+    textLine(4);
     line(l.lampFound ? fieldText(l.lampCount * l.lampFlux, kFluxWidth) : std::string("2000"));
     line("");
     line("");

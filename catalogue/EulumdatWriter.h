@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 class CLuminaire;
 
@@ -35,6 +36,8 @@ struct EulumdatExport {
     double cStep = 15.0;
     double gammaStep = 5.0;
     int lampCount = 0;
+    /** Absolute photometry: the lamp count is written below 0, as the format marks it. */
+    bool absolute = false;
     double efficiency = 0.0;
     bool lampFound = false;
     std::string lampName;
@@ -45,6 +48,14 @@ struct EulumdatExport {
     double lastGamma = 180.0;
     std::span<const SheetPlane> planes;
     std::span<const double> table;
+};
+
+/** A text the export writes shorter than the catalogue holds it, to keep within the format's field. */
+struct CutText {
+    std::string field; ///< what the text is, in Czech ("název svítidla")
+    std::size_t width = 0;
+    std::string written;
+    std::string whole;
 };
 
 /**
@@ -66,7 +77,13 @@ public:
      */
     [[nodiscard]] static std::string proposedName(const std::string& luminaireNumber, int row, bool numbered);
 
-    /** Returns the whole file as text (UTF-8, CR LF). */
+    /**
+     * Returns the texts that do not fit their fields (characters: maker 78, luminaire name and
+     * number 78, file name 8, lamp type 40), as written and whole.
+     */
+    [[nodiscard]] static std::vector<CutText> cutTexts(const EulumdatExport& luminaire);
+
+    /** Returns the whole file as text (UTF-8, CR LF), each text within its field. */
     [[nodiscard]] static std::string toText(const EulumdatExport& luminaire);
     /** Writes the file; a PhotometryError with 61446 when it cannot be created. */
     static void write(const std::filesystem::path& path, const EulumdatExport& luminaire);

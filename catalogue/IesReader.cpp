@@ -28,7 +28,6 @@ constexpr int kIdBadMultiplier = 64718;
 
 constexpr double kTolerance = 0.01;
 constexpr double kFoot = 0.3048;
-constexpr std::size_t kMaxTextLength = 255;
 
 std::string trimmed(const std::string& text)
 {
@@ -37,12 +36,6 @@ std::string trimmed(const std::string& text)
         return {};
     const auto end = text.find_last_not_of(" \t");
     return text.substr(begin, end - begin + 1);
-}
-
-/** Shortens a text to what one workbook cell holds, not splitting a UTF-8 character. */
-std::string cellText(std::string text)
-{
-    return utf8Prefix(std::move(text), kMaxTextLength);
 }
 
 std::string shown(double angle)
@@ -213,10 +206,11 @@ PhotometricData IesReader::read(PhotometryFileText& text)
             }
         }
     }
-    data.maker = cellText(CollapseSpaces(keywords["MANUFAC"]));
-    data.luminaireNumber = cellText(CollapseSpaces(keywords["LUMCAT"]));
-    data.luminaireName = cellText(CollapseSpaces(keywords["LUMINAIRE"]));
-    data.lampType = cellText(CollapseSpaces(!keywords["LAMP"].empty() ? keywords["LAMP"] : keywords["LAMPCAT"]));
+    // Kept whole: the workbook holds texts of any length, and an export names what it has to cut.
+    data.maker = CollapseSpaces(keywords["MANUFAC"]);
+    data.luminaireNumber = CollapseSpaces(keywords["LUMCAT"]);
+    data.luminaireName = CollapseSpaces(keywords["LUMINAIRE"]);
+    data.lampType = CollapseSpaces(!keywords["LAMP"].empty() ? keywords["LAMP"] : keywords["LAMPCAT"]);
 
     NumberStream numbers(text);
     if (tiltValue == "INCLUDE") {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace kzev {
 
@@ -50,12 +51,39 @@ double planeIntegral(const std::vector<double>& gammas, const double* values)
 }
 
 /**
- * Picks a uniform step for an angle list: the smallest step found when it divides
- * the range, else the largest usual step below it that does. Steps below one degree
- * gain nothing in the 1-degree table the luminaire is loaded into.
+ * The greatest step, in tenths of a degree, on which every listed angle and the end of the range
+ * lie, counted from the origin; 0 when an angle is not a whole tenth.
  */
-double uniformStep(double first, double last, double smallest, bool alignFirst)
+long tenthsHoldingAll(const std::vector<double>& angles, double origin, double last)
 {
+    long common = 0;
+    auto hold = [&](double angle) {
+        const double tenths = (angle - origin) * 10.0;
+        const double whole = std::round(tenths);
+        if (std::fabs(tenths - whole) > 1e-4 || std::fabs(whole) > 36000.0)
+            return false;
+        common = std::gcd(common, static_cast<long>(std::fabs(whole)));
+        return true;
+    };
+    for (double angle : angles)
+        if (!hold(angle))
+            return 0;
+    return hold(last) ? common : 0;
+}
+
+/**
+ * Picks a uniform step for an angle list: the greatest one that holds every listed
+ * angle, so that the file's own values stay at its own angles; when that is below
+ * one degree (which gains nothing in the 1-degree table the luminaire is loaded
+ * into), the smallest step found when it divides the range, else the largest usual
+ * step below it that does.
+ */
+double uniformStep(const std::vector<double>& angles, double last, double smallest, bool alignFirst)
+{
+    const double first = angles.front();
+    const long held = tenthsHoldingAll(angles, alignFirst ? 0.0 : first, last);
+    if (held >= 10)
+        return static_cast<double>(held) / 10.0;
     static const double kUsual[] = {90, 45, 30, 22.5, 20, 15, 10, 7.5, 5, 2.5, 2, 1};
     auto fits = [&](double d) {
         if (d < 1.0 - 1e-9)
@@ -188,14 +216,14 @@ void PhotometricData::ResampleToUniformGrid()
     if (planeAngles.size() > 1) {
         const double first = planeAngles.front();
         const double last = symmetry == 0 ? first + 360.0 : planeAngles.back();
-        cStep = uniformStep(first, last, cStep, false);
+        cStep = uniformStep(planeAngles, last, cStep, false);
         newPlanes = uniformList(first, last, cStep);
     }
     std::vector<double> newGammas = gammaAngles;
     if (gammaAngles.size() > 1) {
         const double first = gammaAngles.front();
         const double last = gammaAngles.back();
-        gammaStep = uniformStep(first, last, gammaStep, true);
+        gammaStep = uniformStep(gammaAngles, last, gammaStep, true);
         newGammas = uniformList(first, last, gammaStep);
     }
     std::vector<double> newValues;

@@ -36,11 +36,13 @@ constexpr int kIdImported = 64740;
 constexpr int kIdDefaultCategory = 64741;
 constexpr int kIdDefaultsNote = 64742;
 constexpr int kIdBadCategory = 64743;
+constexpr int kIdAbsoluteNotKept = 64745;
 constexpr const char* kLuminaires = "Luminaires$";
 constexpr const char* kLamps = "Lamps$";
 constexpr const char* kSections = "Oddíly$";
 constexpr const char* kRecord = "Věta";
 constexpr const char* kSection = "Oddíl";
+constexpr const char* kAbsolute = "Absolutní";
 constexpr const char* kDriver = "Excel 8.0";
 constexpr long kGroup = 20;
 
@@ -227,7 +229,9 @@ PhotometryImporter::Prepared PhotometryImporter::prepare(PhotometricData data, F
 {
     // The table holds planes on uniform steps; a full circle closes at 360.
     data.ResampleToUniformGrid();
-    if (format == Format::Eulumdat)
+    // A full circle measured at every degree keeps every second plane; one laid on whole degrees
+    // to hold a file's uneven planes keeps them all.
+    if (format == Format::Eulumdat && data.headerPlaneCount >= 360)
         data.HalveCPlanes();
 
     Prepared rows;
@@ -238,18 +242,14 @@ PhotometryImporter::Prepared PhotometryImporter::prepare(PhotometricData data, F
     rows.name = data.luminaireName;
     rows.date = data.fileNameField;
     rows.lamps = data.lampCount;
+    rows.absolute = data.absolute;
     // Shared exactly: 15 W over two lamps is 7.5 W each, so the luminaire keeps the file's 15 W.
     rows.power = data.lampCount > 0 ? data.totalWattage / data.lampCount : data.totalWattage;
     rows.symmetry = data.symmetry;
     rows.efficiency = data.lightOutputRatio;
-    // A file that leaves the luminous area out: the luminaire's outline stands for it, as the
-    // luminances of the catalogue are worked out over that area.
-    if (data.luminousLength <= 0.0) {
-        data.luminousLength = data.length;
-        if (data.luminousWidth <= 0.0)
-            data.luminousWidth = data.width;
-    }
-    if (data.luminousLength <= 0.0 && data.luminousWidth <= 0.0) {
+    // The workbook keeps the luminous area as the file gives it; where the file leaves it out, the
+    // load lets the luminaire's outline stand for it, and only without an outline is it a point source.
+    if (std::max(data.luminousLength, data.length) <= 0.0 && std::max(data.luminousWidth, data.width) <= 0.0) {
         // A point source: the load gives it a small luminous area of its own.
         services().log->addLine(formatC(loadString(kIdPointSource).c_str(), file.string().c_str(),
             CLuminaire::kPointSourceSide * 1000.0, CLuminaire::kPointSourceSide * 1000.0));
@@ -391,10 +391,10 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
     } else if (!workbook.OpenTable(kLamps, "", 0)) {
         failTable(kLamps, makerFile);
     }
-    const std::string lampType = !rows.lampType.empty() ? rows.lampType : rows.type;
+    // The lamp is named as the file names it, which is what an export writes; its type is the luminaire's.
     written = workbook.AddRow() && setLong(workbook, kRecord, lampRecord) && optionalValue("Skupina", kGroup)
         && optionalValue("Podskupina", kLampSubgroup) && (!sectioned || optionalValue(kSection, section.number))
-        && optionalText("Typ", lampType) && optionalText("Název", rows.type) && setFigure(workbook, "Výkon", rows.power)
+        && optionalText("Typ", rows.type) && optionalText("Název", rows.lampType) && setFigure(workbook, "Výkon", rows.power)
         && setDouble(workbook, "SvTok", rows.lampFlux) && setLong(workbook, "Život", kDefaultLampLife)
         && setDouble(workbook, "Gama", kDefaultLampResidual) && setDouble(workbook, "Tau", kDefaultLampTau)
         && optionalValue("Čirý", 0);
@@ -435,7 +435,9 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
         && setLong(workbook, "KatÚdržby", rows.maintenanceCategory)
         && setText(workbook, "Zdroj", maker > 0 ? formatC("%ld-%ld", maker, lampRecord) : std::string())
         && optionalValue("PodskupinaZdroje", kLampSubgroup) && optionalText("Krytí", kDefaultProtection)
-        && optionalText("Blok", formatC("K%ld_%ld", maker, record)) && optionalValue("Divez", record);
+        && optionalText("Blok", formatC("K%ld_%ld", maker, record)) && optionalValue("Divez", record)
+        && (!rows.absolute || optionalValue(kAbsolute, 1));
+    const bool signLost = rows.absolute && !hasColumn(workbook, kAbsolute);
     if (written && rows.format == Format::Eulumdat)
         written = optionalText("ImportLamp", rows.lampType) && optionalText("ImportFile", rows.file);
     if (!written)
@@ -450,6 +452,8 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
         rows.maintenanceCategory == kDefaultMaintenanceCategory ? loadString(kIdDefaultCategory).c_str() : "",
         kDefaultProtection, lampRecord, rows.lampFlux, kDefaultLampLife, kDefaultLampResidual, kDefaultLampTau));
     log.addLine(loadString(kIdDefaultsNote));
+    if (signLost)
+        log.addLine(formatC(loadString(kIdAbsoluteNotKept).c_str(), makerFile.c_str(), rows.type.c_str()));
     return record;
 }
 

@@ -61,12 +61,13 @@ public:
         std::string date;          ///< "Datum": the file-name field
         double power = 0.0;        ///< "Výkon": watts per lamp, the file's total shared exactly
         long lamps = 0;            ///< "Zdrojů"
+        bool absolute = false;     ///< "Absolutní": the file gave absolute photometry
         long symmetry = 0;         ///< "Symetrie"
         double efficiency = 0.0;   ///< "Účinnost": per cent, with the file's decimals
         std::string dimensions;    ///< "RozmCelkové"
         std::string luminousDimensions; ///< "RozmSvítící"
         std::string sheet;         ///< "Table", without the trailing "$"
-        std::string lampType;      ///< "ImportLamp" (EULUMDAT only)
+        std::string lampType;      ///< "ImportLamp" (EULUMDAT only) and the lamp's "Název"
         std::string file;          ///< "ImportFile" (EULUMDAT only)
         std::string section;       ///< name of the section: the file's maker, else the file's name
         long maintenanceCategory = kDefaultMaintenanceCategory; ///< "KatÚdržby"

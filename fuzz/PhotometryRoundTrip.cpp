@@ -7,9 +7,11 @@
 #include "model/CLuminaire.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
+#include "platform/FileIo.h"
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 namespace kzev::fuzz {
 
@@ -29,7 +31,7 @@ const std::filesystem::path& workbookTemplate()
             { "Typ", "Název", "Datum", "RozmCelkové", "RozmSvítící", "Table", "ImportLamp", "ImportFile", "Zdroj" })
             data.AddColBeforeCreateTable(text, kDataTypeText, 255);
         for (const char* number :
-            { "Věta", "Skupina", "Podskupina", "Výkon", "Zdrojů", "Symetrie", "Účinnost", "KatÚdržby" })
+            { "Věta", "Skupina", "Podskupina", "Výkon", "Zdrojů", "Symetrie", "Účinnost", "KatÚdržby", "Absolutní" })
             data.AddColBeforeCreateTable(number, kDataTypeLong, 0);
         if (!data.CreateTable("Luminaires$"))
             fail("cannot create the catalogue sheet: " + data.lastError());
@@ -104,6 +106,16 @@ void checkPhotometryImport(PhotometryImporter::Format format, std::string_view f
             (void)EulumdatReader::read(exported);
         } catch (const PhotometryError& error) {
             fail(std::string("an imported luminaire's export cannot be read back: ") + error.what());
+        }
+        // Its texts keep within the format's fields: maker, luminaire name and number, file name, lamp type.
+        std::istringstream lines(readWholeText(exported));
+        std::string line;
+        for (std::size_t index = 0; std::getline(lines, line); ++index) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::size_t width = index == 10 ? 8 : index == 27 ? 40 : index <= 9 ? 78 : std::string::npos;
+            if (line.size() > width)
+                fail("an exported text exceeds its field on line " + std::to_string(index + 1));
         }
     }
 }

@@ -24,6 +24,7 @@ CLuminaire& CLuminaire::operator=(const CLuminaire& other)
     m_overallDimensions = other.m_overallDimensions;
     m_catalogueDimensions = other.m_catalogueDimensions;
     m_luminousDimensions = other.m_luminousDimensions;
+    m_catalogueLuminousDimensions = other.m_catalogueLuminousDimensions;
     m_lampDesignation = other.m_lampDesignation;
     m_lampSubgroup = other.m_lampSubgroup;
     m_numberOfLamps = other.m_numberOfLamps;
@@ -46,6 +47,8 @@ CLuminaire& CLuminaire::operator=(const CLuminaire& other)
     m_cPlaneSpacing = other.m_cPlaneSpacing;
     m_gammaSpacing = other.m_gammaSpacing;
     m_picture = other.m_picture;
+    m_photometryFileName = other.m_photometryFileName;
+    m_absolutePhotometry = other.m_absolutePhotometry;
     m_intensityFactor = factor;
     return *this;
 }

@@ -60,6 +60,8 @@ public:
      * their own copy of it.
      */
     std::array<double, 3> m_luminousDimensions {};
+    /** The luminous area's length, width, height in metres as the maker's workbook holds them: 0 where it gives none. */
+    std::array<double, 3> m_catalogueLuminousDimensions {};
     std::string m_lampDesignation;
     std::int32_t m_lampSubgroup = 0;
     std::int32_t m_numberOfLamps = 0;
@@ -100,6 +102,10 @@ public:
     double m_cPlaneSpacing = 30.0;
     double m_gammaSpacing = 5.0;
     std::string m_picture;
+    /** "Datum": the file-name field of the photometric file the luminaire was imported from. */
+    std::string m_photometryFileName;
+    /** "Absolutní": the imported file gave absolute photometry (a EULUMDAT lamp count below 0). */
+    bool m_absolutePhotometry = false;
     /** "Prepocet": factor applied to every stored intensity while loading. */
     double m_intensityFactor = 1.0;
 

@@ -99,6 +99,8 @@ int CLuminaire::LoadFromDataFile(MakerWorkbook& workbook, long databaseNumber, l
     if (!std::isfinite(lum.m_efficiency))
         lum.m_efficiency = 0.0;
     lum.m_picture = cell(data, "Picture");
+    lum.m_photometryFileName = cell(data, "Datum");
+    lum.m_absolutePhotometry = kzev::StrToInt32(cell(data, "Absolutní")) != 0;
     lum.m_intensityFactor = kzev::StrToDouble(cell(data, "Prepocet", "1.0"));
     if (lum.m_intensityFactor <= 0.001)
         lum.m_intensityFactor = 1.0;
@@ -129,6 +131,15 @@ int CLuminaire::LoadFromDataFile(MakerWorkbook& workbook, long databaseNumber, l
     if (!std::isfinite(lit[0]) || !std::isfinite(lit[1]) || !std::isfinite(lit[2]) || lit[0] < 0.0) {
         show(loud, formatC(loadString(64612).c_str(), recordNumber, path.c_str()));
         return 0;
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        lum.m_catalogueLuminousDimensions[k] = std::max(lit[k], 0.0);
+    // A record that leaves the luminous area out: the luminaire's outline stands for it, as the
+    // luminances of the catalogue are worked out over that area.
+    if (lit[0] <= 0.0001) {
+        lit[0] = lum.m_catalogueDimensions[0];
+        if (lit[1] <= 0.0001)
+            lit[1] = lum.m_catalogueDimensions[1];
     }
     if (lit[0] <= 0.0001 && lit[1] <= 0.0001) {
         // A point source (an IES file may give no luminous area): a small square stands

@@ -165,7 +165,7 @@ void createMakerWorkbook(const std::string& file)
             { "RozmCelkové", kText }, { "RozmSvítící", kText }, { "Symetrie", kLong }, { "KatÚdržby", kLong },
             { "ÚhlyClonění", kText }, { "Table", kText }, { "J0_45_85", kText }, { "J9_45_85", kText },
             { "Picture", kText }, { "Prepocet", kDouble }, { "Datum", kText }, { "ImportLamp", kText },
-            { "ImportFile", kText }, { "ČísloZev", kLong }, { "Poznámka", kText } });
+            { "ImportFile", kText }, { "ČísloZev", kLong }, { "Poznámka", kText }, { "Absolutní", kLong } });
     data.CloseTable();
     createTable(data, "Lamps$",
         { { "Věta", kLong }, { "Skupina", kLong }, { "Podskupina", kLong }, { "Oddíl", kLong }, { "Typ", kText },

@@ -31,6 +31,7 @@ namespace {
 constexpr int kColumns = 7;
 constexpr std::array<int, 6> kHeadings { 61691, 61687, 61697, 61694, 61855, 61696 };
 constexpr int kWriteFailed = 61920;
+constexpr int kTextCut = 64746;
 constexpr int kCategoryLabel = 64744;
 constexpr int kBadCategory = 64743;
 /** No column is wider than this share of the table: a third. */
@@ -333,6 +334,11 @@ void CLuminaireDatabaseDialog::OnExportLdt()
         }
         try {
             kzev::EulumdatWriter::write(path.toStdString(), data);
+            // What the format's fields cannot hold is named; the catalogue keeps it whole.
+            for (const kzev::CutText& cut : kzev::EulumdatWriter::cutTexts(data))
+                kzev::services().log->addLine(kzev::formatC(kzev::loadString(kTextCut).c_str(),
+                    path.toStdString().c_str(), cut.field.c_str(), static_cast<int>(cut.width), cut.written.c_str(),
+                    cut.whole.c_str()));
         } catch (const std::exception& error) {
             const auto answer = kzev::services().messageBox->show(kzev::loadString(kWriteFailed) + "\n" + error.what(),
                 kzev::MessageIcon::Warning, kzev::MessageButtons::OkCancel);

@@ -9,6 +9,8 @@
 #include "PhotometryWorkbookFixture.h"
 #include "model/CLuminaire.h"
 #include "platform/DataLocation.h"
+#include "platform/TextUtil.h"
+#include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -63,10 +67,10 @@ struct Imported {
 
 /** Imports a EULUMDAT file, loads the new luminaire with its own lamp and exports it. */
 Imported importAndExport(const std::string& workbook, const std::filesystem::path& file,
-    const std::filesystem::path& exported)
+    const std::filesystem::path& exported, PhotometryImporter::Format format = PhotometryImporter::Format::Eulumdat)
 {
     CData data;
-    const long record = PhotometryImporter::importFile(data, workbook, PhotometryImporter::Format::Eulumdat, file);
+    const long record = PhotometryImporter::importFile(data, workbook, format, file);
     Imported imported;
     imported.luminaire = test::lastRow(workbook, "Luminaires$");
     imported.lamp = test::lastRow(workbook, "Lamps$");
@@ -104,6 +108,74 @@ void expectNoDrift(const std::string& workbook, const Imported& first)
 double tenths(double value)
 {
     return std::round(value * 10.0) / 10.0;
+}
+
+/**
+ * An exported file read by the format's line layout, apart from the program's reader: its text
+ * lines, its header and angles, and the stored planes' intensities by their C angle.
+ */
+struct WrittenFile {
+    std::vector<std::string> lines;
+    int symmetry = 0;
+    std::vector<double> cAngles;
+    std::vector<double> gammas;
+    std::map<double, std::vector<double>> planes;
+};
+
+WrittenFile readWritten(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    WrittenFile file;
+    file.lines = lines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const auto& l = file.lines;
+    if (l.size() < 26) {
+        ADD_FAILURE() << "a file of " << l.size() << " lines";
+        return file;
+    }
+    file.symmetry = std::stoi(l[2]);
+    const int mc = std::stoi(l[3]);
+    const int ng = std::stoi(l[5]);
+    std::size_t at = 26 + 6 * static_cast<std::size_t>(std::stoi(l[25])) + 10;
+    const int stored[] = { mc, 1, mc / 2 + 1, mc / 2 + 1, mc / 4 + 1 };
+    const int planes = stored[file.symmetry];
+    if (l.size() != at + mc + ng + static_cast<std::size_t>(planes * ng)) {
+        ADD_FAILURE() << "a file of " << l.size() << " lines for " << mc << " planes and " << ng << " gammas";
+        return file;
+    }
+    for (int i = 0; i < mc; ++i)
+        file.cAngles.push_back(std::stod(l[at++]));
+    for (int j = 0; j < ng; ++j)
+        file.gammas.push_back(std::stod(l[at++]));
+    for (int k = 0; k < planes; ++k) {
+        const double c = file.symmetry == 1 ? 0.0
+            : file.symmetry == 3 ? file.cAngles[static_cast<std::size_t>((3 * mc / 4 + k) % mc)]
+                                 : file.cAngles[static_cast<std::size_t>(k)];
+        auto& values = file.planes[c];
+        for (int j = 0; j < ng; ++j)
+            values.push_back(std::stod(l[at++]));
+    }
+    return file;
+}
+
+/** A relative IES file of one 1000 lm lamp, so that its candelas are its cd/klm. */
+std::string iesText(const std::vector<double>& horizontal, const std::vector<double>& vertical,
+    const std::function<double(double, double)>& candela, const std::string& keywords = "[LUMINAIRE] Uneven\r\n",
+    const char* lumens = "1000")
+{
+    std::string text = "IESNA:LM-63-2002\r\n[MANUFAC] Maker\r\n" + keywords + "TILT=NONE\r\n";
+    text += formatC("1 %s 1 %zu %zu 1 2 0.3 0.6 0.05\r\n1 1 30\r\n", lumens, vertical.size(), horizontal.size());
+    for (double g : vertical)
+        text += formatC("%g ", g);
+    text += "\r\n";
+    for (double h : horizontal)
+        text += formatC("%g ", h);
+    text += "\r\n";
+    for (double h : horizontal) {
+        for (double g : vertical)
+            text += formatC("%.1f ", candela(h, g));
+        text += "\r\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -179,16 +251,16 @@ TEST(EulumdatWriterTest, RoundLuminaireHasNoWidthAndStepsBetweenWholeDegreesAreI
     EXPECT_EQ(l[3], "1");
     EXPECT_EQ(l[13], "0");
     EXPECT_EQ(l[16], "0");
-    EXPECT_EQ(l[27], "T5 28W");
+    EXPECT_EQ(l[27], "T5"); // the lamp as named; its watts are those of line 26f
     EXPECT_EQ(l[28], "5200");
     EXPECT_EQ(l[31], "56");
     // Gamma 2.5 lies between the table's rows 2 and 3: 997.5, written with its decimal.
     EXPECT_EQ(l[42 + 1 + 73 + 1], "997.5");
 }
 
-// A file listed at irregular C angles is stored at its smallest step, which may miss C90 and C270 (4°):
-// the planes a symmetric file stores by index must lie on the written grid, or the file reads back as
-// angles out of order.
+// A luminaire stored at a step that misses C90 and C270 (4°): the planes a symmetric file stores by
+// index must lie on the written grid, or the file reads back as angles out of order; the grid still
+// holds every stored plane (2° holds 4°).
 TEST(EulumdatWriterTest, ASymmetricLuminaireWhoseStepMissesTheQuarterPlanesIsWrittenOnAGridThatMeetsThem)
 {
     const auto values = table([](int c, int g) { return g < 90 ? 500.0 - 4 * g + (c % 360) / 10.0 : 0.0; });
@@ -197,7 +269,7 @@ TEST(EulumdatWriterTest, ASymmetricLuminaireWhoseStepMissesTheQuarterPlanesIsWri
         double step;
         const char* writtenStep;
     };
-    for (const Case c : { Case { 3, 4.0, "3.6" }, Case { 2, 4.0, "3.6" }, Case { 4, 7.0, "6.0" }, Case { 3, 5.0, "5.0" } }) {
+    for (const Case c : { Case { 3, 4.0, "2.0" }, Case { 2, 4.0, "2.0" }, Case { 4, 7.0, "1.0" }, Case { 3, 5.0, "5.0" } }) {
         EulumdatExport luminaire;
         luminaire.symmetry = c.symmetry;
         luminaire.cStep = c.step;
@@ -265,7 +337,7 @@ TEST(EulumdatWriterTest, ImportLoadAndExportGiveBackTheIntensitiesOfTheFile)
         const PhotometricData back = EulumdatReader::read(out);
         EXPECT_EQ(back.symmetry, original.symmetry);
         EXPECT_EQ(back.luminaireName, original.luminaireName);
-        EXPECT_EQ(back.lampType, "T5 28W/840 28W");
+        EXPECT_EQ(back.lampType, "T5 28W/840");
         EXPECT_DOUBLE_EQ(back.lampFlux, 2600.0 * original.lampCount);
         EXPECT_NEAR(back.length, original.length, 0.5);
         // The catalogue's table holds whole degrees: there the values come back within
@@ -359,8 +431,8 @@ TEST(EulumdatWriterTest, TheLampsFluxAndWattsComeBackAsTheFileGaveThem)
         EXPECT_EQ(written[31], c.wattsLine);
         EXPECT_LE(written[28].size(), 12u);
         EXPECT_LE(written[31].size(), 8u);
-        // The lamp's line ends with its own watts, within the same width and a "W".
-        EXPECT_LE(written[27].substr(written[27].rfind(' ') + 1).size(), 8u + 1u) << written[27];
+        // The lamp's line is the file's lamp type; the watts are those of line 26f.
+        EXPECT_EQ(written[27], "LED");
 
         const PhotometricData back = EulumdatReader::read(imported.exported);
         EXPECT_EQ(back.lampCount, c.lamps);
@@ -461,4 +533,197 @@ TEST(EulumdatWriterTest, RealFilesComeBackFromTheirExport)
             ASSERT_NEAR(back.intensities[i], original.intensities[i], 0.5e-4 + 1e-9) << "value " << i;
         expectNoDrift(workbook, imported);
     }
+}
+
+// A file whose horizontal angles are uneven (41° and 45°, smallest step 4°) is laid on a step that
+// holds every plane it gives, and its export has its own intensities at its own angles.
+TEST(EulumdatWriterTest, AFileOfUnevenHorizontalAnglesComesBackWithItsIntensitiesAtItsOwnAngles)
+{
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    const auto candela = [](double h, double g) {
+        return std::round((500.5 + 100.3 * std::cos(h * kRad)) * std::pow(std::cos(g * kRad / 2.0), 4.0) * 10.0) / 10.0;
+    };
+    const std::vector<double> gammas { 0.0, 10.0, 20.0, 35.0, 50.0, 65.0, 80.0, 90.0 };
+    struct Case {
+        const char* name;
+        std::vector<double> horizontal;
+        int symmetry;
+        PhotometryImporter::Format format = PhotometryImporter::Format::Ies;
+    };
+    const Case cases[] = {
+        { "about C0-C180", { 0.0, 41.0, 45.0, 90.0, 135.0, 180.0 }, 2 },
+        { "about both planes", { 0.0, 41.0, 45.0, 90.0 }, 4 },
+        { "about C90-C270", { 90.0, 131.0, 135.0, 180.0, 270.0 }, 3 },
+        { "none", { 0.0, 41.0, 45.0, 90.0, 180.0, 270.0 }, 0 },
+        // Laid on whole degrees, a full circle is not halved as one measured at every degree is.
+        { "EULUMDAT, none", { 0.0, 41.0, 45.0, 90.0, 180.0, 270.0 }, 0, PhotometryImporter::Format::Eulumdat },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        std::string file;
+        if (c.format == PhotometryImporter::Format::Ies) {
+            file = test::writeFile(folder, "uneven.ies", iesText(c.horizontal, gammas, candela));
+        } else {
+            test::LdtFixture ldt;
+            ldt.symmetry = c.symmetry;
+            ldt.cAngles = c.horizontal;
+            ldt.gammas = gammas;
+            ldt.values = test::planeValues(c.horizontal, gammas, candela);
+            file = test::writeFile(folder, "uneven.ldt", ldt.text());
+        }
+        const Imported imported = importAndExport(workbook, file, folder.path() / "out.ldt", c.format);
+
+        const WrittenFile written = readWritten(imported.exported);
+        EXPECT_EQ(written.symmetry, c.symmetry);
+        for (double h : c.horizontal) {
+            // Code 3 keeps the half about C0: the plane at h is given by its mirror image 540 - h.
+            const double at = c.symmetry == 3 ? std::fmod(540.0 - h, 360.0) : h;
+            const auto plane = written.planes.find(at);
+            ASSERT_NE(plane, written.planes.end()) << "no plane at C " << at;
+            for (std::size_t j = 0; j < gammas.size(); ++j) {
+                const auto gamma = std::find(written.gammas.begin(), written.gammas.end(), gammas[j]);
+                ASSERT_NE(gamma, written.gammas.end()) << "no gamma " << gammas[j];
+                EXPECT_NEAR(plane->second[static_cast<std::size_t>(gamma - written.gammas.begin())],
+                    candela(h, gammas[j]), 1e-9) << "C " << at << " gamma " << gammas[j];
+            }
+        }
+    }
+}
+
+// Every text of the export keeps within its field of the format (characters: maker, luminaire name and
+// number 78, file name 8, lamp type 40); the workbook keeps them whole and the export names what it cut.
+TEST(EulumdatWriterTest, ExportedTextsKeepWithinTheirFieldsAndTheWorkbookKeepsThemWhole)
+{
+    test::TempFolder folder;
+    const std::string workbook = test::makerWorkbook(folder);
+    ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+    test::LdtFixture ldt;
+    ldt.name = "Svítidlo řady Ž " + std::string(84, 'n'); // 100 characters
+    ldt.number = std::string(90, '7');
+    ldt.fileName = "dlouhy_nazev.ldt";
+    ldt.lampType = "LED " + std::string(46, 'L');
+    const std::string file = test::writeFile(folder, "long.ldt", ldt.text());
+    CData data;
+    const long record = PhotometryImporter::importFile(data, workbook, PhotometryImporter::Format::Eulumdat, file);
+    const auto row = test::lastRow(workbook, "Luminaires$");
+    EXPECT_EQ(test::cell(row, "Název"), ldt.name);
+    EXPECT_EQ(test::cell(row, "Typ"), ldt.number);
+    EXPECT_EQ(test::cell(row, "Datum"), ldt.fileName);
+    EXPECT_EQ(test::cell(test::lastRow(workbook, "Lamps$"), "Název"), ldt.lampType);
+
+    CLuminaire luminaire;
+    ASSERT_EQ(luminaire.LoadFromDataFile(15, record, 0), 1);
+    const std::string maker = "Výrobce " + std::string(80, 'm');
+    const EulumdatExport exported = EulumdatWriter::exportOf(luminaire, maker);
+    const auto out = folder.path() / "out.ldt";
+    EulumdatWriter::write(out, exported);
+    const WrittenFile written = readWritten(out);
+    ASSERT_GT(written.lines.size(), 27u);
+    // The file is in code page 1250, a byte a character: "í" is 0xED.
+    EXPECT_EQ(written.lines[8].size(), 78u);
+    EXPECT_EQ(written.lines[8].substr(0, 3), "Sv\xED");
+    EXPECT_EQ(written.lines[8].substr(16), std::string(62, 'n'));
+    EXPECT_EQ(written.lines[0].size(), 78u);
+    EXPECT_EQ(written.lines[9], std::string(78, '7'));
+    EXPECT_EQ(written.lines[10], "dlouhy_n");
+    EXPECT_EQ(written.lines[27], "LED " + std::string(36, 'L'));
+    for (int i : { 7, 11 })
+        EXPECT_LE(written.lines[static_cast<std::size_t>(i)].size(), 78u) << i;
+
+    std::vector<std::pair<std::string, std::size_t>> cut;
+    for (const CutText& text : EulumdatWriter::cutTexts(exported)) {
+        cut.emplace_back(text.field, text.width);
+        EXPECT_EQ(text.whole.rfind(text.written, 0), 0u) << text.field;
+    }
+    EXPECT_EQ(cut, (std::vector<std::pair<std::string, std::size_t>> { { "výrobce", 78 }, { "název svítidla", 78 },
+                       { "číslo svítidla", 78 }, { "název souboru", 8 }, { "typ zdrojů", 40 } }));
+
+    // An IES file's name of 300 characters is kept whole too.
+    const std::string longName(300, 'i');
+    const std::string ies = test::writeFile(folder, "long.ies",
+        iesText({ 0.0 }, { 0.0, 90.0 }, [](double, double g) { return 100.0 - g; }, "[LUMINAIRE] " + longName + "\r\n"));
+    CData iesData;
+    (void)PhotometryImporter::importFile(iesData, workbook, PhotometryImporter::Format::Ies, ies);
+    EXPECT_EQ(test::cell(test::lastRow(workbook, "Luminaires$"), "Název"), longName);
+}
+
+// The lamp type, the file name, a luminous area the file leaves out and absolute photometry's negative
+// lamp count come back from an export; the calculation still works over the luminaire's outline.
+TEST(EulumdatWriterTest, LampTypeFileNameLuminousAreaAndTheLampCountsSignComeBack)
+{
+    const struct {
+        const char* name;
+        PhotometryImporter::Format format;
+        int lamps;
+        const char* lampType;
+        std::vector<std::string> dimensions; // lines 13 to 21, or none for an IES file
+        const char* fileName;
+        const char* lampLine;
+        std::vector<std::string> luminousLines; // lines 16 and 17
+        std::array<double, 2> usedLuminous;     // what the calculation works with, metres
+    } cases[] = {
+        { "relative, no luminous area", PhotometryImporter::Format::Eulumdat, 2, "T16 28W/840",
+            { "600", "300", "80", "0", "0", "0", "0", "0", "0" }, "l1.ldt", "2", { "0", "0" }, { 0.6, 0.3 } },
+        { "absolute, its own luminous area", PhotometryImporter::Format::Eulumdat, -2, "LED Module",
+            { "600", "300", "80", "580", "280", "0", "0", "0", "0" }, "abs.ldt", "-2", { "580", "280" },
+            { 0.58, 0.28 } },
+        { "absolute IES", PhotometryImporter::Format::Ies, -1, "LED 4000K", {}, "a.ies", "-1", { "600", "300" },
+            { 0.6, 0.3 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        std::string file;
+        if (c.format == PhotometryImporter::Format::Eulumdat) {
+            test::LdtFixture ldt;
+            ldt.lamps = c.lamps;
+            ldt.lampType = c.lampType;
+            ldt.dimensions = c.dimensions;
+            ldt.fileName = c.fileName;
+            file = test::writeFile(folder, "in.ldt", ldt.text());
+        } else {
+            file = test::writeFile(folder, c.fileName,
+                iesText({ 0.0 }, { 0.0, 45.0, 90.0 }, [](double, double g) { return 900.0 - 10.0 * g; },
+                    std::string("[LAMP] ") + c.lampType + "\r\n", "-1"));
+        }
+        CData data;
+        const long record = PhotometryImporter::importFile(data, workbook, c.format, file);
+        CLuminaire luminaire;
+        ASSERT_EQ(luminaire.LoadFromDataFile(15, record, 0), 1);
+        EXPECT_NEAR(luminaire.m_luminousDimensions[0], c.usedLuminous[0], 1e-12);
+        EXPECT_NEAR(luminaire.m_luminousDimensions[1], c.usedLuminous[1], 1e-12);
+        const auto out = folder.path() / "out.ldt";
+        EulumdatWriter::write(out, EulumdatWriter::exportOf(luminaire, "Maker"));
+
+        const WrittenFile written = readWritten(out);
+        ASSERT_GT(written.lines.size(), 27u);
+        EXPECT_EQ(written.lines[10], c.fileName);
+        EXPECT_EQ(std::vector<std::string>(written.lines.begin() + 15, written.lines.begin() + 17), c.luminousLines);
+        EXPECT_EQ(written.lines[26], c.lampLine);
+        EXPECT_EQ(written.lines[27], c.lampType);
+    }
+}
+
+// A workbook without the column that marks absolute photometry cannot keep the lamp count's sign: the
+// import says so.
+TEST(EulumdatWriterTest, AWorkbookThatCannotKeepAbsolutePhotometrySaysSo)
+{
+    test::TempFolder folder;
+    test::FakeServices fakes;
+    const std::string workbook = test::makerWorkbook(folder, true, false);
+    ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+    test::LdtFixture ldt;
+    ldt.lamps = -1;
+    CData data;
+    (void)PhotometryImporter::importFile(
+        data, workbook, PhotometryImporter::Format::Eulumdat, test::writeFile(folder, "abs.ldt", ldt.text()));
+    ASSERT_FALSE(fakes.log.calls.empty());
+    EXPECT_EQ(fakes.log.calls.back(),
+        "line:Sešit " + workbook + " nemá sloupec „Absolutní“: svítidlo L-1 s absolutní fotometrií se do souboru "
+            "EULUMDAT vyveze s kladným počtem zdrojů.");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kzev;
@@ -78,17 +79,52 @@ TEST(PhotometricDataTest, ResamplingStartsFromTheFirstMeasuredAngle)
     EXPECT_DOUBLE_EQ(data.value(0, 3), planar(0.0, 120.0));
 }
 
-TEST(PhotometricDataTest, UnevenStepThatDoesNotDivideTheRangeFallsBackToAUsualDivisor)
+// Uneven angles are laid on the greatest step that holds every one of them, so that the file's own
+// values stay at its own angles; when only a step below one degree would, a usual step dividing the
+// range is taken as before.
+TEST(PhotometricDataTest, UnevenAnglesAreLaidOnAStepThatHoldsEveryOne)
 {
-    // Steps 5 and 7 (0, 5, 12): neither 5 nor 2.5 divides 12, 2 does.
-    PhotometricData data = grid(1, {0.0}, {0.0, 5.0, 12.0}, planar);
-    data.cStep = 360.0;
-    data.gammaStep = 5.0;
-    data.ResampleToUniformGrid();
-    EXPECT_DOUBLE_EQ(data.gammaStep, 2.0);
-    EXPECT_EQ(data.gammaCount(), 7);
-    EXPECT_DOUBLE_EQ(data.value(0, 3), planar(0.0, 6.0));
-    EXPECT_DOUBLE_EQ(data.gammaAngles.back(), 12.0);
+    const auto curved = [](double c, double g) { return 1000.0 + c * c - g * g * g / 100.0; };
+    const struct {
+        const char* name;
+        int symmetry;
+        std::vector<double> planes;
+        std::vector<double> gammas;
+        double cStep;
+        double gammaStep;
+        bool holdsAll;
+    } cases[] = {
+        // Smallest step 4, which misses 41 and 45: 1 holds them all.
+        { "planes 41 and 45", 2, { 0.0, 41.0, 45.0, 90.0, 135.0, 180.0 }, { 0.0, 90.0 }, 1.0, 90.0, true },
+        { "gammas 5 and 12", 1, { 0.0 }, { 0.0, 5.0, 12.0 }, 4.0, 1.0, true },
+        // Smallest step 20, which does not divide 90: 5 holds 20 and 45.
+        { "planes 20 and 45", 4, { 0.0, 20.0, 45.0, 90.0 }, { 0.0, 12.5, 25.0, 37.5, 50.0, 100.0 }, 5.0, 12.5, true },
+        // Only 0.5 holds 2.5 and 6: 2, a usual step dividing the range.
+        { "gammas 2.5 and 6", 1, { 0.0 }, { 0.0, 2.5, 6.0 }, 4.0, 2.0, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotometricData data = grid(c.symmetry, c.planes, c.gammas, curved);
+        data.cStep = 4.0;
+        data.gammaStep = 2.5;
+        data.ResampleToUniformGrid();
+        EXPECT_DOUBLE_EQ(data.cStep, c.cStep);
+        EXPECT_DOUBLE_EQ(data.gammaStep, c.gammaStep);
+        EXPECT_DOUBLE_EQ(data.gammaAngles.back(), c.gammas.back());
+        if (!c.holdsAll)
+            continue;
+        for (std::size_t p = 0; p < c.planes.size(); ++p) {
+            const auto plane = std::find(data.planeAngles.begin(), data.planeAngles.end(), c.planes[p]);
+            ASSERT_NE(plane, data.planeAngles.end()) << c.planes[p];
+            for (double g : c.gammas) {
+                const auto gamma = std::find(data.gammaAngles.begin(), data.gammaAngles.end(), g);
+                ASSERT_NE(gamma, data.gammaAngles.end()) << g;
+                EXPECT_DOUBLE_EQ(data.value(static_cast<int>(plane - data.planeAngles.begin()),
+                                     static_cast<int>(gamma - data.gammaAngles.begin())),
+                    curved(c.planes[p], g)) << c.planes[p] << " " << g;
+            }
+        }
+    }
 }
 
 TEST(PhotometricDataTest, FullCircleIsClosedWithAPlaneAt360)

@@ -19,6 +19,12 @@ struct LdtFixture {
     double lightOutputRatio = 72.0;
     double cStepHeader = 0.0;
     double gammaStepHeader = 0.0;
+    std::string name = "Lamp name";
+    std::string number = "L-1";
+    std::string fileName = "l1.ldt";
+    std::string lampType = "LED";
+    /** Lines 13 to 21: the luminaire's and the luminous area's dimensions (mm), the luminous heights. */
+    std::vector<std::string> dimensions {"600", "300", "80", "580", "280", "0", "0", "0", "0"};
 
     [[nodiscard]] std::string text() const
     {
@@ -40,11 +46,11 @@ struct LdtFixture {
         line(std::to_string(gammas.size()));
         line(num(gammaStepHeader));
         line("report");
-        line("Lamp name");
-        line("L-1");
-        line("l1.ldt");
+        line(name);
+        line(number);
+        line(fileName);
         line("2024");
-        for (const char* dim : {"600", "300", "80", "580", "280", "0", "0", "0", "0"})
+        for (const std::string& dim : dimensions)
             line(dim);
         line("100");
         line(num(lightOutputRatio));
@@ -52,7 +58,7 @@ struct LdtFixture {
         line("0");
         line("1");
         line(std::to_string(lamps));
-        line("LED");
+        line(lampType);
         line(num(flux));
         line("840");
         line("80");

@@ -14,9 +14,10 @@ namespace kzev::test {
 
 /**
  * A maker's workbook ZEV-0015.xls in the folder, holding one catalogue row
- * numbered 7 and one lamp (record 3: "T5 28W/840", 28 W, 2600 lm, 20000 h).
+ * numbered 7 and one lamp (record 3: "T5 28W/840", 28 W, 2600 lm, 20000 h); its
+ * catalogue has the column that marks absolute photometry unless told otherwise.
  */
-inline std::string makerWorkbook(const TempFolder& folder, bool withCatalogue = true)
+inline std::string makerWorkbook(const TempFolder& folder, bool withCatalogue = true, bool absoluteColumn = true)
 {
     const std::string file = folder.file("ZEV-0015.xls");
     SheetFixture luminaires;
@@ -26,6 +27,8 @@ inline std::string makerWorkbook(const TempFolder& folder, bool withCatalogue = 
         luminaires.columns.push_back({text, kDataTypeText});
     for (const char* number : {"Věta", "Skupina", "Podskupina", "Výkon", "Zdrojů", "Symetrie", "Účinnost", "KatÚdržby"})
         luminaires.columns.push_back({number, kDataTypeLong});
+    if (absoluteColumn)
+        luminaires.columns.push_back({"Absolutní", kDataTypeLong});
     std::vector<DataValue> row(luminaires.columns.size());
     row[0] = std::string("OLD");
     row[9] = std::int64_t {7};

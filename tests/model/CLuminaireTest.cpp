@@ -273,7 +273,13 @@ TEST_F(LuminaireFixture, MalformedSheetsAreRefusedAndLoadNothing)
         { "gammas reversed", renameColumn("I0_90_0_5"), 64611 },
         { "missing gamma", renameColumn("I0__180"), 61470 },
         { "no C at all", renameColumn("I_0_180_5"), 61470 },
-        { "luminous length 0", [](LuminaireRow& r, SheetFixture&) { r.luminous = "0;100;0"; }, 64612 },
+        // Without an outline to stand for it.
+        { "luminous length 0",
+            [](LuminaireRow& r, SheetFixture&) {
+                r.luminous = "0;100;0";
+                r.overall = "0;0;0";
+            },
+            64612 },
         { "no intensity column", [](LuminaireRow&, SheetFixture& s) { s.columns.resize(1); s.rows[0].resize(1); },
             64613 },
         { "record missing from the intensity sheet",
@@ -351,6 +357,37 @@ TEST_F(LuminaireFixture, APointSourceLoadsWithASmallSquareLuminousAreaSaidInTheL
     ASSERT_EQ(fakes.log.calls.size(), 1u);
     EXPECT_EQ(fakes.log.calls[0], "line:Svítidlo 1 v souboru " + makerWorkbookPath(9)
             + " nemá zadány svítící rozměry: počítá se jako bodový zdroj se svítící plochou 10 × 10 mm.");
+}
+
+// A record without a luminous area computes over the luminaire's outline, and keeps the area it gives
+// (none) for what passes it on as the record holds it.
+TEST_F(LuminaireFixture, ALuminousAreaTheRecordLeavesOutIsTheOutlineInTheCalculation)
+{
+    const struct {
+        const char* luminous;
+        std::array<double, 3> used;
+        std::array<double, 3> kept;
+    } cases[] = {
+        { "0;0;25", { 0.6, 0.3, 0.025 }, { 0.0, 0.0, 0.025 } },
+        { "0;0;0", { 0.6, 0.3, 0.0001 }, { 0.0, 0.0, 0.0 } },
+        { "580;0;0", { 0.58, 0.0, 0.0001 }, { 0.58, 0.0, 0.0 } }, // a round luminous area stays round
+    };
+    long database = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.luminous);
+        LuminaireRow row;
+        row.overall = "600;300;80";
+        row.luminous = c.luminous;
+        ++database;
+        write(database, { luminairesSheet({ row }), intensitySheet(1, 30.0, 5.0, [](double, double) { return 100.0; }) });
+        CLuminaire lum;
+        ASSERT_EQ(lum.LoadFromDataFile(database, 1, 1), 1);
+        EXPECT_TRUE(fakes.messageBox.shown.empty());
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lum.m_luminousDimensions[k], c.used[k], 1e-12) << k;
+            EXPECT_NEAR(lum.m_catalogueLuminousDimensions[k], c.kept[k], 1e-12) << k;
+        }
+    }
 }
 
 TEST_F(LuminaireFixture, AWorkbookThatCrashesItsLibraryIsReportedDamaged)

@@ -344,7 +344,8 @@ TEST(ImportedLuminaireGui, AnIesFilesInputWattsKeepTheirDecimalsInTheGridsTheRep
     EXPECT_EQ(grid.GetItemText(imported, 3), "1x59.7916W");
     kzev::test::saveShot(*dialog, "luminaire_database_lamp_watts.png");
 
-    // Exported to EULUMDAT and read back: the lamp's watts on its line and in the wattage.
+    // Exported to EULUMDAT and read back: the watts in the wattage, the lamp's line the file's lamp
+    // type within the format's 40 characters.
     clickCell(*dialog->luminaireGrid(), imported, 1);
     const fs::path exported = data.path() / "watts.ldt";
     {
@@ -356,7 +357,7 @@ TEST(ImportedLuminaireGui, AnIesFilesInputWattsKeepTheirDecimalsInTheGridsTheRep
     }
     const kzev::PhotometricData back = kzev::EulumdatReader::read(exported);
     EXPECT_DOUBLE_EQ(back.totalWattage, 59.7916);
-    EXPECT_NE(back.lampType.find(" 59.7916W"), std::string::npos) << back.lampType;
+    EXPECT_EQ(back.lampType, std::string("ONE HUNDRED NINETY-TWO WHITE LIGHT EMITTING DIODES (LEDS).").substr(0, 40));
     QTest::keyClick(dialog, Qt::Key_Escape);
     QApplication::processEvents();
     clickToolbarCommand(frame, toolbarOf(frame, 32816), 32816);

@@ -9,6 +9,7 @@
 #include "support/FakeServices.h"
 #include "support/WorkbookFixture.h"
 #include "support/gui/AnswerFileDialog.h"
+#include "support/gui/UserInput.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -98,21 +99,59 @@ TEST(LuminaireDatabaseDialog, ImportsFilesAndExportsTheSelectedLuminaire)
     EXPECT_EQ(bars, (std::vector<int> { 1, 0 }));
 }
 
-// A file of three lamps and 2.5-degree gammas, imported and exported through the dialog's buttons,
-// comes back with its lamps' flux and watts and its own intensities at its own angles.
-TEST(LuminaireDatabaseDialog, AnImportedFileIsExportedAsItWasImported)
-{
+/** The dialog on a copy of the sample maker 1002, whose buttons import and export through their file dialogs. */
+class SampleMakerDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy_file(fs::path(KZEV_SOURCE_DIR) / "data" / "ZEV-1002.xls", workbook);
+        dialog = new CLuminaireDatabaseDialog(workbook.string(), 1002, "Vzorová svítidla B", [](int) {});
+        dialog->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+
+    [[nodiscard]] const CGridCtrl& grid() const { return dialog->luminaireGrid()->grid(); }
+
+    /** Writes the file and imports it through "Import LDT". */
+    void importFile(const kzev::test::LdtFixture& ldt, const std::string& name)
+    {
+        const fs::path file = folder.path() / name;
+        std::ofstream(file, std::ios::binary) << ldt.text();
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(file.string(), answered);
+        clickButton(*dialog, CLuminaireDatabaseDialog::kImportLdtButtonId);
+        EXPECT_TRUE(answered);
+    }
+
+    /** Exports the selected luminaire through "Export LDT" into the folder's file of that name. */
+    fs::path exportSelected(const std::string& name)
+    {
+        const fs::path exported = folder.path() / name;
+        bool answered = false;
+        const auto answering = kzev::test::answerFileDialog(exported.string(), answered);
+        clickButton(*dialog, CLuminaireDatabaseDialog::kExportLdtButtonId);
+        EXPECT_TRUE(answered);
+        return exported;
+    }
+
     kzev::test::FakeServices services;
     kzev::test::TempFolder folder;
-    const fs::path workbook = folder.path() / "ZEV-1002.xls";
-    fs::copy_file(fs::path(KZEV_SOURCE_DIR) / "data" / "ZEV-1002.xls", workbook);
+    fs::path workbook = folder.path() / "ZEV-1002.xls";
     kzev::ScopedDataLocation location { kzev::DataLocation { folder.path().string(), "ZEV-", "Excel 8.0" } };
-    auto* dialog = new CLuminaireDatabaseDialog(workbook.string(), 1002, "Vzorová svítidla B", [](int) {});
-    dialog->show();
-    QApplication::processEvents();
-    const CGridCtrl& grid = dialog->luminaireGrid()->grid();
-    const int rows = grid.GetRowCount();
+    CLuminaireDatabaseDialog* dialog = nullptr;
+};
 
+// A file of three lamps and 2.5-degree gammas, imported and exported through the dialog's buttons,
+// comes back with its lamps' flux and watts and its own intensities at its own angles.
+TEST_F(SampleMakerDialog, AnImportedFileIsExportedAsItWasImported)
+{
+    const int rows = grid().GetRowCount();
     kzev::test::LdtFixture ldt;
     ldt.lamps = 3;
     ldt.flux = 500.0;
@@ -124,24 +163,11 @@ TEST(LuminaireDatabaseDialog, AnImportedFileIsExportedAsItWasImported)
         // One decimal, as makers give them; far from straight between whole degrees.
         ldt.values.push_back(std::round(20002.0 * std::pow(std::cos(2.5 * j * 3.14159265358979 / 180.0), 8.0)) / 10.0);
     }
-    const fs::path file = folder.path() / "three.ldt";
-    std::ofstream(file, std::ios::binary) << ldt.text();
-    {
-        bool answered = false;
-        const auto answering = kzev::test::answerFileDialog(file.string(), answered);
-        clickButton(*dialog, CLuminaireDatabaseDialog::kImportLdtButtonId);
-        EXPECT_TRUE(answered);
-    }
-    ASSERT_EQ(grid.GetRowCount(), rows + 1);
+    importFile(ldt, "three.ldt");
+    ASSERT_EQ(grid().GetRowCount(), rows + 1);
 
     clickCell(*dialog, rows, 1);
-    const fs::path exported = folder.path() / "back.ldt";
-    {
-        bool answered = false;
-        const auto answering = kzev::test::answerFileDialog(exported.string(), answered);
-        clickButton(*dialog, CLuminaireDatabaseDialog::kExportLdtButtonId);
-        EXPECT_TRUE(answered);
-    }
+    const fs::path exported = exportSelected("back.ldt");
     EXPECT_TRUE(services.messageBox.shown.empty());
     const kzev::PhotometricData back = kzev::EulumdatReader::read(exported);
     EXPECT_EQ(back.lampCount, 3);
@@ -149,6 +175,30 @@ TEST(LuminaireDatabaseDialog, AnImportedFileIsExportedAsItWasImported)
     EXPECT_DOUBLE_EQ(back.totalWattage, 10.0);
     EXPECT_EQ(back.gammaAngles, ldt.gammas);
     EXPECT_EQ(back.intensities, ldt.values);
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    QApplication::processEvents();
+}
+
+// A luminaire whose name and lamp type are longer than the format's fields is exported through the
+// button within them, and the log names what was cut and what the catalogue keeps whole.
+TEST_F(SampleMakerDialog, AnExportNamesTheTextsItCutToTheFormatsFields)
+{
+    const int rows = grid().GetRowCount();
+    kzev::test::LdtFixture ldt;
+    ldt.name = "Přisazené svítidlo s opálovým krytem a nouzovým modulem pro chodby a schodiště, 4000 K";
+    ldt.lampType = "LED modul 4000 K, Ra 80, 3500 lm, s předřadníkem";
+    importFile(ldt, "long.ldt");
+    ASSERT_EQ(grid().GetRowCount(), rows + 1);
+    clickCell(*dialog, rows, 1);
+    kzev::test::saveShot(*dialog, "luminaire-database-long-name.png");
+
+    services.log.calls.clear();
+    const fs::path exported = exportSelected("long-out.ldt");
+    EXPECT_TRUE(services.messageBox.shown.empty());
+    const std::string cutName = "line:Export " + exported.string()
+        + ": název svítidla má v souboru EULUMDAT nejvýše 78 znaků, zapsáno „"
+        + "Přisazené svítidlo s opálovým krytem a nouzovým modulem pro chodby a schodiště" + "“ (katalog drží celé „"
+        + ldt.name + "“).";
+    const std::string cutLamp = "line:Export " + exported.string()
+        + ": typ zdrojů má v souboru EULUMDAT nejvýše 40 znaků, zapsáno „LED modul 4000 K, Ra 80, 3500 lm, s před"
+        + "“ (katalog drží celé „" + ldt.lampType + "“).";
+    EXPECT_EQ(services.log.calls, (std::vector<std::string> { cutName, cutLamp }));
 }
