@@ -1,8 +1,27 @@
 #include "dialogs/lamps/LampSheetSession.h"
 
 #include "model/CKzevDoc.h"
+#include "platform/Archive.h"
 
 namespace kzev {
+
+namespace {
+
+// Whether two states of a lamp system light the room alike: all that is stored of them but the luminaire the page
+// last picked and the catalogue group the lamp was chosen in (what the sheet notes for itself is not stored).
+bool lightsAlike(CLampSystem a, CLampSystem b)
+{
+    const auto stored = [](CLampSystem& system) {
+        system.m_selectedLuminaire = 0;
+        system.m_catalogueGroup = 0;
+        Archive ar = Archive::forStoring();
+        system.Serialize(ar);
+        return ar.takeBytes();
+    };
+    return stored(a) == stored(b);
+}
+
+} // namespace
 
 LampSheetSession::LampSheetSession(CKzevDoc& doc, int room, int lampSystem)
     : m_doc(doc)
@@ -46,7 +65,11 @@ void LampSheetSession::Push()
     // keeps the edit, and the next push after the run takes it over.
     if (!m_begun || !system || m_doc.m_calcRunning == 1)
         return;
+    // A push of what the document already holds (OK with nothing changed) leaves the results as they are.
+    const bool changed = !lightsAlike(*system, m_working);
     *system = m_working;
+    if (!changed)
+        return;
     CRoom* room = roomOfDocument();
     room->m_resultsValid = 0;
     room->m_surfacesUpToDate = 0;
