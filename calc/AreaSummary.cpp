@@ -165,10 +165,11 @@ void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdInc
 
     if (!roads)
         return;
-    // A field the pass does not reach (a lane, an area without the flag, no basis) shows that TI was not computed.
+    // A field the pass does not reach (a lane, an area without the flag, no basis, no figures of the lighting as
+    // it is) shows that TI was not computed.
     for (CWorkSystem& area : room.m_workSystems) {
         area.m_thresholdIncrement = CPointCalc::kNotComputed;
-        if (area.m_tiFlag != 0 && thresholdIncrement)
+        if (area.m_tiFlag != 0 && area.m_resultsStale != 1 && thresholdIncrement)
             thresholdIncrement(room, area);
     }
     // Ul is a lane's figure, on its centre line: a carriageway with lanes of the lighting as it is takes
