@@ -342,7 +342,7 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
         const CWorkSystem& day = room.m_workSystems[k];
         EXPECT_FALSE(AreaResults::of(room, day).has_value()) << day.m_name;
         EXPECT_TRUE(logHas("Místo zrakového úkolu " + std::to_string(k) + " - " + day.m_name
-            + " se nepočítalo (je vypnuté) a osvětlení jeho režimu 1 se od jeho výpočtu změnilo"))
+            + " se nepočítalo (je vypnuté) a nemá hodnoty pro nynější osvětlení režimu 1"))
             << day.m_name;
     }
     EXPECT_FALSE(logHas("průměrný jas vozovky je 0"));
