@@ -86,13 +86,20 @@ CWorkSystem layoutOf(CWorkSystem& area)
     return layout;
 }
 
-// The lamp systems as the mode lights them; which luminaire the page last picked lights nothing.
+// What the sheet notes of a lamp system for itself lights nothing.
+void forgetSheetState(CLampSystem& system)
+{
+    system.m_selectedLuminaire = 0;
+    system.m_catalogueGroup = 0;
+    system.m_pageState = 0;
+}
+
+// The lamp systems as the mode lights them.
 std::vector<CLampSystem> litInMode(const std::vector<CLampSystem>& systems, std::int32_t mode)
 {
     std::vector<CLampSystem> lit = systems;
     for (CLampSystem& system : lit) {
-        system.m_selectedLuminaire = 0;
-        system.m_pageState = 0;
+        forgetSheetState(system);
         for (COneLampSystem& luminaire : system.m_luminaires)
             luminaire.m_modeFactors = { luminaire.ModeFactor(static_cast<std::size_t>(mode)) };
     }
@@ -152,6 +159,17 @@ private:
 };
 
 } // namespace
+
+bool lightsAlike(const CLampSystem& a, const CLampSystem& b)
+{
+    const auto stored = [](CLampSystem system) {
+        forgetSheetState(system);
+        Archive ar = Archive::forStoring();
+        system.Serialize(ar);
+        return ar.takeBytes();
+    };
+    return stored(a) == stored(b);
+}
 
 std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode)
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 class CKzevDoc;
+class CLampSystem;
 class CRoom;
 class CWorkSystem;
 
@@ -22,6 +23,13 @@ namespace kzev {
  * taken and put back as it was, so no copy of the points is made.
  */
 [[nodiscard]] std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode);
+
+/**
+ * Whether two states of a lamp system light the room alike: all that is stored
+ * of them is, but the luminaire the design page last picked and the catalogue
+ * group the lamp was chosen in.
+ */
+[[nodiscard]] bool lightsAlike(const CLampSystem& a, const CLampSystem& b);
 
 /** The digest of every mode of the room, by mode index. */
 [[nodiscard]] std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room);

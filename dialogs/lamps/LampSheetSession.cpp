@@ -1,27 +1,9 @@
 #include "dialogs/lamps/LampSheetSession.h"
 
+#include "calc/ModeLighting.h"
 #include "model/CKzevDoc.h"
-#include "platform/Archive.h"
 
 namespace kzev {
-
-namespace {
-
-// Whether two states of a lamp system light the room alike: all that is stored of them but the luminaire the page
-// last picked and the catalogue group the lamp was chosen in (what the sheet notes for itself is not stored).
-bool lightsAlike(CLampSystem a, CLampSystem b)
-{
-    const auto stored = [](CLampSystem& system) {
-        system.m_selectedLuminaire = 0;
-        system.m_catalogueGroup = 0;
-        Archive ar = Archive::forStoring();
-        system.Serialize(ar);
-        return ar.takeBytes();
-    };
-    return stored(a) == stored(b);
-}
-
-} // namespace
 
 LampSheetSession::LampSheetSession(CKzevDoc& doc, int room, int lampSystem)
     : m_doc(doc)
