@@ -7,7 +7,9 @@
 #include "calc/GlareRating.h"
 #include "calc/InterReflection.h"
 #include "calc/MaintenanceFactor.h"
+#include "calc/ModeLighting.h"
 #include "calc/ObstacleShading.h"
+#include "calc/PassWork.h"
 #include "calc/SurfaceBounce.h"
 #include "calc/UnifiedGlareRating.h"
 #include "model/MakerWorkbook.h"
@@ -59,6 +61,7 @@ constexpr int kNoModeId = 63310;
 constexpr int kAreaWithoutModeId = 63311;
 constexpr int kUgrSwitchedOffId = 63312;
 constexpr int kGrSwitchedOffId = 63313;
+constexpr int kLeftOutChangedId = 63314;
 
 constexpr std::int32_t kUgrCode = 89;
 constexpr std::int32_t kRoadLuminanceCode = 141;
@@ -183,8 +186,10 @@ public:
 private:
     [[nodiscard]] bool questionsAllowStart() const;
     [[nodiscard]] bool surfacesNeedRebuild() const;
+    void prepareSurfaces();
     [[nodiscard]] double countWork();
     void prepareProgress(double work);
+    void shareBar(double work);
     /** The passes' rows from here on each stand for this much work. */
     void rowsWeigh(double work);
     [[nodiscard]] double luminaireCount() const;
@@ -194,6 +199,7 @@ private:
     void areaPasses(std::int32_t mode);
     void glarePasses(std::int32_t mode);
     void markGlareThisRunSkips(CWorkSystem& area) const;
+    [[nodiscard]] bool keepsFiguresLeftOut(const CWorkSystem& area) const;
     void settleSkippedAreas();
     void withdrawResults();
     void finishNormally();
@@ -216,8 +222,16 @@ private:
     bool m_rebuildSurfaces = false;
     // Whether nothing changed since the last complete run: then the figures of an area this run skips still hold.
     bool m_resultsWereCurrent = false;
+    // Each mode's lighting as the run found it, by mode index.
+    std::vector<std::uint64_t> m_lightingAtStart;
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
+    // The part sources of each mode's surfaces' direct pass, and of one point of each area's, as counted last.
+    std::vector<double> m_surfaceSources;
+    std::vector<double> m_areaSourcesPerPoint;
+    // What an element pair of the bounces, and an element's light reflected to a point, cost against a part source.
+    double m_exchangeCost = 0.0;
+    double m_reflectedCost = 0.0;
     std::unique_ptr<RunningFlagGuard> m_running;
     // However the run ends, the bar's next user counts its steps one by one.
     struct StepSizeReset {
@@ -275,9 +289,10 @@ bool RoomRun::surfacesNeedRebuild() const
     return std::ranges::any_of(m_room.m_modes, [](const CLampState& mode) { return mode.m_surfaces.empty(); });
 }
 
-// Rough costs against a point lit by one luminaire, from the passes' benchmarks: a point's light
-// reflected from one element (its parts) or exchanged between two elements (the configuration factor)
-// costs about five times as much; a glare direction about as much.
+// Rough costs against one part source of a direct pass in a room without obstacles, from the passes'
+// benchmarks and a hall's run on one thread: a point's light reflected from one element (its parts) or
+// exchanged between two elements (the configuration factor) costs about five times as much, more with
+// obstacles (visibilityCost); a glare direction of a luminaire about one.
 constexpr double kReflectedCost = 5.0;
 constexpr double kExchangeCost = 5.0;
 // The bar's positions, and the share of them for the two preparing steps.
@@ -304,31 +319,51 @@ double RoomRun::elementCount(std::size_t mode) const
     return std::max(count, 1.0);
 }
 
-// Builds or empties the surfaces of every mode and adds up the work the passes will do, row by row, so
-// that the bar moves by the work done and ends at its end.
+void RoomRun::prepareSurfaces()
+{
+    for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
+        if (m_room.m_reflectedComponent != 1)
+            m_room.m_modes[m].m_surfaces.clear();
+        if (m_rebuildSurfaces)
+            createSurfaceAreas(m_room, static_cast<std::int32_t>(m), m_type);
+    }
+}
+
+// Adds up the work the passes will do, row by row, so that the bar moves by the work done and ends at its end. The
+// direct passes' work is their part sources: a luminaire near a point is cut into more, an element near it sampled
+// at more points, and racks up to the luminaires give the warehouse's elements many of both.
 double RoomRun::countWork()
 {
     const bool reflections = m_room.m_reflectedComponent == 1;
-    const bool rebuild = m_rebuildSurfaces;
     const double bounces = std::max(m_room.m_iterations, 0);
     const double luminaires = luminaireCount();
+    const double ratio = m_room.m_divisionRatio;
+    m_exchangeCost = kExchangeCost * visibilityCost(m_room);
+    m_reflectedCost = kReflectedCost * visibilityCost(m_room);
+    m_surfaceSources.assign(m_room.m_modes.size(), 0.0);
+    m_areaSourcesPerPoint.assign(m_room.m_workSystems.size(), 0.0);
     double work = 0.0;
     for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
-        std::vector<CWorkSystem>& surfaces = m_room.m_modes[m].m_surfaces;
-        if (!reflections)
-            surfaces.clear();
-        if (rebuild)
-            createSurfaceAreas(m_room, static_cast<std::int32_t>(m), m_type);
+        const std::int32_t mode = static_cast<std::int32_t>(m);
+        const std::vector<WorkLuminaire> lit = workLuminaires(m_room, mode, m_catalogue);
         const double elements = elementCount(m);
-        if (rebuild && !surfaces.empty())
-            work += elements * (luminaires + bounces * elements * kExchangeCost);
-        for (const CWorkSystem& area : m_room.m_workSystems) {
-            if (!takesPart(area) || area.m_modeIndex != static_cast<std::int32_t>(m))
+        if (m_rebuildSurfaces && !m_room.m_modes[m].m_surfaces.empty()) {
+            for (const CWorkSystem& surface : m_room.m_modes[m].m_surfaces) {
+                if (surface.m_reflectedComponent != 0)
+                    m_surfaceSources[m]
+                        += static_cast<double>(surface.GridPointCount()) * directSourcesPerPoint(surface, lit, ratio);
+            }
+            work += m_surfaceSources[m] + bounces * elements * elements * m_exchangeCost;
+        }
+        for (std::size_t k = 0; k < m_room.m_workSystems.size(); ++k) {
+            const CWorkSystem& area = m_room.m_workSystems[k];
+            if (!takesPart(area) || area.m_modeIndex != mode)
                 continue;
-            const double points = static_cast<double>(std::max(area.m_count1, 0)) * std::max(area.m_count2, 0);
-            work += points * luminaires;
+            const double points = static_cast<double>(area.GridPointCount());
+            m_areaSourcesPerPoint[k] = directSourcesPerPoint(area, lit, ratio);
+            work += points * m_areaSourcesPerPoint[k];
             if (reflections && area.m_reflectedComponent == 1)
-                work += points * elements * kReflectedCost;
+                work += points * elements * m_reflectedCost;
             if (m_room.m_computeRoadLuminance == 1 && area.m_quantityCode == kRoadLuminanceCode)
                 work += points * luminaires;
             if ((m_room.m_computeUgr == 1 && area.m_quantityCode == kUgrCode)
@@ -342,8 +377,13 @@ double RoomRun::countWork()
 void RoomRun::prepareProgress(double work)
 {
     beginCalcProgress(kBarPositions);
-    m_positionsPerWork = kBarPositions * (1.0 - 2.0 * kPreparingShare) / work;
+    shareBar(work);
     setCalcStepSize(m_step, kBarPositions * kPreparingShare);
+}
+
+void RoomRun::shareBar(double work)
+{
+    m_positionsPerWork = kBarPositions * (1.0 - 2.0 * kPreparingShare) / work;
 }
 
 void RoomRun::rowsWeigh(double work)
@@ -414,11 +454,11 @@ void RoomRun::surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces
         rows += std::max(surface->m_count1, 0);
     const double elements = elementCount(mode);
     const double perRow = rows > 0.0 ? elements / rows : 0.0;
-    rowsWeigh(perRow * luminaireCount());
+    rowsWeigh(rows > 0.0 ? m_surfaceSources.at(mode) / rows : 0.0);
     check(calcPointIlluminance(m_room, reflecting, m, m_step, m_catalogue));
     showCalcTime();
     refreshView();
-    rowsWeigh(perRow * elements * kExchangeCost);
+    rowsWeigh(perRow * elements * m_exchangeCost);
     logId(kReflectedId);
     for (std::int32_t r = 1; r <= m_room.m_iterations; ++r) {
         logLine(formatC(text(kBounceId).c_str(), r));
@@ -445,12 +485,12 @@ void RoomRun::areaPasses(std::int32_t mode)
         markGlareThisRunSkips(area);
         logId(kDirectId);
         const double columns = std::max(area.m_count2, 0);
-        rowsWeigh(columns * luminaireCount());
+        rowsWeigh(columns * m_areaSourcesPerPoint.at(k));
         check(calcPointIlluminance(m_room, area, mode, m_step, m_catalogue));
         showCalcTime();
         refreshView();
         if (m_room.m_reflectedComponent == 1 && area.m_reflectedComponent == 1) {
-            rowsWeigh(columns * elementCount(static_cast<std::size_t>(mode)) * kReflectedCost);
+            rowsWeigh(columns * elementCount(static_cast<std::size_t>(mode)) * m_reflectedCost);
             logId(kReflectedId);
             check(calcReflectedPoints(m_room, area, mode, m_step));
             showCalcTime();
@@ -510,14 +550,28 @@ void RoomRun::glarePasses(std::int32_t mode)
     }
 }
 
+bool RoomRun::keepsFiguresLeftOut(const CWorkSystem& area) const
+{
+    if (area.m_resultsStale == 1)
+        return false;
+    if (m_resultsWereCurrent)
+        return true;
+    // Something changed since the last complete run; the figures still hold if it was not their mode's lighting.
+    const std::uint64_t digest = figuresLighting(area);
+    return digest != 0 && area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < m_lightingAtStart.size()
+        && m_lightingAtStart[static_cast<std::size_t>(area.m_modeIndex)] == digest;
+}
+
 void RoomRun::settleSkippedAreas()
 {
-    for (CWorkSystem& area : m_room.m_workSystems) {
+    for (std::size_t k = 0; k < m_room.m_workSystems.size(); ++k) {
+        CWorkSystem& area = m_room.m_workSystems[k];
         if (takesPart(area)) {
             area.m_resultsStale = 0;
-        } else if (!m_resultsWereCurrent) {
+        } else if (!keepsFiguresLeftOut(area)) {
             // Figures of a lighting that is gone: cleared before the passes, so that neither a pass of this run (GR's
             // work place), the summaries nor a saved file take them.
+            const bool hadFigures = area.m_resultsStale != 1;
             clearPointResults(area);
             for (CPointCalc& point : area.m_points) {
                 point.value(CPointCalc::kGr) = 0.0;
@@ -526,6 +580,10 @@ void RoomRun::settleSkippedAreas()
                 point.m_reflectedByDirection.clear();
             }
             area.m_resultsStale = 1;
+            forgetFiguresLighting(area);
+            if (hadFigures)
+                logLine(formatC(text(kLeftOutChangedId).c_str(), static_cast<long>(k), area.m_name.c_str(),
+                    static_cast<long>(area.m_modeIndex) + 1));
         }
     }
 }
@@ -559,8 +617,14 @@ void RoomRun::finishNormally()
     check(true);
 
     // Marked current only once everything above has been computed.
-    for (CWorkSystem& area : m_room.m_workSystems)
+    const std::vector<std::uint64_t> lighting = modeLightingDigests(m_document, m_room);
+    for (CWorkSystem& area : m_room.m_workSystems) {
+        forgetFiguresLighting(area);
         area.m_figuresStamp.renew();
+        const bool knownMode = area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < lighting.size();
+        if (area.m_resultsStale != 1 && knownMode)
+            noteFiguresLighting(area, lighting[static_cast<std::size_t>(area.m_modeIndex)]);
+    }
     m_room.m_resultsValid = 1;
     m_room.m_surfacesUpToDate = 1;
 
@@ -609,12 +673,17 @@ CalcOutcome RoomRun::execute()
         m_room.m_surfacesUpToDate = 0;
     refreshView();
     try {
+        prepareSurfaces();
         prepareProgress(countWork());
         // The bar and the first lines show before the first pass, however long it is.
         services().pump->serve();
         if (!resolveLampSystems())
             return end(CalcOutcome::Failed);
+        // With the luminaires' sizes known the direct passes' work is counted again, before any pass moves the bar.
+        shareBar(countWork());
         showCalcTime();
+        // Taken once the maintenance factors are those of the room as it stands.
+        m_lightingAtStart = modeLightingDigests(m_document, m_room);
         withdrawResults();
         advance();
         if (m_document.m_testPoints == 1) {

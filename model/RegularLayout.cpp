@@ -14,7 +14,13 @@ constexpr double kMinPitch = 0.0001;
 // Keeps the conversion to a count defined for absurd extents.
 constexpr double kMaxRows = 1.0e6;
 
-void layOut(CLampSystem& system, std::size_t modeCount, const std::vector<std::int32_t>* keptFlags)
+// What a luminaire of the grid keeps when the grid is laid out again: whether it is off, its output in each mode.
+struct Kept {
+    std::int32_t switchedOff;
+    std::vector<double> modeFactors;
+};
+
+void layOut(CLampSystem& system, std::size_t modeCount, const std::vector<Kept>* kept)
 {
     // Laid out aside and asked for at once: a count beyond memory fails
     // before anything is laid out, and leaves the system as it was.
@@ -31,8 +37,12 @@ void layOut(CLampSystem& system, std::size_t modeCount, const std::vector<std::i
             luminaire.m_c0Axis = system.m_c0Axis;
             // One factor per mode, so that a calculation of any mode finds its entry.
             luminaire.m_modeFactors.assign(modeCount, 1.0);
-            if (keptFlags && k < keptFlags->size())
-                luminaire.m_switchedOff = (*keptFlags)[k];
+            if (kept && k < kept->size()) {
+                const Kept& before = (*kept)[k];
+                luminaire.m_switchedOff = before.switchedOff;
+                std::copy_n(before.modeFactors.begin(), std::min(modeCount, before.modeFactors.size()),
+                    luminaire.m_modeFactors.begin());
+            }
             laid.push_back(std::move(luminaire));
         }
     }
@@ -48,11 +58,11 @@ void layOutRegularLuminaires(CLampSystem& system, std::size_t modeCount)
 
 void rebuildRegularLuminaires(CLampSystem& system, std::size_t modeCount)
 {
-    std::vector<std::int32_t> flags;
-    flags.reserve(system.m_luminaires.size());
+    std::vector<Kept> kept;
+    kept.reserve(system.m_luminaires.size());
     for (const auto& luminaire : system.m_luminaires)
-        flags.push_back(luminaire.m_switchedOff);
-    layOut(system, modeCount, &flags);
+        kept.push_back({ luminaire.m_switchedOff, luminaire.m_modeFactors });
+    layOut(system, modeCount, &kept);
 }
 
 AxisLayout layOutAxisByCount(double extent, std::int32_t count, double origin, bool centre)

@@ -18,8 +18,10 @@ void layOutRegularLuminaires(CLampSystem& system, std::size_t modeCount);
 
 /**
  * The same grid as layOutRegularLuminaires, but luminaire k = i·count 2 + j
- * keeps the switched-off flag that luminaire k had before, as the design page
- * regenerates a system while the user edits it.
+ * keeps the switched-off flag and the mode factors that luminaire k had
+ * before (a mode it had no factor for gets 1.0), as the design page
+ * regenerates a system while the user edits it: a night mode's dimmed rows
+ * stay dimmed.
  */
 void rebuildRegularLuminaires(CLampSystem& system, std::size_t modeCount);
 

@@ -1,5 +1,6 @@
 #include "dialogs/lamps/LampSheetSession.h"
 
+#include "calc/ModeLighting.h"
 #include "model/CKzevDoc.h"
 
 namespace kzev {
@@ -46,7 +47,11 @@ void LampSheetSession::Push()
     // keeps the edit, and the next push after the run takes it over.
     if (!m_begun || !system || m_doc.m_calcRunning == 1)
         return;
+    // A push of what the document already holds (OK with nothing changed) leaves the results as they are.
+    const bool changed = !lightsAlike(*system, m_working);
     *system = m_working;
+    if (!changed)
+        return;
     CRoom* room = roomOfDocument();
     room->m_resultsValid = 0;
     room->m_surfacesUpToDate = 0;

@@ -5,6 +5,9 @@
 #include "ShippedRun.h"
 
 #include "calc/AreaSummary.h"
+#include "calc/CalculationRun.h"
+#include "calc/RoadPasses.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -330,6 +333,85 @@ TEST(RoadSampleRun, CalculationUncertaintyLowersTheLuminanceNotTheThresholdIncre
             << field.m_name;
     }
     EXPECT_EQ(rated, 4);
+}
+
+// The road with a night mode whose fields are copies of the day's, computed whole; then changed and computed
+// with the night mode shown, as picking it in the tree leaves the day's fields out.
+TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHasNone)
+{
+    installProfileStore(std::make_unique<MemoryProfileStore>());
+    FakeServices services;
+    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+    CKzevDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+    doc.m_saveBeforeCalc = 0;
+    CRoom& room = doc.m_rooms[0];
+    room.m_modes.push_back(room.m_modes.front());
+    room.m_modes.back().m_name = "Noc";
+    for (CLampSystem& system : room.m_lampSystems)
+        system.FitModeFactors(2);
+    const std::size_t dayFields = room.m_workSystems.size();
+    for (std::size_t k = 0; k < dayFields; ++k) {
+        room.m_workSystems[k].m_tiFlag = room.m_workSystems[k].m_quantityCode == 141 ? 1 : 0;
+        CWorkSystem night = room.m_workSystems[k];
+        night.m_name += " (noc)";
+        night.m_modeIndex = 1;
+        room.m_workSystems.push_back(night);
+    }
+    services.view.selected = 0;
+    CalcRunHooks hooks;
+    addRoadPasses(hooks, doc.m_luminaires, doc.m_lamps, shippedData());
+    LuminaireLists lists { doc.m_luminaires, doc.m_lamps, doc.m_blockPrefix, doc.m_legendKeys, doc.m_legendNames,
+        doc.m_manufacturerNumbers, doc.m_manufacturerNames };
+    const auto calculate = [&] {
+        CalculationRun run(doc, lists, hooks);
+        run.m_dataFolder = shippedData();
+        return run.run();
+    };
+    ASSERT_EQ(calculate(), CalcOutcome::Completed);
+    const std::vector<CWorkSystem> computed = room.m_workSystems;
+    ASSERT_GT(computed[0].m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
+
+    // Two luminaires switched off in one mode, as the lamp sheet leaves the room; the night mode shown.
+    const auto switchOff = [&](std::size_t mode) {
+        for (const std::size_t k : { 1, 2 })
+            room.m_lampSystems.at(0).m_luminaires.at(k).m_modeFactors.at(mode) = 0.0;
+        room.InvalidateResults();
+        for (CWorkSystem& area : room.m_workSystems)
+            area.m_excluded = area.m_modeIndex != 1 ? 1 : 0;
+    };
+    const auto logHas = [&](const std::string& part) {
+        return std::ranges::any_of(
+            services.log.calls, [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+
+    switchOff(1);
+    ASSERT_EQ(calculate(), CalcOutcome::Completed);
+    EXPECT_EQ(room.m_resultsValid, 1);
+    for (std::size_t k = 0; k < dayFields; ++k) {
+        const CWorkSystem& day = room.m_workSystems[k];
+        ASSERT_TRUE(AreaResults::of(room, day).has_value()) << day.m_name << ": its lighting did not change";
+        EXPECT_EQ(day.m_points, computed[k].m_points) << day.m_name;
+        EXPECT_EQ(day.m_avg, computed[k].m_avg) << day.m_name;
+        EXPECT_EQ(day.m_thresholdIncrement, computed[k].m_thresholdIncrement) << day.m_name;
+        const CWorkSystem& night = room.m_workSystems[dayFields + k];
+        EXPECT_LT(night.m_avg[CWorkSystem::kSlotHorizontal], day.m_avg[CWorkSystem::kSlotHorizontal]) << night.m_name;
+    }
+    EXPECT_FALSE(logHas("průměrný jas vozovky je 0"));
+    EXPECT_FALSE(logHas("se nepočítalo"));
+
+    // The day's lighting changed but its fields were left out: no figures, and the log says so.
+    switchOff(0);
+    ASSERT_EQ(calculate(), CalcOutcome::Completed);
+    for (std::size_t k = 0; k < dayFields; ++k) {
+        const CWorkSystem& day = room.m_workSystems[k];
+        EXPECT_FALSE(AreaResults::of(room, day).has_value()) << day.m_name;
+        EXPECT_TRUE(logHas("Místo zrakového úkolu " + std::to_string(k) + " - " + day.m_name
+            + " se nepočítalo (je vypnuté) a nemá hodnoty pro nynější osvětlení režimu 1"))
+            << day.m_name;
+    }
+    EXPECT_FALSE(logHas("průměrný jas vozovky je 0"));
+    EXPECT_TRUE(services.messageBox.shown.empty());
 }
 
 } // namespace

@@ -64,6 +64,33 @@ TEST_F(LampSheetSessionTest, OkKeepsTheWorkingCopyWithItsPage)
     EXPECT_TRUE(m_doc.IsModified());
 }
 
+TEST_F(LampSheetSessionTest, OkLeavesTheResultsCurrentUnlessTheLightingChanged)
+{
+    struct Case {
+        const char* name;
+        void (*edit)(CLampSystem&);
+        bool resultsKept;
+    };
+    const Case cases[] = {
+        { "nothing changed", [](CLampSystem&) {}, true },
+        { "another luminaire picked", [](CLampSystem& s) { s.m_selectedLuminaire = 3; }, true },
+        { "the lamp's catalogue group shown", [](CLampSystem& s) { s.m_catalogueGroup = 20001; }, true },
+        { "a luminaire moved", [](CLampSystem& s) { s.m_origin.x += 1e-9; }, false },
+        { "another lamp", [](CLampSystem& s) { s.m_lampRecord = 4; }, false },
+    };
+    for (const Case& c : cases) {
+        m_doc.m_rooms[0].m_resultsValid = 1;
+        m_doc.m_rooms[0].m_surfacesUpToDate = 1;
+        LampSheetSession session(m_doc, 0, 1);
+        ASSERT_TRUE(session.Begin());
+        c.edit(session.working());
+        session.Ok(1); // on the design page
+        EXPECT_EQ(m_doc.m_rooms[0].m_resultsValid, c.resultsKept ? 1 : 0) << c.name;
+        EXPECT_EQ(m_doc.m_rooms[0].m_surfacesUpToDate, c.resultsKept ? 1 : 0) << c.name;
+        EXPECT_EQ(documentSystem(1).m_pageState, 1) << c.name;
+    }
+}
+
 TEST_F(LampSheetSessionTest, EscapeKeepsWhatWasPushedAndCountsItAsAChange)
 {
     LampSheetSession session(m_doc, 0, 0);

@@ -51,12 +51,13 @@ TEST(RegularLayoutTest, EveryLuminaireGetsOneFactorPerModeOfTheRoom)
         EXPECT_EQ(luminaire.m_modeFactors, (std::vector<double> { 1.0, 1.0, 1.0 }));
 }
 
-TEST(RegularLayoutTest, LayoutDropsSwitchedOffFlagsRebuildKeepsThemByIndex)
+TEST(RegularLayoutTest, LayoutDropsSwitchedOffFlagsRebuildKeepsThemAndModeFactorsByIndex)
 {
     CLampSystem system = gridSystem(2, 3);
     kzev::layOutRegularLuminaires(system, 1);
     system.m_luminaires[1].m_switchedOff = 1;
     system.m_luminaires[4].m_switchedOff = 1;
+    system.m_luminaires[2].m_modeFactors = { 0.5 };
 
     CLampSystem rebuilt = system;
     rebuilt.m_count1 = 3;
@@ -65,8 +66,11 @@ TEST(RegularLayoutTest, LayoutDropsSwitchedOffFlagsRebuildKeepsThemByIndex)
     kzev::layOutRegularLuminaires(laidOut, 2);
 
     ASSERT_EQ(rebuilt.m_luminaires.size(), 9u);
-    for (std::size_t k = 0; k < 9; ++k)
+    for (std::size_t k = 0; k < 9; ++k) {
         EXPECT_EQ(rebuilt.m_luminaires[k].m_switchedOff, (k == 1 || k == 4) ? 1 : 0) << k;
+        // A dimmed luminaire stays dimmed; the mode it had no factor for lights it whole.
+        EXPECT_EQ(rebuilt.m_luminaires[k].m_modeFactors, (std::vector<double> { k == 2 ? 0.5 : 1.0, 1.0 })) << k;
+    }
     for (const auto& luminaire : laidOut.m_luminaires)
         EXPECT_EQ(luminaire.m_switchedOff, 0);
 }

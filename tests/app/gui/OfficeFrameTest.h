@@ -1,6 +1,6 @@
 #pragma once
 
-// The application opened on the shipped office project with its window shown,
+// The application opened on the shipped office project (or another shipped sample) with its window shown,
 // for the tests that run the frame's commands on it: the tree's items, a click
 // that selects one, and a dump of a folder's items.
 
@@ -30,14 +30,17 @@ protected:
         // A new project here goes without the modal project dialog.
         settings->setInt("Main", "ViewProjectDialog", 0);
         installProfileStore(std::move(settings));
-        const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
-        ASSERT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false));
+        const std::filesystem::path sample = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / sampleName();
+        ASSERT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(sample.string()) }, false));
         m_scope = std::make_unique<ScopedServices>(Services { nullptr, nullptr, &m_messages, nullptr, nullptr, nullptr });
         frame().resize(1100, 800);
         frame().show();
         QApplication::processEvents();
         doc().SetModifiedFlag(false);
     }
+
+    /** The shipped sample the application opens. */
+    virtual std::string sampleName() const { return "Vzor-kancelar.kzv"; }
 
     CMainFrame& frame() { return *m_app.frame(); }
     CProjectTree& tree() { return *frame().projectTree(); }

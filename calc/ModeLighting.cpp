@@ -1,0 +1,220 @@
+#include "calc/ModeLighting.h"
+
+#include "model/CKzevDoc.h"
+#include "platform/Archive.h"
+
+#include <bit>
+#include <unordered_map>
+#include <utility>
+
+namespace kzev {
+
+namespace {
+
+// Mixes 64-bit words as FNV-1a mixes bytes.
+constexpr std::uint64_t kOffset = 14695981039346656037ULL;
+constexpr std::uint64_t kPrime = 1099511628211ULL;
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
+{
+    return (hash ^ word) * kPrime;
+}
+
+// The points' figures, so that a note holds only while not one of them has been touched since.
+std::uint64_t figuresDigest(const CWorkSystem& area)
+{
+    std::uint64_t hash = mix(kOffset, area.m_points.size());
+    const auto add = [&hash](const std::vector<double>& values) {
+        hash = mix(hash, values.size());
+        for (const double value : values)
+            hash = mix(hash, std::bit_cast<std::uint64_t>(value));
+    };
+    for (const CPointCalc& point : area.m_points) {
+        hash = mix(hash, static_cast<std::uint32_t>(point.m_off));
+        for (const double value : point.m_values)
+            hash = mix(hash, std::bit_cast<std::uint64_t>(value));
+        add(point.m_ugrByDirection);
+        add(point.m_grByDirection);
+        add(point.m_reflectedByDirection);
+    }
+    return hash;
+}
+
+struct Note {
+    std::uint64_t lighting;
+    std::uint64_t figures;
+};
+
+// The lighting of each state of figures the calculation left, by the figures' stamp; the run and its notes stay on
+// one thread.
+std::unordered_map<std::uint64_t, Note>& notes()
+{
+    static std::unordered_map<std::uint64_t, Note> byStamp;
+    return byStamp;
+}
+
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t hash = kOffset;
+    for (const std::uint8_t byte : bytes)
+        hash = mix(hash, byte);
+    return hash;
+}
+
+// An area as its grid and quantity stand, without its figures or how they are shown.
+CWorkSystem layoutOf(CWorkSystem& area)
+{
+    // The points are set aside for the copy, and given back whatever the copy does.
+    struct Aside {
+        CWorkSystem& area;
+        std::vector<CPointCalc> points;
+        ~Aside() { area.m_points = std::move(points); }
+    } aside { area, std::exchange(area.m_points, {}) };
+    CWorkSystem layout = area;
+    layout.m_min = {};
+    layout.m_max = {};
+    layout.m_avg = {};
+    layout.m_grMin = layout.m_grAverage = layout.m_grMax = 0.0;
+    layout.m_thresholdIncrement = 0.0;
+    layout.m_maintenanceRatio = 0.0;
+    layout.m_uniformity = 0.0;
+    layout.m_longitudinalUniformity = 0.0;
+    layout.m_excluded = 0;
+    layout.m_resultsStale = 0;
+    layout.m_colour = 0;
+    layout.m_viewSettings = CViewSettings {};
+    return layout;
+}
+
+// What the sheet notes of a lamp system for itself lights nothing.
+void forgetSheetState(CLampSystem& system)
+{
+    system.m_selectedLuminaire = 0;
+    system.m_catalogueGroup = 0;
+    system.m_pageState = 0;
+}
+
+// The lamp systems as the mode lights them.
+std::vector<CLampSystem> litInMode(const std::vector<CLampSystem>& systems, std::int32_t mode)
+{
+    std::vector<CLampSystem> lit = systems;
+    for (CLampSystem& system : lit) {
+        forgetSheetState(system);
+        for (COneLampSystem& luminaire : system.m_luminaires)
+            luminaire.m_modeFactors = { luminaire.ModeFactor(static_cast<std::size_t>(mode)) };
+    }
+    return lit;
+}
+
+// Holds the room as the digest reads it, and puts everything back however the digest ends.
+class LentRoom {
+public:
+    LentRoom(CRoom& room, std::int32_t mode)
+        : m_room(room)
+        , m_systems(std::exchange(room.m_lampSystems, litInMode(room.m_lampSystems, mode)))
+        , m_areas(std::exchange(room.m_workSystems, {}))
+        , m_modes(std::exchange(room.m_modes, {}))
+        , m_viewSettings(std::exchange(room.m_viewSettings, CViewSettings {}))
+        , m_marks { room.m_resultsValid, room.m_surfacesUpToDate }
+        , m_upwardFluxShare(std::exchange(room.m_upwardFluxShare, 0.0))
+    {
+        room.m_resultsValid = 0;
+        room.m_surfacesUpToDate = 0;
+        try {
+            if (mode >= 0 && static_cast<std::size_t>(mode) < m_modes.size()) {
+                CLampState named;
+                named.m_name = m_modes[static_cast<std::size_t>(mode)].m_name;
+                room.m_modes.push_back(std::move(named));
+            }
+        } catch (...) {
+            giveBack();
+            throw;
+        }
+    }
+    ~LentRoom() { giveBack(); }
+    LentRoom(const LentRoom&) = delete;
+    LentRoom& operator=(const LentRoom&) = delete;
+
+    [[nodiscard]] std::vector<CWorkSystem>& areas() { return m_areas; }
+
+private:
+    void giveBack() noexcept
+    {
+        m_room.m_lampSystems = std::move(m_systems);
+        m_room.m_workSystems = std::move(m_areas);
+        m_room.m_modes = std::move(m_modes);
+        m_room.m_viewSettings = std::move(m_viewSettings);
+        m_room.m_resultsValid = m_marks.first;
+        m_room.m_surfacesUpToDate = m_marks.second;
+        m_room.m_upwardFluxShare = m_upwardFluxShare;
+    }
+
+    CRoom& m_room;
+    std::vector<CLampSystem> m_systems;
+    std::vector<CWorkSystem> m_areas;
+    std::vector<CLampState> m_modes;
+    CViewSettings m_viewSettings;
+    std::pair<std::int32_t, std::int32_t> m_marks;
+    double m_upwardFluxShare;
+};
+
+} // namespace
+
+bool lightsAlike(const CLampSystem& a, const CLampSystem& b)
+{
+    const auto stored = [](CLampSystem system) {
+        forgetSheetState(system);
+        Archive ar = Archive::forStoring();
+        system.Serialize(ar);
+        return ar.takeBytes();
+    };
+    return stored(a) == stored(b);
+}
+
+std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode)
+{
+    Archive ar = Archive::forStoring();
+    ar.writeLong(doc.m_projectType);
+    ar.writeLong(doc.m_testPoints);
+    ar.writeLong(mode);
+    {
+        LentRoom lent(room, mode);
+        room.Serialize(ar);
+        for (CWorkSystem& area : lent.areas()) {
+            if (area.m_modeIndex == mode)
+                layoutOf(area).Serialize(ar);
+        }
+    }
+    return fnv1a(ar.bytes());
+}
+
+std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room)
+{
+    std::vector<std::uint64_t> digests;
+    for (std::size_t m = 0; m < room.m_modes.size(); ++m)
+        digests.push_back(modeLightingDigest(doc, room, static_cast<std::int32_t>(m)));
+    return digests;
+}
+
+void noteFiguresLighting(const CWorkSystem& area, std::uint64_t digest)
+{
+    if (digest == 0)
+        notes().erase(area.m_figuresStamp.value());
+    else
+        notes()[area.m_figuresStamp.value()] = Note { digest, figuresDigest(area) };
+}
+
+std::uint64_t figuresLighting(const CWorkSystem& area)
+{
+    const auto found = notes().find(area.m_figuresStamp.value());
+    if (found == notes().end() || found->second.figures != figuresDigest(area))
+        return 0;
+    return found->second.lighting;
+}
+
+void forgetFiguresLighting(const CWorkSystem& area)
+{
+    notes().erase(area.m_figuresStamp.value());
+}
+
+} // namespace kzev

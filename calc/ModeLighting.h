@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CKzevDoc;
+class CLampSystem;
+class CRoom;
+class CWorkSystem;
+
+namespace kzev {
+
+/**
+ * A digest of everything the figures of the room's areas of one mode are
+ * computed from: the room with its surfaces' properties and obstacles, its
+ * lamp systems as that mode lights them, the mode's areas as they are laid
+ * out and the project's type. It leaves out what never reaches those
+ * figures: the figures themselves, the other modes' factors and areas, view
+ * settings, the mode shown and the tree's check boxes. Equal digests: the
+ * mode is lit as it was.
+ *
+ * The room is lent: what the digest leaves out is set aside while it is
+ * taken and put back as it was, so no copy of the points is made.
+ */
+[[nodiscard]] std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode);
+
+/**
+ * Whether two states of a lamp system light the room alike: all that is stored
+ * of them is, but the luminaire the design page last picked and the catalogue
+ * group the lamp was chosen in.
+ */
+[[nodiscard]] bool lightsAlike(const CLampSystem& a, const CLampSystem& b);
+
+/** The digest of every mode of the room, by mode index. */
+[[nodiscard]] std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room);
+
+/**
+ * Notes that the area's figures as they now stand were computed with the
+ * lighting of the digest; 0 forgets it. The note holds for that state of the
+ * figures only: an area copied, assigned or opened since, or one point value
+ * of it changed, has none.
+ */
+void noteFiguresLighting(const CWorkSystem& area, std::uint64_t digest);
+
+/** The digest noted for the area's figures as they now stand; 0 when none is. */
+[[nodiscard]] std::uint64_t figuresLighting(const CWorkSystem& area);
+
+/** Forgets what was noted for the area's figures, before they are renewed. */
+void forgetFiguresLighting(const CWorkSystem& area);
+
+} // namespace kzev

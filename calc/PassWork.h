@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/CVector.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRoom;
+class CWorkSystem;
+
+namespace kzev {
+
+class CalcCatalogue;
+
+/** A luminaire a mode lights, as the work of a direct pass depends on it. */
+struct WorkLuminaire {
+    CVector position;
+    double length = 0.0; ///< luminous length, m; 0 while the luminaire is not resolved
+    double width = 0.0;
+};
+
+/** The luminaires the mode lights, with their luminous sizes once the catalogue holds them. */
+[[nodiscard]] std::vector<WorkLuminaire> workLuminaires(
+    const CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue);
+
+/**
+ * The part sources the direct pass works out for one point of the grid, on
+ * the mean over the grid: per luminaire, the parts it is cut into at the
+ * point's distance, times, for a calculation surface, the samples its
+ * element is averaged by at that distance. Found on at most a few thousand
+ * points of a large grid, spread over it.
+ */
+[[nodiscard]] double directSourcesPerPoint(
+    const CWorkSystem& grid, const std::vector<WorkLuminaire>& luminaires, double divisionRatio);
+
+/**
+ * How much more an exchange between two elements, or an element's light
+ * reflected to a point, costs for the obstacles in the room: each boxes in
+ * the way to be looked for, the first few adding most (a bundle's search
+ * ends at a box that stops it). 1 in a room without obstacles.
+ */
+[[nodiscard]] double visibilityCost(const CRoom& room);
+
+} // namespace kzev
