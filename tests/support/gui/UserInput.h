@@ -4,6 +4,8 @@
 // aims, typing key by key, choosing menu items through the menu bar, and the screenshot
 // each test leaves in the build folder.
 
+#include "support/gui/EventWait.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -140,7 +142,7 @@ bool clickMenuPath(QMainWindow& frame, const Match& match, const QString& topTit
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
         QMenu* menu = top->menu();
         for (QAction* step : path) {
-            EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << step->text().toStdString();
+            EXPECT_TRUE(kzev::test::waitFor([menu] { return menu->isVisible(); })) << step->text().toStdString();
             EXPECT_TRUE(step->isEnabled()) << step->text().toStdString();
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(step).center());
             menu = step->menu();
@@ -181,7 +183,7 @@ inline bool menuItemEnabled(QMainWindow& frame, const QString& text)
         QMenu* menu = top->menu();
         bool enabled = false;
         for (QAction* step : path) {
-            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            if (!kzev::test::waitFor([menu] { return menu->isVisible(); }))
                 break;
             enabled = step->isEnabled();
             if (!step->menu() || !enabled)
