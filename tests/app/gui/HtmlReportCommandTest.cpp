@@ -57,16 +57,19 @@ private:
 };
 
 /**
- * Types the name into the save dialog until the dialog takes it. The dialog selects an existing file of the
- * proposed name in its list once it has read the folder, which on a busy machine may come after the name
- * was typed; the selection would then win. A person who sees the list types again. Fails the test when the
- * dialog never takes it (the dialog is then closed unanswered, rather than asked to overwrite a file).
+ * Types the name into the save dialog until the dialog takes it. The dialog selects in its list an existing
+ * file that the name typed so far names (the proposed one, or "bez.htm" on the way to "bez-programu"), and
+ * lets it go only while the name field has the focus; it also selects the proposed file once it has read
+ * the folder, which on a busy machine may come after the name was typed. The selection would win: a person
+ * clicks into the field and types again. Fails the test when the dialog never takes the name (the dialog
+ * is then closed unanswered, rather than asked to overwrite a file).
  */
 bool typeUntilTaken(QFileDialog& dialog, QLineEdit& field, const QString& name)
 {
     const bool taken = kzev::test::waitFor([&] {
         if (dialog.selectedFiles().value(0).endsWith(name + QStringLiteral(".htm")))
             return true;
+        kzev::test::focusField(&field);
         field.selectAll();
         QTest::keyClicks(&field, name);
         return false;

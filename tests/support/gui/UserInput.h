@@ -80,13 +80,21 @@ inline void typeInto(QWidget* field, const QString& text)
     QApplication::processEvents();
 }
 
+/**
+ * Gives the field the focus a person's click into it gives, in the window that is then the active one
+ * (the offscreen platform makes no window active by itself, and a busy machine may do it late).
+ */
+inline void focusField(QWidget* field)
+{
+    QApplication::setActiveWindow(field->window());
+    field->setFocus(Qt::MouseFocusReason);
+}
+
 /** Leaves the field with Tab, as a person does who has finished typing into it. */
 inline void leaveField(QWidget* field)
 {
-    // The person's window is the active one and the field has the focus the click into it gave, so
-    // that Tab moves the focus on (the offscreen platform gives it to no window by itself).
-    QApplication::setActiveWindow(field->window());
-    field->setFocus(Qt::MouseFocusReason);
+    // Tab moves the focus on from the field that has it.
+    focusField(field);
     QTest::keyClick(field, Qt::Key_Tab);
     QApplication::processEvents();
 }
