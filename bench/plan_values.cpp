@@ -10,6 +10,10 @@
 // at the deepest zoom, scrolled to the area's top left corner; `/0` the million-point area, `/1` an area of
 // only the 64 × 64 points around that corner, with the same values: the window shows the same points, so
 // the two should cost about the same. `first_paint_ms` is the first repaint there with nothing kept.
+//
+// `PlanRepaintIsolines`: the same with the isolines alone (no crosses, no values) over a hall's values, a ring
+// of every level about each of 400 luminaires, where the walk over a level's lines shows: `/0` the
+// million-point area, `/1` an area of only the 32 × 32 points about the corner.
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
 #include "platform/qt/QtPainterSurface.h"
@@ -49,7 +53,10 @@ constexpr int kHeight = 700;
 // The points (i, j) of the large area with i < 64 and j >= kSide - 64: those about its top left corner.
 constexpr int kCorner = 64;
 
-void fillLargeAreaProject(CKzevDoc& doc, bool crosses, bool cornerOnly = false)
+// `corner` > 0 keeps only the corner × corner points about the large area's top left corner. `hall` gives the
+// values of a hall under a grid of luminaires 2.5 m apart (0 to 1500 lx), every isoline level a ring about
+// each of them, in place of a slow swell from 100 to 500 lx.
+void fillLargeAreaProject(CKzevDoc& doc, bool crosses, int corner = 0, bool hall = false)
 {
     CRoom room;
     room.m_length = 51.5;
@@ -66,8 +73,8 @@ void fillLargeAreaProject(CKzevDoc& doc, bool crosses, bool cornerOnly = false)
     area.m_origin = CVector { 0.2, 0.2, 0.85 };
     area.m_step1 = CVector { 0.05, 0.0, 0.0 };
     area.m_step2 = CVector { 0.0, 0.05, 0.0 };
-    const int count1 = cornerOnly ? kCorner : kSide;
-    const int count2 = cornerOnly ? kCorner : kSide;
+    const int count1 = corner > 0 ? corner : kSide;
+    const int count2 = corner > 0 ? corner : kSide;
     const int firstJ = kSide - count2;
     area.m_origin.y += 0.05 * firstJ;
     area.m_count1 = count1;
@@ -75,13 +82,14 @@ void fillLargeAreaProject(CKzevDoc& doc, bool crosses, bool cornerOnly = false)
     area.m_points.resize(static_cast<std::size_t>(count1) * static_cast<std::size_t>(count2));
     for (int i = 0; i < count1; ++i) {
         for (int j = 0; j < count2; ++j) {
-            const double value = 300.0 + 200.0 * std::sin(i * 0.01) * std::cos((j + firstJ) * 0.013);
+            const double value = hall ? 750.0 + 740.0 * std::sin(i * 0.1257) * std::cos((j + firstJ) * 0.1257)
+                                      : 300.0 + 200.0 * std::sin(i * 0.01) * std::cos((j + firstJ) * 0.013);
             area.m_points[static_cast<std::size_t>(i) * static_cast<std::size_t>(count2) + static_cast<std::size_t>(j)]
                 .value(CPointCalc::kHorizontal) = value;
         }
     }
-    area.m_min[CWorkSystem::kSlotHorizontal] = 100.0;
-    area.m_max[CWorkSystem::kSlotHorizontal] = 500.0;
+    area.m_min[CWorkSystem::kSlotHorizontal] = hall ? 10.0 : 100.0;
+    area.m_max[CWorkSystem::kSlotHorizontal] = hall ? 1490.0 : 500.0;
     room.m_resultsValid = 1;
     room.m_surfacesUpToDate = 1;
     doc.m_rooms = { room };
@@ -160,13 +168,11 @@ void PlanValues(benchmark::State& state)
 
 } // namespace
 
-void PlanRepaintDeepest(benchmark::State& state)
+namespace {
+
+// Repaints the plan at the deepest zoom, scrolled to the large area's top left corner.
+void repaintDeepest(benchmark::State& state, CKzevDoc& doc)
 {
-    kzev::bench::widgetApplication();
-    FirstRoomView view;
-    kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
-    CKzevDoc doc;
-    fillLargeAreaProject(doc, true, state.range(0) == 1);
     CViewSettings& settings = doc.m_rooms.front().m_viewSettings;
     settings.m_isolines = 1;
     settings.m_isoIlluminance = { "150", "200", "250", "300", "350", "400", "450" };
@@ -195,5 +201,29 @@ void PlanRepaintDeepest(benchmark::State& state)
     state.counters["plan_width_px"] = plan.totalWidth();
 }
 
+} // namespace
+
+void PlanRepaintDeepest(benchmark::State& state)
+{
+    kzev::bench::widgetApplication();
+    FirstRoomView view;
+    kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
+    CKzevDoc doc;
+    fillLargeAreaProject(doc, true, state.range(0) == 1 ? kCorner : 0);
+    repaintDeepest(state, doc);
+}
+
+void PlanRepaintIsolines(benchmark::State& state)
+{
+    kzev::bench::widgetApplication();
+    FirstRoomView view;
+    kzev::ScopedServices services({ nullptr, nullptr, nullptr, nullptr, &view, nullptr });
+    CKzevDoc doc;
+    fillLargeAreaProject(doc, false, state.range(0) == 1 ? 32 : 0, true);
+    doc.m_rooms.front().m_viewSettings.m_pointLabels = 0;
+    repaintDeepest(state, doc);
+}
+
 BENCHMARK(PlanValues)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PlanRepaintDeepest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PlanRepaintIsolines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

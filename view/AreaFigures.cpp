@@ -44,20 +44,21 @@ const TracedLevel& AreaFigures::isolines(double level)
     TracedLevel& result = at->second;
     result.lines = traceIsolines(m_grid, level);
     result.stretches.reserve(result.lines.size());
+    result.lineStarts.reserve(result.lines.size());
     for (const Isoline& line : result.lines) {
+        result.lineStarts.push_back(result.segments);
+        result.segments += line.points.empty() ? 0 : line.points.size() - 1;
         std::vector<IsolineStretch>& stretches = result.stretches.emplace_back();
         for (std::size_t first = 0; first + 1 < line.points.size(); first += kStretchSegments) {
+            const IsolinePoint& start = line.points[first];
             IsolineStretch stretch { first, std::min(first + kStretchSegments, line.points.size() - 1),
-                line.points[first].u, line.points[first].v, line.points[first].u, line.points[first].v };
-            for (std::size_t n = first + 1; n <= stretch.last; ++n) {
-                stretch.lowU = std::min(stretch.lowU, line.points[n].u);
-                stretch.lowV = std::min(stretch.lowV, line.points[n].v);
-                stretch.highU = std::max(stretch.highU, line.points[n].u);
-                stretch.highV = std::max(stretch.highV, line.points[n].v);
-            }
+                { start.u, start.v, start.u, start.v } };
+            for (std::size_t n = first + 1; n <= stretch.last; ++n)
+                stretch.box = stretch.box.joined({ line.points[n].u, line.points[n].v, line.points[n].u, line.points[n].v });
             stretches.push_back(stretch);
         }
     }
+    result.tree = StretchTree(result.stretches);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "calc/IsolineTracer.h"
 #include "model/CVector.h"
 #include "model/ResultSummary.h"
+#include "view/StretchTree.h"
 
 #include <cstdint>
 #include <map>
@@ -15,21 +16,16 @@ namespace kzev {
 
 class AreaResults;
 
-/** A run of an isoline's points, from `first` to `last`, with the box of their grid positions. */
-struct IsolineStretch {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    double lowU = 0.0;
-    double lowV = 0.0;
-    double highU = 0.0;
-    double highV = 0.0;
-};
-
 /** The isolines of one level, each cut into stretches that a drawing judges whole by their boxes. */
 struct TracedLevel {
     std::vector<Isoline> lines;
     /** The stretches of each line, in its order. */
     std::vector<std::vector<IsolineStretch>> stretches;
+    /** The stretches found by place. */
+    StretchTree tree;
+    /** The segments of the lines before each line, and of all of them: where a drawing that passes by stands. */
+    std::vector<std::size_t> lineStarts;
+    std::size_t segments = 0;
 };
 
 /**

@@ -72,14 +72,28 @@ ResultLayers::Box centredBox(DevicePoint at, TextSize extent)
     return { at.x - extent.cx / 2, at.y, at.x + extent.cx - extent.cx / 2, at.y + extent.cy };
 }
 
-// Whether any of the stretch's isoline can come into the window.
-bool shownOn(const PlanView& plan, const IsolineGrid& grid, const IsolineStretch& stretch, const DeviceRect& visible)
+// Whether any of the isoline within the box can come into the window.
+bool shownOn(const PlanView& plan, const IsolineGrid& grid, const GridBox& box, const DeviceRect& visible)
 {
-    const CVector corner = grid.roomPoint(stretch.lowU, stretch.lowV);
-    const DeviceRect bounds = plan.projection().boundsOf(corner, grid.roomPoint(stretch.highU, stretch.lowV) - corner,
-        grid.roomPoint(stretch.lowU, stretch.highV) - corner);
+    const CVector corner = grid.roomPoint(box.lowU, box.lowV);
+    const DeviceRect bounds = plan.projection().boundsOf(
+        corner, grid.roomPoint(box.highU, box.lowV) - corner, grid.roomPoint(box.lowU, box.highV) - corner);
     return bounds.left <= visible.right && visible.left <= bounds.right && bounds.top <= visible.bottom
         && visible.top <= bounds.bottom;
+}
+
+// The stretches of the level that can come into the window, in drawing order (all of them on a page).
+std::vector<StretchPlace> shownStretches(
+    const PlanView& plan, const IsolineGrid& grid, const TracedLevel& traced, const std::optional<DeviceRect>& visible)
+{
+    if (visible)
+        return traced.tree.find([&](const GridBox& box) { return shownOn(plan, grid, box, *visible); });
+    std::vector<StretchPlace> all;
+    for (std::size_t l = 0; l < traced.stretches.size(); ++l) {
+        for (std::size_t s = 0; s < traced.stretches[l].size(); ++s)
+            all.push_back({ l, s });
+    }
+    return all;
 }
 
 void writeLabel(const PlanView& plan, IDrawSurface& surface, const ValueLabel& label)
@@ -243,6 +257,12 @@ void ResultLayers::drawIsolines(PlanView& plan, IDrawSurface& surface, int mode)
         for (const DeviceRect& box : plan.lengthLabelBoxes(surface))
             m_taken.push_back({ box.left, box.top, box.right, box.bottom });
     }
+    // Nor under the summary line in the top left corner of the screen, drawn over them later too (in several
+    // rows on a plan zoomed far out); a page has none.
+    if (!plan.pageOutput()) {
+        for (const SummaryRow& row : summaryRows(plan, surface, mode))
+            m_taken.push_back(row.box);
+    }
     for (std::size_t k = 0; k < room->m_workSystems.size(); ++k) {
         int slot = 0;
         const CWorkSystem& area = plan.areaSource(k, slot);
@@ -256,28 +276,40 @@ void ResultLayers::drawIsolines(PlanView& plan, IDrawSurface& surface, int mode)
     m_taken.clear();
 }
 
-void ResultLayers::drawResultSummary(PlanView& plan, IDrawSurface& surface, int mode)
+std::vector<ResultLayers::SummaryRow> ResultLayers::summaryRows(PlanView& plan, IDrawSurface& surface, int mode)
 {
     const CRoom* room = plan.room();
     if (!room)
-        return;
+        return {};
     const CWorkSystem* area = summaryArea(*room, plan.drawingSelection().area, mode);
     const std::optional<AreaResults> results = area ? AreaResults::of(*room, *area) : std::nullopt;
     if (!results)
-        return;
+        return {};
     const std::int32_t projectType = plan.document() ? plan.document()->m_projectType : 0;
     const std::string line = resultSummaryLine(*results, projectType, figuresOf(*results).summary());
     if (line.empty())
-        return;
+        return {};
     const int margin = plan.ScaleSize(10);
     const int width = plan.totalWidth() > 0 ? plan.totalWidth() - 2 * margin : 0;
+    std::vector<SummaryRow> rows;
+    int y = margin;
+    for (std::string& row : fitSummaryRows(surface, GetQuantityName(area->m_quantityCode) + ": " + line, width)) {
+        const TextSize extent = surface.textExtent(row);
+        rows.push_back({ rightBelowBox({ margin, y }, extent), std::move(row) });
+        y += extent.cy;
+    }
+    return rows;
+}
+
+void ResultLayers::drawResultSummary(PlanView& plan, IDrawSurface& surface, int mode)
+{
+    const std::vector<SummaryRow> rows = summaryRows(plan, surface, mode);
+    if (rows.empty())
+        return;
     surface.setTextAlign(TextAlign::Left | TextAlign::Top);
     surface.setTextColour(kLabelBlack);
-    int y = margin;
-    for (const std::string& row : fitSummaryRows(surface, GetQuantityName(area->m_quantityCode) + ": " + line, width)) {
-        surface.textOut(margin, y, row);
-        y += surface.textExtent(row).cy;
-    }
+    for (const SummaryRow& row : rows)
+        surface.textOut(row.box.left, row.box.top, row.text);
 }
 
 void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, const CWorkSystem& area, AreaFigures& figures)
@@ -298,7 +330,7 @@ void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, con
     surface.setTextAlign(TextAlign::Center);
     // One label every third segment, or the first after it where the label covers no value written at
     // the points; the count runs on over lines and levels.
-    int segments = 0;
+    std::size_t segments = 0;
     for (const std::string& text : levels.texts) {
         const double level = isolineLevelValue(text);
         const ColorRef colour = isolinePenColour(*settings, isolinePenFor(level, levels.limit));
@@ -306,40 +338,42 @@ void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, con
         const std::string label = isolineLabel(level);
         const TextSize extent = surface.textExtent(label);
         const TracedLevel& traced = figures.isolines(level);
-        for (std::size_t l = 0; l < traced.lines.size(); ++l) {
-            const std::vector<IsolinePoint>& points = traced.lines[l].points;
-            const CVector start = grid.roomPoint(points.front().u, points.front().v);
-            plan.WorldMoveTo(surface, start.x, start.y, start.z);
-            for (const IsolineStretch& stretch : traced.stretches[l]) {
-                // A stretch wholly outside the window is not drawn, and no label of it could be drawn whole.
-                if (visible && !shownOn(plan, grid, stretch, *visible)) {
-                    const int count = static_cast<int>(stretch.last - stretch.first);
-                    segments += count;
-                    const CVector end = grid.roomPoint(points[stretch.last].u, points[stretch.last].v);
-                    plan.WorldMoveTo(surface, end.x, end.y, end.z);
+        // The segments of the stretches passed by count on as if drawn, so the labels stand where they would.
+        std::size_t walked = 0;
+        std::optional<StretchPlace> previous;
+        for (const StretchPlace& place : shownStretches(plan, grid, traced, visible)) {
+            const IsolineStretch& stretch = traced.stretches[place.line][place.stretch];
+            const std::vector<IsolinePoint>& points = traced.lines[place.line].points;
+            const std::size_t start = traced.lineStarts[place.line] + stretch.first;
+            segments += start - walked;
+            walked = traced.lineStarts[place.line] + stretch.last;
+            const bool continues = previous && previous->line == place.line && previous->stretch + 1 == place.stretch;
+            previous = place;
+            if (!continues) {
+                const CVector from = grid.roomPoint(points[stretch.first].u, points[stretch.first].v);
+                plan.WorldMoveTo(surface, from.x, from.y, from.z);
+            }
+            for (std::size_t n = stretch.first + 1; n <= stretch.last; ++n) {
+                const CVector p = grid.roomPoint(points[n].u, points[n].v);
+                plan.WorldLineTo(surface, p.x, p.y, p.z);
+                if (++segments < 3)
                     continue;
-                }
-                for (std::size_t n = stretch.first + 1; n <= stretch.last; ++n) {
-                    const CVector p = grid.roomPoint(points[n].u, points[n].v);
-                    plan.WorldLineTo(surface, p.x, p.y, p.z);
-                    if (++segments < 3)
-                        continue;
-                    const DevicePoint at = project(plan, p);
-                    const Box box = centredBox(at, extent);
-                    // A gap of about a blank keeps a label from reading as part of the value beside it.
-                    const Box padded { box.left - extent.cy / 3, box.top, box.right + extent.cy / 3, box.bottom };
-                    if (!whole(box)
-                        || std::any_of(m_taken.begin(), m_taken.end(),
-                            [&](const Box& other) { return padded.overlaps(other); }))
-                        continue;
-                    segments = 0;
-                    surface.textOut(at.x, at.y, label);
-                    // Later labels, of this line and of the others, keep clear of this one.
-                    m_taken.push_back(padded);
-                    plan.WorldMoveTo(surface, p.x, p.y, p.z);
-                }
+                const DevicePoint at = project(plan, p);
+                const Box box = centredBox(at, extent);
+                // A gap of about a blank keeps a label from reading as part of the value beside it.
+                const Box padded { box.left - extent.cy / 3, box.top, box.right + extent.cy / 3, box.bottom };
+                if (!whole(box)
+                    || std::any_of(
+                        m_taken.begin(), m_taken.end(), [&](const Box& other) { return padded.overlaps(other); }))
+                    continue;
+                segments = 0;
+                surface.textOut(at.x, at.y, label);
+                // Later labels, of this line and of the others, keep clear of this one.
+                m_taken.push_back(padded);
+                plan.WorldMoveTo(surface, p.x, p.y, p.z);
             }
         }
+        segments += traced.segments - walked;
     }
     surface.setTextAlign(TextAlign::Left);
 }

@@ -54,6 +54,13 @@ public:
     };
 
 private:
+    /** A row of the summary line where drawResultSummary writes it. */
+    struct SummaryRow {
+        Box box;
+        std::string text;
+    };
+    /** The rows of the summary line for the mode: one, or several where the plan is too narrow for it. */
+    [[nodiscard]] std::vector<SummaryRow> summaryRows(PlanView& plan, IDrawSurface& surface, int mode);
     /** The boxes of the values drawPointValues writes for the mode. */
     [[nodiscard]] std::vector<Box> valueBoxes(PlanView& plan, IDrawSurface& surface, int mode);
     /** The area's kept figures, worked out anew when its figures changed. */

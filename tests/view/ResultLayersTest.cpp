@@ -499,3 +499,40 @@ TEST_F(ResultLayersTest, IsolinesAndSummaryFollowTheFiguresWhenTheyChange)
     area = original;
     EXPECT_EQ(limitLineX(), at(5.0, 0.0, 0.85).x);
 }
+
+// Zoomed out as far as the plan goes, the summary line breaks into rows over the plan: the labels of the lines
+// keep clear of every row, as they do of the length labels.
+TEST_F(ResultLayersTest, IsolineLabelsKeepClearOfTheSummaryRows)
+{
+    settings().m_isolines = 1;
+    // The area's rows reach the room's far wall, up at the top of the plan where the summary stands; a large
+    // window leaves room for labels below the summary.
+    room().m_workSystems.front().m_origin = CVector { 0.0, 0.0, 0.85 };
+    room().m_workSystems.front().m_step2 = CVector { 0.0, 3.0, 0.0 };
+    const ScrollSize window { 2000, 1400 };
+    RecordingSurface fitted;
+    plan.requestLayout();
+    plan.drawPlan(fitted, window.cx, window.cy);
+    for (ScrollSize total = plan.totalSize(), last {}; total != last; total = plan.totalSize()) {
+        last = total;
+        plan.zoomOut(window);
+    }
+    RecordingSurface surface;
+    plan.drawPlan(surface, window.cx, window.cy);
+
+    std::vector<RecordedText> rows;
+    std::vector<RecordedText> labels;
+    for (const RecordedText& text : surface.texts())
+        (text.align == TextAlign::Center ? labels : rows).push_back(text);
+    ASSERT_GE(rows.size(), 2u) << "the summary in rows";
+    ASSERT_TRUE(isSummary(rows.front().text));
+    ASSERT_FALSE(labels.empty()) << "some labels still fit below the summary";
+    for (const RecordedText& row : rows) {
+        const auto box = textBox(row);
+        for (const RecordedText& label : labels) {
+            const auto other = textBox(label);
+            const bool overlap = other[0] < box[2] && box[0] < other[2] && other[1] < box[3] && box[1] < other[3];
+            EXPECT_FALSE(overlap) << label.text << " over the summary row " << row.text;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 // and the project alone; a command that runs out of memory says so.
 
 #include "support/FakeServices.h"
+#include "support/gui/EventWait.h"
 
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
@@ -220,7 +221,7 @@ TEST_F(CalculationRunningGui, ClosingDuringARunStopsItFirstThenCloses)
     EXPECT_EQ(m_doc->m_calcRunning, 0);
     EXPECT_EQ(m_doc->m_rooms.size(), 1u);
     // The window goes once the run has returned.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame().isVisible(); }));
+    EXPECT_TRUE(kzev::test::waitFor([&] { return !frame().isVisible(); }));
 }
 
 TEST_F(CalculationRunningGui, OpenLampSystemSheetWaitsForTheRunBeforeItWritesOrCloses)

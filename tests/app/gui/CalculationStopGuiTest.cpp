@@ -222,7 +222,7 @@ protected:
     {
         QWidget* start = button(kStart);
         ASSERT_NE(start, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); })) << "start is offered";
+        ASSERT_TRUE(kzev::test::waitFor([&] { return start->isEnabled(); })) << "start is offered";
         QTest::mouseClick(start, Qt::LeftButton);
     }
 
@@ -313,7 +313,7 @@ TEST_F(CalculationStopGui, StopButtonEndsARunOnEveryCoreAndTheNextRunGivesTheRes
         EXPECT_EQ(m_doc->m_calcRunning, 0);
         EXPECT_FALSE(progressBar().isVisible()) << "the bar goes with the run";
         // Start is offered again and stop is not, on the buttons and in the menu.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }));
+        EXPECT_TRUE(kzev::test::waitFor([&] { return start->isEnabled(); }));
         EXPECT_FALSE(stop->isEnabled());
         EXPECT_TRUE(frame().commandAction(kStart)->isEnabled());
         EXPECT_FALSE(frame().commandAction(kStop)->isEnabled());

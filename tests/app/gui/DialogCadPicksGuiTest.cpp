@@ -215,7 +215,7 @@ TEST_F(DialogCadPicksGui, UsedLuminairesAreDrawnAsATableAtThePickedCorner)
         clickButton(dialog.pickButton());
     });
     kzev::test::clickMenuItem(*m_app.frame(), QStringLiteral("Legenda použitých svítidel"));
-    ASSERT_TRUE(QTest::qWaitFor([&legend] { return legend.done(); }, 5000));
+    ASSERT_TRUE(kzev::test::waitFor([&legend] { return legend.done(); }));
     const int h = doc().m_dxfScale;
     bool headed = false;
     bool named = false;
@@ -275,7 +275,7 @@ TEST_F(DialogCadPicksGui, WithoutACadProgramNoPickButtonIsOffered)
     const kzev::test::WhenShown<CUsedLuminairesDialog> legend(
         [](CUsedLuminairesDialog& dialog) { EXPECT_FALSE(dialog.pickButton()->isVisible()); });
     kzev::test::clickMenuItem(*m_app.frame(), QStringLiteral("Legenda použitých svítidel"));
-    ASSERT_TRUE(QTest::qWaitFor([&legend] { return legend.done(); }, 5000));
+    ASSERT_TRUE(kzev::test::waitFor([&legend] { return legend.done(); }));
     EXPECT_FALSE(doc().IsModified());
 }
 

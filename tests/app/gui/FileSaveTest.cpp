@@ -3,6 +3,7 @@
 // save that fails names its cause, and a read-only project is not replaced.
 
 #include "support/FakeServices.h"
+#include "support/gui/EventWait.h"
 
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
@@ -88,7 +89,7 @@ TEST(FileSave, WritesTheModifiedProjectFromShortcutButtonAndMenu)
         doc.m_rooms.front().m_name = std::string("Kancelář – ") + way.name;
         doc.SetModifiedFlag();
         // The idle update enables the command and its button, however late a loaded machine runs it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return save->isEnabled() && button->isEnabled(); }, 10000)) << way.name;
+        EXPECT_TRUE(kzev::test::waitFor([&] { return save->isEnabled() && button->isEnabled(); })) << way.name;
         ASSERT_TRUE(save->isEnabled()) << way.name;
         ASSERT_TRUE(button->isEnabled()) << way.name;
 
@@ -163,7 +164,7 @@ TEST(FileSave, AFailedSaveNamesItsCauseAndKeepsTheProjectModified)
         doc.SetModifiedFlag();
         c.spoil(folder);
         QAction* save = frame.commandAction(kSave);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 10000)) << c.name;
+        ASSERT_TRUE(kzev::test::waitFor([&] { return save->isEnabled(); })) << c.name;
 
         QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
         QApplication::processEvents();

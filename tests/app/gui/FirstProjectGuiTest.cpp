@@ -123,11 +123,13 @@ protected:
     CKzevView& view() { return *frame().kzevView(); }
     QImage viewPicture() { return view().grabPlan().toImage(); }
 
-    /** The message pane of the status line once the idle update has run. */
-    std::string idleText()
+    /** Whether the message pane of the status line comes to show the text (the idle update runs on a timer). */
+    testing::AssertionResult idleTextBecomes(const std::string& expected)
     {
-        QTest::qWait(400);
-        return frame().progressStatusBar()->GetPaneText(0);
+        if (kzev::test::waitFor([&] { return frame().progressStatusBar()->GetPaneText(0) == expected; }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the message pane shows \"" << frame().progressStatusBar()->GetPaneText(0)
+                                           << "\", not \"" << expected << "\"";
     }
 
     std::string roomSizeText() { return frame().progressStatusBar()->GetPaneText(1); }
@@ -141,7 +143,7 @@ TEST_F(FirstProjectGui, NewProjectRoomSheetOkShowsTheRoomAndEnablesCalculation)
     start({});
     // An empty start: a project with its first room behind the start picture, and a word on what to do.
     const QImage startPicture = viewPicture();
-    EXPECT_EQ(idleText(), kzev::loadString(65200));
+    EXPECT_TRUE(idleTextBecomes(kzev::loadString(65200)));
     EXPECT_FALSE(kzev::test::menuItemEnabled(frame(), QStringLiteral("Zahájit bodový výpočet")));
     saveShot(frame(), "first_project_start.png");
 
@@ -163,7 +165,7 @@ TEST_F(FirstProjectGui, NewProjectRoomSheetOkShowsTheRoomAndEnablesCalculation)
     EXPECT_NE(plan, startPicture);
     EXPECT_TRUE(drawsAnything(plan));
     EXPECT_EQ(roomSizeText(), kzev::roomSizeText(room, kzev::theDocument()->m_unitMm));
-    EXPECT_EQ(idleText(), kzev::loadString(57345));
+    EXPECT_TRUE(idleTextBecomes(kzev::loadString(57345)));
     EXPECT_TRUE(kzev::test::menuItemEnabled(frame(), QStringLiteral("Zahájit bodový výpočet")));
     EXPECT_TRUE(kzev::test::menuItemEnabled(frame(), QStringLiteral("&Tisk")));
     EXPECT_TRUE(kzev::test::menuItemEnabled(frame(), QStringLiteral("DXF soubor pro AutoCAD")));
@@ -190,7 +192,7 @@ TEST_F(FirstProjectGui, LastRoomDeletedBlanksTheViewAtOnceAndNewRoomMakesOne)
     EXPECT_GT(counter.paints, 0) << "the view repaints at once";
     EXPECT_FALSE(drawsAnything(viewPicture()));
     EXPECT_EQ(roomSizeText(), "");
-    EXPECT_EQ(idleText(), kzev::loadString(57345));
+    EXPECT_TRUE(idleTextBecomes(kzev::loadString(57345)));
     saveShot(frame(), "last_room_deleted.png");
 
     // "Nová místnost" is enabled with no room left, and makes one.

@@ -140,11 +140,11 @@ protected:
             const QPoint at = tree().visualItemRect(target).center();
             return tree().itemAt(at) == target;
         };
-        ASSERT_TRUE(QTest::qWaitFor(aimed, 5000)) << target->text(0).toStdString() << " not laid out";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tree().isEnabled() && doc().m_calcRunning == 0; }, 60000))
+        ASSERT_TRUE(kzev::test::waitFor(aimed)) << target->text(0).toStdString() << " not laid out";
+        ASSERT_TRUE(kzev::test::waitFor([&] { return tree().isEnabled() && doc().m_calcRunning == 0; }))
             << "the tree waits for a calculation";
         click(tree().viewport(), tree().visualItemRect(target).center());
-        (void)QTest::qWaitFor([&] { return tree().currentItem() == target; }, 2000);
+        (void)kzev::test::waitFor([&] { return tree().currentItem() == target; });
         ASSERT_EQ(tree().currentItem(), target) << target->text(0).toStdString() << " chosen, "
                                                 << (tree().currentItem() ? tree().currentItem()->text(0).toStdString() : "") << " current";
     }
@@ -153,7 +153,7 @@ protected:
     {
         select(tree().roomItem(0));
         clickMenuItem(frame(), "Zahájit bodový výpočet");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return doc().m_calcRunning == 0; }, 60000));
+        ASSERT_TRUE(kzev::test::waitFor([&] { return doc().m_calcRunning == 0; }));
         ASSERT_EQ(hall().m_resultsValid, 1);
     }
 
@@ -172,7 +172,7 @@ protected:
         option.decorationSize = tree().iconSize().isValid() ? tree().iconSize() : QSize(16, 16);
         const QRect box = tree().style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree());
         click(tree().viewport(), box.center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lamps->checkState(0) == Qt::Unchecked; }, 2000));
+        ASSERT_TRUE(kzev::test::waitFor([&] { return lamps->checkState(0) == Qt::Unchecked; }));
         ASSERT_EQ(hall().m_lampSystems.at(static_cast<std::size_t>(system)).m_switchedOff, 1);
     }
 
@@ -272,14 +272,13 @@ TEST_F(HallDesignerGui, ANightFactorOutsideZeroToOneIsRefusedTypedOrPasted)
         typedMessage = box.text();
         saveShot(*sheet, "hall_night_factor_typed.png");
         saveShot(box, "hall_night_factor_refused.png");
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        kzev::test::answer(box, QMessageBox::Ok);
     });
     click(grid.viewport(), cellCentre(grid, 1, kNightColumn));
     for (const QChar c : QStringLiteral("50"))
         key(0, QString(c));
     key(Qt::Key_Return);
-    for (int k = 0; k < 100 && !typedRefusal.done(); ++k)
-        QTest::qWait(10);
+    EXPECT_TRUE(typedRefusal.wait()) << "no refusal came";
     EXPECT_EQ(typedMessage.toStdString(), "Činitel svítidla v režimu „Noční provoz“ musí být číslo od 0 do 1 (zadáno „50“) !");
     EXPECT_DOUBLE_EQ(luminaires[0].m_modeFactors[kNightMode], 0.0);
     EXPECT_DOUBLE_EQ(sheet->session().working().m_luminaires.at(0).m_modeFactors.at(kNightMode), 0.0);
@@ -292,11 +291,10 @@ TEST_F(HallDesignerGui, ANightFactorOutsideZeroToOneIsRefusedTypedOrPasted)
     QString pastedMessage;
     const kzev::test::WhenShown<QMessageBox> pastedRefusal([&](QMessageBox& box) {
         pastedMessage = box.text();
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        kzev::test::answer(box, QMessageBox::Ok);
     });
     QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
-    for (int k = 0; k < 100 && !pastedRefusal.done(); ++k)
-        QTest::qWait(10);
+    EXPECT_TRUE(pastedRefusal.wait()) << "no refusal came";
     EXPECT_EQ(pastedMessage.toStdString(),
         "Činitel svítidla v režimu „Noční provoz“ musí být číslo od 0 do 1 (zadáno „87042“) !");
     EXPECT_DOUBLE_EQ(luminaires[1].m_modeFactors[kNightMode], 0.0);
@@ -454,7 +452,7 @@ TEST_F(HallDesignerGui, TheOptimisersCandidatesAreNoResultAndItsOwnTimeIsCleared
                 saveShot(box, "hall_optimiser_question.png");
                 saveShot(frame(), "hall_optimiser_asking.png");
             }
-            QTest::mouseClick(box.button(answer), Qt::LeftButton);
+            kzev::test::answer(box, answer);
         });
         QElapsedTimer clock;
         clock.start();

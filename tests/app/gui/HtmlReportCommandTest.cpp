@@ -56,6 +56,28 @@ private:
     QByteArray m_previous;
 };
 
+/**
+ * Types the name into the save dialog until the dialog takes it. The dialog selects in its list an existing
+ * file that the name typed so far names (the proposed one, or "bez.htm" on the way to "bez-programu"), and
+ * lets it go only while the name field has the focus; it also selects the proposed file once it has read
+ * the folder, which on a busy machine may come after the name was typed. The selection would win: a person
+ * clicks into the field and types again. Fails the test when the dialog never takes the name (the dialog
+ * is then closed unanswered, rather than asked to overwrite a file).
+ */
+bool typeUntilTaken(QFileDialog& dialog, QLineEdit& field, const QString& name)
+{
+    const bool taken = kzev::test::waitFor([&] {
+        if (dialog.selectedFiles().value(0).endsWith(name + QStringLiteral(".htm")))
+            return true;
+        kzev::test::focusField(&field);
+        field.selectAll();
+        QTest::keyClicks(&field, name);
+        return false;
+    });
+    EXPECT_TRUE(taken) << "the save dialog never took the name " << name.toStdString();
+    return taken;
+}
+
 class HtmlReportCommand : public ::testing::Test {
 protected:
     void SetUp() override
@@ -197,13 +219,8 @@ TEST_F(HtmlReportCommand, AProjectOpenedByARelativePathHandsTheDesktopAnAbsolute
             // The proposed file exists, and the dialog selects it in its list when it has read the folder, which
             // may come after the name was typed; the selection would then win. Type again until the dialog
             // takes the typed name, as a person who sees the list would.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    name->selectAll();
-                    QTest::keyClicks(name, QStringLiteral("druha"));
-                    return dialog.selectedFiles().value(0).endsWith(QStringLiteral("druha.htm"));
-                },
-                5000));
+            if (!typeUntilTaken(dialog, *name, QStringLiteral("druha")))
+                return;
             QTest::keyClick(name, Qt::Key_Return);
         }));
         const std::string full = std::filesystem::absolute(m_folder / "druha.htm").lexically_normal().string();
@@ -236,23 +253,17 @@ TEST_F(HtmlReportCommand, ADesktopThatCannotShowTheReportIsNamedWithTheSavedRepo
         const kzev::test::WhenShown<QMessageBox> report([&](QMessageBox& box) {
             reported = box.text().toStdString();
             kzev::test::saveShot(box, shot);
-            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+            kzev::test::answer(box, QMessageBox::Ok);
         });
         exportThroughMenu(frame, [&](QFileDialog& dialog) {
             auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!edit)
                 return;
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    edit->selectAll();
-                    QTest::keyClicks(edit, name);
-                    return dialog.selectedFiles().value(0).endsWith(name + QStringLiteral(".htm"));
-                },
-                5000));
+            if (!typeUntilTaken(dialog, *edit, name))
+                return;
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        for (int k = 0; k < 200 && !report.done(); ++k)
-            QTest::qWait(10);
+        // The export answers within the command: any message has come and gone by now.
         return reported;
     };
 
@@ -310,7 +321,7 @@ TEST_F(HtmlReportCommand, ADesktopThatCannotShowTheReportIsNamedWithTheSavedRepo
     // The browser in the foreground was left running by the command.
     const pid_t browser = std::stoi(kzev::readWholeText(running));
     EXPECT_EQ(::kill(browser, SIGTERM), 0) << "the launcher still running was not stopped";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(browser, 0) != 0; }, 5000)) << "its end is seen to";
+    EXPECT_TRUE(kzev::test::waitFor([&] { return ::kill(browser, 0) != 0; })) << "its end is seen to";
 }
 
 } // namespace

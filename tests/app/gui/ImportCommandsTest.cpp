@@ -111,13 +111,12 @@ TEST_F(ImportCommands, AnOlderProjectThatEndsBeforeItsRecordsSaysSo)
     const kzev::test::WhenShown<QMessageBox> report([&](QMessageBox& box) {
         reported = box.text();
         kzev::test::saveShot(box, "import-truncated-predecessor.png");
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        kzev::test::answer(box, QMessageBox::Ok);
     });
     bool answered = false;
     const auto answering = answerFileDialog(path, answered);
     clickMenuItem(*m_app.frame(), "&Import z Kzev 5.x");
-    for (int k = 0; k < 100 && !report.done(); ++k)
-        QTest::qWait(10);
+    EXPECT_TRUE(report.wait()) << "no message came";
     EXPECT_TRUE(answered);
     EXPECT_EQ(reported.toStdString(), "Soubor " + path
             + ", řádek 13: soubor končí před ohlášenými záznamy (ohlášeno 2, v souboru je jich nejvýše 0) !");

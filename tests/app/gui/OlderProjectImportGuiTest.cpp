@@ -99,15 +99,13 @@ TEST(OlderProjectImportGui, AMakerCodeTheMakersListLacksIsToldOnceByItsCode)
     const kzev::test::WhenShown<QMessageBox> report([&](QMessageBox& box) {
         reported.push_back(box.text().toStdString());
         kzev::test::saveShot(box, "older_project_unknown_maker.png");
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        kzev::test::answer(box, QMessageBox::Ok);
     });
     bool answered = false;
     const auto answering = kzev::test::answerFileDialog(path, answered);
     kzev::test::clickMenuItem(frame, "&Import z Kzev 5.x");
     ASSERT_TRUE(answered);
-    for (int k = 0; k < 100 && reported.empty(); ++k)
-        QTest::qWait(10);
-    QTest::qWait(50);
+    ASSERT_TRUE(report.wait()) << "no message came";
 
     CKzevDoc& doc = *kzev::theDocument();
     ASSERT_EQ(doc.m_rooms.size(), 1u);

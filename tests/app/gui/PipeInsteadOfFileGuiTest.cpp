@@ -94,7 +94,7 @@ TEST_F(PipeInsteadOfFileGui, PipeChosenInTheFileDialogIsRefusedWithAMessage)
             ASSERT_TRUE(button->isEnabled());
             kzev::test::click(button);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_services.messageBox.shown.empty(); }, 15000)) << command;
+        EXPECT_TRUE(kzev::test::waitFor([&] { return !m_services.messageBox.shown.empty(); })) << command;
 
         EXPECT_TRUE(answered) << command;
         EXPECT_FALSE(watchdog.fired()) << command << ": the program waited on the pipe";

@@ -166,7 +166,7 @@ TEST_F(ProjectDrawingOpenGui, AFileThatIsNoDxfDrawingIsSaidWithItsReasonAndLeave
         said.push_back(box.text().toStdString());
         drawingWindowBehind = DrawingWindow::instance(false) != nullptr;
         saveShot(box, "project-drawing-not-dxf.png");
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        kzev::test::answer(box, QMessageBox::Ok);
     });
     openNamedDrawing(notes.string());
 

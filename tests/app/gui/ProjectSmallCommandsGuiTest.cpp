@@ -113,7 +113,7 @@ protected:
         ASSERT_NE(file, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
         QMenu* menu = file->menu();
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(kzev::test::waitFor([menu] { return menu->isVisible(); }));
         const QString item = QStringLiteral("&1 ") + QString::fromStdString(project.filename().string());
         QAction* recent = kzev::test::actionWithText(*menu, item);
         ASSERT_NE(recent, nullptr) << item.toStdString();

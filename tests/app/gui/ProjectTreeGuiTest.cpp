@@ -220,7 +220,7 @@ TEST_F(ProjectTreeGuiTest, RenamingARoomShowsItsNormalisedLabel)
     const QPointer<QLineEdit> unchanged = tree->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(unchanged, nullptr);
     QTest::keyClick(unchanged, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return unchanged.isNull(); }, 2000)) << "the editor closes";
+    ASSERT_TRUE(kzev::test::waitFor([&] { return unchanged.isNull(); })) << "the editor closes";
     EXPECT_EQ(room->text(0), QStringLiteral("1 : Kancelář"));
     EXPECT_EQ(doc->m_rooms[0].m_number, "1");
     EXPECT_EQ(doc->m_rooms[0].m_name, "Kancelář");

@@ -114,9 +114,7 @@ protected:
         QTest::mouseMove(fileMenu, fileMenu->actionGeometry(exportItem).center());
         QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(exportItem).center());
         QMenu* exportMenu = exportItem->menu();
-        for (int k = 0; k < 100 && !exportMenu->isVisible(); ++k)
-            QTest::qWait(10);
-        return exportMenu->isVisible() ? exportMenu : nullptr;
+        return kzev::test::waitFor([exportMenu] { return exportMenu->isVisible(); }) ? exportMenu : nullptr;
     }
 
     // Clicks the command in the export menu and answers its save dialog with the typed name (Escape when empty).
@@ -208,13 +206,12 @@ TEST_F(SampleCadExportMenu, DxfGoesToTheTypedFileWithItsExtensionAndIsReported)
         reported = box.text();
         icon = box.icon();
         box.grab().save(m_screenshots + QStringLiteral("cad-export-dxf-done.png"));
-        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        kzev::test::answer(box, QMessageBox::Ok);
     });
     const QString typed = QString::fromStdString((m_folder / "kancelar").string());
     const DialogSeen seen = chooseExport(32857, typed, m_screenshots + QStringLiteral("cad-export-dxf-dialog.png"));
     ASSERT_TRUE(seen.shown);
-    for (int k = 0; k < 100 && !report.done(); ++k)
-        QTest::qWait(10);
+    EXPECT_TRUE(report.wait()) << "no message came";
     EXPECT_EQ(reported, QStringLiteral("Export proveden"));
     EXPECT_EQ(icon, QMessageBox::Information) << "a success is no warning";
     EXPECT_EQ(seen.proposedName, QStringLiteral("Vzor-kancelar.dxf"));

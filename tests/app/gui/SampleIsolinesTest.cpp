@@ -2,6 +2,7 @@
 // shown on the floor view with isolines and point values, saved as a picture.
 
 #include "support/FakeServices.h"
+#include "support/gui/EventWait.h"
 
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
@@ -11,9 +12,13 @@
 #include "model/CKzevDoc.h"
 #include "platform/ProfileStore.h"
 #include "view/CKzevView.h"
+#include "view/PlanZoom.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,31 +46,60 @@ bool nearColour(const QImage& image, kzev::DevicePoint p, const QColor& colour)
     return false;
 }
 
+// Chooses "Oddálit" from the view's menu, opened by a right click on the plan as a person does.
+void zoomOutFromTheViewMenu(CMainFrame& frame, CKzevView& view)
+{
+    QWidget* viewport = view.viewport();
+    const QPoint at = viewport->rect().center();
+    QContextMenuEvent press(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &press);
+    QMenu* menu = frame.menu(92);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(kzev::test::waitFor([menu] { return menu->isVisible(); })) << "the view's menu opens";
+    QAction* zoomOut = frame.commandAction(32884);
+    ASSERT_TRUE(menu->actions().contains(zoomOut)) << "the view's menu offers Oddálit";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(zoomOut).center());
+    ASSERT_TRUE(kzev::test::waitFor([menu] { return !menu->isVisible(); })) << "the view's menu closes";
+}
+
 } // namespace
 
-TEST(SampleIsolines, OfficeFloorViewShowsLabelledIsolinesAndValuesAfterACalculation)
-{
-    kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
-    kzev::test::FakeServices services;
-    const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
-    CKzevApp app;
-    ASSERT_TRUE(app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false));
-    CMainFrame& frame = *app.frame();
-    CKzevView& view = *frame.kzevView();
-    CKzevDoc& document = *kzev::theDocument();
-    document.m_saveBeforeCalc = 0;
-    CRoom& room = document.m_rooms.at(0);
-    CViewSettings& settings = room.m_viewSettings;
-    settings.m_draw3D = 0;
-    settings.m_luminaires = 1;
-    settings.m_isolines = 0;
-    settings.m_pointLabels = 0;
-    services.view.selected = 0;
-    frame.resize(1100, 800);
-    frame.show();
+// The shipped office opened in the frame, shown on its floor view without isolines and values, and calculated.
+class SampleIsolines : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
+        const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
+        ASSERT_TRUE(app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false));
+        kzev::theDocument()->m_saveBeforeCalc = 0;
+        CViewSettings& shown = settings();
+        shown.m_draw3D = 0;
+        shown.m_luminaires = 1;
+        shown.m_isolines = 0;
+        shown.m_pointLabels = 0;
+        services.view.selected = 0;
+        frame().resize(1100, 800);
+        frame().show();
+        ASSERT_TRUE(frame().sendCommand(32834));
+        ASSERT_EQ(room().m_resultsValid, 1);
+    }
 
-    ASSERT_TRUE(frame.sendCommand(32834));
-    ASSERT_EQ(room.m_resultsValid, 1);
+    CMainFrame& frame() { return *app.frame(); }
+    CKzevView& view() { return *frame().kzevView(); }
+    CRoom& room() { return kzev::theDocument()->m_rooms.at(0); }
+    CViewSettings& settings() { return room().m_viewSettings; }
+
+    kzev::test::FakeServices services;
+    CKzevApp app;
+};
+
+TEST_F(SampleIsolines, OfficeFloorViewShowsLabelledIsolinesAndValuesAfterACalculation)
+{
+    CMainFrame& frame = this->frame();
+    CKzevView& view = this->view();
+    CRoom& room = this->room();
+    CViewSettings& settings = this->settings();
     frame.view().requestLayout();
     frame.view().refreshView(0, 1);
     QApplication::processEvents();
@@ -110,4 +144,31 @@ TEST(SampleIsolines, OfficeFloorViewShowsLabelledIsolinesAndValuesAfterACalculat
     ASSERT_GT(segments, 10);
     // Labels may cover a few segments.
     EXPECT_GT(found, segments * 3 / 4);
+}
+
+// Zoomed out with the view menu's "Oddálit" as far as the plan goes, the summary line breaks into rows over the small plan;
+// the labels of the isolines stay clear of them, as the picture shows.
+TEST_F(SampleIsolines, ZoomedOutAsFarAsItGoesTheLabelsLeaveTheSummaryClear)
+{
+    settings().m_isolines = 1;
+    CKzevView& view = this->view();
+    // Laid out over the window first, as shown.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    frame().view().refreshView(0, 1);
+    const kzev::ScrollSize client { view.viewport()->width(), view.viewport()->height() };
+    ASSERT_TRUE(kzev::test::waitFor([&] { return view.plan().totalSize() == client; })) << "the plan is shown";
+    kzev::ScrollSize before;
+    for (int step = 0; step < 40 && view.plan().totalSize() != before; ++step) {
+        before = view.plan().totalSize();
+        ASSERT_NO_FATAL_FAILURE(zoomOutFromTheViewMenu(frame(), view));
+    }
+    ASSERT_EQ(view.plan().totalSize(), before) << "zoomed out as far as it goes";
+    ASSERT_LT(view.plan().totalSize().cx, 2 * kzev::PlanZoom::minimumSize(client).cx);
+    view.viewport()->repaint();
+    const QImage shown = view.grabPlan().toImage();
+    const std::filesystem::path shots = std::filesystem::path(KZEV_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(shots);
+    ASSERT_TRUE(shown.save(QString::fromStdString((shots / "plan_coarsest_zoom_summary.png").string())));
+    // The summary's rows reach down past the plan's top and the lines are drawn beside them.
+    EXPECT_GT(countPixels(shown, QColor(255, 0, 0)), 0);
 }

@@ -29,7 +29,7 @@ TEST_F(UsedLuminairesLegendGui, TheMenuItemOpensTheLegendOfTheUsedLuminaires)
         kzev::test::saveShot(dialog, "used_luminaires_legend.png");
     });
     kzev::test::clickMenuItem(frame(), item);
-    ASSERT_TRUE(QTest::qWaitFor([&legend] { return legend.done(); }, 5000)) << "no legend came";
+    ASSERT_TRUE(kzev::test::waitFor([&legend] { return legend.done(); })) << "no legend came";
     EXPECT_GE(rows, 2) << "the office uses at least one luminaire";
     EXPECT_TRUE(okFirst);
     EXPECT_FALSE(doc().IsModified());

@@ -1,6 +1,7 @@
 #include "grid/CInPlaceEdit.h"
 #include "grid/CTitleTip.h"
 #include "grid/GridWidget.h"
+#include "support/gui/EventWait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -268,7 +269,7 @@ TEST(GridMouse, HoldingTheButtonBelowTheGridScrollsAndExtendsTheSelection)
     dialog.press(dialog.centre(2, 1));
     dialog.dragTo(below);
     // The timer's ticks scroll one row each; a loaded machine may deliver them late.
-    EXPECT_TRUE(QTest::qWaitFor([&grid] { return grid.GetScrollPos32(CGridCtrl::kVert) > 0; }, 10000));
+    EXPECT_TRUE(kzev::test::waitFor([&grid] { return grid.GetScrollPos32(CGridCtrl::kVert) > 0; }));
     const int scrolled = grid.GetScrollPos32(CGridCtrl::kVert);
     const CellRange range = grid.GetSelectedCellRange();
     dialog.release(below);

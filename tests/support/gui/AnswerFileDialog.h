@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/gui/UserInput.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -28,6 +30,8 @@ namespace kzev::test {
         if (!name)
             return;
         if (name->text() != text) {
+            // Typed with the focus in the field, so that a file the name typed so far named is let go again.
+            focusField(name);
             name->selectAll();
             QTest::keyClicks(name, text);
             return;

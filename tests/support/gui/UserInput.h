@@ -4,6 +4,8 @@
 // aims, typing key by key, choosing menu items through the menu bar, and the screenshot
 // each test leaves in the build folder.
 
+#include "support/gui/EventWait.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -78,13 +80,21 @@ inline void typeInto(QWidget* field, const QString& text)
     QApplication::processEvents();
 }
 
+/**
+ * Gives the field the focus a person's click into it gives, in the window that is then the active one
+ * (the offscreen platform makes no window active by itself, and a busy machine may do it late).
+ */
+inline void focusField(QWidget* field)
+{
+    QApplication::setActiveWindow(field->window());
+    field->setFocus(Qt::MouseFocusReason);
+}
+
 /** Leaves the field with Tab, as a person does who has finished typing into it. */
 inline void leaveField(QWidget* field)
 {
-    // The person's window is the active one and the field has the focus the click into it gave, so
-    // that Tab moves the focus on (the offscreen platform gives it to no window by itself).
-    QApplication::setActiveWindow(field->window());
-    field->setFocus(Qt::MouseFocusReason);
+    // Tab moves the focus on from the field that has it.
+    focusField(field);
     QTest::keyClick(field, Qt::Key_Tab);
     QApplication::processEvents();
 }
@@ -140,7 +150,7 @@ bool clickMenuPath(QMainWindow& frame, const Match& match, const QString& topTit
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
         QMenu* menu = top->menu();
         for (QAction* step : path) {
-            EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << step->text().toStdString();
+            EXPECT_TRUE(kzev::test::waitFor([menu] { return menu->isVisible(); })) << step->text().toStdString();
             EXPECT_TRUE(step->isEnabled()) << step->text().toStdString();
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(step).center());
             menu = step->menu();
@@ -181,7 +191,7 @@ inline bool menuItemEnabled(QMainWindow& frame, const QString& text)
         QMenu* menu = top->menu();
         bool enabled = false;
         for (QAction* step : path) {
-            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            if (!kzev::test::waitFor([menu] { return menu->isVisible(); }))
                 break;
             enabled = step->isEnabled();
             if (!step->menu() || !enabled)

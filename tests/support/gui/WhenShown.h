@@ -3,10 +3,16 @@
 // Answers a modal dialog the way a person would while it is open: the test arms the
 // answer, then clicks what opens the dialog; the answer runs inside the dialog's own loop.
 
+#include "support/gui/EventWait.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -41,9 +47,29 @@ public:
     /** Whether the dialog came and the deed ran. */
     [[nodiscard]] bool done() const { return m_done; }
 
+    /** Waits for the dialog to come and the deed to run; false when it never came. */
+    [[nodiscard]] bool wait() const
+    {
+        return waitFor([this] { return m_done; });
+    }
+
 private:
     QTimer m_poll;
     bool m_done = false;
 };
+
+/**
+ * Clicks the message's button. A message without it is another one than the test awaits (a question
+ * where a report was due): the test fails, naming it, and goes on, the message closed by WhenShown.
+ */
+inline void answer(QMessageBox& box, QMessageBox::StandardButton which)
+{
+    QAbstractButton* button = box.button(which);
+    if (!button) {
+        ADD_FAILURE() << "the message shown has not the awaited button: " << box.text().toStdString();
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 } // namespace kzev::test
