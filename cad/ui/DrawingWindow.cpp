@@ -265,6 +265,7 @@ bool DrawingWindow::openDrawing(const std::filesystem::path& path, std::string& 
     m_drawing = std::move(*read);
     m_drawing.fileName = path.string();
     m_drawing.modified = false;
+    m_readFile = path;
     m_canvas->zoomExtents();
     refresh();
     if (!m_drawing.notKept.empty())
@@ -290,8 +291,9 @@ bool DrawingWindow::openFile(const std::filesystem::path& path)
 
 bool DrawingWindow::saveFile(const std::filesystem::path& path)
 {
-    // Saving over the file read destroys what the drawing left out of it.
-    if (!m_drawing.notKept.empty() && !m_drawing.fileName.empty() && sameFile(path, m_drawing.fileName)
+    // Saving over the file read destroys what the drawing left out of it, even after saving elsewhere first.
+    const bool overFileRead = !m_readFile.empty() && sameFile(path, m_readFile);
+    if (!m_drawing.notKept.empty() && overFileRead
         && services().messageBox->show(formatC(loadString(kNotKeptOnSaving).c_str(), path.string().c_str(),
                                            notKeptList(m_drawing).c_str()),
                MessageIcon::Warning, MessageButtons::YesNo)
@@ -304,8 +306,9 @@ bool DrawingWindow::saveFile(const std::filesystem::path& path)
     }
     m_drawing.fileName = path.string();
     m_drawing.modified = false;
-    // The file saved holds all the drawing has.
-    m_drawing.notKept.clear();
+    // Once saved over, the file read holds all the drawing has; a copy elsewhere leaves it as it was.
+    if (overFileRead)
+        m_drawing.notKept.clear();
     refresh();
     return true;
 }
@@ -331,6 +334,7 @@ void DrawingWindow::OnFileNew()
     m_processor.cancel();
     m_drawing.clear();
     m_drawing.fileName.clear();
+    m_readFile.clear();
     m_canvas->zoomExtents();
     refresh();
 }
@@ -374,6 +378,7 @@ void DrawingWindow::closeEvent(QCloseEvent* event)
     m_processor.cancel();
     m_drawing.clear();
     m_drawing.fileName.clear();
+    m_readFile.clear();
     refresh();
     event->accept();
 }

@@ -78,6 +78,8 @@ private:
     std::size_t m_shownHistory = 0;
     /** Whether the cross cursor is pushed over the program's (wait) cursor while a point is asked. */
     bool m_crossCursor = false;
+    /** The file the drawing was read from: saving over it, however it comes to be, loses what the drawing left out. */
+    std::filesystem::path m_readFile;
     /** Whether the user stopped the last reading of a drawing. */
     bool m_readingStopped = false;
     /** The point a pending pick got; set when the user clicks or cancels. */

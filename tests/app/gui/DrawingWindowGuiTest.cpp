@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTimer>
@@ -61,6 +62,16 @@ protected:
     void clickLater(QPoint at, int delay = 0)
     {
         QTimer::singleShot(delay, window, [this, at] { QTest::mouseClick(&window->canvas(), Qt::LeftButton, {}, at); });
+    }
+
+    /** Chooses `path` in the file dialog the menu item opens, typed as a person types it; false when no dialog took it. */
+    bool chooseFile(const QString& menuItem, const std::filesystem::path& path)
+    {
+        bool answered = false;
+        const auto answering = answerFileDialog(path.string(), answered);
+        clickMenuItem(*window, menuItem);
+        QApplication::processEvents();
+        return answered;
     }
 
     DrawingDesktop desktop;
@@ -362,12 +373,7 @@ TEST_F(DrawingWindowGuiTest, AFileThatIsNoDxfDrawingIsSaidAndThePreviousDrawingS
     std::ofstream(notes, std::ios::binary) << "Svítidla v kanceláři 1.01 vyměnit.\n";
     ASSERT_TRUE(window->openFile(drawn));
 
-    bool answered = false;
-    const auto answering = answerFileDialog(notes.string(), answered);
-    clickMenuItem(*window, QStringLiteral("&Otevřít..."));
-    QApplication::processEvents();
-
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), notes));
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_NE(m_messages.shown[0].text.find(notes.string() + " není čitelný výkres DXF"), std::string::npos)
         << m_messages.shown[0].text;
@@ -450,11 +456,7 @@ TEST_F(DrawingWindowGuiTest, ABlockFromAnotherProgramIsDrawnFromItsDefinition)
     ASSERT_EQ(::pclose(pipe), 0);
     ASSERT_EQ(placed.size(), 3u);
 
-    bool answered = false;
-    const auto answering = answerFileDialog(file.string(), answered);
-    clickMenuItem(*window, QStringLiteral("&Otevřít..."));
-    QApplication::processEvents();
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
     ASSERT_EQ(window->drawing().entities().size(), 1u);
 
     DrawingCanvas& canvas = window->canvas();
@@ -505,13 +507,7 @@ TEST_F(DrawingWindowGuiTest, AForeignDrawingKeepsItsArcsAndNamesWhatItLosesBefor
     writeForeignDrawing(file);
     const std::string original = contentOf(file);
 
-    bool answered = false;
-    {
-        const auto answering = answerFileDialog(file.string(), answered);
-        clickMenuItem(*window, QStringLiteral("&Otevřít..."));
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
     // The opening names what the window leaves out.
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text,
@@ -561,6 +557,36 @@ TEST_F(DrawingWindowGuiTest, AForeignDrawingKeepsItsArcsAndNamesWhatItLosesBefor
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(DrawingWindowGuiTest, SavingElsewhereFirstStillAsksBeforeTheFileReadIsSavedOver)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("kzev-jinam-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "pudorys.dxf";
+    const auto copy = folder / "kopie.dxf";
+    writeForeignDrawing(file);
+    const std::string original = contentOf(file);
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+
+    // A copy elsewhere is no loss to the file read: no question.
+    ASSERT_TRUE(chooseFile(QStringLiteral("Uložit &jako..."), copy));
+    EXPECT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+
+    // Back over the file read: the file dialog's own question answered, the program asks too, and "No"
+    // leaves the file as it was.
+    m_messages.answers = { MessageAnswer::No };
+    const WhenShown<QMessageBox> replace([](QMessageBox& box) { answer(box, QMessageBox::Yes); });
+    ASSERT_TRUE(chooseFile(QStringLiteral("Uložit &jako..."), file));
+    EXPECT_TRUE(replace.done());
+    ASSERT_EQ(m_messages.shown.size(), 2u);
+    EXPECT_EQ(m_messages.shown[1].text, "Soubor " + file.string()
+            + " obsahuje objekty, které okno Výkres neuchovalo: HATCH (1), SPLINE (1).\n"
+              "Uložením přes tento soubor se ztratí. Přesto uložit?");
+    EXPECT_EQ(contentOf(file), original);
+    std::filesystem::remove_all(folder);
+}
+
 // The lines of drawing_dxf.py's listing of a file in the mode ("kept", "attribs"), as ezdxf reads it.
 std::vector<std::string> ezdxfListing(const char* mode, const std::filesystem::path& file)
 {
@@ -600,13 +626,7 @@ TEST_F(DrawingWindowGuiTest, AnArcAndACircleTurnedOnTheCommandLineAreSavedAsAnAr
     QApplication::processEvents();
     saveShot(*window, "drawing-window-turned-arc.png");
 
-    bool answered = false;
-    {
-        const auto answering = answerFileDialog(saved.string(), answered);
-        clickMenuItem(*window, QStringLiteral("Uložit &jako..."));
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(chooseFile(QStringLiteral("Uložit &jako..."), saved));
     // Turned 30 degrees about the origin: (30, 20) to (15.9808, 32.3205), 10 to 100 degrees to 40 to 130;
     // (60, 0) to (51.9615, 30).
     EXPECT_EQ(ezdxfListing("kept", saved),
@@ -642,13 +662,7 @@ TEST_F(DrawingWindowGuiTest, ADoorsSwingIsDrawnAsItsArcAndACrossingWindowClicked
     const TempFolder folder;
     const auto file = folder.path() / "dvere.dxf";
     ASSERT_EQ(ezdxfListing("door", file), std::vector<std::string> {});
-    bool answered = false;
-    {
-        const auto answering = answerFileDialog(file.string(), answered);
-        clickMenuItem(*window, QStringLiteral("&Otevřít..."));
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
     EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text);
     ASSERT_EQ(window->drawing().entities().size(), 3u);
 

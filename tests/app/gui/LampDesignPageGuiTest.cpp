@@ -69,6 +69,22 @@ CDialogLamps* openOfficeDesignPage(CKzevApp& app)
 
 } // namespace
 
+/** The design page open on the office, with the messages it shows recorded and answered. */
+class LampDesignPageMessagesGui : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_sheet = openOfficeDesignPage(app);
+        ASSERT_NE(m_sheet, nullptr);
+    }
+
+    kzev::test::FakeServices services;
+    kzev::test::ScriptedMessageBox messages;
+    const kzev::ScopedServices scope { kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr } };
+    CKzevApp app;
+    CDialogLamps* m_sheet = nullptr;
+};
+
 TEST(LampDesignPageGui, OfficeLaidOutByCountsOnTheDesignPage)
 {
     kzev::test::FakeServices services;
@@ -112,14 +128,9 @@ TEST(LampDesignPageGui, OfficeLaidOutByCountsOnTheDesignPage)
     EXPECT_TRUE(document.IsModified());
 }
 
-TEST(LampDesignPageGui, GridsLargerThanAProjectHoldsAreNotLaidOut)
+TEST_F(LampDesignPageMessagesGui, GridsLargerThanAProjectHoldsAreNotLaidOut)
 {
-    kzev::test::FakeServices services;
-    kzev::test::ScriptedMessageBox messages;
-    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
-    CKzevApp app;
-    CDialogLamps* sheet = openOfficeDesignPage(app);
-    ASSERT_NE(sheet, nullptr);
+    CDialogLamps* sheet = m_sheet;
     CKzevDoc& document = *kzev::theDocument();
     CLampSystemDialog& page = *sheet->regularPage();
     ASSERT_EQ(page.field(kzev::DesignField::Count2)->text(), QStringLiteral("3"));
@@ -215,14 +226,9 @@ TEST(LampDesignPageGui, DistributeAfterTheLumenCountSaysWhatItGivesAndZpetTakesI
     clickButton(sheet->buttons()->button(QDialogButtonBox::Cancel));
 }
 
-TEST(LampDesignPageGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillExplainsTheShortfall)
+TEST_F(LampDesignPageMessagesGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillExplainsTheShortfall)
 {
-    kzev::test::FakeServices services;
-    kzev::test::ScriptedMessageBox messages;
-    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
-    CKzevApp app;
-    CDialogLamps* sheet = openOfficeDesignPage(app);
-    ASSERT_NE(sheet, nullptr);
+    CDialogLamps* sheet = m_sheet;
     CLampSystemDialog& page = *sheet->regularPage();
     QLineEdit* count = page.field(kzev::DesignField::LumenCount);
     QLineEdit* em = page.field(kzev::DesignField::Em);
@@ -268,14 +274,9 @@ TEST(LampDesignPageGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillE
     sheet->reject();
 }
 
-TEST(LampDesignPageGui, EmIsTheNumberTypedWithExponentOrDecimalComma)
+TEST_F(LampDesignPageMessagesGui, EmIsTheNumberTypedWithExponentOrDecimalComma)
 {
-    kzev::test::FakeServices services;
-    kzev::test::ScriptedMessageBox messages;
-    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr });
-    CKzevApp app;
-    CDialogLamps* sheet = openOfficeDesignPage(app);
-    ASSERT_NE(sheet, nullptr);
+    CDialogLamps* sheet = m_sheet;
     CKzevDoc& document = *kzev::theDocument();
     CLampSystemDialog& page = *sheet->regularPage();
     QLineEdit* em = page.field(kzev::DesignField::Em);

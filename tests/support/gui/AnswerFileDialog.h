@@ -27,7 +27,8 @@ namespace kzev::test {
                 dialog = candidate;
         }
         auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (!name)
+        // Nobody types into a dialog that a question of its own (replace the file?) covers.
+        if (!name || QApplication::activeModalWidget() != dialog)
             return;
         if (name->text() != text) {
             // Typed with the focus in the field, so that a file the name typed so far named is let go again.
