@@ -339,11 +339,9 @@ bool Rebuild::createFile()
     const std::string stem = tempStem();
     for (int attempt = 0; attempt < 100 && !m_made; ++attempt) {
         m_temp = stem + "." + randomNameLetters() + ".mdb";
-        std::error_code error;
-        const bool taken = fs::exists(fs::symlink_status(m_temp, error));
         m_made = m_references.Create(m_temp, {}) != 0;
-        // A name somebody has chosen already is never used nor removed: another is drawn.
-        if (!m_made && !taken)
+        // A name somebody has taken, even since a look a moment ago, is never used nor removed: another is drawn.
+        if (!m_made && m_references.systemError() != EEXIST)
             return fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), causeOf(m_references, m_temp)));
     }
     if (!m_made)

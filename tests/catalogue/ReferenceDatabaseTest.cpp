@@ -1,6 +1,7 @@
 // The rebuild of the reference database of makers, on a copy of the shipped
 // data folder and on small workbooks made here.
 
+#include "FileCallHooks.h"
 #include "catalogue/ReferenceDatabase.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
@@ -443,6 +444,28 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
         ASSERT_FALSE(m_services.log.calls.empty());
         EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
     }
+}
+
+TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDrawn)
+{
+    std::string taken;
+    // Another run makes its file under the very name between this run's choice and its create.
+    const ScopedFileCallHooks hooks({ [&taken](const char* path) {
+                                         const std::string name = fs::path(path).filename().string();
+                                         if (taken.empty() && name.starts_with("ZEV-Odkazy$.") && name.ends_with(".mdb")) {
+                                             taken = path;
+                                             std::ofstream(taken) << "another run's";
+                                         }
+                                     },
+        {}, 0 });
+
+    EXPECT_TRUE(rebuildReferenceDatabase());
+
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(readWholeText(taken), "another run's");
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
 }
 
 /** The message with the letters that make a temporary file's name its own replaced by "*". */
