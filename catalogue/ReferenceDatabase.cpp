@@ -232,8 +232,9 @@ bool Rebuild::takeTurn()
 {
     const auto start = std::chrono::steady_clock::now();
     bool told = false;
+    FolderLock::Attempt attempt = FolderLock::Attempt::held;
     // A folder whose file system keeps no such locks is worked on all the same: each run writes a file of its own.
-    while (m_lock.tryTake() == FolderLock::Attempt::held) {
+    while ((attempt = m_lock.tryTake()) == FolderLock::Attempt::held) {
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= kGiveUpAfter)
             return fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
@@ -245,7 +246,9 @@ bool Rebuild::takeTurn()
         services().pump->serve();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    removeLeftovers();
+    // Without the lock a live run's file cannot be told from a crashed one's: leftovers wait for a run that has it.
+    if (attempt == FolderLock::Attempt::taken)
+        removeLeftovers();
     return true;
 }
 

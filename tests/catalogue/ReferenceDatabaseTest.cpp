@@ -446,6 +446,30 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
     }
 }
 
+TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnotherRun)
+{
+    const struct {
+        const char* name;
+        int lockError;
+        bool removed;
+    } cases[] = {
+        { "the turn taken: a crashed run's leftover", 0, true },
+        { "a file system that keeps no locks: maybe a live run's file", ENOLCK, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string others = m_folder.file("ZEV-Odkazy$.k3p9x2ma.mdb");
+        std::ofstream(others) << "another run's";
+        const ScopedFileCallHooks hooks({ {}, {}, c.lockError });
+
+        EXPECT_TRUE(rebuildReferenceDatabase());
+
+        EXPECT_EQ(!fs::exists(others), c.removed);
+        EXPECT_TRUE(m_services.messageBox.shown.empty());
+        fs::remove(others);
+    }
+}
+
 TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDrawn)
 {
     std::string taken;
