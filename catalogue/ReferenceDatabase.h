@@ -36,9 +36,11 @@ struct MakerWorkbook {
  * subgroups and sections of luminaires and lamps each maker holds, with the
  * sections' names. The new database is written whole into a temporary file
  * of this run's own, which then replaces the old one, taking its group and
- * mode; the old one is kept as the backup. Rebuilds and updates of one data
- * folder take turns, in this program and among programs: one waits for the
- * other to end, and the log names who holds it up when that takes long.
+ * mode; the old one is kept as the backup. The run works on the data folder
+ * it began with, even when the setting changes while it waits. Rebuilds and
+ * updates of one data folder take turns, in this program and among
+ * programs: one waits for the other to end, and the log names who holds it
+ * up when that takes long.
  * Progress goes to the calculation log. Any failure (no workbook, a workbook
  * that cannot be read, a write that fails, with its cause) is shown once the
  * turn is over, leaves the old database untouched and returns false.

@@ -7,6 +7,7 @@
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
 #include "platform/FolderLock.h"
+#include "platform/Services.h"
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -441,6 +443,91 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
             EXPECT_TRUE(logHas(m_services.log,
                 "line:Databázi odkazů \"" + target() + "\" právě obnovuje uživatel " + holderName + "; čekám, až skončí."));
         }
+        ASSERT_FALSE(m_services.log.calls.empty());
+        EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
+    }
+}
+
+/** Every file of the folder with its bytes. */
+std::map<std::string, std::vector<std::uint8_t>> filesOf(const fs::path& folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = readWholeFile(entry.path());
+    return files;
+}
+
+/** The window answering while a run waits its turn: the user switches the data folder in the settings. */
+class SwitchingWindow final : public IMessagePump {
+public:
+    explicit SwitchingWindow(DataLocation to)
+        : m_to(std::move(to))
+    {
+    }
+    void pump() override
+    {
+        if (!switched)
+            setDataLocation(m_to);
+        switched = true;
+    }
+    bool switched = false;
+
+private:
+    DataLocation m_to;
+};
+
+TEST_F(ReferenceDatabase, ARunWaitingItsTurnKeepsTheFolderItBeganWithWhileTheSettingChanges)
+{
+    // Another data folder with a maker, a reference database and a backup of its own.
+    TempFolder other;
+    ASSERT_TRUE(writeMakerSeven(other.file("ZEV-0007.xls"), 34));
+    fs::copy_file(target(), other.file("ZEV-Odkazy.mdb"));
+    std::ofstream(other.file("ZEV-Odkazy.mdb.bak")) << "the other folder's backup";
+    const auto othersFiles = filesOf(other.path());
+    const DataLocation team { m_folder.path().string(), "ZEV-", "Excel 8.0" };
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } cases[] = {
+        { "rebuild", [] { return rebuildReferenceDatabase(); } },
+        { "update after an import",
+            [this] { return updateReferenceDatabase({ m_folder.file("ZEV-1001.xls"), 1001 }); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDataLocation(team);
+        const std::vector<std::uint8_t> before = readWholeFile(target());
+        m_services.log.calls.clear();
+        SwitchingWindow window(DataLocation { other.path().string(), "ZEV-", "Excel 8.0" });
+        const ScopedServices answering(Services { nullptr, nullptr, nullptr, &window, nullptr, nullptr });
+        test::ChildWork holder([&] {
+            FolderLock lock(m_folder.path());
+            if (lock.tryTake() != FolderLock::Attempt::taken)
+                return std::string("not taken");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            return std::string("held");
+        });
+        bool held = false;
+        for (int tries = 0; tries < 500 && !held; ++tries) {
+            held = folderLockHolder(m_folder.path()).has_value();
+            if (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(held) << holder.answer();
+
+        EXPECT_TRUE(c.run());
+
+        EXPECT_EQ(holder.answer(), "held");
+        ASSERT_TRUE(window.switched) << "the window answered while the run waited";
+        setDataLocation(team);
+        EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+            (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+        ASSERT_TRUE(fs::exists(referenceDatabaseBackupPath())) << "the team's old database is the team's backup";
+        EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), before);
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        EXPECT_EQ(filesOf(other.path()), othersFiles) << "the other folder untouched";
+        EXPECT_FALSE(logHas(m_services.log, "ZEV-0007.xls"));
+        EXPECT_TRUE(m_services.messageBox.shown.empty());
         ASSERT_FALSE(m_services.log.calls.empty());
         EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
     }
