@@ -8,6 +8,7 @@
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
 #include "platform/FolderLock.h"
+#include "platform/KeptBackup.h"
 #include "platform/Services.h"
 #include "platform/SqliteFileGuard.h"
 #include "platform/StringTable.h"
@@ -51,7 +52,8 @@ constexpr int kHolderUser = 64790;
 constexpr int kHolderUnknown = 64791;
 constexpr int kWaiting = 64792;
 constexpr int kStillHeld = 64793;
-constexpr int kDatabaseNotRenamed = 64794;
+constexpr int kBackupNotKept = 64738;
+constexpr int kBackupCopied = 64739;
 constexpr int kStickyRule = 64795;
 constexpr int kModeNotGiven = 64796;
 constexpr int kSectionsSheet = 61660;
@@ -250,6 +252,7 @@ private:
     bool scanPass(const TableSpec& table, const std::string& sheet);
     bool scanWorkbook(const MakerWorkbook& workbook, const std::string& sheet, long& rows);
     bool writeSections();
+    /** Keeps the old database as the backup and puts the new one in its place in one rename. */
     bool replace();
 
     /** Notes why the rebuild stops and that the old database stays; the user is told once the turn is over. */
@@ -595,24 +598,26 @@ bool Rebuild::writeSections()
 
 bool Rebuild::replace()
 {
+    // The old database stays where it is until the new one takes its place: a colleague reading it always finds
+    // one, and a run cut short between the two steps leaves it whole, with its group and mode.
     const std::string backup = backupOf(m_target);
+    // A colleague's database in a sticky folder may be replaced by its owner alone: nothing is touched then.
+    if (stickyRuleOwner(m_target))
+        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(),
+            renameCause(EPERM, m_temp, m_target).c_str()));
     std::error_code error;
-    const bool hadTarget = fs::exists(m_target, error);
-    if (hadTarget) {
-        fs::remove(backup, error);
-        if (std::rename(m_target.c_str(), backup.c_str()) != 0) {
-            const int cause = errno;
-            return fail(formatC(loadString(kDatabaseNotRenamed).c_str(), m_target.c_str(), backup.c_str(),
-                renameCause(cause, m_target, backup).c_str()));
-        }
+    if (fs::exists(fs::symlink_status(m_target, error))) {
+        const KeptBackup kept = keepBackupOf(m_target, backup, m_stem);
+        if (kept.error != 0)
+            return fail(formatC(loadString(kBackupNotKept).c_str(), m_target.c_str(), backup.c_str(),
+                renameCause(kept.error, m_target, backup).c_str()));
+        if (kept.linkRefused != 0)
+            services().log->addLine(formatC(loadString(kBackupCopied).c_str(), backup.c_str()));
     }
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int cause = errno;
-        const std::string reason = renameCause(cause, m_temp, m_target);
-        // Put the old database back where the program looks for it.
-        if (hadTarget)
-            (void)std::rename(backup.c_str(), m_target.c_str());
-        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(), reason.c_str()));
+        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(),
+            renameCause(cause, m_temp, m_target).c_str()));
     }
     m_replaced = true;
     return true;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include <regex>
 #include <thread>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -533,6 +535,38 @@ TEST_F(ReferenceDatabase, ARunWaitingItsTurnKeepsTheFolderItBeganWithWhileTheSet
     }
 }
 
+TEST_F(ReferenceDatabase, AColleagueReadingFindsAWholeDatabaseAtEveryReadWhileItIsRebuilt)
+{
+    constexpr int kRebuilds = 60;
+    const std::string database = target();
+    std::atomic<bool> stop { false };
+    std::atomic<long> reads { 0 };
+    std::atomic<long> missed { 0 };
+    // As fast as it can, as a colleague's program opening the database now and then is bound to meet any gap.
+    std::thread colleague([&] {
+        static constexpr char kHeader[16] = "SQLite format 3";
+        while (!stop) {
+            char header[16] {};
+            const int fd = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::pread(fd, header, sizeof header, 0) != 16 || std::memcmp(header, kHeader, 16) != 0)
+                ++missed;
+            if (fd >= 0)
+                ::close(fd);
+            ++reads;
+        }
+    });
+    int done = 0;
+    for (int round = 0; round < kRebuilds; ++round)
+        done += rebuildReferenceDatabase() ? 1 : 0;
+    stop = true;
+    colleague.join();
+
+    EXPECT_EQ(done, kRebuilds);
+    EXPECT_EQ(missed, 0) << "in " << reads << " reads";
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
 TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnotherRun)
 {
     const struct {
@@ -723,7 +757,10 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
               "nebo vlastník složky. Databázi odkazů teď může obnovit tento uživatel; aby to mohl kdokoli z týmu, "
               "odeberte složce příznak sticky (chmod -t).";
     };
-    const auto notRenamed = "failed|Databázi odkazů \"" + target() + "\" nelze přejmenovat na \"" + backup + "\".\n";
+    const auto notReplaced = "failed|Dočasný soubor \"" + m_folder.file("ZEV-Odkazy$.*.mdb") + "\" nelze přejmenovat na \""
+        + target() + "\".\n";
+    const auto backupNotKept
+        = "failed|Zálohu databáze odkazů \"" + target() + "\" nelze uložit jako \"" + backup + "\".\n";
     const struct {
         const char* name;
         mode_t folderMode;
@@ -735,9 +772,9 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
             "failed|Nemohl jsem vytvořit dočasný soubor\n\"" + m_folder.file("ZEV-Odkazy$.*.mdb")
                 + "\",\nproto nemohu pokračovat.\nChybí oprávnění k zápisu do složky." + kept },
         { "a colleague's database in a sticky folder", 01777, m_team->second.uid, false,
-            notRenamed + stickyRule(target()) + kept },
+            notReplaced + stickyRule(target()) + kept },
         { "a colleague's backup in a sticky folder", 01777, m_team->first.uid, true,
-            notRenamed + stickyRule(backup) + kept },
+            backupNotKept + stickyRule(backup) + kept },
     };
     for (const bool update : { false, true }) {
         for (const auto& c : cases) {
@@ -756,6 +793,68 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
             EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
         }
     }
+}
+
+TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWithTheTeamsGroupAndMode)
+{
+    // Without the set-group bit a database made anew would take the member's own group.
+    share(0775, m_team->second.uid, 0664);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const std::string database = target();
+
+    EXPECT_EQ(test::ChildWork(
+                  [&] {
+                      // The run ends there and then, as its new database is about to take the old one's name.
+                      const ScopedFileCallHooks killed(
+                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0 });
+                      return std::string(rebuildReferenceDatabase() ? "done" : "failed");
+                  },
+                  m_team->first)
+                  .answer(),
+        "");
+
+    ASSERT_TRUE(fs::exists(target())) << "the database is there after the run was killed";
+    EXPECT_EQ(readWholeFile(target()), old);
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    const struct stat rebuilt = statusOf(target());
+    EXPECT_EQ(rebuilt.st_gid, m_team->group);
+    EXPECT_EQ(rebuilt.st_mode & 07777, 0664u);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {}) << "the killed run's file removed";
+}
+
+TEST_F(SharedReferenceDatabase, WhereNoHardLinkMayBeMadeTheBackupIsACopyAndTheLogSaysSo)
+{
+    std::string protectedLinks;
+    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
+    if (protectedLinks != "1")
+        GTEST_SKIP() << "the system lets anyone link another user's file";
+    // A colleague's database the member may replace but not write: the system lets the member link it not.
+    share(0775, m_team->second.uid, 0644);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+
+    EXPECT_EQ(test::ChildWork(
+                  [&] {
+                      m_services.log.calls.clear();
+                      std::string said = rebuildReferenceDatabase() ? "done" : "failed";
+                      for (const std::string& call : m_services.log.calls) {
+                          if (call.find(".bak") != std::string::npos)
+                              said += "|" + call;
+                      }
+                      return said;
+                  },
+                  m_team->first)
+                  .answer(),
+        "done|line:Záloha \"" + referenceDatabaseBackupPath()
+            + "\" je kopií databáze odkazů: pevný odkaz na databázi v této složce vytvořit nelze.");
+
+    EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), old);
+    const struct stat backup = statusOf(referenceDatabaseBackupPath());
+    EXPECT_EQ(backup.st_gid, m_team->group);
+    EXPECT_EQ(backup.st_mode & 07777, 0644u);
+    const struct stat rebuilt = statusOf(target());
+    EXPECT_EQ(rebuilt.st_gid, m_team->group);
+    EXPECT_EQ(rebuilt.st_mode & 07777, 0644u);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)
