@@ -8,6 +8,7 @@
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
 #include "platform/FolderLock.h"
+#include "platform/KeptBackup.h"
 #include "platform/Services.h"
 #include "platform/SqliteFileGuard.h"
 #include "platform/StringTable.h"
@@ -51,7 +52,8 @@ constexpr int kHolderUser = 64790;
 constexpr int kHolderUnknown = 64791;
 constexpr int kWaiting = 64792;
 constexpr int kStillHeld = 64793;
-constexpr int kDatabaseNotRenamed = 64794;
+constexpr int kBackupNotKept = 64738;
+constexpr int kBackupCopied = 64739;
 constexpr int kStickyRule = 64795;
 constexpr int kModeNotGiven = 64796;
 constexpr int kSectionsSheet = 61660;
@@ -98,11 +100,37 @@ long makerNumberOf(const std::string& stem, const std::string& prefix)
     return StrToLong(digits);
 }
 
-/** What the names of the temporary files start with: the database's name up to its extension and "$". */
-std::string tempStem()
+/** The reference database of a data folder. */
+std::string referenceDatabaseIn(const DataLocation& location)
 {
-    const std::string target = referenceDatabasePath();
+    return dataFolderWithPrefix(location) + loadString(kFileOdkazy);
+}
+
+/** What the names of the temporary files start with: the database's name up to its extension and "$". */
+std::string tempStemOf(const std::string& target)
+{
     return target.substr(0, target.rfind('.')) + "$";
+}
+
+std::string backupOf(const std::string& target)
+{
+    return target + ".bak";
+}
+
+/** The files of a folder whose names start with the stem's. */
+std::vector<std::string> filesStartingWith(const fs::path& stem)
+{
+    std::vector<std::string> found;
+    const std::string start = stem.filename().string();
+    std::error_code error;
+    fs::directory_iterator it(stem.has_parent_path() ? stem.parent_path() : fs::path("."), error);
+    if (error)
+        return found;
+    for (const fs::directory_entry& entry : it) {
+        if (entry.path().filename().string().compare(0, start.size(), start) == 0)
+            found.push_back(entry.path().string());
+    }
+    return found;
 }
 
 /** Why a data file could not be made or written: the file beside it in the way and its owner, or the system's error. */
@@ -146,15 +174,43 @@ std::string lowerAscii(std::string text)
     return text;
 }
 
+/** The makers' workbooks of a data folder, in the order of their numbers. */
+std::vector<MakerWorkbook> makerWorkbooksIn(const DataLocation& location)
+{
+    std::vector<MakerWorkbook> found;
+    std::error_code error;
+    fs::directory_iterator it(location.folder.empty() ? fs::path(".") : fs::path(location.folder), error);
+    if (error)
+        return found;
+    for (const fs::directory_entry& entry : it) {
+        if (!entry.is_regular_file(error))
+            continue;
+        const fs::path& path = entry.path();
+        if (lowerAscii(path.extension().string()) != ".xls")
+            continue;
+        const long number = makerNumberOf(path.stem().string(), location.prefix);
+        if (number > 0)
+            found.push_back({ path.string(), number });
+    }
+    std::sort(found.begin(), found.end(), [](const MakerWorkbook& a, const MakerWorkbook& b) {
+        return a.number != b.number ? a.number < b.number : a.path < b.path;
+    });
+    return found;
+}
+
 /**
  * One run of the rebuild, in its turn: the data folder's lock is held from
- * the start of the work until the run ends. The temporary database is closed
- * and deleted when the run ends without having replaced the old one.
+ * the start of the work until the run ends. Every path comes from the folder
+ * the run began with: the window answers while it waits, and the setting may
+ * change meanwhile. The temporary database is closed and deleted when the run
+ * ends without having replaced the old one.
  */
 class Rebuild {
 public:
-    Rebuild()
-        : m_target(referenceDatabasePath())
+    explicit Rebuild(DataLocation location)
+        : m_location(std::move(location))
+        , m_target(referenceDatabaseIn(m_location))
+        , m_stem(tempStemOf(m_target))
         , m_lock(fs::path(m_target).parent_path())
     {
     }
@@ -177,6 +233,7 @@ public:
     [[nodiscard]] const std::string& failure() const { return m_failure; }
     /** What the new database could not keep of the old one. */
     [[nodiscard]] const ReplacedFile& replaced() const { return m_kept; }
+    [[nodiscard]] const std::string& target() const { return m_target; }
 
 private:
     /** Waits for a rebuild or update of the folder running elsewhere to end; false when it does not. */
@@ -195,6 +252,7 @@ private:
     bool scanPass(const TableSpec& table, const std::string& sheet);
     bool scanWorkbook(const MakerWorkbook& workbook, const std::string& sheet, long& rows);
     bool writeSections();
+    /** Keeps the old database as the backup and puts the new one in its place in one rename. */
     bool replace();
 
     /** Notes why the rebuild stops and that the old database stays; the user is told once the turn is over. */
@@ -216,7 +274,10 @@ private:
             causeOf(m_references, m_temp)));
     }
 
-    std::string m_target;
+    const DataLocation m_location;
+    const std::string m_target;
+    /** What the names of this folder's temporary files start with. */
+    const std::string m_stem;
     FolderLock m_lock;
     std::string m_temp;
     bool m_made = false;
@@ -232,8 +293,9 @@ bool Rebuild::takeTurn()
 {
     const auto start = std::chrono::steady_clock::now();
     bool told = false;
+    FolderLock::Attempt attempt = FolderLock::Attempt::held;
     // A folder whose file system keeps no such locks is worked on all the same: each run writes a file of its own.
-    while (m_lock.tryTake() == FolderLock::Attempt::held) {
+    while ((attempt = m_lock.tryTake()) == FolderLock::Attempt::held) {
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= kGiveUpAfter)
             return fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
@@ -245,7 +307,9 @@ bool Rebuild::takeTurn()
         services().pump->serve();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    removeLeftovers();
+    // Without the lock a live run's file cannot be told from a crashed one's: leftovers wait for a run that has it.
+    if (attempt == FolderLock::Attempt::taken)
+        removeLeftovers();
     return true;
 }
 
@@ -260,7 +324,7 @@ void Rebuild::removeLeftovers() const
 {
     // In its turn no other run writes: a temporary file there is a crashed run's. A colleague's in a sticky
     // folder stays, and is in nobody's way.
-    for (const std::string& file : referenceDatabaseTempFiles()) {
+    for (const std::string& file : filesStartingWith(m_stem)) {
         std::error_code ignored;
         fs::remove(file, ignored);
     }
@@ -275,7 +339,7 @@ bool Rebuild::run()
 bool Rebuild::rebuildAll()
 {
     ICalcLog& log = *services().log;
-    m_workbooks = findMakerWorkbooks();
+    m_workbooks = makerWorkbooksIn(m_location);
     if (m_workbooks.empty())
         return fail(formatC(loadString(kNoWorkbooks).c_str(), m_target.c_str()));
 
@@ -336,14 +400,11 @@ bool Rebuild::finish()
 
 bool Rebuild::createFile()
 {
-    const std::string stem = tempStem();
     for (int attempt = 0; attempt < 100 && !m_made; ++attempt) {
-        m_temp = stem + "." + randomNameLetters() + ".mdb";
-        std::error_code error;
-        const bool taken = fs::exists(fs::symlink_status(m_temp, error));
+        m_temp = m_stem + "." + randomNameLetters() + ".mdb";
         m_made = m_references.Create(m_temp, {}) != 0;
-        // A name somebody has chosen already is never used nor removed: another is drawn.
-        if (!m_made && !taken)
+        // A name somebody has taken, even since a look a moment ago, is never used nor removed: another is drawn.
+        if (!m_made && m_references.systemError() != EEXIST)
             return fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), causeOf(m_references, m_temp)));
     }
     if (!m_made)
@@ -437,7 +498,7 @@ bool Rebuild::scanWorkbook(const MakerWorkbook& workbook, const std::string& she
 {
     CData data;
     // A workbook that cannot be read would drop the maker from the references: stop instead.
-    if (!data.Open(workbook.path, dataLocation().driver)) {
+    if (!data.Open(workbook.path, m_location.driver)) {
         data.Close();
         return fail(openFailureText(data, workbook.path));
     }
@@ -537,24 +598,26 @@ bool Rebuild::writeSections()
 
 bool Rebuild::replace()
 {
-    const std::string backup = referenceDatabaseBackupPath();
+    // The old database stays where it is until the new one takes its place: a colleague reading it always finds
+    // one, and a run cut short between the two steps leaves it whole, with its group and mode.
+    const std::string backup = backupOf(m_target);
+    // A colleague's database in a sticky folder may be replaced by its owner alone: nothing is touched then.
+    if (stickyRuleOwner(m_target))
+        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(),
+            renameCause(EPERM, m_temp, m_target).c_str()));
     std::error_code error;
-    const bool hadTarget = fs::exists(m_target, error);
-    if (hadTarget) {
-        fs::remove(backup, error);
-        if (std::rename(m_target.c_str(), backup.c_str()) != 0) {
-            const int cause = errno;
-            return fail(formatC(loadString(kDatabaseNotRenamed).c_str(), m_target.c_str(), backup.c_str(),
-                renameCause(cause, m_target, backup).c_str()));
-        }
+    if (fs::exists(fs::symlink_status(m_target, error))) {
+        const KeptBackup kept = keepBackupOf(m_target, backup, m_stem);
+        if (kept.error != 0)
+            return fail(formatC(loadString(kBackupNotKept).c_str(), m_target.c_str(), backup.c_str(),
+                renameCause(kept.error, m_target, backup).c_str()));
+        if (kept.linkRefused != 0)
+            services().log->addLine(formatC(loadString(kBackupCopied).c_str(), backup.c_str()));
     }
     if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int cause = errno;
-        const std::string reason = renameCause(cause, m_temp, m_target);
-        // Put the old database back where the program looks for it.
-        if (hadTarget)
-            (void)std::rename(backup.c_str(), m_target.c_str());
-        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(), reason.c_str()));
+        return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(),
+            renameCause(cause, m_temp, m_target).c_str()));
     }
     m_replaced = true;
     return true;
@@ -567,17 +630,19 @@ bool inTurn(const std::function<bool(Rebuild&)>& work)
     std::string failure;
     ReplacedFile replaced;
     bool done = false;
+    std::string target;
     {
-        Rebuild rebuild;
+        Rebuild rebuild(dataLocation());
         done = work(rebuild);
         failure = rebuild.failure();
         replaced = rebuild.replaced();
+        target = rebuild.target();
     }
     // A colleague waiting for the turn does not wait for this user to read the message.
     if (!done)
         services().messageBox->show(failure, MessageIcon::Error, MessageButtons::Ok);
     else
-        warnAboutReplacedFile(referenceDatabasePath(), replaced);
+        warnAboutReplacedFile(target, replaced);
     return done;
 }
 
@@ -585,52 +650,22 @@ bool inTurn(const std::function<bool(Rebuild&)>& work)
 
 std::vector<MakerWorkbook> findMakerWorkbooks()
 {
-    std::vector<MakerWorkbook> found;
-    const DataLocation location = dataLocation();
-    std::error_code error;
-    fs::directory_iterator it(location.folder.empty() ? fs::path(".") : fs::path(location.folder), error);
-    if (error)
-        return found;
-    for (const fs::directory_entry& entry : it) {
-        if (!entry.is_regular_file(error))
-            continue;
-        const fs::path& path = entry.path();
-        if (lowerAscii(path.extension().string()) != ".xls")
-            continue;
-        const long number = makerNumberOf(path.stem().string(), location.prefix);
-        if (number > 0)
-            found.push_back({ path.string(), number });
-    }
-    std::sort(found.begin(), found.end(), [](const MakerWorkbook& a, const MakerWorkbook& b) {
-        return a.number != b.number ? a.number < b.number : a.path < b.path;
-    });
-    return found;
+    return makerWorkbooksIn(dataLocation());
 }
 
 std::string referenceDatabasePath()
 {
-    return dataFolderWithPrefix() + loadString(kFileOdkazy);
+    return referenceDatabaseIn(dataLocation());
 }
 
 std::vector<std::string> referenceDatabaseTempFiles()
 {
-    std::vector<std::string> found;
-    const fs::path stem = tempStem();
-    const std::string start = stem.filename().string();
-    std::error_code error;
-    fs::directory_iterator it(stem.has_parent_path() ? stem.parent_path() : fs::path("."), error);
-    if (error)
-        return found;
-    for (const fs::directory_entry& entry : it) {
-        if (entry.path().filename().string().compare(0, start.size(), start) == 0)
-            found.push_back(entry.path().string());
-    }
-    return found;
+    return filesStartingWith(tempStemOf(referenceDatabasePath()));
 }
 
 std::string referenceDatabaseBackupPath()
 {
-    return referenceDatabasePath() + ".bak";
+    return backupOf(referenceDatabasePath());
 }
 
 bool rebuildReferenceDatabase()

@@ -23,9 +23,10 @@ struct MakerWorkbook {
 [[nodiscard]] std::string referenceDatabasePath();
 /**
  * The temporary files of rebuilds that stand in the data folder: each run
- * writes a file of its own, ".../ZEV-Odkazy$.<letters>.mdb", and removes it
- * when it ends; one left by a run that crashed the next run removes, where
- * the folder lets it.
+ * writes a file of its own, ".../ZEV-Odkazy$.<letters>.mdb" (and the new
+ * backup as ".bak" before it takes its name), and removes it when it ends;
+ * one left by a run that crashed the next run that takes the folder's turn
+ * removes, where the folder lets it.
  */
 [[nodiscard]] std::vector<std::string> referenceDatabaseTempFiles();
 /** Where the previous database is kept: ".../ZEV-Odkazy.mdb.bak". */
@@ -35,8 +36,10 @@ struct MakerWorkbook {
  * Rebuilds the reference database from the makers' workbooks: which groups,
  * subgroups and sections of luminaires and lamps each maker holds, with the
  * sections' names. The new database is written whole into a temporary file
- * of this run's own, which then replaces the old one, taking its group and
- * mode; the old one is kept as the backup. Rebuilds and updates of one data
+ * of this run's own, which then replaces the old one in one rename, taking
+ * its group and mode, so that the database is never missing; the old one is
+ * kept as the backup. The run works on the data folder it began with, even
+ * when the setting changes while it waits. Rebuilds and updates of one data
  * folder take turns, in this program and among programs: one waits for the
  * other to end, and the log names who holds it up when that takes long.
  * Progress goes to the calculation log. Any failure (no workbook, a workbook

@@ -21,10 +21,15 @@ void setDataLocation(const DataLocation& location)
 
 std::string dataFolderWithPrefix()
 {
-    std::string folder = appFolders().PathData;
+    return dataFolderWithPrefix(dataLocation());
+}
+
+std::string dataFolderWithPrefix(const DataLocation& location)
+{
+    std::string folder = location.folder;
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder.push_back('/');
-    return folder + appFolders().dataPrefix;
+    return folder + location.prefix;
 }
 
 std::string makerWorkbookPath(long databaseNumber)

@@ -24,6 +24,8 @@ void setDataLocation(const DataLocation& location);
 
 /** Returns the data folder (ending in a separator when not empty) followed by the prefix: "/data/ZEV-". */
 [[nodiscard]] std::string dataFolderWithPrefix();
+/** The same of a given location: for work that keeps the folder it began with while the setting changes. */
+[[nodiscard]] std::string dataFolderWithPrefix(const DataLocation& location);
 
 /** Returns the workbook of a maker's database number, "%s%04ld.xls": database 15 is ".../ZEV-0015.xls". */
 [[nodiscard]] std::string makerWorkbookPath(long databaseNumber);

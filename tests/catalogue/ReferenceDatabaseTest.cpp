@@ -1,11 +1,13 @@
 // The rebuild of the reference database of makers, on a copy of the shipped
 // data folder and on small workbooks made here.
 
+#include "FileCallHooks.h"
 #include "catalogue/ReferenceDatabase.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
 #include "platform/FolderLock.h"
+#include "platform/Services.h"
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
@@ -20,16 +22,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <regex>
 #include <thread>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -445,6 +450,169 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
     }
 }
 
+/** Every file of the folder with its bytes. */
+std::map<std::string, std::vector<std::uint8_t>> filesOf(const fs::path& folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = readWholeFile(entry.path());
+    return files;
+}
+
+/** The window answering while a run waits its turn: the user switches the data folder in the settings. */
+class SwitchingWindow final : public IMessagePump {
+public:
+    explicit SwitchingWindow(DataLocation to)
+        : m_to(std::move(to))
+    {
+    }
+    void pump() override
+    {
+        if (!switched)
+            setDataLocation(m_to);
+        switched = true;
+    }
+    bool switched = false;
+
+private:
+    DataLocation m_to;
+};
+
+TEST_F(ReferenceDatabase, ARunWaitingItsTurnKeepsTheFolderItBeganWithWhileTheSettingChanges)
+{
+    // Another data folder with a maker, a reference database and a backup of its own.
+    TempFolder other;
+    ASSERT_TRUE(writeMakerSeven(other.file("ZEV-0007.xls"), 34));
+    fs::copy_file(target(), other.file("ZEV-Odkazy.mdb"));
+    std::ofstream(other.file("ZEV-Odkazy.mdb.bak")) << "the other folder's backup";
+    const auto othersFiles = filesOf(other.path());
+    const DataLocation team { m_folder.path().string(), "ZEV-", "Excel 8.0" };
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } cases[] = {
+        { "rebuild", [] { return rebuildReferenceDatabase(); } },
+        { "update after an import",
+            [this] { return updateReferenceDatabase({ m_folder.file("ZEV-1001.xls"), 1001 }); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDataLocation(team);
+        const std::vector<std::uint8_t> before = readWholeFile(target());
+        m_services.log.calls.clear();
+        SwitchingWindow window(DataLocation { other.path().string(), "ZEV-", "Excel 8.0" });
+        const ScopedServices answering(Services { nullptr, nullptr, nullptr, &window, nullptr, nullptr });
+        test::ChildWork holder([&] {
+            FolderLock lock(m_folder.path());
+            if (lock.tryTake() != FolderLock::Attempt::taken)
+                return std::string("not taken");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            return std::string("held");
+        });
+        bool held = false;
+        for (int tries = 0; tries < 500 && !held; ++tries) {
+            held = folderLockHolder(m_folder.path()).has_value();
+            if (!held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(held) << holder.answer();
+
+        EXPECT_TRUE(c.run());
+
+        EXPECT_EQ(holder.answer(), "held");
+        ASSERT_TRUE(window.switched) << "the window answered while the run waited";
+        setDataLocation(team);
+        EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+            (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+        ASSERT_TRUE(fs::exists(referenceDatabaseBackupPath())) << "the team's old database is the team's backup";
+        EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), before);
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        EXPECT_EQ(filesOf(other.path()), othersFiles) << "the other folder untouched";
+        EXPECT_FALSE(logHas(m_services.log, "ZEV-0007.xls"));
+        EXPECT_TRUE(m_services.messageBox.shown.empty());
+        ASSERT_FALSE(m_services.log.calls.empty());
+        EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
+    }
+}
+
+TEST_F(ReferenceDatabase, AColleagueReadingFindsAWholeDatabaseAtEveryReadWhileItIsRebuilt)
+{
+    constexpr int kRebuilds = 60;
+    const std::string database = target();
+    std::atomic<bool> stop { false };
+    std::atomic<long> reads { 0 };
+    std::atomic<long> missed { 0 };
+    // As fast as it can, as a colleague's program opening the database now and then is bound to meet any gap.
+    std::thread colleague([&] {
+        static constexpr char kHeader[16] = "SQLite format 3";
+        while (!stop) {
+            char header[16] {};
+            const int fd = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::pread(fd, header, sizeof header, 0) != 16 || std::memcmp(header, kHeader, 16) != 0)
+                ++missed;
+            if (fd >= 0)
+                ::close(fd);
+            ++reads;
+        }
+    });
+    int done = 0;
+    for (int round = 0; round < kRebuilds; ++round)
+        done += rebuildReferenceDatabase() ? 1 : 0;
+    stop = true;
+    colleague.join();
+
+    EXPECT_EQ(done, kRebuilds);
+    EXPECT_EQ(missed, 0) << "in " << reads << " reads";
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
+TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnotherRun)
+{
+    const struct {
+        const char* name;
+        int lockError;
+        bool removed;
+    } cases[] = {
+        { "the turn taken: a crashed run's leftover", 0, true },
+        { "a file system that keeps no locks: maybe a live run's file", ENOLCK, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string others = m_folder.file("ZEV-Odkazy$.k3p9x2ma.mdb");
+        std::ofstream(others) << "another run's";
+        const ScopedFileCallHooks hooks({ {}, {}, c.lockError });
+
+        EXPECT_TRUE(rebuildReferenceDatabase());
+
+        EXPECT_EQ(!fs::exists(others), c.removed);
+        EXPECT_TRUE(m_services.messageBox.shown.empty());
+        fs::remove(others);
+    }
+}
+
+TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDrawn)
+{
+    std::string taken;
+    // Another run makes its file under the very name between this run's choice and its create.
+    const ScopedFileCallHooks hooks({ [&taken](const char* path) {
+                                         const std::string name = fs::path(path).filename().string();
+                                         if (taken.empty() && name.starts_with("ZEV-Odkazy$.") && name.ends_with(".mdb")) {
+                                             taken = path;
+                                             std::ofstream(taken) << "another run's";
+                                         }
+                                     },
+        {}, 0 });
+
+    EXPECT_TRUE(rebuildReferenceDatabase());
+
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(readWholeText(taken), "another run's");
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
 /** The message with the letters that make a temporary file's name its own replaced by "*". */
 std::string withoutTheTemporaryName(const std::string& text)
 {
@@ -589,7 +757,10 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
               "nebo vlastník složky. Databázi odkazů teď může obnovit tento uživatel; aby to mohl kdokoli z týmu, "
               "odeberte složce příznak sticky (chmod -t).";
     };
-    const auto notRenamed = "failed|Databázi odkazů \"" + target() + "\" nelze přejmenovat na \"" + backup + "\".\n";
+    const auto notReplaced = "failed|Dočasný soubor \"" + m_folder.file("ZEV-Odkazy$.*.mdb") + "\" nelze přejmenovat na \""
+        + target() + "\".\n";
+    const auto backupNotKept
+        = "failed|Zálohu databáze odkazů \"" + target() + "\" nelze uložit jako \"" + backup + "\".\n";
     const struct {
         const char* name;
         mode_t folderMode;
@@ -601,9 +772,9 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
             "failed|Nemohl jsem vytvořit dočasný soubor\n\"" + m_folder.file("ZEV-Odkazy$.*.mdb")
                 + "\",\nproto nemohu pokračovat.\nChybí oprávnění k zápisu do složky." + kept },
         { "a colleague's database in a sticky folder", 01777, m_team->second.uid, false,
-            notRenamed + stickyRule(target()) + kept },
+            notReplaced + stickyRule(target()) + kept },
         { "a colleague's backup in a sticky folder", 01777, m_team->first.uid, true,
-            notRenamed + stickyRule(backup) + kept },
+            backupNotKept + stickyRule(backup) + kept },
     };
     for (const bool update : { false, true }) {
         for (const auto& c : cases) {
@@ -622,6 +793,68 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
             EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
         }
     }
+}
+
+TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWithTheTeamsGroupAndMode)
+{
+    // Without the set-group bit a database made anew would take the member's own group.
+    share(0775, m_team->second.uid, 0664);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const std::string database = target();
+
+    EXPECT_EQ(test::ChildWork(
+                  [&] {
+                      // The run ends there and then, as its new database is about to take the old one's name.
+                      const ScopedFileCallHooks killed(
+                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0 });
+                      return std::string(rebuildReferenceDatabase() ? "done" : "failed");
+                  },
+                  m_team->first)
+                  .answer(),
+        "");
+
+    ASSERT_TRUE(fs::exists(target())) << "the database is there after the run was killed";
+    EXPECT_EQ(readWholeFile(target()), old);
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    const struct stat rebuilt = statusOf(target());
+    EXPECT_EQ(rebuilt.st_gid, m_team->group);
+    EXPECT_EQ(rebuilt.st_mode & 07777, 0664u);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {}) << "the killed run's file removed";
+}
+
+TEST_F(SharedReferenceDatabase, WhereNoHardLinkMayBeMadeTheBackupIsACopyAndTheLogSaysSo)
+{
+    std::string protectedLinks;
+    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
+    if (protectedLinks != "1")
+        GTEST_SKIP() << "the system lets anyone link another user's file";
+    // A colleague's database the member may replace but not write: the system lets the member link it not.
+    share(0775, m_team->second.uid, 0644);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+
+    EXPECT_EQ(test::ChildWork(
+                  [&] {
+                      m_services.log.calls.clear();
+                      std::string said = rebuildReferenceDatabase() ? "done" : "failed";
+                      for (const std::string& call : m_services.log.calls) {
+                          if (call.find(".bak") != std::string::npos)
+                              said += "|" + call;
+                      }
+                      return said;
+                  },
+                  m_team->first)
+                  .answer(),
+        "done|line:Záloha \"" + referenceDatabaseBackupPath()
+            + "\" je kopií databáze odkazů: pevný odkaz na databázi v této složce vytvořit nelze.");
+
+    EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), old);
+    const struct stat backup = statusOf(referenceDatabaseBackupPath());
+    EXPECT_EQ(backup.st_gid, m_team->group);
+    EXPECT_EQ(backup.st_mode & 07777, 0644u);
+    const struct stat rebuilt = statusOf(target());
+    EXPECT_EQ(rebuilt.st_gid, m_team->group);
+    EXPECT_EQ(rebuilt.st_mode & 07777, 0644u);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

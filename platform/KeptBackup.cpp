@@ -1,0 +1,117 @@
+#include "platform/KeptBackup.h"
+
+#include "platform/FileIo.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kzev {
+
+namespace {
+
+/** A link refused by the file system or by the rule that guards other users' files; a copy may still be made. */
+bool linkNotPossible(int error)
+{
+    return error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+/** Whether both names stand for one file (hard links of it). */
+bool sameFile(const std::string& one, const std::filesystem::path& other)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+/** Writes all bytes to the descriptor; the system's error, or 0. */
+int writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+/** Copies the file into a new file at `made`, which nothing may stand at; the system's error, or 0. */
+int copyInto(const std::filesystem::path& file, const std::string& made)
+{
+    try {
+        const ReadableFile from(file, ReadableFile::Links::refuse);
+        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        int error = 0;
+        std::array<char, 65536> buffer {};
+        while (error == 0) {
+            const ssize_t got = ::read(from.fd(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                error = got < 0 ? errno : 0;
+                break;
+            }
+            error = writeAll(fd, buffer.data(), static_cast<std::size_t>(got));
+        }
+        if (error == 0) {
+            try {
+                (void)keepGroupAndModeOf(file, fd);
+            } catch (const FileError& refused) {
+                error = refused.error() != 0 ? refused.error() : EPERM;
+            }
+        }
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            ::unlink(made.c_str());
+        return error;
+    } catch (const FileError& unreadable) {
+        return unreadable.error() != 0 ? unreadable.error() : EIO;
+    }
+}
+
+} // namespace
+
+KeptBackup keepBackupOf(
+    const std::filesystem::path& file, const std::filesystem::path& backup, const std::string& scratchStem)
+{
+    KeptBackup kept;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string scratch = scratchStem + "." + randomNameLetters() + ".bak";
+        int error = ::link(file.c_str(), scratch.c_str()) == 0 ? 0 : errno;
+        if (linkNotPossible(error)) {
+            kept.linkRefused = error;
+            error = copyInto(file, scratch);
+        }
+        // A name somebody has taken is neither used nor removed: another is drawn.
+        if (error == EEXIST)
+            continue;
+        if (error == 0 && std::rename(scratch.c_str(), backup.c_str()) != 0) {
+            error = errno;
+            ::unlink(scratch.c_str());
+        } else if (error == 0 && sameFile(scratch, backup)) {
+            // The backup was this very file already (a run cut short had linked it): the rename did nothing.
+            ::unlink(scratch.c_str());
+        }
+        kept.error = error;
+        return kept;
+    }
+    kept.error = EEXIST;
+    return kept;
+}
+
+} // namespace kzev

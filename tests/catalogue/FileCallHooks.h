@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace kzev::test {
+
+/**
+ * Steps a test takes inside the file calls of the program's own code (the
+ * test program stands in for the system's open, rename and flock): another
+ * run taking a name at the last moment, a run killed between two calls, a
+ * file system that keeps no locks. Installed for the lifetime of the object,
+ * in this process and the children it starts meanwhile.
+ */
+struct FileCallHooks {
+    /** Called before a file is created exclusively (O_CREAT with O_EXCL), with its name. */
+    std::function<void(const char* path)> beforeExclusiveCreate;
+    /** Called before a rename, with both names. */
+    std::function<void(const char* from, const char* to)> beforeRename;
+    /** When not 0, every flock fails with this error. */
+    int lockError = 0;
+};
+
+class ScopedFileCallHooks {
+public:
+    explicit ScopedFileCallHooks(FileCallHooks hooks);
+    ~ScopedFileCallHooks();
+    ScopedFileCallHooks(const ScopedFileCallHooks&) = delete;
+    ScopedFileCallHooks& operator=(const ScopedFileCallHooks&) = delete;
+};
+
+} // namespace kzev::test
