@@ -400,9 +400,11 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
     const std::optional<test::Team> team = test::localTeam();
     const std::optional<test::LocalUser> holder = team ? std::optional(team->second) : std::nullopt;
     const std::string holderName = team ? team->second.name : loginName(::geteuid());
-    // Anyone who may read the folder may take its turn.
-    fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-            | fs::perms::others_read | fs::perms::others_exec);
+    // The team's folder: any member may take its turn.
+    if (team) {
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+    }
     const struct {
         const char* name;
         int seconds;
