@@ -221,6 +221,27 @@ struct ColumnDeclaration {
     int type;
 };
 
+/**
+ * The system's error behind SQLite's last failure on the connection, 0 when
+ * none is: SQLite's "disk I/O error" says where, the system's error why, and
+ * a full disk is no error of the system's to SQLite.
+ */
+int systemCauseOf(sqlite3* db)
+{
+    if (!db)
+        return 0;
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_FULL)
+        return ENOSPC;
+    // Any other failure's system error is an older one's.
+    if (code != SQLITE_IOERR && code != SQLITE_CANTOPEN)
+        return 0;
+    int cause = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK || cause == 0)
+        cause = sqlite3_system_errno(db);
+    return cause;
+}
+
 } // namespace
 
 struct CData::Impl {
@@ -366,7 +387,7 @@ struct CData::Impl {
         if (execSql(db, sql, reason))
             return true;
         failAs(sqlite3_errcode(db) == SQLITE_BUSY ? kzev::DataFailure::busy : kzev::DataFailure::other,
-            std::move(reason));
+            std::move(reason), {}, systemCauseOf(db));
         blameFiles(file, !readOnly);
         return false;
     }
@@ -402,13 +423,7 @@ struct CData::Impl {
         const kzev::DataFailure kind = failure;
         std::string about = failureFile;
         std::string reason = "the writes were not kept: " + error;
-        // SQLite's "disk I/O error" says where, the system's error why (a file grown beyond its limit).
-        int cause = 0;
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK || cause == 0)
-            cause = sqlite3_system_errno(db);
-        // A full disk is no error of the system's to SQLite.
-        if (cause == 0 && sqlite3_errcode(db) == SQLITE_FULL)
-            cause = ENOSPC;
+        const int cause = systemCauseOf(db);
         if (cause != 0)
             reason += std::string(" (") + std::strerror(cause) + ")";
         undo();
@@ -983,9 +998,7 @@ int CData::Create(const std::string& file, const std::string&)
         // Writing the header makes the file a database at once, even while it holds no table.
         || !d.exec("PRAGMA application_id = 1263945046")) {
         // The system's error says why (a folder the user may not write, a full disk), SQLite's only where.
-        int cause = d.db ? sqlite3_system_errno(d.db) : ENOMEM;
-        if (cause == 0 && d.db && sqlite3_errcode(d.db) == SQLITE_FULL)
-            cause = ENOSPC;
+        const int cause = d.db ? systemCauseOf(d.db) : ENOMEM;
         d.failSql("cannot create " + file);
         if (d.failure == kzev::DataFailure::other && cause != 0)
             d.failAs(kzev::DataFailure::cannotOpen, d.error, {}, cause);

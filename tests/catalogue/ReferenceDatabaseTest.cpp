@@ -460,27 +460,41 @@ TEST_F(ReferenceDatabase, AFullDiskIsNamedAndTheOldDatabaseStays)
         GTEST_SKIP() << "only the superuser can mount a small disk";
     const fs::path folder = m_folder.path() / "disk";
     fs::create_directory(folder);
-    const test::SmallDisk disk(folder, "256k");
-    if (!disk.mounted() && disk.error() == EPERM)
-        GTEST_SKIP() << "no right to mount a small disk here";
-    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
-    for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
-        fs::copy_file(m_folder.path() / name, folder / name);
-    ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
-    disk.fill();
-    const std::string database = referenceDatabasePath();
-    const std::vector<std::uint8_t> old = readWholeFile(database);
+    const std::string temporary = (folder / "ZEV-Odkazy$.*.mdb").string();
+    const struct {
+        const char* name;
+        int pagesLeft;
+        std::string failure;
+    } cases[] = {
+        { "no room for the temporary file", 0,
+            "Nemohl jsem vytvořit dočasný soubor\n\"" + temporary + "\",\nproto nemohu pokračovat." },
+        { "room for the temporary file, none for its tables", 2,
+            "Nemohl jsem vytvořit tabulku \"Luminaires\"\nv dočasném souboru\n\"" + temporary
+                + "\",\nproto nemohu pokračovat." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services.messageBox.shown.clear();
+        const test::SmallDisk disk(folder, "256k");
+        if (!disk.mounted() && disk.error() == EPERM)
+            GTEST_SKIP() << "no right to mount a small disk here";
+        ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+        for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
+            fs::copy_file(m_folder.path() / name, folder / name);
+        ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+        disk.fill(c.pagesLeft);
+        const std::string database = referenceDatabasePath();
+        const std::vector<std::uint8_t> old = readWholeFile(database);
 
-    EXPECT_FALSE(rebuildReferenceDatabase());
+        EXPECT_FALSE(rebuildReferenceDatabase());
 
-    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
-    EXPECT_EQ(withoutTheTemporaryName(m_services.messageBox.shown[0].text),
-        "Nemohl jsem vytvořit dočasný soubor\n\"" + (folder / "ZEV-Odkazy$.*.mdb").string()
-            + "\",\nproto nemohu pokračovat.\nNa disku není dost volného místa.\n\nDatabáze odkazů nebyla obnovena, "
-              "původní soubor \""
-            + database + "\" zůstal beze změny.");
-    EXPECT_EQ(readWholeFile(database), old);
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+        EXPECT_EQ(withoutTheTemporaryName(m_services.messageBox.shown[0].text),
+            c.failure + "\nNa disku není dost volného místa.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+                + database + "\" zůstal beze změny.");
+        EXPECT_EQ(readWholeFile(database), old);
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    }
 }
 
 /** A data folder the team shares: two members and a user outside the team run rebuilds in it. */
