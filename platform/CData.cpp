@@ -992,9 +992,15 @@ int CData::Create(const std::string& file, const std::string&)
         return d.failAs(kzev::DataFailure::cannotOpen, "cannot create " + file + ": " + std::strerror(cause), {}, cause),
                0;
     }
-    ::close(made);
-    if (sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
-        || !registerFunctions(d.db)
+    struct stat madeStatus {};
+    const bool examined = ::fstat(made, &madeStatus) == 0;
+    int opened = SQLITE_CANTOPEN;
+    {
+        // SQLite opens it again by name: whatever was put there since is not the file made here.
+        const kzev::datalib::OnlyTheFileMade onlyThis(file, made);
+        opened = sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    }
+    if (opened != SQLITE_OK || !registerFunctions(d.db)
         // Writing the header makes the file a database at once, even while it holds no table.
         || !d.exec("PRAGMA application_id = 1263945046")) {
         // The system's error says why (a folder the user may not write, a full disk), SQLite's only where.
@@ -1003,9 +1009,17 @@ int CData::Create(const std::string& file, const std::string&)
         if (d.failure == kzev::DataFailure::other && cause != 0)
             d.failAs(kzev::DataFailure::cannotOpen, d.error, {}, cause);
         d.closeFile();
-        std::remove(file.c_str());
+        // Only the file made here is removed, never one put in its place; it is still open, so its inode is
+        // no other file's.
+        struct stat named {};
+        if (examined && ::lstat(file.c_str(), &named) == 0 && named.st_dev == madeStatus.st_dev
+            && named.st_ino == madeStatus.st_ino)
+            ::unlink(file.c_str());
+        ::close(made);
         return 0;
     }
+    // Closed only now SQLite holds no lock of the file: closing a descriptor of it drops every one of the process.
+    ::close(made);
     d.file = file;
     d.workbook = isWorkbookName(file);
     return 1;
