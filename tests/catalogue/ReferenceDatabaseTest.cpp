@@ -9,6 +9,7 @@
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
+#include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
 #include "support/TeamUsers.h"
 #include "support/WorkbookFixture.h"
@@ -577,6 +578,23 @@ TEST_F(SharedReferenceDatabase, ARebuildOrAnUpdateByAMemberKeepsTheTeamsGroupAnd
         "done|Soubor " + target() + " je uložen, ale nemá už skupinu " + (team ? team->gr_name : "?")
             + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
     EXPECT_EQ(statusOf(target()).st_gid, m_team->outsider.gid);
+}
+
+TEST_F(SharedReferenceDatabase, OneWhoMayOnlyReadTheFolderHoldsNoMembersUpdateOrRebuildUp)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    // One outside the team, holding every lock it can take on all of the folder it may open.
+    test::ReaderLocks outsider({ { "folder", m_folder.path() }, { "database", target() },
+                                   { "lock file", m_folder.path() / ".kzev.lock" } },
+        m_team->outsider);
+    ASSERT_TRUE(outsider.holding());
+
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+
+    EXPECT_EQ(outsider.release(),
+        "|folder: flock-ex ofd-rd posix-rd|database: flock-ex ofd-rd posix-rd|lock file: not opened");
 }
 
 TEST_F(SharedReferenceDatabase, AColleaguesLeftoverTemporaryFileInAStickyFolderIsInNobodysWay)
