@@ -110,13 +110,18 @@ int openLockFile(const std::filesystem::path& folder, int& error)
     // Made or removed by another between the two steps: a few tries settle it.
     for (int tries = 0; error == 0 && fd < 0 && tries < 5; ++tries) {
         fd = openExisting(dir, folderStatus);
-        if (fd < 0 && errno == ENOENT)
-            fd = makeLockFile(dir, folderStatus);
-        if (fd < 0 && errno != ENOENT && errno != EEXIST)
+        if (fd >= 0)
+            break;
+        if (errno != ENOENT) {
+            error = errno;
+            break;
+        }
+        fd = makeLockFile(dir, folderStatus);
+        if (fd < 0 && errno != EEXIST)
             error = errno;
     }
     if (fd < 0 && error == 0)
-        error = EEXIST;
+        error = EAGAIN;
     ::close(dir);
     return fd;
 }
