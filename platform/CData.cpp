@@ -1018,7 +1018,7 @@ int CData::Create(const std::string& file, const std::string&)
         ::close(made);
         return 0;
     }
-    // Closed only now SQLite holds no lock of the file: closing a descriptor of it drops every one of the process.
+    // Closed only now, while SQLite holds no lock of the file: closing any descriptor of it drops them all.
     ::close(made);
     d.file = file;
     d.workbook = isWorkbookName(file);

@@ -469,6 +469,7 @@ TEST_F(ReferenceDatabase, AFullDiskIsNamedAndTheOldDatabaseStays)
     } cases[] = {
         { "no room for the temporary file", 0,
             "Nemohl jsem vytvořit dočasný soubor\n\"" + temporary + "\",\nproto nemohu pokračovat." },
+        // Two pages take the new file's header and the journal that writes it, not a journal of a table as well.
         { "room for the temporary file, none for its tables", 2,
             "Nemohl jsem vytvořit tabulku \"Luminaires\"\nv dočasném souboru\n\"" + temporary
                 + "\",\nproto nemohu pokračovat." },
