@@ -984,11 +984,14 @@ int CData::Create(const std::string& file, const std::string&)
     auto& d = *m_impl;
     // Made here, never over whatever stands there (a link, a file somebody put in its place); a refusal then
     // has the system's own cause, which SQLite's open, trying again to read, would hide.
+    const auto nameTaken = [&] {
+        return d.failAs(kzev::DataFailure::other, "the file exists already: " + file, {}, EEXIST);
+    };
     const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (made < 0) {
         const int cause = errno;
         if (cause == EEXIST)
-            return d.failAs(kzev::DataFailure::other, "the file exists already: " + file, {}, cause), 0;
+            return nameTaken(), 0;
         return d.failAs(kzev::DataFailure::cannotOpen, "cannot create " + file + ": " + std::strerror(cause), {}, cause),
                0;
     }
@@ -1015,6 +1018,8 @@ int CData::Create(const std::string& file, const std::string&)
         if (examined && ::lstat(file.c_str(), &named) == 0 && named.st_dev == madeStatus.st_dev
             && named.st_ino == madeStatus.st_ino)
             ::unlink(file.c_str());
+        else if (opened != SQLITE_OK)
+            nameTaken(); // by a link or a file put there since, which SQLite refused
         ::close(made);
         return 0;
     }

@@ -151,7 +151,8 @@ FolderLock::~FolderLock()
 FolderLock::Attempt FolderLock::tryTake()
 {
     m_error = 0;
-    // A lock file removed while it was waited for is made again; a bound keeps a folder changing all the time from holding us.
+    // A lock file removed while it was waited for is made again; a bound keeps a folder changing all the time
+    // from holding us.
     for (int tries = 0; tries < 5; ++tries) {
         if (m_fd < 0) {
             m_fd = openLockFile(m_folder, m_error);

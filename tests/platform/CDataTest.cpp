@@ -545,6 +545,7 @@ TEST_F(CDataFixture, AFileMadeIsTheOnlyOneWrittenNeverOnePutAtItsNameBeforeSqlit
             });
             CData data;
             EXPECT_EQ(data.Create(made, ""), 0);
+            EXPECT_EQ(data.systemError(), EEXIST) << "as a name taken already: " << data.lastError();
         }
         EXPECT_TRUE(fs::exists(fs::symlink_status(made))) << "what was put there stays";
         EXPECT_EQ(fs::file_size(planted), 0u) << "and is not written";
