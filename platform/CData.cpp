@@ -221,6 +221,27 @@ struct ColumnDeclaration {
     int type;
 };
 
+/**
+ * The system's error behind SQLite's last failure on the connection, 0 when
+ * none is: SQLite's "disk I/O error" says where, the system's error why, and
+ * a full disk is no error of the system's to SQLite.
+ */
+int systemCauseOf(sqlite3* db)
+{
+    if (!db)
+        return 0;
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (code == SQLITE_FULL)
+        return ENOSPC;
+    // Any other failure's system error is an older one's.
+    if (code != SQLITE_IOERR && code != SQLITE_CANTOPEN)
+        return 0;
+    int cause = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK || cause == 0)
+        cause = sqlite3_system_errno(db);
+    return cause;
+}
+
 } // namespace
 
 struct CData::Impl {
@@ -366,7 +387,7 @@ struct CData::Impl {
         if (execSql(db, sql, reason))
             return true;
         failAs(sqlite3_errcode(db) == SQLITE_BUSY ? kzev::DataFailure::busy : kzev::DataFailure::other,
-            std::move(reason));
+            std::move(reason), {}, systemCauseOf(db));
         blameFiles(file, !readOnly);
         return false;
     }
@@ -402,13 +423,7 @@ struct CData::Impl {
         const kzev::DataFailure kind = failure;
         std::string about = failureFile;
         std::string reason = "the writes were not kept: " + error;
-        // SQLite's "disk I/O error" says where, the system's error why (a file grown beyond its limit).
-        int cause = 0;
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK || cause == 0)
-            cause = sqlite3_system_errno(db);
-        // A full disk is no error of the system's to SQLite.
-        if (cause == 0 && sqlite3_errcode(db) == SQLITE_FULL)
-            cause = ENOSPC;
+        const int cause = systemCauseOf(db);
         if (cause != 0)
             reason += std::string(" (") + std::strerror(cause) + ")";
         undo();
@@ -969,30 +984,47 @@ int CData::Create(const std::string& file, const std::string&)
     auto& d = *m_impl;
     // Made here, never over whatever stands there (a link, a file somebody put in its place); a refusal then
     // has the system's own cause, which SQLite's open, trying again to read, would hide.
+    const auto nameTaken = [&] {
+        return d.failAs(kzev::DataFailure::other, "the file exists already: " + file, {}, EEXIST);
+    };
     const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (made < 0) {
         const int cause = errno;
         if (cause == EEXIST)
-            return d.failAs(kzev::DataFailure::other, "the file exists already: " + file, {}, cause), 0;
+            return nameTaken(), 0;
         return d.failAs(kzev::DataFailure::cannotOpen, "cannot create " + file + ": " + std::strerror(cause), {}, cause),
                0;
     }
-    ::close(made);
-    if (sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
-        || !registerFunctions(d.db)
+    struct stat madeStatus {};
+    const bool examined = ::fstat(made, &madeStatus) == 0;
+    int opened = SQLITE_CANTOPEN;
+    {
+        // SQLite opens it again by name: whatever was put there since is not the file made here.
+        const kzev::datalib::OnlyTheFileMade onlyThis(file, made);
+        opened = sqlite3_open_v2(file.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    }
+    if (opened != SQLITE_OK || !registerFunctions(d.db)
         // Writing the header makes the file a database at once, even while it holds no table.
         || !d.exec("PRAGMA application_id = 1263945046")) {
         // The system's error says why (a folder the user may not write, a full disk), SQLite's only where.
-        int cause = d.db ? sqlite3_system_errno(d.db) : ENOMEM;
-        if (cause == 0 && d.db && sqlite3_errcode(d.db) == SQLITE_FULL)
-            cause = ENOSPC;
+        const int cause = d.db ? systemCauseOf(d.db) : ENOMEM;
         d.failSql("cannot create " + file);
         if (d.failure == kzev::DataFailure::other && cause != 0)
             d.failAs(kzev::DataFailure::cannotOpen, d.error, {}, cause);
         d.closeFile();
-        std::remove(file.c_str());
+        // Only the file made here is removed, never one put in its place; it is still open, so its inode is
+        // no other file's.
+        struct stat named {};
+        if (examined && ::lstat(file.c_str(), &named) == 0 && named.st_dev == madeStatus.st_dev
+            && named.st_ino == madeStatus.st_ino)
+            ::unlink(file.c_str());
+        else if (opened != SQLITE_OK)
+            nameTaken(); // by a link or a file put there since, which SQLite refused
+        ::close(made);
         return 0;
     }
+    // Closed only now, while SQLite holds no lock of the file: closing any descriptor of it drops them all.
+    ::close(made);
     d.file = file;
     d.workbook = isWorkbookName(file);
     return 1;

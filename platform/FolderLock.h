@@ -8,9 +8,11 @@ namespace kzev {
 /**
  * The lock of a folder: one holder at a time, among programs and within one,
  * from a successful tryTake until the object ends or the holder's process
- * does (a crashed holder leaves nothing behind). It is the folder's own
- * lock, so anyone who may read the folder may take it, whoever made the
- * folder and whatever its sticky or set-group bits; no lock file is made.
+ * does (a crashed holder leaves nothing behind). Only those who may write the
+ * folder take turns: the lock is kept on the folder's lock file ".kzev.lock",
+ * which they alone may open, and only for writing (it has the folder's group;
+ * nobody may read it), so a user who may only read the folder can take no
+ * lock that holds them up.
  */
 class FolderLock {
 public:
@@ -18,7 +20,7 @@ public:
         taken,
         /** Another holder has it. */
         held,
-        /** The folder cannot be opened or its file system keeps no such locks (error() says why). */
+        /** The lock file cannot be opened or made, or its file system keeps no such locks (error() says why). */
         unavailable,
     };
 

@@ -96,6 +96,22 @@ bool companionAllowed(std::string_view path, std::string_view suffix, uid_t owne
 // The companion file SQLite was last refused in this thread, for the failure it leads to.
 thread_local std::optional<CompanionFile> t_refused;
 
+/** The file a database of this thread must be, by its name's last part and its device and inode. */
+struct MadeFile {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+thread_local std::optional<MadeFile> t_made;
+
+/** Whether the open file at the path is other than the one made, when one is. */
+bool notTheFileMade(std::string_view path, const struct stat& status)
+{
+    // SQLite names the database by its full path, with the folders' links resolved: its last part is the one asked.
+    return t_made && std::filesystem::path(path).filename() == t_made->name
+        && (status.st_dev != t_made->device || status.st_ino != t_made->inode);
+}
+
 /** Notes a companion file of another user that SQLite could not use, or one it could not make; errno stays. */
 void noteRefused(const char* path, std::optional<uid_t> owner)
 {
@@ -146,6 +162,11 @@ int guardedOpen(const char* path, int flags, int mode)
     if (::fstat(fd, &status) != 0 || !acceptable(path, status)) {
         ::close(fd);
         errno = ENXIO;
+        return -1;
+    }
+    if (suffix.empty() && notTheFileMade(path, status)) {
+        ::close(fd);
+        errno = EEXIST;
         return -1;
     }
     if (!suffix.empty() && !companionAllowed(path, suffix, status.st_uid, flags)) {
@@ -338,6 +359,20 @@ std::optional<CompanionFile> refusedCompanionFile(const std::string& database)
 void forgetRefusedCompanion()
 {
     t_refused.reset();
+}
+
+OnlyTheFileMade::OnlyTheFileMade(const std::string& file, int fd)
+{
+    struct stat status {};
+    // A descriptor that cannot be examined matches nothing: every file of that name is refused.
+    if (::fstat(fd, &status) != 0)
+        status = {};
+    t_made = MadeFile { std::filesystem::path(file).filename().string(), status.st_dev, status.st_ino };
+}
+
+OnlyTheFileMade::~OnlyTheFileMade()
+{
+    t_made.reset();
 }
 
 std::string userName(unsigned user)

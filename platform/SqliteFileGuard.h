@@ -75,6 +75,20 @@ struct CompanionFile {
 [[nodiscard]] std::optional<CompanionFile> refusedCompanionFile(const std::string& database);
 void forgetRefusedCompanion();
 
+/**
+ * While it lives, SQLite in this thread opens a database of the file's name
+ * only when it finds there the file open at the descriptor (one the program
+ * made itself): a link or another file put at that name since is refused,
+ * as a file that is there already, and so never written as the program's.
+ */
+class OnlyTheFileMade {
+public:
+    OnlyTheFileMade(const std::string& file, int fd);
+    ~OnlyTheFileMade();
+    OnlyTheFileMade(const OnlyTheFileMade&) = delete;
+    OnlyTheFileMade& operator=(const OnlyTheFileMade&) = delete;
+};
+
 /** The user's login name, or the number when the system knows no name for it. */
 [[nodiscard]] std::string userName(unsigned user);
 

@@ -11,6 +11,7 @@
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
+#include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
 #include "support/TeamUsers.h"
 #include "support/WorkbookFixture.h"
@@ -405,9 +406,11 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
     const std::optional<test::Team> team = test::localTeam();
     const std::optional<test::LocalUser> holder = team ? std::optional(team->second) : std::nullopt;
     const std::string holderName = team ? team->second.name : loginName(::geteuid());
-    // Anyone who may read the folder may take its turn.
-    fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-            | fs::perms::others_read | fs::perms::others_exec);
+    // The team's folder: any member may take its turn.
+    if (team) {
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+    }
     const struct {
         const char* name;
         int seconds;
@@ -626,27 +629,42 @@ TEST_F(ReferenceDatabase, AFullDiskIsNamedAndTheOldDatabaseStays)
         GTEST_SKIP() << "only the superuser can mount a small disk";
     const fs::path folder = m_folder.path() / "disk";
     fs::create_directory(folder);
-    const test::SmallDisk disk(folder, "256k");
-    if (!disk.mounted() && disk.error() == EPERM)
-        GTEST_SKIP() << "no right to mount a small disk here";
-    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
-    for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
-        fs::copy_file(m_folder.path() / name, folder / name);
-    ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
-    disk.fill();
-    const std::string database = referenceDatabasePath();
-    const std::vector<std::uint8_t> old = readWholeFile(database);
+    const std::string temporary = (folder / "ZEV-Odkazy$.*.mdb").string();
+    const struct {
+        const char* name;
+        int pagesLeft;
+        std::string failure;
+    } cases[] = {
+        { "no room for the temporary file", 0,
+            "Nemohl jsem vytvořit dočasný soubor\n\"" + temporary + "\",\nproto nemohu pokračovat." },
+        // Two pages take the new file's header and the journal that writes it, not a journal of a table as well.
+        { "room for the temporary file, none for its tables", 2,
+            "Nemohl jsem vytvořit tabulku \"Luminaires\"\nv dočasném souboru\n\"" + temporary
+                + "\",\nproto nemohu pokračovat." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services.messageBox.shown.clear();
+        const test::SmallDisk disk(folder, "256k");
+        if (!disk.mounted() && disk.error() == EPERM)
+            GTEST_SKIP() << "no right to mount a small disk here";
+        ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+        for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
+            fs::copy_file(m_folder.path() / name, folder / name);
+        ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+        disk.fill(c.pagesLeft);
+        const std::string database = referenceDatabasePath();
+        const std::vector<std::uint8_t> old = readWholeFile(database);
 
-    EXPECT_FALSE(rebuildReferenceDatabase());
+        EXPECT_FALSE(rebuildReferenceDatabase());
 
-    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
-    EXPECT_EQ(withoutTheTemporaryName(m_services.messageBox.shown[0].text),
-        "Nemohl jsem vytvořit dočasný soubor\n\"" + (folder / "ZEV-Odkazy$.*.mdb").string()
-            + "\",\nproto nemohu pokračovat.\nNa disku není dost volného místa.\n\nDatabáze odkazů nebyla obnovena, "
-              "původní soubor \""
-            + database + "\" zůstal beze změny.");
-    EXPECT_EQ(readWholeFile(database), old);
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+        EXPECT_EQ(withoutTheTemporaryName(m_services.messageBox.shown[0].text),
+            c.failure + "\nNa disku není dost volného místa.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+                + database + "\" zůstal beze změny.");
+        EXPECT_EQ(readWholeFile(database), old);
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    }
 }
 
 /** A data folder the team shares: two members and a user outside the team run rebuilds in it. */
@@ -729,6 +747,23 @@ TEST_F(SharedReferenceDatabase, ARebuildOrAnUpdateByAMemberKeepsTheTeamsGroupAnd
         "done|Soubor " + target() + " je uložen, ale nemá už skupinu " + (team ? team->gr_name : "?")
             + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
     EXPECT_EQ(statusOf(target()).st_gid, m_team->outsider.gid);
+}
+
+TEST_F(SharedReferenceDatabase, OneWhoMayOnlyReadTheFolderHoldsNoMembersUpdateOrRebuildUp)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    // One outside the team, holding every lock it can take on all of the folder it may open.
+    test::ReaderLocks outsider({ { "folder", m_folder.path() }, { "database", target() },
+                                   { "lock file", m_folder.path() / ".kzev.lock" } },
+        m_team->outsider);
+    ASSERT_TRUE(outsider.holding());
+
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+
+    EXPECT_EQ(outsider.release(),
+        "|folder: flock-ex ofd-rd posix-rd|database: flock-ex ofd-rd posix-rd|lock file: not opened");
 }
 
 TEST_F(SharedReferenceDatabase, AColleaguesLeftoverTemporaryFileInAStickyFolderIsInNobodysWay)

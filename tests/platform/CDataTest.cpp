@@ -27,10 +27,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -483,6 +485,71 @@ TEST_F(CDataFixture, SqliteRefusesAPipeInPlaceOfTheCheckedFileWithoutWaiting)
         EXPECT_NE(rc, SQLITE_OK) << flags;
     }
     EXPECT_FALSE(watchdog.fired());
+}
+
+/** While it lives, puts something at the file's name the first time SQLite's file layer is about to open it. */
+class PlantedBeforeSqliteOpens {
+public:
+    PlantedBeforeSqliteOpens(const std::string& file, std::function<void()> plant)
+    {
+        s_name = std::filesystem::path(file).filename().string();
+        s_plant = std::move(plant);
+        m_files = sqlite3_vfs_find("unix");
+        s_open = m_files->xGetSystemCall(m_files, "open");
+        m_files->xSetSystemCall(m_files, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openAfterPlanting));
+    }
+    ~PlantedBeforeSqliteOpens()
+    {
+        m_files->xSetSystemCall(m_files, "open", s_open);
+        s_plant = nullptr;
+    }
+    PlantedBeforeSqliteOpens(const PlantedBeforeSqliteOpens&) = delete;
+    PlantedBeforeSqliteOpens& operator=(const PlantedBeforeSqliteOpens&) = delete;
+
+private:
+    static int openAfterPlanting(const char* path, int flags, int mode)
+    {
+        if (s_plant && std::filesystem::path(path).filename() == s_name)
+            std::exchange(s_plant, nullptr)();
+        return reinterpret_cast<int (*)(const char*, int, int)>(s_open)(path, flags, mode);
+    }
+
+    static inline std::string s_name;
+    static inline std::function<void()> s_plant;
+    static inline sqlite3_syscall_ptr s_open = nullptr;
+    sqlite3_vfs* m_files = nullptr;
+};
+
+TEST_F(CDataFixture, AFileMadeIsTheOnlyOneWrittenNeverOnePutAtItsNameBeforeSqliteOpensIt)
+{
+    namespace fs = std::filesystem;
+    const std::string made = folder.file("ZEV-Odkazy$.abcdefgh.mdb");
+    const std::string colleagues = folder.file("kolegy.mdb");
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = { { "a link to a colleague's file", true }, { "a colleague's file in its place", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(made);
+        fs::remove(colleagues);
+        std::ofstream(colleagues).close();
+        const std::string planted = c.link ? colleagues : made;
+        {
+            const PlantedBeforeSqliteOpens plant(made, [&] {
+                fs::remove(made);
+                if (c.link)
+                    fs::create_symlink(colleagues, made);
+                else
+                    fs::rename(colleagues, made);
+            });
+            CData data;
+            EXPECT_EQ(data.Create(made, ""), 0);
+            EXPECT_EQ(data.systemError(), EEXIST) << "as a name taken already: " << data.lastError();
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(made))) << "what was put there stays";
+        EXPECT_EQ(fs::file_size(planted), 0u) << "and is not written";
+    }
 }
 
 TEST_F(CDataFixture, AFileWrittenOrReplacedSinceItWasClosedIsReadAsItIsNow)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <sys/mount.h>
 
@@ -29,13 +31,21 @@ public:
     [[nodiscard]] bool mounted() const { return m_mounted; }
     [[nodiscard]] int error() const { return m_error; }
 
-    /** Fills what is left of the disk with one file. */
-    void fill() const
+    /** Fills what is left of the disk with one file, but for room of that many pages of 4 KiB. */
+    void fill(int pagesLeft = 0) const
     {
-        std::ofstream filler(m_folder / "vypln", std::ios::binary);
-        const std::string block(4096, 'x');
-        for (int k = 0; k < 4096 && filler; ++k)
-            filler << block << std::flush;
+        const std::filesystem::path file = m_folder / "vypln";
+        {
+            std::ofstream filler(file, std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int k = 0; k < 4096 && filler; ++k)
+                filler << block << std::flush;
+        }
+        std::error_code ignored;
+        const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+        const std::uintmax_t room = static_cast<std::uintmax_t>(pagesLeft) * 4096;
+        if (room > 0 && size >= room)
+            std::filesystem::resize_file(file, size - room, ignored);
     }
 
 private:
