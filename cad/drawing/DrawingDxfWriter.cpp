@@ -265,6 +265,8 @@ void writeLine(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype
     writeThickness(dw, e);
     dw.coord(10, e.points[0].x, e.points[0].y, e.points[0].z);
     dw.coord(11, e.points[1].x, e.points[1].y, e.points[1].z);
+    if (!DxfOcs(e.normal).isWorld())
+        writeExtrusion(dw, e.normal);
 }
 
 // A polyline in its plane as a light polyline: what it was read as (bulges,

@@ -44,6 +44,10 @@ turn, its leaf and swing one light polyline, and columns of 100 inserted as
 an array of 3 columns 300 apart and 2 rows 200 apart at (1200, 0).
 "holds FILE": audits the file and lists all of that as ezdxf reads it, for
 model space and each block, a polyline whether light or old-style alike.
+"planes FILE": writes with ezdxf lines of thickness 50, 7.9 and -2, one of
+line weight 25, one standing in a tilted plane.
+"groups FILE": lists each model-space entity with every group ezdxf reads
+of it that is not its default (handles and owners left out), in order of name.
 """
 import math
 import re
@@ -339,6 +343,36 @@ def holds(path):
                 holds_entity(e, f"BLOCK {block.name}")
 
 
+def planes(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for k, thickness in enumerate((50, 7.9, -2)):
+        msp.add_line((0, k), (10, k), dxfattribs={"thickness": thickness})
+    msp.add_line((0, 5), (10, 5), dxfattribs={"lineweight": 25})
+    msp.add_line((0, 6), (10, 6), dxfattribs={"thickness": 3, "extrusion": (0.6, 0, 0.8)})
+    doc.saveas(path)
+
+
+def shown(value):
+    if isinstance(value, float):
+        return n(value)
+    if isinstance(value, (tuple, ezdxf.math.Vec3, ezdxf.math.Vec2)):
+        return ",".join(n(c) for c in value)
+    return str(value)
+
+
+def groups(path):
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace():
+        held = []
+        for name, value in sorted(e.dxf.all_existing_dxf_attribs().items()):
+            definition = e.DXFATTRIBS.get(name)
+            if name in ("handle", "owner") or (definition is not None and definition.default == value):
+                continue
+            held.append(f"{name}={shown(value)}")
+        print(e.dxftype(), " ".join(held))
+
+
 if __name__ == "__main__":
     commands = {
         "make": make,
@@ -349,5 +383,7 @@ if __name__ == "__main__":
         "door": door,
         "held": held,
         "holds": holds,
+        "planes": planes,
+        "groups": groups,
     }
     commands.get(sys.argv[1], listing)(sys.argv[2])
