@@ -38,6 +38,7 @@ constexpr int kTextsCut = 64926;
 constexpr std::array<int, 3> kLostGroups { 64927, 64928, 64929 };
 // What a paper space (a layout) holds.
 constexpr int kPaperSpace = 64930;
+constexpr int kMeshes = 64931;
 // The first bytes of a binary DXF file.
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
@@ -432,8 +433,17 @@ public:
     void addPolyline(const DL_PolylineData& d) override
     {
         m_lightPolyline = m_groups.name() == "LWPOLYLINE";
-        // A 3-D polyline or a mesh stands in the world; a plane one in its own system, at its elevation.
-        constexpr int kInSpace = 8 | 16 | 64;
+        // A polygon or polyface mesh is no line through its vertices: it is left out, with its vertices and faces, and named.
+        constexpr int kMesh = 16 | 64;
+        finishPolyline();
+        m_mesh = !m_lightPolyline && (d.flags & kMesh) != 0;
+        if (m_mesh) {
+            m_taken = true;
+            ++notKept[loadString(kMeshes)];
+            return;
+        }
+        // A 3-D polyline stands in the world; a plane one in its own system, at its elevation.
+        constexpr int kInSpace = 8;
         const bool plane = (d.flags & kInSpace) == 0;
         DrawingEntity polyline;
         polyline.closed = (d.flags & 1) != 0;
@@ -457,6 +467,10 @@ public:
     }
     void addVertex(const DL_VertexData& d) override
     {
+        if (m_mesh) {
+            m_taken = true;
+            return;
+        }
         DrawingEntity* e = currentPolyline();
         if (!e) {
             // The vertices of a polyline left out are named with it.
@@ -861,14 +875,21 @@ private:
         const std::string& name = m_groups.name();
         if (name == "ATTDEF" && m_inBlock)
             addDefinition();
+        // The vertices and faces of a polyline left out are named with it.
+        if (name == "VERTEX" && (m_mesh || m_polylineLeftOut))
+            m_taken = true;
         if (m_taken)
             noteLostGroups();
         else if ((m_section == "ENTITIES" || m_section == "BLOCKS") && !name.empty() && !framing(name))
-            nameNotKept(m_groups.integer(67, 0) == 1 ? loadString(kPaperSpace) : name);
+            nameNotKept(name);
         m_taken = false;
     }
     void nameNotKept(const std::string& name)
     {
+        if (m_groups.integer(67, 0) == 1) {
+            ++notKept[loadString(kPaperSpace)];
+            return;
+        }
         // A name is kept within reason; a damaged file may have anything there.
         constexpr std::size_t kNameLength = 40;
         constexpr std::size_t kNames = 100;
@@ -908,6 +929,8 @@ private:
     bool m_sawSection = false;
     std::string m_section;
     bool m_polylineLeftOut = false;
+    // Whether the polyline being read is a mesh, left out.
+    bool m_mesh = false;
     bool m_insertLeftOut = false;
     bool m_inBlock = false;
     DrawingBlockDefinition m_block;

@@ -97,5 +97,17 @@ TEST_F(DrawingDxfGroupsTest, ThicknessesAndLineWeightsComeBackAsTheyWere)
     EXPECT_EQ(after, before);
 }
 
+TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
+{
+    CadDrawing drawing;
+    const auto [before, after] = savedUnchanged("spaces", drawing);
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 1 },
+                                   { "sítě (mnohostěnné a polygonové)", 2 } }));
+    // The model space keeps its line, and nothing of the paper space comes into it.
+    ASSERT_EQ(drawing.entities().size(), 1u);
+    EXPECT_EQ(after, std::vector<std::string> { before.front() });
+}
+
 } // namespace
 } // namespace kzev::test

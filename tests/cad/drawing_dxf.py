@@ -46,6 +46,8 @@ an array of 3 columns 300 apart and 2 rows 200 apart at (1200, 0).
 model space and each block, a polyline whether light or old-style alike.
 "planes FILE": writes with ezdxf lines of thickness 50, 7.9 and -2, one of
 line weight 25, one standing in a tilted plane.
+"spaces FILE": writes with ezdxf a line in model space and one in paper
+space, a polyface mesh of one face and a polygon mesh of 2 by 2 vertices.
 "groups FILE": lists each model-space entity with every group ezdxf reads
 of it that is not its default (handles and owners left out), in order of name.
 """
@@ -353,6 +355,20 @@ def planes(path):
     doc.saveas(path)
 
 
+def spaces(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    doc.layout("Layout1").add_line((0, 0), (5, 5))
+    face = msp.add_polyface()
+    face.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+    mesh = msp.add_polymesh(size=(2, 2))
+    for m in range(2):
+        for k in range(2):
+            mesh.set_mesh_vertex((m, k), (m, k, m * k))
+    doc.saveas(path)
+
+
 def shown(value):
     if isinstance(value, float):
         return n(value)
@@ -385,5 +401,6 @@ if __name__ == "__main__":
         "holds": holds,
         "planes": planes,
         "groups": groups,
+        "spaces": spaces,
     }
     commands.get(sys.argv[1], listing)(sys.argv[2])
