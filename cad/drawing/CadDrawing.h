@@ -295,6 +295,8 @@ void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint
 
 /** Returns the plan angle (radians) of a direction at an angle in the plane of a normal. */
 [[nodiscard]] double planAngle(const DrawingPoint& normal, double angle);
+/** Returns the angle (radians) in the plane of a normal of the direction whose plan angle is given: the inverse of planAngle. */
+[[nodiscard]] double ownPlaneAngle(const DrawingPoint& normal, double planAngle);
 
 /** Returns the outline of the luminaire symbol of a block reference, as segments in drawing units. */
 [[nodiscard]] std::vector<std::pair<DrawingPoint, DrawingPoint>> blockSymbol(const DrawingEntity& block);

@@ -509,18 +509,9 @@ public:
             text.style = d.style;
         if (saneDxfValue(d.xScaleFactor) && d.xScaleFactor > 0.0)
             text.widthFactor = d.xScaleFactor;
-        // A text shown on its alignment point keeps the justification that put it there; one standing on its
-        // insertion point (left, right, aligned or fitted on its baseline) goes out as the left one it is shown as.
-        const bool onAlignment = text.justification != TextJustification::Left;
-        const bool twoPoints = d.hJustification == 3 || d.hJustification == 5;
-        if (onAlignment && !twoPoints && d.hJustification >= 0 && d.hJustification <= 4 && d.vJustification >= 0
-            && d.vJustification <= 3)
-            text.alignment = std::pair { d.hJustification, d.vJustification };
-        const DrawingPoint at = text.justification != TextJustification::Left ? DrawingPoint { d.apx, d.apy, d.apz }
-                                                                               : DrawingPoint { d.ipx, d.ipy, d.ipz };
-        const DxfOcs ocs(extrusion());
-        text.rotation = planRotation(ocs, dxfangle::fromDxflib(dxfangle::Field::Text, d.angle));
-        addWith(DrawingEntityKind::Text, { ocs.toWorld(at) }, std::move(text));
+        std::vector<DrawingPoint> points = placeText(text, d.hJustification, d.vJustification,
+            dxfangle::fromDxflib(dxfangle::Field::Text, d.angle));
+        addWith(DrawingEntityKind::Text, std::move(points), std::move(text));
     }
     void addMText(const DL_MTextData& d) override
     {
@@ -534,6 +525,8 @@ public:
         else if (const DxfGroup* angle = firstGroup(50); angle && dxfNumber(angle->value))
             text.rotation = dxfangle::fromFileDegrees(*dxfNumber(angle->value));
         text.text = decodeDxfText(paragraph(d.text), m_encoding);
+        if (tableName(d.style) && !sameName(d.style, "Standard"))
+            text.style = d.style;
         addWith(DrawingEntityKind::Text, { { d.ipx, d.ipy, d.ipz } }, std::move(text));
     }
     void addInsert(const DL_InsertData& d) override
@@ -798,16 +791,15 @@ private:
         const int horizontal = m_groups.integer(72, 0);
         const int vertical = m_groups.integer(74, 0);
         DrawingEntity entity = oneLineText(horizontal, vertical, m_groups.number(40, 0.0), text);
-        const DxfOcs ocs(extrusion());
-        entity.rotation = planRotation(ocs, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
+        std::vector<DrawingPoint> points
+            = placeText(entity, horizontal, vertical, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
         definition.prompt = decodeDxfText(definition.prompt, m_encoding);
         entity.definition = std::move(definition);
-        const bool aligned = entity.justification != TextJustification::Left && m_groups.last(11);
         // The definition carries its own layer and colour; what dxflib holds is another entity's by now.
         const DL_Attributes own = attributes;
         attributes.setLayer(m_groups.text(8).empty() ? "0" : std::string(m_groups.text(8)));
         attributes.setColor(m_groups.integer(62, 256));
-        addWith(DrawingEntityKind::Text, { ocs.toWorld(pointOf(aligned ? 11 : 10)) }, std::move(entity));
+        addWith(DrawingEntityKind::Text, std::move(points), std::move(entity));
         attributes = own;
     }
     // The entity's own plane: its extrusion direction, the world's when it gives none.
@@ -815,16 +807,36 @@ private:
     {
         return { m_groups.number(210, 0.0), m_groups.number(220, 0.0), m_groups.number(230, 1.0) };
     }
-    // An angle in an entity's own plane, as it shows in the world's plan.
-    static double planRotation(const DxfOcs& ocs, double angle)
+    /**
+     * Places a one-line text read: shown on its alignment point when its
+     * justification shows on it, else on its insertion point; a justified
+     * one keeps its justification and the other point, its plane is kept and
+     * its angle is its plan angle.
+     */
+    std::vector<DrawingPoint> placeText(DrawingEntity& text, int horizontal, int vertical, double angle) const
     {
-        if (ocs.isWorld())
-            return angle;
-        const DrawingPoint o = ocs.toWorld({ 0.0, 0.0, 0.0 });
-        const DrawingPoint d = ocs.toWorld({ std::cos(angle), std::sin(angle), 0.0 });
-        const double x = d.x - o.x;
-        const double y = d.y - o.y;
-        return std::hypot(x, y) > 1e-9 ? std::atan2(y, x) : angle;
+        const DrawingPoint normal = extrusion();
+        const DxfOcs ocs(normal);
+        if (!ocs.isWorld())
+            text.normal = normal;
+        text.rotation = planAngle(normal, angle);
+        const DrawingPoint insertion = ocs.toWorld(pointOf(10));
+        if (!m_groups.last(11))
+            return { insertion };
+        const DrawingPoint alignment = ocs.toWorld(pointOf(11));
+        const bool onAlignment = text.justification != TextJustification::Left;
+        constexpr int kMostHorizontal = 5;
+        constexpr int kMostVertical = 3;
+        if ((horizontal == 0 && vertical == 0) || horizontal < 0 || horizontal > kMostHorizontal || vertical < 0
+            || vertical > kMostVertical)
+            return { onAlignment ? alignment : insertion };
+        text.alignment = std::pair { horizontal, vertical };
+        // One point given twice is the one point of a text (as this program writes one).
+        if (alignment == insertion)
+            return { insertion };
+        if (onAlignment)
+            return { alignment, insertion };
+        return { insertion, alignment };
     }
     std::int64_t add(DrawingEntityKind kind, std::vector<DrawingPoint> points)
     {

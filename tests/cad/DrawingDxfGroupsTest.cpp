@@ -97,6 +97,15 @@ TEST_F(DrawingDxfGroupsTest, ThicknessesAndLineWeightsComeBackAsTheyWere)
     EXPECT_EQ(after, before);
 }
 
+TEST_F(DrawingDxfGroupsTest, TextsKeepTheirJustificationBothPointsTheirPlaneAndStyle)
+{
+    CadDrawing drawing;
+    const auto [before, after] = savedUnchanged("texts", drawing);
+    ASSERT_EQ(before.size(), 17u);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(drawing.notKept.empty());
+}
+
 TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
 {
     CadDrawing drawing;

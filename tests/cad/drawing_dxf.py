@@ -48,6 +48,9 @@ model space and each block, a polyline whether light or old-style alike.
 line weight 25, one standing in a tilted plane.
 "spaces FILE": writes with ezdxf a line in model space and one in paper
 space, a polyface mesh of one face and a polygon mesh of 2 by 2 vertices.
+"texts FILE": writes with ezdxf a one-line text of each justification (the
+aligned and fitted ones between two points 15 apart), one on a tilted plane
+turned 20 degrees in it, and a paragraph text of a style of its own.
 "groups FILE": lists each model-space entity with every group ezdxf reads
 of it that is not its default (handles and owners left out), in order of name.
 """
@@ -369,6 +372,23 @@ def spaces(path):
     doc.saveas(path)
 
 
+def texts(path):
+    from ezdxf.enums import TextEntityAlignment
+    doc = ezdxf.new("R2000")
+    doc.styles.new("POPISKY", dxfattribs={"font": "arial.ttf"})
+    msp = doc.modelspace()
+    for k, align in enumerate(TextEntityAlignment):
+        text = msp.add_text(align.name, dxfattribs={"height": 2.5})
+        if align in (TextEntityAlignment.ALIGNED, TextEntityAlignment.FIT):
+            text.set_placement((0, 10 * k), (15, 10 * k), align=align)
+        else:
+            text.set_placement((0, 10 * k), align=align)
+    msp.add_text("Sikmy", dxfattribs={"height": 2.5, "rotation": 20, "insert": (1, 2, 3),
+                                      "extrusion": (0, -0.6, 0.8)})
+    msp.add_mtext("Odstavec", dxfattribs={"char_height": 2.5, "style": "POPISKY", "insert": (0, -10)})
+    doc.saveas(path)
+
+
 def shown(value):
     if isinstance(value, float):
         return n(value)
@@ -383,7 +403,11 @@ def groups(path):
         held = []
         for name, value in sorted(e.dxf.all_existing_dxf_attribs().items()):
             definition = e.DXFATTRIBS.get(name)
-            if name in ("handle", "owner") or (definition is not None and definition.default == value):
+            if name in ("handle", "owner") or (definition is not None and definition.default is not None
+                                                and value == definition.default):
+                continue
+            # A text standing on its insertion point has no use for an alignment point.
+            if name == "align_point" and e.dxf.get("halign", 0) == 0 and e.dxf.get("valign", 0) == 0:
                 continue
             held.append(f"{name}={shown(value)}")
         print(e.dxftype(), " ".join(held))
@@ -402,5 +426,6 @@ if __name__ == "__main__":
         "planes": planes,
         "groups": groups,
         "spaces": spaces,
+        "texts": texts,
     }
     commands.get(sys.argv[1], listing)(sys.argv[2])
