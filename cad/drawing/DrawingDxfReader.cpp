@@ -34,8 +34,9 @@ namespace {
 constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
-// The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type scale.
-constexpr std::array<int, 3> kLostGroups { 64927, 64928, 64929 };
+// The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
+// scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices.
+constexpr std::array<int, 7> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935 };
 // What a paper space (a layout) holds.
 constexpr int kPaperSpace = 64930;
 constexpr int kMeshes = 64931;
@@ -912,6 +913,10 @@ private:
     // Groups of an entity kept that the drawing does not keep, named once for each entity that has them.
     void noteLostGroups()
     {
+        const std::string& name = m_groups.name();
+        const bool text = name == "TEXT" || name == "ATTRIB" || name == "ATTDEF";
+        const bool polyline = name == "LWPOLYLINE" || name == "POLYLINE";
+        constexpr int kPatternRunsOn = 128;
         unsigned lost = 0;
         for (const DxfGroup& g : m_groups.all()) {
             std::size_t which = kLostGroups.size();
@@ -921,6 +926,14 @@ private:
                 which = 1;
             else if (g.code == 48 && dxfNumber(g.value).value_or(1.0) != 1.0)
                 which = 2;
+            else if (g.code == 71 && text && dxfInteger(g.value).value_or(0) != 0)
+                which = 3;
+            else if (g.code == 430)
+                which = 4;
+            else if (g.code == 284 && dxfInteger(g.value).value_or(0) != 0)
+                which = 5;
+            else if (g.code == 70 && polyline && (dxfInteger(g.value).value_or(0) & kPatternRunsOn) != 0)
+                which = 6;
             if (which < kLostGroups.size())
                 lost |= 1u << which;
         }

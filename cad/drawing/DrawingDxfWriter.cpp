@@ -537,16 +537,26 @@ void writeObjects(DL_WriterA& dw)
     }
 }
 
-// A text style with its fonts. The standard one goes through dxflib, which
-// notes its handle for the dimension style; dxflib writes a font only as
-// extended data, so the others are written by hand.
+// A writer of nothing at the handle another gives next: dxflib notes the
+// standard style's handle for the dimension style as it writes the style.
+class HandleOnly final : public DL_WriterA {
+public:
+    explicit HandleOnly(unsigned long next)
+        : DL_WriterA("/dev/null")
+    {
+        m_handle = next;
+    }
+};
+
+// A text style with its fonts, written by hand: dxflib writes a font only as
+// extended data. The standard one's handle is noted in dxflib on the way.
 void writeTextStyle(DL_Dxf& dxf, DL_WriterA& dw, const DrawingTextStyle& style)
 {
     constexpr double kLastHeight = 2.5;
     if (sameName(style.name, "Standard")) {
-        dxf.writeStyle(dw, DL_StyleData(style.name, 0, style.fixedHeight, style.widthFactor, style.obliqueDegrees,
-                               style.generation, kLastHeight, style.font, style.bigFont));
-        return;
+        HandleOnly noted(dw.getNextHandle());
+        dxf.writeStyle(noted, DL_StyleData(style.name, 0, style.fixedHeight, style.widthFactor, style.obliqueDegrees,
+                                  style.generation, kLastHeight, style.font, style.bigFont));
     }
     dw.dxfString(0, "STYLE");
     dw.handle();

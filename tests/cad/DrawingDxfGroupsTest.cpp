@@ -93,7 +93,8 @@ TEST_F(DrawingDxfGroupsTest, ThicknessesAndLineWeightsComeBackAsTheyWere)
 {
     CadDrawing drawing;
     const auto [before, after] = savedUnchanged("planes", drawing);
-    ASSERT_EQ(before.size(), 5u);
+    ASSERT_EQ(before.size(), 7u);
+    EXPECT_EQ(before.front(), "errors 0");
     EXPECT_EQ(after, before);
 }
 
@@ -101,7 +102,8 @@ TEST_F(DrawingDxfGroupsTest, TextsKeepTheirJustificationBothPointsTheirPlaneAndS
 {
     CadDrawing drawing;
     const auto [before, after] = savedUnchanged("texts", drawing);
-    ASSERT_EQ(before.size(), 17u);
+    ASSERT_EQ(before.size(), 20u);
+    EXPECT_EQ(before.front(), "errors 0");
     EXPECT_EQ(after, before);
     EXPECT_TRUE(drawing.notKept.empty());
 }
@@ -110,12 +112,27 @@ TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
 {
     CadDrawing drawing;
     const auto [before, after] = savedUnchanged("spaces", drawing);
-    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before.size(), 5u);
     EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 1 },
                                    { "sítě (mnohostěnné a polygonové)", 2 } }));
     // The model space keeps its line, and nothing of the paper space comes into it.
     ASSERT_EQ(drawing.entities().size(), 1u);
-    EXPECT_EQ(after, std::vector<std::string> { before.front() });
+    EXPECT_EQ(after, (std::vector<std::string> { before[0], before[1], before[2] }));
+}
+
+TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
+{
+    const CadDrawing drawing = readDrawing(written("skupiny.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "2.5", "1", "Zrcadleny", "71", "2",
+          "0", "TEXT", "8", "0", "10", "0", "20", "5", "30", "0", "40", "2.5", "1", "Rovny", "71", "0",
+          "0", "LINE", "8", "0", "430", "RAL$1000", "284", "1", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "0", "LWPOLYLINE", "8", "0", "90", "2", "70", "128", "10", "0", "20", "0", "10", "5", "20", "0",
+          "0", "ENDSEC", "0", "EOF" }));
+    EXPECT_EQ(drawing.entities().size(), 4u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "zrcadlení textů", 1 },
+                                   { "názvy barev objektů", 1 }, { "vrhání a přijímání stínů objektů", 1 },
+                                   { "souvislý vzor typu čáry křivek", 1 } }));
 }
 
 } // namespace

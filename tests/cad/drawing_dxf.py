@@ -50,8 +50,9 @@ line weight 25, one standing in a tilted plane.
 space, a polyface mesh of one face and a polygon mesh of 2 by 2 vertices.
 "texts FILE": writes with ezdxf a one-line text of each justification (the
 aligned and fitted ones between two points 15 apart), one on a tilted plane
-turned 20 degrees in it, and a paragraph text of a style of its own.
-"groups FILE": lists each model-space entity with every group ezdxf reads
+turned 20 degrees in it, and a paragraph text of a style of its own; the
+standard style in a font of its own.
+"groups FILE": audits the file, lists its text styles' fonts and each model-space entity with every group ezdxf reads
 of it that is not its default (handles and owners left out), in order of name.
 """
 import math
@@ -375,6 +376,7 @@ def spaces(path):
 def texts(path):
     from ezdxf.enums import TextEntityAlignment
     doc = ezdxf.new("R2000")
+    doc.styles.get("Standard").dxf.font = "arial.ttf"
     doc.styles.new("POPISKY", dxfattribs={"font": "arial.ttf"})
     msp = doc.modelspace()
     for k, align in enumerate(TextEntityAlignment):
@@ -399,6 +401,9 @@ def shown(value):
 
 def groups(path):
     doc = ezdxf.readfile(path)
+    print(f"errors {len(doc.audit().errors)}")
+    for style in sorted(doc.styles, key=lambda s: s.dxf.name):
+        print(f"STYLE {style.dxf.name} font={style.dxf.font}")
     for e in doc.modelspace():
         held = []
         for name, value in sorted(e.dxf.all_existing_dxf_attribs().items()):
