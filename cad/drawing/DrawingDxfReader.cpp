@@ -16,11 +16,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string_view>
@@ -119,7 +121,6 @@ public:
     }
 
     [[nodiscard]] bool stopped() const { return m_stopped; }
-    [[nodiscard]] std::uintmax_t size() const { return m_size; }
 
     /** The line of the number whole when it was cut, forgetting those before it; none when it was not. */
     std::optional<LongLine> longLine(std::uintmax_t number)
