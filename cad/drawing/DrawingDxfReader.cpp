@@ -27,6 +27,7 @@
 #include <streambuf>
 #include <string_view>
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 namespace kzev {
@@ -1010,6 +1011,9 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
     DxfInput input(in, size, progress);
     const std::unique_ptr<FILE, int (*)(FILE*)> file(
         ::fopencookie(&input, "r", cookie_io_functions_t { readInput, nullptr, nullptr, nullptr }), &std::fclose);
+    // Only this thread reads it: no lock around each line dxflib reads.
+    if (file)
+        ::__fsetlocking(file.get(), FSETLOCKING_BYCALLER);
     CadDrawing drawing;
     DrawingReader reader(drawing, input);
     DL_Dxf dxf;
