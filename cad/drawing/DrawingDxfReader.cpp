@@ -38,8 +38,9 @@ constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
-// scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices.
-constexpr std::array<int, 7> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935 };
+// scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
+// an entity's invisibility.
+constexpr std::array<int, 8> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936 };
 // What a paper space (a layout) holds.
 constexpr int kPaperSpace = 64930;
 constexpr int kMeshes = 64931;
@@ -901,7 +902,7 @@ private:
     }
     void nameNotKept(const std::string& name)
     {
-        if (m_groups.integer(67, 0) == 1) {
+        if (m_groups.integer(67, 0) == 1 || (m_inBlock && layoutBlockName(m_block.name))) {
             ++notKept[loadString(kPaperSpace)];
             return;
         }
@@ -936,6 +937,8 @@ private:
                 which = 5;
             else if (g.code == 70 && polyline && (dxfInteger(g.value).value_or(0) & kPatternRunsOn) != 0)
                 which = 6;
+            else if (g.code == 60 && dxfInteger(g.value).value_or(0) != 0)
+                which = 7;
             if (which < kLostGroups.size())
                 lost |= 1u << which;
         }

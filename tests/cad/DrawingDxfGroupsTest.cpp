@@ -113,7 +113,7 @@ TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
     CadDrawing drawing;
     const auto [before, after] = savedUnchanged("spaces", drawing);
     ASSERT_EQ(before.size(), 5u);
-    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 1 },
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 2 },
                                    { "sítě (mnohostěnné a polygonové)", 2 } }));
     // The model space keeps its line, and nothing of the paper space comes into it.
     ASSERT_EQ(drawing.entities().size(), 1u);
@@ -127,12 +127,12 @@ TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
           "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "2.5", "1", "Zrcadleny", "71", "2",
           "0", "TEXT", "8", "0", "10", "0", "20", "5", "30", "0", "40", "2.5", "1", "Rovny", "71", "0",
           "0", "LINE", "8", "0", "430", "RAL$1000", "284", "1", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
-          "0", "LWPOLYLINE", "8", "0", "90", "2", "70", "128", "10", "0", "20", "0", "10", "5", "20", "0",
+          "0", "LWPOLYLINE", "8", "0", "60", "1", "90", "2", "70", "128", "10", "0", "20", "0", "10", "5", "20", "0",
           "0", "ENDSEC", "0", "EOF" }));
     EXPECT_EQ(drawing.entities().size(), 4u);
     EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "zrcadlení textů", 1 },
                                    { "názvy barev objektů", 1 }, { "vrhání a přijímání stínů objektů", 1 },
-                                   { "souvislý vzor typu čáry křivek", 1 } }));
+                                   { "souvislý vzor typu čáry křivek", 1 }, { "neviditelnost objektů", 1 } }));
 }
 
 } // namespace

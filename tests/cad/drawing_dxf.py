@@ -46,8 +46,8 @@ an array of 3 columns 300 apart and 2 rows 200 apart at (1200, 0).
 model space and each block, a polyline whether light or old-style alike.
 "planes FILE": writes with ezdxf lines of thickness 50, 7.9 and -2, one of
 line weight 25, one standing in a tilted plane.
-"spaces FILE": writes with ezdxf a line in model space and one in paper
-space, a polyface mesh of one face and a polygon mesh of 2 by 2 vertices.
+"spaces FILE": writes with ezdxf a line in model space and one in each of
+two paper spaces, a polyface mesh of one face and a polygon mesh of 2 by 2 vertices.
 "texts FILE": writes with ezdxf a one-line text of each justification (the
 aligned and fitted ones between two points 15 apart), one on a tilted plane
 turned 20 degrees in it, and a paragraph text of a style of its own; the
@@ -364,6 +364,7 @@ def spaces(path):
     msp = doc.modelspace()
     msp.add_line((0, 0), (10, 0))
     doc.layout("Layout1").add_line((0, 0), (5, 5))
+    doc.new_layout("Layout2").add_line((0, 0), (2, 2))
     face = msp.add_polyface()
     face.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
     mesh = msp.add_polymesh(size=(2, 2))
