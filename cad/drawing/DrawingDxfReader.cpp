@@ -308,7 +308,7 @@ public:
             m_next = value;
             return;
         }
-        group(static_cast<int>(code), value, whole);
+        keepGroup(static_cast<int>(code), value, whole);
     }
     /**
      * Whether a section began anywhere: dxflib takes any text for groups
@@ -318,30 +318,6 @@ public:
     /** The kinds of entity met that the drawing does not keep, and the groups of those kept that it does not keep, with how many of each. */
     std::map<std::string, std::size_t> notKept;
 
-private:
-    void startEntity(const std::string& name)
-    {
-        closeEntity();
-        m_groups.start(name);
-        m_keepGroups = keptEntity(name);
-        if (name == "SECTION")
-            m_sawSection = true;
-        if (name == "SECTION" || name == "ENDSEC" || name == "EOF")
-            m_section.clear();
-    }
-    void group(int code, std::string_view value, const std::optional<LongLine>& whole)
-    {
-        if (m_groups.name() == "SECTION" && code == 2) {
-            m_section = strippedDxfValue(value);
-            return;
-        }
-        // A light polyline's other coordinates and bulges are what dxflib hands over.
-        const bool light = m_groups.name() == "LWPOLYLINE";
-        if (code == 67 || (m_keepGroups && !(light && (code == 20 || code == 30 || code == 42))))
-            m_groups.add(code, whole ? std::string_view(whole->value) : value, whole && whole->cut);
-    }
-
-public:
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
         if (key == "$DWGCODEPAGE")
@@ -617,6 +593,28 @@ public:
     std::size_t cutTexts = 0;
 
 private:
+    void startEntity(const std::string& name)
+    {
+        closeEntity();
+        m_groups.start(name);
+        m_keepGroups = keptEntity(name);
+        if (name == "SECTION")
+            m_sawSection = true;
+        if (name == "SECTION" || name == "ENDSEC" || name == "EOF")
+            m_section.clear();
+    }
+    void keepGroup(int code, std::string_view value, const std::optional<LongLine>& whole)
+    {
+        if (m_groups.name() == "SECTION" && code == 2) {
+            m_section = strippedDxfValue(value);
+            return;
+        }
+        // A light polyline's other coordinates and bulges are what dxflib hands over.
+        const bool light = m_groups.name() == "LWPOLYLINE";
+        if (code == 67 || (m_keepGroups && !(light && (code == 20 || code == 30 || code == 42))))
+            m_groups.add(code, whole ? std::string_view(whole->value) : value, whole && whole->cut);
+    }
+
     // A text of the entity whole (dxflib is handed only the start of a long one), cut when it is longer than kept.
     std::string whole(int code, const std::string& handed)
     {
