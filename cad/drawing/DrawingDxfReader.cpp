@@ -123,6 +123,14 @@ public:
     }
 
     [[nodiscard]] bool stopped() const { return m_stopped; }
+    /** Ends the input for a failure met in reading it. */
+    void fail(std::string reason)
+    {
+        m_failure = std::move(reason);
+        m_stopped = true;
+    }
+    /** What made the reading fail, none when nothing did. */
+    [[nodiscard]] const std::optional<std::string>& failure() const { return m_failure; }
 
     /** The line of the number whole when it was cut, forgetting those before it; none when it was not. */
     std::optional<LongLine> longLine(std::uintmax_t number)
@@ -252,6 +260,7 @@ private:
     std::uintmax_t m_lines = 0;
     bool m_countFollows = false;
     bool m_stopped = false;
+    std::optional<std::string> m_failure;
 };
 
 // An attribute as the file has it; its points in its own system.
@@ -976,9 +985,17 @@ private:
 };
 
 // Hands dxflib the input through a file of the C library, the only one it hands every group over from.
-ssize_t readInput(void* input, char* buffer, std::size_t size)
+ssize_t readInput(void* cookie, char* buffer, std::size_t size)
 {
-    return static_cast<ssize_t>(static_cast<DxfInput*>(input)->sgetn(buffer, static_cast<std::streamsize>(size)));
+    auto* input = static_cast<DxfInput*>(cookie);
+    // Nothing is thrown through the C library: a failure ends the file (dxflib reads on to its end, and would
+    // never meet one after an error), and is told after the reading.
+    try {
+        return static_cast<ssize_t>(input->sgetn(buffer, static_cast<std::streamsize>(size)));
+    } catch (const std::exception& e) {
+        input->fail(e.what());
+        return 0;
+    }
 }
 
 } // namespace
@@ -1025,6 +1042,10 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
             while (dxf.readDxfGroups(file.get(), &reader)) {
             }
         reader.finish();
+        if (input.failure()) {
+            error = "Soubor " + path.string() + " není čitelný výkres DXF (" + *input.failure() + ").";
+            return std::nullopt;
+        }
         if (input.stopped()) {
             error = "Čtení výkresu " + path.string() + " bylo přerušeno.";
             return std::nullopt;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace kzev::test {
@@ -133,6 +134,15 @@ TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
     EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "zrcadlení textů", 1 },
                                    { "názvy barev objektů", 1 }, { "vrhání a přijímání stínů objektů", 1 },
                                    { "souvislý vzor typu čáry křivek", 1 }, { "neviditelnost objektů", 1 } }));
+}
+
+TEST_F(DrawingDxfGroupsTest, AFailureWhileTheFileIsReadIsToldWithItsReason)
+{
+    const auto file = written("selhani.dxf", { "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF" });
+    std::string error;
+    const auto drawing = readDrawingDxf(file, error, [](double) -> bool { throw std::runtime_error("disk odpojen"); });
+    EXPECT_FALSE(drawing);
+    EXPECT_NE(error.find("disk odpojen"), std::string::npos) << error;
 }
 
 } // namespace
