@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace kzev {
@@ -354,6 +355,25 @@ double planAngle(const DrawingPoint& normal, double angle)
         return angle;
     const DrawingPoint d = ocs.toWorld({ std::cos(angle), std::sin(angle), 0.0 });
     return std::hypot(d.x, d.y) > 1e-9 ? std::atan2(d.y, d.x) : angle;
+}
+
+double ownPlaneAngle(const DrawingPoint& normal, double plan)
+{
+    const DxfOcs ocs(normal);
+    const DrawingPoint same = ocs.toWorld({ std::cos(plan), std::sin(plan), 0.0 });
+    // What planAngle leaves as it is (a direction straight up or down) comes back as it is.
+    if (ocs.isWorld() || std::hypot(same.x, same.y) <= 1e-9)
+        return plan;
+    // The direction cos a * X + sin a * Y of the plane's axes lies over the plan's direction where their cross product is 0.
+    const DrawingPoint x = ocs.toWorld({ 1.0, 0.0, 0.0 });
+    const DrawingPoint y = ocs.toWorld({ 0.0, 1.0, 0.0 });
+    const double c = std::cos(plan);
+    const double s = std::sin(plan);
+    double angle = std::atan2(-(x.y * c - x.x * s), y.y * c - y.x * s);
+    const DrawingPoint d = ocs.toWorld({ std::cos(angle), std::sin(angle), 0.0 });
+    if (d.x * c + d.y * s < 0.0)
+        angle += std::numbers::pi;
+    return angle;
 }
 
 void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint& axis, double angle)

@@ -145,7 +145,8 @@ enum class TextJustification { Left, Middle, TopLeft };
 
 /**
  * One entity of the drawing. A line holds two points, a polyline its
- * vertices, a text and a block reference their insertion point.
+ * vertices, a text and a block reference their insertion point (a text read
+ * with a justification of two points the one it is shown on, then the other).
  */
 struct DrawingEntity {
     std::int64_t id = 0;
@@ -165,10 +166,14 @@ struct DrawingEntity {
     bool closed = false;
     std::string text;
     double height = 0.0;
-    /** Rotation in radians. */
+    /** Rotation in radians (a text's is its angle in plan). */
     double rotation = 0.0;
     TextJustification justification = TextJustification::Left;
-    /** A one-line text's justification as the file gave it (DXF's horizontal and vertical), while it is still the one shown. */
+    /**
+     * A one-line text's justification as the file gave it (DXF's horizontal
+     * and vertical), while it is still the one shown; its second point is the
+     * file's other point then.
+     */
     std::optional<std::pair<int, int>> alignment;
     /** A one-line text's style (empty for the standard one), width factor and oblique angle (radians). */
     std::string style;
@@ -295,6 +300,8 @@ void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint
 
 /** Returns the plan angle (radians) of a direction at an angle in the plane of a normal. */
 [[nodiscard]] double planAngle(const DrawingPoint& normal, double angle);
+/** Returns the angle (radians) in the plane of a normal of the direction whose plan angle is given: the inverse of planAngle. */
+[[nodiscard]] double ownPlaneAngle(const DrawingPoint& normal, double planAngle);
 
 /** Returns the outline of the luminaire symbol of a block reference, as segments in drawing units. */
 [[nodiscard]] std::vector<std::pair<DrawingPoint, DrawingPoint>> blockSymbol(const DrawingEntity& block);

@@ -18,9 +18,11 @@ namespace kzev {
  * file, else the luminaire symbol), and lines, light polylines (with the
  * bulges and widths read while their points are those drawn from them; 3-D
  * polylines when their points leave their plane), arcs and circles (while
- * their polylines are those drawn from them), texts, attribute definitions
- * and block references (arrays too) with their attributes. Points of a reference turned in
- * space are written in its own system. Texts are written in code page
+ * their polylines are those drawn from them), texts (a justified one with
+ * both its points, one on a plane of its own in that plane), attribute
+ * definitions and block references (arrays too) with their attributes. A
+ * line weight is written where an entity has one. Points of a reference or
+ * text turned in space are written in its own system. Texts are written in code page
  * 1250, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
  */
 bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path,
@@ -33,7 +35,8 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
 using DrawingReadProgress = std::function<bool(double share)>;
 
 /**
- * Reads a DXF file into a new drawing through dxflib: line types, layers,
+ * Reads a DXF file into a new drawing through dxflib, each entity with
+ * every group of its own from the one reading dxflib makes of the file: line types, layers,
  * text styles, lines, polylines (light and old-style, arcs of bulged
  * vertices drawn as such), arcs and circles (drawn as polylines that
  * remember them), texts, paragraph texts, block references (arrays too)
@@ -42,8 +45,9 @@ using DrawingReadProgress = std::function<bool(double share)>;
  * definitions, which the references are drawn from, with their texts and
  * attribute definitions, which are not drawn. Points that stand in
  * an entity's own system (an extrusion direction) come into the world's.
- * Every other entity (a point, spline, hatch, dimension, what a paper space
- * holds...) is left out and counted by its name in the drawing's notKept,
+ * Every other entity (a point, spline, hatch, dimension, a polygon or
+ * polyface mesh, what a paper space holds, one dxflib reports nothing of...)
+ * is left out and counted by its name (or kind) in the drawing's notKept,
  * and so are the groups of kept entities the drawing does not keep.
  * Returns none, with the reason in error, when the file cannot be read or
  * the progress stopped the reading.

@@ -1,6 +1,7 @@
 #include "cad/drawing/DrawingDxf.h"
 
 #include "cad/drawing/DxfAngles.h"
+#include "cad/drawing/DxfGroups.h"
 #include "cad/drawing/DxfOcs.h"
 #include "cad/drawing/DxfText.h"
 
@@ -15,15 +16,18 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <streambuf>
 #include <string_view>
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 namespace kzev {
@@ -33,8 +37,13 @@ namespace {
 constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
-// The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type scale.
-constexpr std::array<int, 3> kLostGroups { 64927, 64928, 64929 };
+// The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
+// scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
+// an entity's invisibility.
+constexpr std::array<int, 8> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936 };
+// What a paper space (a layout) holds.
+constexpr int kPaperSpace = 64930;
+constexpr int kMeshes = 64931;
 // The first bytes of a binary DXF file.
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
@@ -42,14 +51,10 @@ constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 constexpr std::size_t kEntityLimit = 2'000'000;
 // Bytes handed to dxflib at a time; progress is told after each piece.
 constexpr std::size_t kPiece = 1 << 16;
-// The longest line dxflib reads: a longer one stops its stream for good, and it reads on without end.
-constexpr std::size_t kLongestLine = DL_DXF_MAXLINE - 1;
+// The longest line dxflib reads as one: it reads the rest of a longer one as lines of their own.
+constexpr std::size_t kLongestLine = DL_DXF_MAXLINE - 2;
 // The longest text value DXF holds; a longer one is kept to this many bytes and named.
 constexpr std::size_t kLongestText = 2049;
-// Long text values noted ahead of dxflib at most: it is never more than a piece behind.
-constexpr std::size_t kLongTextsAhead = 256;
-// Entities noted ahead of dxflib at most: it is never more than a piece or two behind.
-constexpr std::size_t kEntitiesAhead = 1 << 16;
 // An arc smaller than this draws nothing, and a file would not hold its radius.
 constexpr double kLeastRadius = 1e-9;
 // The fewest bytes a vertex of a light polyline takes in a file ("10\n0\n20\n0\n").
@@ -62,20 +67,6 @@ constexpr std::uintmax_t kBytesPerEntity = 200;
 // be) grows the list as it goes instead of holding the memory up front.
 constexpr std::uintmax_t kReserveLimit = 500'000;
 
-double numberOf(std::string_view value, double otherwise)
-{
-    double number = 0.0;
-    const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && stop == value.data() + value.size() && std::isfinite(number) ? number : otherwise;
-}
-
-int integerOf(std::string_view value, int otherwise)
-{
-    int number = 0;
-    const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && stop == value.data() + value.size() ? number : otherwise;
-}
-
 // A line as the file gives it: without its end (a carriage return before the line feed), blanks kept.
 std::string_view unended(std::string_view line)
 {
@@ -84,85 +75,11 @@ std::string_view unended(std::string_view line)
     return line;
 }
 
-std::string_view stripped(std::string_view line)
-{
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-        line.remove_suffix(1);
-    return line;
-}
-
-/** A text value longer than dxflib reads: what dxflib is handed of it, and the value kept. */
-struct LongText {
-    std::string handed;
+/** A line longer than dxflib reads, by its number in the file (the first is 0): its value whole, within the longest text kept. */
+struct LongLine {
+    std::uintmax_t number = 0;
     std::string value;
     /** Whether the value was longer than can be kept, and is cut. */
-    bool cut = false;
-};
-
-// The groups dxflib reads wrongly or not at all: the angle of a paragraph
-// text, and the flags (visibility) of an attribute.
-struct RawParagraph {
-    double x = 0.0;
-    double y = 0.0;
-    std::optional<double> degrees;
-};
-// An attribute as the file has it (dxflib hands over neither its flags nor its
-// alignment nor its plane); its points in its own system.
-struct RawAttribute {
-    std::string tag;
-    int flags = 0;
-    std::string text;
-    bool cut = false;
-    std::string layer = "0";
-    int color = 256;
-    std::string style;
-    DrawingPoint point;
-    std::optional<DrawingPoint> aligned;
-    DrawingPoint normal { 0.0, 0.0, 1.0 };
-    double height = 0.0;
-    double scaleFactor = 1.0;
-    double degrees = 0.0;
-    double obliqueDegrees = 0.0;
-    int horizontal = 0;
-    int vertical = 0;
-};
-// What an entity holds that dxflib does not hand over: its thickness, a
-// text's oblique angle, a polyline's widths and an old-style one's elevation.
-enum class RawKind { Line, Arc, Circle, LightPolyline, Polyline, Vertex, Text };
-struct RawWidths {
-    std::size_t vertex = 0;
-    double start = 0.0;
-    double end = 0.0;
-};
-struct RawEntity {
-    RawKind kind = RawKind::Line;
-    double thickness = 0.0;
-    double obliqueDegrees = 0.0;
-    double elevation = 0.0;
-    double constantWidth = 0.0;
-    std::optional<double> startWidth;
-    std::optional<double> endWidth;
-    /** A light polyline's vertices met so far, and the widths of those that have any. */
-    std::size_t vertices = 0;
-    std::vector<RawWidths> widths;
-};
-// An attribute definition of a block, which dxflib does not read at all, with
-// the ordinal of the block it stands in (the first is 1).
-struct RawAttributeDefinition {
-    std::size_t block = 0;
-    std::string layer = "0";
-    int color = 256;
-    DrawingPoint point;
-    std::optional<DrawingPoint> aligned;
-    DrawingPoint normal { 0.0, 0.0, 1.0 };
-    double height = 0.0;
-    double degrees = 0.0;
-    int horizontal = 0;
-    int vertical = 0;
-    std::string text;
-    DrawingAttributeDefinition definition;
     bool cut = false;
 };
 
@@ -176,19 +93,25 @@ bool tableName(std::string_view name)
            });
 }
 
-// The entities the drawing keeps; dxflib reads some others, which the drawing leaves out.
+// The entities the drawing keeps: their groups are held while dxflib reads them.
 bool keptEntity(std::string_view name)
 {
-    static constexpr std::string_view kKept[] { "LINE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "TEXT", "MTEXT",
-        "INSERT", "ATTRIB", "ARC", "CIRCLE", "ATTDEF", "BLOCK", "ENDBLK", "SECTION", "ENDSEC", "EOF" };
+    static constexpr std::string_view kKept[] { "LINE", "LWPOLYLINE", "POLYLINE", "VERTEX", "TEXT", "MTEXT", "INSERT",
+        "ATTRIB", "ARC", "CIRCLE", "ATTDEF" };
     return std::ranges::find(kKept, name) != std::end(kKept);
+}
+
+// What only frames entities, and is never named as left out.
+bool framing(std::string_view name)
+{
+    static constexpr std::string_view kFraming[] { "SECTION", "ENDSEC", "EOF", "BLOCK", "ENDBLK", "SEQEND" };
+    return std::ranges::find(kFraming, name) != std::end(kFraming);
 }
 
 /**
  * The file as dxflib reads it, a piece at a time: it tells the progress,
- * ends the input when the progress says stop, and notes on the way the
- * groups of paragraph texts and attributes that dxflib does not hand over.
- * It runs ahead of dxflib, which reports an entity only after reading it.
+ * ends the input when the progress says stop, and cuts a line longer than
+ * dxflib reads to what it reads, keeping the line whole by its number.
  */
 class DxfInput final : public std::streambuf {
 public:
@@ -200,72 +123,25 @@ public:
     }
 
     [[nodiscard]] bool stopped() const { return m_stopped; }
-    /**
-     * Whether a section began anywhere: dxflib takes any text for groups
-     * (what is no number is code 0 to it), so this is what tells a drawing.
-     */
-    [[nodiscard]] bool sawSection() const { return m_sawSection; }
-    /** The kinds of entity met that the drawing does not keep, with how many of each. */
-    [[nodiscard]] const std::map<std::string, std::size_t>& notKept() const { return m_notKept; }
+    /** Ends the input for a failure met in reading it. */
+    void fail(std::string reason)
+    {
+        m_failure = std::move(reason);
+        m_stopped = true;
+    }
+    /** What made the reading fail, none when nothing did. */
+    [[nodiscard]] const std::optional<std::string>& failure() const { return m_failure; }
 
-    /** Takes the noted attribute definitions of the block of the ordinal, dropping those of blocks dxflib passed by. */
-    std::vector<RawAttributeDefinition> definitionsOf(std::size_t block)
+    /** The line of the number whole when it was cut, forgetting those before it; none when it was not. */
+    std::optional<LongLine> longLine(std::uintmax_t number)
     {
-        std::vector<RawAttributeDefinition> taken;
-        while (!m_definitions.empty() && m_definitions.front().block <= block) {
-            if (m_definitions.front().block == block)
-                taken.push_back(std::move(m_definitions.front()));
-            m_definitions.pop_front();
-        }
-        return taken;
-    }
-
-    /** Takes the noted paragraph text at the point, dropping those dxflib passed by; none when it is not noted. */
-    std::optional<RawParagraph> paragraphAt(double x, double y)
-    {
-        while (!m_paragraphs.empty()) {
-            RawParagraph next = m_paragraphs.front();
-            m_paragraphs.pop_front();
-            if (next.x == x && next.y == y)
-                return next;
-        }
-        return std::nullopt;
-    }
-    /**
-     * Takes the whole value of a text dxflib was handed only the start of,
-     * dropping those it passed by; none when the text is not one of them.
-     */
-    std::optional<LongText> longText(const std::string& handed)
-    {
-        const auto found = std::ranges::find_if(m_longTexts, [&handed](const LongText& t) { return t.handed == handed; });
-        if (found == m_longTexts.end())
+        while (!m_longLines.empty() && m_longLines.front().number < number)
+            m_longLines.pop_front();
+        if (m_longLines.empty() || m_longLines.front().number != number)
             return std::nullopt;
-        LongText taken = std::move(*found);
-        m_longTexts.erase(m_longTexts.begin(), found + 1);
-        return taken;
-    }
-    /** Takes the next attribute noted: dxflib reports them in the file's order, one for each. */
-    std::optional<RawAttribute> nextAttribute()
-    {
-        if (m_attributes.empty())
-            return std::nullopt;
-        RawAttribute next = std::move(m_attributes.front());
-        m_attributes.pop_front();
-        return next;
-    }
-    /**
-     * Takes the next entity noted of one of the kinds, dropping those of other
-     * kinds dxflib passed by; none when there is none.
-     */
-    std::optional<RawEntity> nextEntity(std::initializer_list<RawKind> kinds)
-    {
-        while (!m_entities.empty()) {
-            RawEntity next = std::move(m_entities.front());
-            m_entities.pop_front();
-            if (std::ranges::find(kinds, next.kind) != kinds.end())
-                return next;
-        }
-        return std::nullopt;
+        LongLine line = std::move(m_longLines.front());
+        m_longLines.pop_front();
+        return line;
     }
 
 protected:
@@ -274,20 +150,15 @@ protected:
         for (;;) {
             if (m_stopped)
                 return traits_type::eof();
-            // dxflib is handed whole lines only, so that a value can be mended before it sees it;
+            // dxflib is handed whole lines only, so that a long one is cut where it begins;
             // the part of a line not yet ended waits at the front of the buffer for the rest.
             std::memmove(m_buffer.data(), m_buffer.data() + m_handed, m_kept);
             const std::size_t wanted = m_buffer.size() - m_kept;
             m_file.read(m_buffer.data() + m_kept, static_cast<std::streamsize>(wanted));
             const auto got = static_cast<std::size_t>(m_file.gcount());
-            const bool atEnd = got < wanted;
             const std::size_t filled = m_kept + got;
-            if (filled == 0) {
-                note(std::string_view(m_line));
-                m_line.clear();
-                finishEntity();
+            if (filled == 0)
                 return traits_type::eof();
-            }
             m_read += got;
             std::size_t whole = filled;
             if (got > 0) {
@@ -298,7 +169,6 @@ protected:
                     whole = lastEnd + 1;
             }
             const std::size_t handed = cutLongLines(m_buffer.data(), whole);
-            scan(m_buffer.data(), handed, atEnd);
             m_handed = whole;
             m_kept = filled - whole;
             if (m_progress
@@ -325,11 +195,12 @@ private:
             const auto* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
             const std::size_t length = (end ? static_cast<std::size_t>(end - data) : size) - at;
             const std::size_t take = std::min(length, kLongestLine - std::min(m_column, kLongestLine));
-            // A line begun here and longer than dxflib reads: its value is kept for the pre-scan to hand over.
             if (m_column == 0 && length > kLongestLine)
                 keepLongLine(std::string_view(data + at, std::min(length, kLongestText + 2)));
+            if (end && m_column == 0)
+                noteLine(data + at, take);
             if (end)
-                ++m_linesCut;
+                ++m_lines;
             if (kept != at)
                 std::memmove(data + kept, data + at, take);
             kept += take;
@@ -344,316 +215,36 @@ private:
         return kept;
     }
 
+    // Lines alternate, as dxflib reads them: a group's code, then its value.
+    void noteLine(char* line, std::size_t length)
+    {
+        if (m_lines % 2 == 0) {
+            // dxflib takes a group code as strtol does (" 90" and "90x" are 90 to it).
+            const std::string code(line, length);
+            m_countFollows = std::strtol(code.c_str(), nullptr, 10) == 90;
+        } else if (m_countFollows) {
+            mendVertexCount(line, length);
+        }
+    }
+    // A light polyline's vertex count (group 90) is what dxflib makes room for before reading a vertex; a file
+    // cannot hold more vertices than it has bytes for, so a larger count (or a sign, an overflow) is cut to that.
+    void mendVertexCount(char* line, std::size_t length) const
+    {
+        const std::uintmax_t most = m_size / kBytesPerVertex + 1;
+        const std::string_view value = strippedDxfValue(std::string_view(line, length));
+        std::uintmax_t count = 0;
+        const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+        const std::string written = std::to_string(most);
+        if ((error == std::errc() && count <= most) || written.size() > length)
+            return;
+        std::fill(line, line + length, ' ');
+        std::copy(written.begin(), written.end(), line + (length - written.size()));
+    }
+
     void keepLongLine(std::string_view line)
     {
         const std::string_view value = unended(line);
-        m_longLines.push_back({ m_linesCut, std::string(value.substr(0, kLongestText)), value.size() > kLongestText });
-    }
-
-    enum class Kind { Other, Text, Paragraph, Attribute, Section, Block, AttributeDefinition, Extra };
-
-    void scan(char* data, std::size_t size, bool atEnd)
-    {
-        std::string_view piece(data, size);
-        while (!piece.empty()) {
-            const std::size_t end = piece.find('\n');
-            if (end == std::string_view::npos) {
-                // The file's last line, without its end, is a line like any other.
-                if (atEnd && m_line.empty()) {
-                    if (note(piece))
-                        mendVertexCount(data + (piece.data() - data), piece.size());
-                    return;
-                }
-                m_line.append(piece);
-                return;
-            }
-            if (m_line.empty()) {
-                char* start = data + (piece.data() - data);
-                if (note(piece.substr(0, end)))
-                    mendVertexCount(start, end);
-            } else {
-                m_line.append(piece.substr(0, end));
-                note(std::string_view(m_line));
-                m_line.clear();
-            }
-            piece.remove_prefix(end + 1);
-        }
-    }
-    // A light polyline's vertex count (group 90) is what dxflib makes room for before reading a
-    // vertex; a file cannot hold more vertices than it has bytes for, so a larger count is cut to that.
-    [[nodiscard]] std::uintmax_t mostVertices() const { return m_size / kBytesPerVertex + 1; }
-    void mendVertexCount(char* line, std::size_t length)
-    {
-        const std::string count = std::to_string(mostVertices());
-        if (count.size() > length)
-            return;
-        std::fill(line, line + length, ' ');
-        std::copy(count.begin(), count.end(), line + (length - count.size()));
-    }
-    /** Notes the line; true when it is a vertex count beyond what the file can hold. */
-    bool note(std::string_view line)
-    {
-        // A value is kept as the file gives it (blanks too); codes, names and numbers are read stripped.
-        std::string_view raw = unended(line);
-        line = stripped(line);
-        // A line cut for dxflib is noted whole (within the longest text).
-        const std::uintmax_t number = m_linesNoted++;
-        std::optional<LongLine> whole;
-        while (!m_longLines.empty() && m_longLines.front().number < number)
-            m_longLines.pop_front();
-        if (!m_longLines.empty() && m_longLines.front().number == number) {
-            whole = std::move(m_longLines.front());
-            m_longLines.pop_front();
-        }
-        const std::string_view handed = line;
-        m_lineCut = whole && whole->cut;
-        if (whole)
-            raw = whole->value;
-        // A byte order mark before the first code is no part of it.
-        if (!m_sawLine && raw.starts_with("\xEF\xBB\xBF"))
-            raw.remove_prefix(3);
-        line = stripped(raw);
-        m_sawLine = true;
-        m_codeLine = !m_codeLine;
-        if (m_codeLine) {
-            m_code = integerOf(line, -1);
-            // dxflib takes a group code as strtol does (" 90" and "90x" are 90 to it).
-            const std::string text(line);
-            m_countFollows = std::strtol(text.c_str(), nullptr, 10) == 90;
-            return false;
-        }
-        if (m_countFollows) {
-            // Whatever the entity (dxflib may see another than we do in a damaged file).
-            std::uintmax_t count = 0;
-            const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), count);
-            // Anything but a plain count within reach (a sign, an overflow) is cut to that too.
-            if (error != std::errc() || count > mostVertices())
-                return true;
-        }
-        if (m_code == 0) {
-            finishEntity();
-            noteEntity(line);
-            return false;
-        }
-
-        if (whole && (m_kind == Kind::Text || m_kind == Kind::Paragraph) && (m_code == 1 || m_code == 3)) {
-            m_longTexts.push_back({ std::string(handed), std::string(line), whole->cut });
-            if (m_longTexts.size() > kLongTextsAhead)
-                m_longTexts.pop_front();
-        }
-        if (m_kind == Kind::Paragraph) {
-            if (m_code == 10)
-                m_paragraph.x = numberOf(line, 0.0);
-            else if (m_code == 20)
-                m_paragraph.y = numberOf(line, 0.0);
-            else if (m_code == 50 && !m_paragraph.degrees)
-                m_paragraph.degrees = numberOf(line, 0.0);
-        } else if (m_kind == Kind::Attribute) {
-            noteAttribute(line, raw);
-        } else if (m_kind == Kind::Section && m_code == 2) {
-            m_section = line;
-        } else if (m_kind == Kind::Block && m_code == 2) {
-            m_blockName = line;
-        } else if (m_kind == Kind::AttributeDefinition) {
-            noteDefinition(line);
-        }
-        if (m_kind == Kind::Text || m_kind == Kind::Extra)
-            noteExtra(line);
-        if (m_entityKept)
-            noteLostGroup(line);
-        return false;
-    }
-    // Groups of an entity kept that the drawing does not keep, named once for each entity that has them.
-    void noteLostGroup(std::string_view value)
-    {
-        std::size_t lost = kLostGroups.size();
-        if (m_code == 440)
-            lost = 0;
-        else if (m_code == 1001)
-            lost = 1;
-        else if (m_code == 48 && numberOf(value, 1.0) != 1.0)
-            lost = 2;
-        if (lost == kLostGroups.size() || (m_lostGroups & (1u << lost)) != 0)
-            return;
-        m_lostGroups |= 1u << lost;
-        ++m_notKept[loadString(kLostGroups[lost])];
-    }
-    void noteExtra(std::string_view value)
-    {
-        RawEntity& e = m_entity;
-        const bool light = e.kind == RawKind::LightPolyline;
-        switch (m_code) {
-        case 39: e.thickness = numberOf(value, 0.0); break;
-        case 51:
-            if (e.kind == RawKind::Text)
-                e.obliqueDegrees = numberOf(value, 0.0);
-            break;
-        case 30:
-            if (e.kind == RawKind::Polyline)
-                e.elevation = numberOf(value, 0.0);
-            break;
-        case 43:
-            if (light)
-                e.constantWidth = numberOf(value, 0.0);
-            break;
-        case 10:
-            if (light)
-                ++e.vertices;
-            break;
-        case 40:
-        case 41: {
-            const double width = numberOf(value, 0.0);
-            if (!light) {
-                (m_code == 40 ? e.startWidth : e.endWidth) = width;
-                break;
-            }
-            if (e.vertices == 0)
-                break;
-            if (e.widths.empty() || e.widths.back().vertex != e.vertices - 1)
-                e.widths.push_back({ e.vertices - 1 });
-            (m_code == 40 ? e.widths.back().start : e.widths.back().end) = width;
-            break;
-        }
-        default: break;
-        }
-    }
-    void noteEntity(std::string_view name)
-    {
-        m_kind = name == "MTEXT" ? Kind::Paragraph
-            : name == "TEXT"     ? Kind::Text
-            : name == "ATTRIB"   ? Kind::Attribute
-            : name == "SECTION"  ? Kind::Section
-            : name == "BLOCK"    ? Kind::Block
-            : Kind::Other;
-        static constexpr std::pair<std::string_view, RawKind> kExtras[] { { "LINE", RawKind::Line },
-            { "ARC", RawKind::Arc }, { "CIRCLE", RawKind::Circle }, { "LWPOLYLINE", RawKind::LightPolyline },
-            { "POLYLINE", RawKind::Polyline }, { "VERTEX", RawKind::Vertex }, { "TEXT", RawKind::Text } };
-        const auto extra = std::ranges::find(kExtras, name, &std::pair<std::string_view, RawKind>::first);
-        if (extra != std::end(kExtras)) {
-            m_entity = {};
-            m_entity.kind = extra->second;
-            if (m_kind == Kind::Other)
-                m_kind = Kind::Extra;
-        }
-        if (name == "BLOCK") {
-            ++m_blocks;
-            m_blockName.clear();
-        }
-        if (name == "SECTION")
-            m_sawSection = true;
-        m_entityKept = false;
-        m_lostGroups = 0;
-        if (name == "SECTION" || name == "ENDSEC" || name == "EOF") {
-            m_section.clear();
-            m_blockName.clear();
-            return;
-        }
-        const bool inBlocks = m_section == "BLOCKS";
-        if (!inBlocks && m_section != "ENTITIES")
-            return;
-        // A paper space is no block a reference draws, and its entities are not saved again; nor
-        // are the attributes of a reference within a block, nor a definition outside any block.
-        const bool paper = inBlocks && layoutBlockName(m_blockName);
-        if (inBlocks && name == "ATTDEF" && !paper) {
-            m_kind = Kind::AttributeDefinition;
-            m_definition = {};
-            m_definition.block = m_blocks;
-            return;
-        }
-        const bool lost = !keptEntity(name) || (paper && name != "BLOCK" && name != "ENDBLK")
-            || (inBlocks && name == "ATTRIB") || (!inBlocks && name == "ATTDEF");
-        m_entityKept = !lost;
-        // A name is kept within reason; a damaged file may have anything there.
-        constexpr std::size_t kNameLength = 40;
-        constexpr std::size_t kNames = 100;
-        if (lost && !name.empty() && (m_notKept.size() < kNames || m_notKept.contains(std::string(name))))
-            ++m_notKept[std::string(name.substr(0, kNameLength))];
-    }
-    void noteAttribute(std::string_view value, std::string_view raw)
-    {
-        RawAttribute& a = m_attribute;
-        switch (m_code) {
-        case 2: a.tag = raw; break;
-        case 70:
-            if (!m_hasFlags)
-                a.flags = integerOf(value, 0);
-            m_hasFlags = true;
-            break;
-        case 1:
-            a.text = raw;
-            a.cut = m_lineCut;
-            break;
-        case 51: a.obliqueDegrees = numberOf(value, 0.0); break;
-        case 8: a.layer = value.empty() ? "0" : std::string(value); break;
-        case 62: a.color = integerOf(value, 256); break;
-        case 7: a.style = value; break;
-        case 10: a.point.x = numberOf(value, 0.0); break;
-        case 20: a.point.y = numberOf(value, 0.0); break;
-        case 30: a.point.z = numberOf(value, 0.0); break;
-        case 11: a.aligned = DrawingPoint { numberOf(value, 0.0), 0.0, 0.0 }; break;
-        case 21: if (a.aligned) a.aligned->y = numberOf(value, 0.0); break;
-        case 31: if (a.aligned) a.aligned->z = numberOf(value, 0.0); break;
-        case 210: a.normal.x = numberOf(value, 0.0); break;
-        case 220: a.normal.y = numberOf(value, 0.0); break;
-        case 230: a.normal.z = numberOf(value, 1.0); break;
-        case 40: a.height = numberOf(value, 0.0); break;
-        case 41: a.scaleFactor = numberOf(value, 1.0); break;
-        case 50: a.degrees = numberOf(value, 0.0); break;
-        case 72: a.horizontal = integerOf(value, 0); break;
-        case 74: a.vertical = integerOf(value, 0); break;
-        default: break;
-        }
-    }
-    void noteDefinition(std::string_view value)
-    {
-        RawAttributeDefinition& d = m_definition;
-        switch (m_code) {
-        case 8: d.layer = value.empty() ? "0" : std::string(value); break;
-        case 62: d.color = integerOf(value, 256); break;
-        case 10: d.point.x = numberOf(value, 0.0); break;
-        case 20: d.point.y = numberOf(value, 0.0); break;
-        case 30: d.point.z = numberOf(value, 0.0); break;
-        case 11: d.aligned = DrawingPoint { numberOf(value, 0.0), 0.0, 0.0 }; break;
-        case 21: if (d.aligned) d.aligned->y = numberOf(value, 0.0); break;
-        case 31: if (d.aligned) d.aligned->z = numberOf(value, 0.0); break;
-        case 210: d.normal.x = numberOf(value, 0.0); break;
-        case 220: d.normal.y = numberOf(value, 0.0); break;
-        case 230: d.normal.z = numberOf(value, 1.0); break;
-        case 40: d.height = numberOf(value, 0.0); break;
-        case 50: d.degrees = numberOf(value, 0.0); break;
-        case 72: d.horizontal = integerOf(value, 0); break;
-        case 74: d.vertical = integerOf(value, 0); break;
-        case 1:
-            d.text = value;
-            d.cut = d.cut || m_lineCut;
-            break;
-        case 2: d.definition.tag = value; break;
-        case 3:
-            d.definition.prompt = value;
-            d.cut = d.cut || m_lineCut;
-            break;
-        case 70: d.definition.flags = integerOf(value, 0); break;
-        default: break;
-        }
-    }
-    void finishEntity()
-    {
-        if (m_kind == Kind::Paragraph)
-            m_paragraphs.push_back(m_paragraph);
-        else if (m_kind == Kind::Attribute)
-            m_attributes.push_back(std::move(m_attribute));
-        else if (m_kind == Kind::AttributeDefinition && m_definitions.size() < kEntityLimit)
-            m_definitions.push_back(std::move(m_definition));
-        if (m_kind == Kind::Text || m_kind == Kind::Extra) {
-            m_entities.push_back(std::move(m_entity));
-            // dxflib takes them as it goes; a file of what it never reports keeps no more than this.
-            if (m_entities.size() > kEntitiesAhead)
-                m_entities.pop_front();
-        }
-        m_kind = Kind::Other;
-        m_paragraph = {};
-        m_attribute = {};
-        m_hasFlags = false;
+        m_longLines.push_back({ m_lines, std::string(value.substr(0, kLongestText)), value.size() > kLongestText });
     }
 
     std::istream& m_file;
@@ -665,44 +256,41 @@ private:
     std::size_t m_kept = 0;
     // The bytes of the line being handed so far.
     std::size_t m_column = 0;
-    // Lines longer than dxflib reads, by their number in the file (the first is 0), until the pre-scan notes them.
-    struct LongLine {
-        std::uintmax_t number = 0;
-        std::string value;
-        bool cut = false;
-    };
     std::deque<LongLine> m_longLines;
-    std::uintmax_t m_linesCut = 0;
-    std::uintmax_t m_linesNoted = 0;
-    bool m_lineCut = false;
-    std::deque<LongText> m_longTexts;
-    bool m_stopped = false;
-    std::string m_line;
-    bool m_sawLine = false;
-    bool m_sawSection = false;
-    // The line before the first is taken as a value, so that the first is a code.
-    bool m_codeLine = false;
-    int m_code = -1;
+    std::uintmax_t m_lines = 0;
     bool m_countFollows = false;
-    Kind m_kind = Kind::Other;
-    RawParagraph m_paragraph;
-    RawAttribute m_attribute;
-    bool m_hasFlags = false;
-    std::deque<RawParagraph> m_paragraphs;
-    std::deque<RawAttribute> m_attributes;
-    RawEntity m_entity;
-    std::deque<RawEntity> m_entities;
-    bool m_entityKept = false;
-    unsigned m_lostGroups = 0;
-    std::string m_section;
-    std::string m_blockName;
-    std::size_t m_blocks = 0;
-    RawAttributeDefinition m_definition;
-    std::deque<RawAttributeDefinition> m_definitions;
-    std::map<std::string, std::size_t> m_notKept;
+    bool m_stopped = false;
+    std::optional<std::string> m_failure;
 };
 
-// Collects the model-space entities dxflib reports.
+// An attribute as the file has it; its points in its own system.
+struct RawAttribute {
+    std::string tag;
+    int flags = 0;
+    std::string text;
+    bool cut = false;
+    std::string layer = "0";
+    int color = 256;
+    std::string style;
+    DrawingPoint point;
+    std::optional<DrawingPoint> aligned;
+    DrawingPoint normal { 0.0, 0.0, 1.0 };
+    double height = 0.0;
+    double scaleFactor = 1.0;
+    double degrees = 0.0;
+    double obliqueDegrees = 0.0;
+    int horizontal = 0;
+    int vertical = 0;
+};
+
+// The widths a polyline gives: a light one of each vertex (start, end), an old-style one its own defaults.
+struct PolylineWidths {
+    std::vector<std::pair<double, double>> vertices;
+    std::optional<double> start;
+    std::optional<double> end;
+};
+
+// Collects the model-space entities dxflib reports, each with its own groups.
 class DrawingReader final : public DL_CreationAdapter {
 public:
     DrawingReader(CadDrawing& drawing, DxfInput& input)
@@ -710,6 +298,34 @@ public:
         , m_input(input)
     {
     }
+
+    /**
+     * Takes each group dxflib reads, before it takes it: a group 0 ends the
+     * entity before it, which dxflib reports while taking that group, so the
+     * next entity begins with the group after it.
+     */
+    void processCodeValuePair(unsigned int code, const std::string& value) override
+    {
+        // Each group is two lines of the file: the value is the second.
+        const std::optional<LongLine> whole = m_input.longLine(2 * m_pairs + 1);
+        ++m_pairs;
+        if (m_next) {
+            startEntity(*m_next);
+            m_next.reset();
+        }
+        if (code == 0) {
+            m_next = value;
+            return;
+        }
+        keepGroup(static_cast<int>(code), value, whole);
+    }
+    /**
+     * Whether a section began anywhere: dxflib takes any text for groups
+     * (what is no number is code 0 to it), so this is what tells a drawing.
+     */
+    [[nodiscard]] bool sawSection() const { return m_sawSection; }
+    /** The kinds of entity met that the drawing does not keep, and the groups of those kept that it does not keep, with how many of each. */
+    std::map<std::string, std::size_t> notKept;
 
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
@@ -767,7 +383,6 @@ public:
     }
     void addBlock(const DL_BlockData& data) override
     {
-        ++m_blockOrdinal;
         m_inBlock = true;
         m_block = DrawingBlockDefinition { data.name, { data.bpx, data.bpy, data.bpz }, {} };
         m_blockPolyline.reset();
@@ -779,12 +394,6 @@ public:
     void endBlock() override
     {
         finishPolyline();
-        // The definitions carry their own layer and colour; the block's end keeps its own.
-        const DL_Attributes own = attributes;
-        for (RawAttributeDefinition& d : m_input.definitionsOf(m_blockOrdinal))
-            if (m_inBlock)
-                addDefinition(std::move(d));
-        attributes = own;
         if (m_inBlock && !m_block.entities.empty() && !layoutBlockName(m_block.name))
             m_drawing.defineBlock(std::move(m_block));
         m_block = {};
@@ -794,72 +403,86 @@ public:
     // Arcs and circles are drawn as polylines and keep what they were drawn from, to be saved as they came.
     void addArc(const DL_ArcData& d) override
     {
-        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, d.angle1, d.angle2, false, extrusion() }, RawKind::Arc);
+        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, d.angle1, d.angle2, false, extrusion() });
     }
     void addCircle(const DL_CircleData& d) override
     {
-        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, 0.0, 360.0, true, extrusion() }, RawKind::Circle);
+        addArcLine({ { d.cx, d.cy, d.cz }, d.radius, 0.0, 360.0, true, extrusion() });
     }
 
     void addLine(const DL_LineData& d) override
     {
         DrawingEntity line;
-        line.thickness = thicknessOf(m_input.nextEntity({ RawKind::Line }));
+        line.thickness = thickness();
+        // Its points are the world's; its plane is the direction of its thickness.
+        if (const DrawingPoint normal = extrusion(); !DxfOcs(normal).isWorld())
+            line.normal = normal;
         addWith(DrawingEntityKind::Line, { { d.x1, d.y1, d.z1 }, { d.x2, d.y2, d.z2 } }, std::move(line));
     }
     void addPolyline(const DL_PolylineData& d) override
     {
-        const std::optional<RawEntity> raw = m_input.nextEntity({ RawKind::LightPolyline, RawKind::Polyline });
-        m_lightPolyline = !raw || raw->kind == RawKind::LightPolyline;
-        // A 3-D polyline or a mesh stands in the world; a plane one in its own system, at its elevation.
-        constexpr int kInSpace = 8 | 16 | 64;
+        m_lightPolyline = m_groups.name() == "LWPOLYLINE";
+        // A polygon or polyface mesh is no line through its vertices: it is left out, with its vertices and faces, and named.
+        constexpr int kMesh = 16 | 64;
+        finishPolyline();
+        m_mesh = !m_lightPolyline && (d.flags & kMesh) != 0;
+        if (m_mesh) {
+            m_taken = true;
+            ++notKept[loadString(kMeshes)];
+            return;
+        }
+        // A 3-D polyline stands in the world; a plane one in its own system, at its elevation.
+        constexpr int kInSpace = 8;
         const bool plane = (d.flags & kInSpace) == 0;
         DrawingEntity polyline;
         polyline.closed = (d.flags & 1) != 0;
-        polyline.thickness = thicknessOf(raw);
+        polyline.thickness = thickness();
         m_elevation.reset();
-        m_polylineWidths = {};
+        m_widths = {};
         if (plane) {
             DrawingPolylineShape shape { {}, extrusion(), 0.0 };
-            if (raw && m_lightPolyline && saneDxfValue(raw->constantWidth))
-                shape.constantWidth = raw->constantWidth;
+            if (m_lightPolyline && saneDxfValue(m_groups.number(43, 0.0)))
+                shape.constantWidth = m_groups.number(43, 0.0);
             polyline.shape = std::move(shape);
-            const double elevation = m_lightPolyline ? d.elevation : raw ? raw->elevation : 0.0;
+            const double elevation = m_lightPolyline ? d.elevation : m_groups.number(30, 0.0);
             if (saneDxfValue(elevation) && (m_lightPolyline || elevation != 0.0))
                 m_elevation = elevation;
-            if (raw)
-                m_polylineWidths = *raw;
+            m_widths = m_lightPolyline ? lightWidths() : PolylineWidths { {}, m_groups.number(40), m_groups.number(41) };
         }
         m_polylineOcs = DxfOcs(plane ? extrusion() : DrawingPoint { 0.0, 0.0, 1.0 });
         m_polyline = addWith(DrawingEntityKind::Polyline, {}, std::move(polyline));
+        m_polylineLeftOut = !m_polyline && !m_blockPolyline;
         m_lightVertex = 0;
-        m_widthAt = 0;
     }
     void addVertex(const DL_VertexData& d) override
     {
-        DrawingEntity* e = currentPolyline();
-        if (!e)
+        if (m_mesh) {
+            m_taken = true;
             return;
+        }
+        DrawingEntity* e = currentPolyline();
+        if (!e) {
+            // The vertices of a polyline left out are named with it.
+            m_taken = m_taken || m_polylineLeftOut;
+            return;
+        }
+        m_taken = true;
         const DrawingPoint at = m_polylineOcs.toWorld({ d.x, d.y, m_elevation.value_or(d.z) });
         e->points.push_back(at);
         if (!e->shape)
             return;
         DrawingVertex vertex { at, saneDxfValue(d.bulge) ? d.bulge : 0.0 };
         if (m_lightPolyline) {
-            // The widths noted of this vertex, if any.
-            const std::vector<RawWidths>& widths = m_polylineWidths.widths;
-            while (m_widthAt < widths.size() && widths[m_widthAt].vertex < m_lightVertex)
-                ++m_widthAt;
-            if (m_widthAt < widths.size() && widths[m_widthAt].vertex == m_lightVertex) {
-                vertex.startWidth = widths[m_widthAt].start;
-                vertex.endWidth = widths[m_widthAt].end;
+            // The widths the light polyline gives this vertex, if any.
+            if (m_lightVertex < m_widths.vertices.size()) {
+                vertex.startWidth = m_widths.vertices[m_lightVertex].first;
+                vertex.endWidth = m_widths.vertices[m_lightVertex].second;
             }
             ++m_lightVertex;
         } else {
             // A vertex's own widths, else its polyline's.
-            const std::optional<RawEntity> own = m_input.nextEntity({ RawKind::Vertex });
-            vertex.startWidth = own && own->startWidth ? *own->startWidth : m_polylineWidths.startWidth.value_or(0.0);
-            vertex.endWidth = own && own->endWidth ? *own->endWidth : m_polylineWidths.endWidth.value_or(0.0);
+            vertex.startWidth = m_groups.number(40).value_or(m_widths.start.value_or(0.0));
+            vertex.endWidth = m_groups.number(41).value_or(m_widths.end.value_or(0.0));
         }
         if (!saneDxfValue(vertex.startWidth) || !saneDxfValue(vertex.endWidth))
             vertex.startWidth = vertex.endWidth = 0.0;
@@ -867,27 +490,17 @@ public:
     }
     void addText(const DL_TextData& d) override
     {
-        DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, whole(d.text));
-        const std::optional<RawEntity> raw = m_input.nextEntity({ RawKind::Text });
-        text.thickness = thicknessOf(raw);
-        if (raw && saneDxfValue(raw->obliqueDegrees))
-            text.oblique = dxfangle::fromFileDegrees(raw->obliqueDegrees);
+        DrawingEntity text = oneLineText(d.hJustification, d.vJustification, d.height, whole(1, d.text));
+        text.thickness = thickness();
+        if (saneDxfValue(m_groups.number(51, 0.0)))
+            text.oblique = dxfangle::fromFileDegrees(m_groups.number(51, 0.0));
         if (tableName(d.style) && !sameName(d.style, "Standard"))
             text.style = d.style;
         if (saneDxfValue(d.xScaleFactor) && d.xScaleFactor > 0.0)
             text.widthFactor = d.xScaleFactor;
-        // A text shown on its alignment point keeps the justification that put it there; one standing on its
-        // insertion point (left, right, aligned or fitted on its baseline) goes out as the left one it is shown as.
-        const bool onAlignment = text.justification != TextJustification::Left;
-        const bool twoPoints = d.hJustification == 3 || d.hJustification == 5;
-        if (onAlignment && !twoPoints && d.hJustification >= 0 && d.hJustification <= 4 && d.vJustification >= 0
-            && d.vJustification <= 3)
-            text.alignment = std::pair { d.hJustification, d.vJustification };
-        const DrawingPoint at = text.justification != TextJustification::Left ? DrawingPoint { d.apx, d.apy, d.apz }
-                                                                               : DrawingPoint { d.ipx, d.ipy, d.ipz };
-        const DxfOcs ocs(extrusion());
-        text.rotation = planRotation(ocs, dxfangle::fromDxflib(dxfangle::Field::Text, d.angle));
-        addWith(DrawingEntityKind::Text, { ocs.toWorld(at) }, std::move(text));
+        std::vector<DrawingPoint> points = placeText(text, d.hJustification, d.vJustification,
+            dxfangle::fromDxflib(dxfangle::Field::Text, d.angle));
+        addWith(DrawingEntityKind::Text, std::move(points), std::move(text));
     }
     void addMText(const DL_MTextData& d) override
     {
@@ -896,16 +509,15 @@ public:
         text.height = d.height;
         text.boxWidth = d.width;
         // The direction, when given, wins over the angle; both are the world's.
-        const std::optional<RawParagraph> raw = m_input.paragraphAt(d.ipx, d.ipy);
         if (d.dirx != 0.0 || d.diry != 0.0)
             text.rotation = std::atan2(d.diry, d.dirx);
-        else if (raw && raw->degrees)
-            text.rotation = dxfangle::fromFileDegrees(*raw->degrees);
-        text.text = decodeDxfText(m_chunks + whole(d.text), m_encoding);
-        m_chunks.clear();
+        else if (const DxfGroup* angle = firstGroup(50); angle && dxfNumber(angle->value))
+            text.rotation = dxfangle::fromFileDegrees(*dxfNumber(angle->value));
+        text.text = decodeDxfText(paragraph(d.text), m_encoding);
+        if (tableName(d.style) && !sameName(d.style, "Standard"))
+            text.style = d.style;
         addWith(DrawingEntityKind::Text, { { d.ipx, d.ipy, d.ipz } }, std::move(text));
     }
-    void addMTextChunk(const std::string& chunk) override { m_chunks += whole(chunk); }
     void addInsert(const DL_InsertData& d) override
     {
         DrawingEntity block;
@@ -928,15 +540,17 @@ public:
         if (!ocs.isWorld())
             block.normal = normal;
         m_insert = addWith(DrawingEntityKind::Block, { ocs.toWorld({ d.ipx, d.ipy, d.ipz }) }, std::move(block));
+        m_insertLeftOut = m_insert == 0 && !m_inBlock;
     }
     void addAttribute(const DL_AttributeData& d) override
     {
-        std::optional<RawAttribute> raw = m_input.nextAttribute();
         DrawingEntity* block = m_insert && !m_inBlock ? m_drawing.find(m_insert) : nullptr;
-        if (!block)
+        if (!block) {
+            // The attributes of a reference left out are named with it.
+            m_taken = m_taken || (m_insertLeftOut && !m_inBlock);
             return;
-        if (!raw)
-            raw = fromDxflib(d);
+        }
+        const std::optional<RawAttribute> raw = attributeOf(d);
         DrawingAttribute a;
         a.tag = raw->tag;
         cutTexts += raw->cut ? 1 : 0;
@@ -970,25 +584,79 @@ public:
         if (block->attributes.empty())
             block->attributes.reserve(2);
         block->attributes.push_back(std::move(a));
+        m_taken = true;
     }
 
-    /** Ends what the file's last entity left open. */
-    void finish() { finishPolyline(); }
+    /** Ends what the file's last entity left open; one dxflib never reported is named. */
+    void finish()
+    {
+        if (m_next)
+            startEntity(*m_next);
+        m_next.reset();
+        closeEntity();
+        m_groups.start({});
+        finishPolyline();
+    }
 
     /** How many texts were longer than the drawing keeps, and were cut. */
     std::size_t cutTexts = 0;
 
 private:
-    // A text of the file whole, when dxflib was handed only its start.
-    std::string whole(const std::string& handed)
+    void startEntity(const std::string& name)
     {
-        std::optional<LongText> found = m_input.longText(handed);
-        if (!found)
+        closeEntity();
+        m_groups.start(name);
+        m_keepGroups = keptEntity(name);
+        if (name == "SECTION")
+            m_sawSection = true;
+        if (name == "SECTION" || name == "ENDSEC" || name == "EOF")
+            m_section.clear();
+    }
+    void keepGroup(int code, std::string_view value, const std::optional<LongLine>& whole)
+    {
+        if (m_groups.name() == "SECTION" && code == 2) {
+            m_section = strippedDxfValue(value);
+            return;
+        }
+        // A light polyline's other coordinates and bulges are what dxflib hands over.
+        const bool light = m_groups.name() == "LWPOLYLINE";
+        if (code == 67 || (m_keepGroups && !(light && (code == 20 || code == 30 || code == 42))))
+            m_groups.add(code, whole ? std::string_view(whole->value) : value, whole && whole->cut);
+    }
+
+    // A text of the entity whole (dxflib is handed only the start of a long one), cut when it is longer than kept.
+    std::string whole(int code, const std::string& handed)
+    {
+        const DxfGroup* group = m_groups.last(code);
+        if (!group)
             return handed;
-        if (!found->cut)
-            return std::move(found->value);
+        if (!group->cut)
+            return group->value;
         ++cutTexts;
-        return cutText(std::move(found->value));
+        return cutText(group->value);
+    }
+    // A paragraph text whole: its pieces (3) and its end (1).
+    std::string paragraph(const std::string& handed)
+    {
+        std::string text;
+        bool cut = false;
+        for (const DxfGroup& g : m_groups.all())
+            if (g.code == 3) {
+                text += g.value;
+                cut = cut || g.cut;
+            }
+        const DxfGroup* end = m_groups.last(1);
+        text += end ? end->value : handed;
+        if (!(cut || (end && end->cut)))
+            return text;
+        ++cutTexts;
+        return cutText(std::move(text));
+    }
+    const DxfGroup* firstGroup(int code) const
+    {
+        const auto all = m_groups.all();
+        const auto found = std::ranges::find(all, code, &DxfGroup::code);
+        return found == all.end() ? nullptr : &*found;
     }
     // A text cut at the longest kept, without a letter or an escape split by the cut.
     std::string cutText(std::string text) const
@@ -1012,9 +680,23 @@ private:
             text.resize(escape);
         return text;
     }
-    static double thicknessOf(const std::optional<RawEntity>& raw)
+    double thickness() const
     {
-        return raw && saneDxfValue(raw->thickness) ? raw->thickness : 0.0;
+        const double value = m_groups.number(39, 0.0);
+        return saneDxfValue(value) ? value : 0.0;
+    }
+    // The widths of a light polyline's vertices (40, 41 after its 10) and its own (none).
+    PolylineWidths lightWidths() const
+    {
+        PolylineWidths widths;
+        for (const DxfGroup& g : m_groups.all()) {
+            if (g.code == 10)
+                widths.vertices.emplace_back(0.0, 0.0);
+            else if ((g.code == 40 || g.code == 41) && !widths.vertices.empty())
+                (g.code == 40 ? widths.vertices.back().first : widths.vertices.back().second)
+                    = dxfNumber(g.value).value_or(0.0);
+        }
+        return widths;
     }
     // A line weight as DXF allows it (hundredths of a millimetre up to 2.11 mm, or -1 to -3), else the default.
     static int lineweight(int value, int otherwise)
@@ -1022,23 +704,37 @@ private:
         constexpr int kHeaviest = 211;
         return value >= -3 && value <= kHeaviest ? value : otherwise;
     }
-    // An attribute the pre-scan did not note, as dxflib read it (in the world's plane).
-    RawAttribute fromDxflib(const DL_AttributeData& d)
+    // An attribute as its groups give it (dxflib hands over neither its flags nor its alignment nor its plane);
+    // its points in its own system.
+    RawAttribute attributeOf(const DL_AttributeData& d) const
     {
-        RawAttribute raw;
-        raw.tag = d.tag;
-        raw.text = d.text;
-        raw.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
-        raw.color = attributes.getColor();
-        raw.style = d.style;
-        raw.point = { d.ipx, d.ipy, d.ipz };
-        raw.aligned = DrawingPoint { d.apx, d.apy, d.apz };
-        raw.height = d.height;
-        raw.scaleFactor = d.xScaleFactor;
-        raw.degrees = dxfangle::fileDegrees(dxfangle::fromDxflib(dxfangle::Field::Attribute, d.angle));
-        raw.horizontal = d.hJustification;
-        raw.vertical = d.vJustification;
-        return raw;
+        RawAttribute a;
+        const DxfGroup* tag = m_groups.last(2);
+        a.tag = tag ? tag->value : d.tag;
+        const DxfGroup* text = m_groups.last(1);
+        a.text = text ? text->value : d.text;
+        a.cut = text && text->cut;
+        if (const DxfGroup* flags = firstGroup(70))
+            a.flags = dxfInteger(flags->value).value_or(0);
+        a.obliqueDegrees = m_groups.number(51, 0.0);
+        a.layer = m_groups.text(8).empty() ? "0" : std::string(m_groups.text(8));
+        a.color = m_groups.integer(62, 256);
+        a.style = m_groups.text(7);
+        a.point = pointOf(10);
+        if (m_groups.last(11))
+            a.aligned = pointOf(11);
+        a.normal = extrusion();
+        a.height = m_groups.number(40, 0.0);
+        a.scaleFactor = m_groups.number(41, 1.0);
+        a.degrees = m_groups.number(50, 0.0);
+        a.horizontal = m_groups.integer(72, 0);
+        a.vertical = m_groups.integer(74, 0);
+        return a;
+    }
+    // A point of the entity's groups (10, 20, 30 or 11, 21, 31).
+    DrawingPoint pointOf(int code) const
+    {
+        return { m_groups.number(code, 0.0), m_groups.number(code + 10, 0.0), m_groups.number(code + 20, 0.0) };
     }
     /** Ends the polyline being read: one of arcs is drawn as them; one that holds nothing but its points keeps no shape. */
     void finishPolyline()
@@ -1064,9 +760,8 @@ private:
             return m_blockPolyline ? &m_block.entities[*m_blockPolyline] : nullptr;
         return m_polyline ? m_drawing.find(m_polyline) : nullptr;
     }
-    void addArcLine(const DrawingArc& arc, RawKind kind)
+    void addArcLine(const DrawingArc& arc)
     {
-        const std::optional<RawEntity> raw = m_input.nextEntity({ kind });
         DrawingEntity centre;
         centre.points = { arc.centre, arc.normal };
         if (!saneDxfEntity(centre) || !saneDxfValue(arc.radius) || !saneDxfValue(arc.startDegrees)
@@ -1075,7 +770,7 @@ private:
         DrawingEntity line;
         line.closed = arc.circle;
         line.arc = arc;
-        line.thickness = thicknessOf(raw);
+        line.thickness = thickness();
         addWith(DrawingEntityKind::Polyline, arcPolyline(arc), std::move(line));
         m_blockPolyline.reset();
         m_polyline = 0;
@@ -1091,40 +786,68 @@ private:
         text.text = decodeDxfText(raw, m_encoding);
         return text;
     }
-    void addDefinition(RawAttributeDefinition d)
+    // An attribute definition of a block, which dxflib does not read at all, from its groups.
+    void addDefinition()
     {
-        if (d.cut) {
+        const DxfGroup* value = m_groups.last(1);
+        const DxfGroup* prompt = m_groups.last(3);
+        std::string text = value ? std::string(strippedDxfValue(value->value)) : std::string();
+        DrawingAttributeDefinition definition { std::string(m_groups.text(2)),
+            prompt ? std::string(strippedDxfValue(prompt->value)) : std::string(), m_groups.integer(70, 0) };
+        if ((value && value->cut) || (prompt && prompt->cut)) {
             ++cutTexts;
-            d.text = cutText(d.text);
-            d.definition.prompt = cutText(d.definition.prompt);
+            text = cutText(text);
+            definition.prompt = cutText(definition.prompt);
         }
-        DrawingEntity text = oneLineText(d.horizontal, d.vertical, d.height, d.text);
-        const DxfOcs ocs(d.normal);
-        text.rotation = planRotation(ocs, dxfangle::fromFileDegrees(d.degrees));
-        d.definition.prompt = decodeDxfText(d.definition.prompt, m_encoding);
-        text.definition = std::move(d.definition);
-        const DrawingPoint at = text.justification != TextJustification::Left && d.aligned ? *d.aligned : d.point;
-        attributes.setLayer(d.layer);
-        attributes.setColor(d.color);
-        addWith(DrawingEntityKind::Text, { ocs.toWorld(at) }, std::move(text));
+        const int horizontal = m_groups.integer(72, 0);
+        const int vertical = m_groups.integer(74, 0);
+        DrawingEntity entity = oneLineText(horizontal, vertical, m_groups.number(40, 0.0), text);
+        std::vector<DrawingPoint> points
+            = placeText(entity, horizontal, vertical, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
+        definition.prompt = decodeDxfText(definition.prompt, m_encoding);
+        entity.definition = std::move(definition);
+        // The definition carries its own layer and colour; what dxflib holds is another entity's by now.
+        const DL_Attributes own = attributes;
+        attributes.setLayer(m_groups.text(8).empty() ? "0" : std::string(m_groups.text(8)));
+        attributes.setColor(m_groups.integer(62, 256));
+        addWith(DrawingEntityKind::Text, std::move(points), std::move(entity));
+        attributes = own;
     }
-    DrawingPoint extrusion()
+    // The entity's own plane: its extrusion direction, the world's when it gives none.
+    DrawingPoint extrusion() const
     {
-        const DL_Extrusion* e = getExtrusion();
-        if (!e || !e->getDirection())
-            return { 0.0, 0.0, 1.0 };
-        return { e->getDirection()[0], e->getDirection()[1], e->getDirection()[2] };
+        return { m_groups.number(210, 0.0), m_groups.number(220, 0.0), m_groups.number(230, 1.0) };
     }
-    // An angle in an entity's own plane, as it shows in the world's plan.
-    static double planRotation(const DxfOcs& ocs, double angle)
+    /**
+     * Places a one-line text read: shown on its alignment point when its
+     * justification shows on it, else on its insertion point; a justified
+     * one keeps its justification and the other point, its plane is kept and
+     * its angle is its plan angle.
+     */
+    std::vector<DrawingPoint> placeText(DrawingEntity& text, int horizontal, int vertical, double angle) const
     {
-        if (ocs.isWorld())
-            return angle;
-        const DrawingPoint o = ocs.toWorld({ 0.0, 0.0, 0.0 });
-        const DrawingPoint d = ocs.toWorld({ std::cos(angle), std::sin(angle), 0.0 });
-        const double x = d.x - o.x;
-        const double y = d.y - o.y;
-        return std::hypot(x, y) > 1e-9 ? std::atan2(y, x) : angle;
+        const DrawingPoint normal = extrusion();
+        const DxfOcs ocs(normal);
+        if (!ocs.isWorld())
+            text.normal = normal;
+        text.rotation = planAngle(normal, angle);
+        const DrawingPoint insertion = ocs.toWorld(pointOf(10));
+        if (!m_groups.last(11))
+            return { insertion };
+        const DrawingPoint alignment = ocs.toWorld(pointOf(11));
+        const bool onAlignment = text.justification != TextJustification::Left;
+        constexpr int kMostHorizontal = 5;
+        constexpr int kMostVertical = 3;
+        if ((horizontal == 0 && vertical == 0) || horizontal < 0 || horizontal > kMostHorizontal || vertical < 0
+            || vertical > kMostVertical)
+            return { onAlignment ? alignment : insertion };
+        text.alignment = std::pair { horizontal, vertical };
+        // One point given twice is the one point of a text (as this program writes one).
+        if (alignment == insertion)
+            return { insertion };
+        if (onAlignment)
+            return { alignment, insertion };
+        return { insertion, alignment };
     }
     std::int64_t add(DrawingEntityKind kind, std::vector<DrawingPoint> points)
     {
@@ -1138,6 +861,9 @@ private:
             m_blockPolyline.reset();
         if (m_drawing.entities().size() + m_blockEntities >= kEntityLimit)
             return 0;
+        // What a paper space holds is left out, and named.
+        if ((m_inBlock && layoutBlockName(m_block.name)) || (!m_inBlock && m_groups.integer(67, 0) == 1))
+            return 0;
         entity.kind = kind;
         entity.points = std::move(points);
         if (!saneDxfEntity(entity))
@@ -1149,11 +875,13 @@ private:
         constexpr int kLargestTrueColor = 0xFFFFFF;
         const int trueColor = attributes.getColor24();
         entity.trueColor = trueColor >= 0 && trueColor <= kLargestTrueColor ? trueColor : -1;
-        entity.lineweight = lineweight(attributes.getWidth(), -1);
+        // Only the entity's own weight: dxflib hands a thickness over in the same place.
+        entity.lineweight = lineweight(m_groups.integer(370, -1), -1);
         // The layer's line type is what a file means without one; within a block it is said, as the reference's is the default there.
         const std::string linetype = attributes.getLinetype();
         if (tableName(linetype) && (m_inBlock || !sameName(linetype, "BYLAYER")))
             entity.linetype = linetype;
+        m_taken = true;
         if (m_inBlock) {
             ++m_blockEntities;
             m_block.entities.push_back(std::move(entity));
@@ -1164,8 +892,83 @@ private:
         return m_drawing.addAsIs(std::move(entity));
     }
 
+    // Ends the entity read: one that nothing was made of is named, and so are the groups of one kept that are not.
+    void closeEntity()
+    {
+        const std::string& name = m_groups.name();
+        if (name == "ATTDEF" && m_inBlock)
+            addDefinition();
+        // The vertices and faces of a polyline left out are named with it.
+        if (name == "VERTEX" && (m_mesh || m_polylineLeftOut))
+            m_taken = true;
+        if (m_taken)
+            noteLostGroups();
+        else if ((m_section == "ENTITIES" || m_section == "BLOCKS") && !name.empty() && !framing(name))
+            nameNotKept(name);
+        m_taken = false;
+    }
+    void nameNotKept(const std::string& name)
+    {
+        if (m_groups.integer(67, 0) == 1 || (m_inBlock && layoutBlockName(m_block.name))) {
+            ++notKept[loadString(kPaperSpace)];
+            return;
+        }
+        // A name is kept within reason; a damaged file may have anything there.
+        constexpr std::size_t kNameLength = 40;
+        constexpr std::size_t kNames = 100;
+        const std::string shown = name.substr(0, kNameLength);
+        if (notKept.size() < kNames || notKept.contains(shown))
+            ++notKept[shown];
+    }
+    // Groups of an entity kept that the drawing does not keep, named once for each entity that has them.
+    void noteLostGroups()
+    {
+        const std::string& name = m_groups.name();
+        const bool text = name == "TEXT" || name == "ATTRIB" || name == "ATTDEF";
+        const bool polyline = name == "LWPOLYLINE" || name == "POLYLINE";
+        constexpr int kPatternRunsOn = 128;
+        unsigned lost = 0;
+        for (const DxfGroup& g : m_groups.all()) {
+            std::size_t which = kLostGroups.size();
+            if (g.code == 440)
+                which = 0;
+            else if (g.code == 1001)
+                which = 1;
+            else if (g.code == 48 && dxfNumber(g.value).value_or(1.0) != 1.0)
+                which = 2;
+            else if (g.code == 71 && text && dxfInteger(g.value).value_or(0) != 0)
+                which = 3;
+            else if (g.code == 430)
+                which = 4;
+            else if (g.code == 284 && dxfInteger(g.value).value_or(0) != 0)
+                which = 5;
+            else if (g.code == 70 && polyline && (dxfInteger(g.value).value_or(0) & kPatternRunsOn) != 0)
+                which = 6;
+            else if (g.code == 60 && dxfInteger(g.value).value_or(0) != 0)
+                which = 7;
+            if (which < kLostGroups.size())
+                lost |= 1u << which;
+        }
+        for (std::size_t k = 0; k < kLostGroups.size(); ++k)
+            if ((lost & (1u << k)) != 0)
+                ++notKept[loadString(kLostGroups[k])];
+    }
+
     CadDrawing& m_drawing;
     DxfInput& m_input;
+    std::uintmax_t m_pairs = 0;
+    // The name of the entity begun by the last group, until dxflib has reported the one before.
+    std::optional<std::string> m_next;
+    DxfEntityGroups m_groups;
+    bool m_keepGroups = false;
+    // Whether something was made of the entity being read.
+    bool m_taken = false;
+    bool m_sawSection = false;
+    std::string m_section;
+    bool m_polylineLeftOut = false;
+    // Whether the polyline being read is a mesh, left out.
+    bool m_mesh = false;
+    bool m_insertLeftOut = false;
     bool m_inBlock = false;
     DrawingBlockDefinition m_block;
     std::optional<std::size_t> m_blockPolyline;
@@ -1174,15 +977,26 @@ private:
     DxfOcs m_polylineOcs { { 0.0, 0.0, 1.0 } };
     bool m_lightPolyline = true;
     std::optional<double> m_elevation;
-    RawEntity m_polylineWidths;
+    PolylineWidths m_widths;
     std::size_t m_lightVertex = 0;
-    std::size_t m_widthAt = 0;
     std::vector<double> m_dashes;
     std::int64_t m_insert = 0;
-    std::size_t m_blockOrdinal = 0;
-    std::string m_chunks;
     DxfTextEncoding m_encoding = DxfTextEncoding::Cp1252;
 };
+
+// Hands dxflib the input through a file of the C library, the only one it hands every group over from.
+ssize_t readInput(void* cookie, char* buffer, std::size_t size)
+{
+    auto* input = static_cast<DxfInput*>(cookie);
+    // Nothing is thrown through the C library: a failure ends the file (dxflib reads on to its end, and would
+    // never meet one after an error), and is told after the reading.
+    try {
+        return static_cast<ssize_t>(input->sgetn(buffer, static_cast<std::streamsize>(size)));
+    } catch (const std::exception& e) {
+        input->fail(e.what());
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -1213,14 +1027,25 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
     in.clear();
     in.seekg(0);
     DxfInput input(in, size, progress);
-    std::istream stream(&input);
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(
+        ::fopencookie(&input, "r", cookie_io_functions_t { readInput, nullptr, nullptr, nullptr }), &std::fclose);
+    // Only this thread reads it: no lock around each line dxflib reads.
+    if (file)
+        ::__fsetlocking(file.get(), FSETLOCKING_BYCALLER);
     CadDrawing drawing;
     DrawingReader reader(drawing, input);
     DL_Dxf dxf;
     try {
         drawing.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(kReserveLimit, size / kBytesPerEntity)));
-        const bool read = dxf.in(stream, &reader);
+        const bool read = file != nullptr;
+        if (read)
+            while (dxf.readDxfGroups(file.get(), &reader)) {
+            }
         reader.finish();
+        if (input.failure()) {
+            error = "Soubor " + path.string() + " není čitelný výkres DXF (" + *input.failure() + ").";
+            return std::nullopt;
+        }
         if (input.stopped()) {
             error = "Čtení výkresu " + path.string() + " bylo přerušeno.";
             return std::nullopt;
@@ -1230,7 +1055,7 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
             return std::nullopt;
         }
         // A text or any other file reads without a fault, as a drawing with nothing in it.
-        if (!input.sawSection()) {
+        if (!reader.sawSection()) {
             error = formatC(loadString(kNotADrawing).c_str(), path.string().c_str());
             return std::nullopt;
         }
@@ -1239,7 +1064,7 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
         return std::nullopt;
     }
     drawing.modified = false;
-    drawing.notKept = input.notKept();
+    drawing.notKept = std::move(reader.notKept);
     if (reader.cutTexts > 0)
         drawing.notKept[loadString(kTextsCut)] += reader.cutTexts;
     return drawing;

@@ -162,11 +162,21 @@ TextJustification shownJustification(int horizontal, int vertical)
 // A one-line text, or a block's attribute definition, which is one with its tag.
 void writeText(DL_WriterA& dw, const DrawingEntity& e)
 {
-    const DrawingPoint& p = e.points.front();
+    const DxfOcs ocs(e.normal);
+    const auto local = [&ocs](const DrawingPoint& p) { return ocs.isWorld() ? p : kept(ocs.fromWorld(p)); };
+    // The point shown, which is both of a text of one point.
+    DrawingPoint insertion = local(e.points.front());
+    DrawingPoint alignment = insertion;
     // The file's own justification while it is the one shown, else the one of what is shown.
     std::pair<int, int> justified { 0, 0 };
-    if (e.alignment && shownJustification(e.alignment->first, e.alignment->second) == e.justification)
+    if (e.alignment && shownJustification(e.alignment->first, e.alignment->second) == e.justification) {
         justified = *e.alignment;
+        // A text read with both points keeps them: the one shown, and the other.
+        if (e.points.size() == 2) {
+            const bool onAlignment = e.justification != TextJustification::Left;
+            (onAlignment ? insertion : alignment) = local(e.points[1]);
+        }
+    }
     else if (e.justification == TextJustification::Middle)
         justified = { 4, 0 };
     else if (e.justification == TextJustification::TopLeft)
@@ -177,10 +187,11 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
     writeCommon(dw, e);
     dw.dxfString(100, "AcDbText");
     writeThickness(dw, e);
-    dw.coord(10, p.x, p.y, p.z);
+    dw.coord(10, insertion.x, insertion.y, insertion.z);
     dw.dxfReal(40, e.height);
     dw.dxfString(1, encodeDxfText(e.text));
-    dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
+    // The angle in its own plane, whose plan angle the text holds.
+    dw.dxfReal(50, dxfangle::fileDegrees(ownPlaneAngle(e.normal, e.rotation)));
     if (e.widthFactor != 1.0)
         dw.dxfReal(41, e.widthFactor);
     if (dxfangle::fileDegrees(e.oblique) != 0.0)
@@ -189,7 +200,9 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
     if (horizontal != 0)
         dw.dxfInt(72, horizontal);
     if (horizontal != 0 || vertical != 0)
-        dw.coord(11, p.x, p.y, p.z);
+        dw.coord(11, alignment.x, alignment.y, alignment.z);
+    if (!ocs.isWorld())
+        writeExtrusion(dw, e.normal);
     if (e.definition) {
         dw.dxfString(100, "AcDbAttributeDefinition");
         dw.dxfString(3, encodeDxfText(e.definition->prompt));
@@ -241,7 +254,9 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfString(100, "AcDbMText");
     dw.coord(10, p.x, p.y, p.z);
     dw.dxfReal(40, e.height);
-    dw.dxfReal(41, e.boxWidth);
+    // A box of no width (no wrapping) is what a file without one means.
+    if (e.boxWidth != 0.0)
+        dw.dxfReal(41, e.boxWidth);
     dw.dxfInt(71, attachment);
     dw.dxfInt(72, 1);
     const std::string text = encodeDxfText(e.text);
@@ -249,7 +264,7 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     for (; text.size() - at > kMTextChunk; at += kMTextChunk)
         dw.dxfString(3, text.substr(at, kMTextChunk));
     dw.dxfString(1, text.substr(at));
-    dw.dxfString(7, "Standard");
+    dw.dxfString(7, e.style.empty() ? "Standard" : e.style);
     dw.coord(11, std::cos(rotation), std::sin(rotation), 0.0);
     dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
     dw.dxfInt(73, 1);
@@ -265,6 +280,8 @@ void writeLine(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype
     writeThickness(dw, e);
     dw.coord(10, e.points[0].x, e.points[0].y, e.points[0].z);
     dw.coord(11, e.points[1].x, e.points[1].y, e.points[1].z);
+    if (!DxfOcs(e.normal).isWorld())
+        writeExtrusion(dw, e.normal);
 }
 
 // A polyline in its plane as a light polyline: what it was read as (bulges,
@@ -520,16 +537,26 @@ void writeObjects(DL_WriterA& dw)
     }
 }
 
-// A text style with its fonts. The standard one goes through dxflib, which
-// notes its handle for the dimension style; dxflib writes a font only as
-// extended data, so the others are written by hand.
+// A writer of nothing at the handle another gives next: dxflib notes the
+// standard style's handle for the dimension style as it writes the style.
+class HandleOnly final : public DL_WriterA {
+public:
+    explicit HandleOnly(unsigned long next)
+        : DL_WriterA("/dev/null")
+    {
+        m_handle = next;
+    }
+};
+
+// A text style with its fonts, written by hand: dxflib writes a font only as
+// extended data. The standard one's handle is noted in dxflib on the way.
 void writeTextStyle(DL_Dxf& dxf, DL_WriterA& dw, const DrawingTextStyle& style)
 {
     constexpr double kLastHeight = 2.5;
     if (sameName(style.name, "Standard")) {
-        dxf.writeStyle(dw, DL_StyleData(style.name, 0, style.fixedHeight, style.widthFactor, style.obliqueDegrees,
-                               style.generation, kLastHeight, style.font, style.bigFont));
-        return;
+        HandleOnly noted(dw.getNextHandle());
+        dxf.writeStyle(noted, DL_StyleData(style.name, 0, style.fixedHeight, style.widthFactor, style.obliqueDegrees,
+                                  style.generation, kLastHeight, style.font, style.bigFont));
     }
     dw.dxfString(0, "STYLE");
     dw.handle();

@@ -44,6 +44,16 @@ turn, its leaf and swing one light polyline, and columns of 100 inserted as
 an array of 3 columns 300 apart and 2 rows 200 apart at (1200, 0).
 "holds FILE": audits the file and lists all of that as ezdxf reads it, for
 model space and each block, a polyline whether light or old-style alike.
+"planes FILE": writes with ezdxf lines of thickness 50, 7.9 and -2, one of
+line weight 25, one standing in a tilted plane.
+"spaces FILE": writes with ezdxf a line in model space and one in each of
+two paper spaces, a polyface mesh of one face and a polygon mesh of 2 by 2 vertices.
+"texts FILE": writes with ezdxf a one-line text of each justification (the
+aligned and fitted ones between two points 15 apart), one on a tilted plane
+turned 20 degrees in it, and a paragraph text of a style of its own; the
+standard style in a font of its own.
+"groups FILE": audits the file, lists its text styles' fonts and each model-space entity with every group ezdxf reads
+of it that is not its default (handles and owners left out), in order of name.
 """
 import math
 import re
@@ -339,6 +349,76 @@ def holds(path):
                 holds_entity(e, f"BLOCK {block.name}")
 
 
+def planes(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for k, thickness in enumerate((50, 7.9, -2)):
+        msp.add_line((0, k), (10, k), dxfattribs={"thickness": thickness})
+    msp.add_line((0, 5), (10, 5), dxfattribs={"lineweight": 25})
+    msp.add_line((0, 6), (10, 6), dxfattribs={"thickness": 3, "extrusion": (0.6, 0, 0.8)})
+    doc.saveas(path)
+
+
+def spaces(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    doc.layout("Layout1").add_line((0, 0), (5, 5))
+    doc.new_layout("Layout2").add_line((0, 0), (2, 2))
+    face = msp.add_polyface()
+    face.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+    mesh = msp.add_polymesh(size=(2, 2))
+    for m in range(2):
+        for k in range(2):
+            mesh.set_mesh_vertex((m, k), (m, k, m * k))
+    doc.saveas(path)
+
+
+def texts(path):
+    from ezdxf.enums import TextEntityAlignment
+    doc = ezdxf.new("R2000")
+    doc.styles.get("Standard").dxf.font = "arial.ttf"
+    doc.styles.new("POPISKY", dxfattribs={"font": "arial.ttf"})
+    msp = doc.modelspace()
+    for k, align in enumerate(TextEntityAlignment):
+        text = msp.add_text(align.name, dxfattribs={"height": 2.5})
+        if align in (TextEntityAlignment.ALIGNED, TextEntityAlignment.FIT):
+            text.set_placement((0, 10 * k), (15, 10 * k), align=align)
+        else:
+            text.set_placement((0, 10 * k), align=align)
+    msp.add_text("Sikmy", dxfattribs={"height": 2.5, "rotation": 20, "insert": (1, 2, 3),
+                                      "extrusion": (0, -0.6, 0.8)})
+    msp.add_mtext("Odstavec", dxfattribs={"char_height": 2.5, "style": "POPISKY", "insert": (0, -10)})
+    doc.saveas(path)
+
+
+def shown(value):
+    if isinstance(value, float):
+        return n(value)
+    if isinstance(value, (tuple, ezdxf.math.Vec3, ezdxf.math.Vec2)):
+        return ",".join(n(c) for c in value)
+    return str(value)
+
+
+def groups(path):
+    doc = ezdxf.readfile(path)
+    print(f"errors {len(doc.audit().errors)}")
+    for style in sorted(doc.styles, key=lambda s: s.dxf.name):
+        print(f"STYLE {style.dxf.name} font={style.dxf.font}")
+    for e in doc.modelspace():
+        held = []
+        for name, value in sorted(e.dxf.all_existing_dxf_attribs().items()):
+            definition = e.DXFATTRIBS.get(name)
+            if name in ("handle", "owner") or (definition is not None and definition.default is not None
+                                                and value == definition.default):
+                continue
+            # A text standing on its insertion point has no use for an alignment point.
+            if name == "align_point" and e.dxf.get("halign", 0) == 0 and e.dxf.get("valign", 0) == 0:
+                continue
+            held.append(f"{name}={shown(value)}")
+        print(e.dxftype(), " ".join(held))
+
+
 if __name__ == "__main__":
     commands = {
         "make": make,
@@ -349,5 +429,9 @@ if __name__ == "__main__":
         "door": door,
         "held": held,
         "holds": holds,
+        "planes": planes,
+        "groups": groups,
+        "spaces": spaces,
+        "texts": texts,
     }
     commands.get(sys.argv[1], listing)(sys.argv[2])

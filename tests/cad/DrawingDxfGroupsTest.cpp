@@ -1,0 +1,149 @@
+// Every group an entity of a drawing holds is its own, read as dxflib reads the
+// file, and an unchanged save gives back what ezdxf read of the drawing first.
+
+#include "cad/drawing/DrawingDxf.h"
+#include "cad/ReadDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace kzev::test {
+namespace {
+
+// The lines drawing_dxf.py prints in the mode for the file (python3-ezdxf of Debian).
+std::vector<std::string> ezdxf(const std::string& mode, const std::filesystem::path& file)
+{
+    const std::string command
+        = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' " + mode + " '" + file.string() + "' 2>&1";
+    std::vector<std::string> lines;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char buffer[1024];
+    std::string output;
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class DrawingDxfGroupsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("kzev-drawing-groups-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // A file of the lines as given, each ended by a line feed (blanks kept).
+    std::filesystem::path written(const std::string& name, const std::vector<std::string>& lines)
+    {
+        const auto file = folder / name;
+        std::ofstream out(file, std::ios::binary);
+        for (const std::string& line : lines)
+            out << line << "\n";
+        return file;
+    }
+    // The model space as ezdxf reads the drawing made in the mode, and again once it is opened and saved unchanged.
+    std::pair<std::vector<std::string>, std::vector<std::string>> savedUnchanged(const std::string& mode, CadDrawing& drawing)
+    {
+        const auto made = folder / (mode + ".dxf");
+        EXPECT_TRUE(ezdxf(mode, made).empty());
+        drawing = readDrawing(made);
+        const auto saved = folder / (mode + "-ulozeny.dxf");
+        EXPECT_TRUE(writeDrawingDxf(drawing, saved));
+        return { ezdxf("groups", made), ezdxf("groups", saved) };
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(DrawingDxfGroupsTest, AFileIsReadAsDxflibReadsItEachEntityWithItsOwnGroups)
+{
+    // "+0" is code 0 to dxflib; "LINE " with its blank is no entity to it, and is named.
+    const CadDrawing drawing = readDrawing(written("kody.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "LINE", "8", "0", "39", "50", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "+0", "LINE", "8", "0", "39", "7.9", "10", "2", "20", "0", "30", "0", "11", "3", "21", "0", "31", "0",
+          "0", "LINE ", "8", "0", "39", "9", "10", "4", "20", "0", "30", "0", "11", "5", "21", "0", "31", "0",
+          "0", "LINE", "8", "0", "39", "-2", "10", "6", "20", "0", "30", "0", "11", "7", "21", "0", "31", "0",
+          "0", "ENDSEC", "0", "EOF" }));
+    ASSERT_EQ(drawing.entities().size(), 3u);
+    const double starts[] { 0.0, 2.0, 6.0 };
+    const double thicknesses[] { 50.0, 7.9, -2.0 };
+    for (std::size_t k = 0; k < 3; ++k) {
+        const DrawingEntity& line = drawing.entities()[k];
+        EXPECT_EQ(line.points.front().x, starts[k]) << k;
+        EXPECT_EQ(line.thickness, thicknesses[k]) << k;
+        // A thickness is no line weight.
+        EXPECT_EQ(line.lineweight, -1) << k;
+    }
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "LINE ", 1 } }));
+}
+
+TEST_F(DrawingDxfGroupsTest, ThicknessesAndLineWeightsComeBackAsTheyWere)
+{
+    CadDrawing drawing;
+    const auto [before, after] = savedUnchanged("planes", drawing);
+    ASSERT_EQ(before.size(), 7u);
+    EXPECT_EQ(before.front(), "errors 0");
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(DrawingDxfGroupsTest, TextsKeepTheirJustificationBothPointsTheirPlaneAndStyle)
+{
+    CadDrawing drawing;
+    const auto [before, after] = savedUnchanged("texts", drawing);
+    ASSERT_EQ(before.size(), 20u);
+    EXPECT_EQ(before.front(), "errors 0");
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(drawing.notKept.empty());
+}
+
+TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
+{
+    CadDrawing drawing;
+    const auto [before, after] = savedUnchanged("spaces", drawing);
+    ASSERT_EQ(before.size(), 5u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 2 },
+                                   { "sítě (mnohostěnné a polygonové)", 2 } }));
+    // The model space keeps its line, and nothing of the paper space comes into it.
+    ASSERT_EQ(drawing.entities().size(), 1u);
+    EXPECT_EQ(after, (std::vector<std::string> { before[0], before[1], before[2] }));
+}
+
+TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
+{
+    const CadDrawing drawing = readDrawing(written("skupiny.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "2.5", "1", "Zrcadleny", "71", "2",
+          "0", "TEXT", "8", "0", "10", "0", "20", "5", "30", "0", "40", "2.5", "1", "Rovny", "71", "0",
+          "0", "LINE", "8", "0", "430", "RAL$1000", "284", "1", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "0", "LWPOLYLINE", "8", "0", "60", "1", "90", "2", "70", "128", "10", "0", "20", "0", "10", "5", "20", "0",
+          "0", "ENDSEC", "0", "EOF" }));
+    EXPECT_EQ(drawing.entities().size(), 4u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "zrcadlení textů", 1 },
+                                   { "názvy barev objektů", 1 }, { "vrhání a přijímání stínů objektů", 1 },
+                                   { "souvislý vzor typu čáry křivek", 1 }, { "neviditelnost objektů", 1 } }));
+}
+
+TEST_F(DrawingDxfGroupsTest, AFailureWhileTheFileIsReadIsToldWithItsReason)
+{
+    const auto file = written("selhani.dxf", { "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF" });
+    std::string error;
+    const auto drawing = readDrawingDxf(file, error, [](double) -> bool { throw std::runtime_error("disk odpojen"); });
+    EXPECT_FALSE(drawing);
+    EXPECT_NE(error.find("disk odpojen"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace kzev::test
