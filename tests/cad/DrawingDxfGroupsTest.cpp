@@ -4,6 +4,8 @@
 #include "cad/drawing/DrawingDxf.h"
 #include "cad/ReadDrawing.h"
 
+#include "support/EzdxfScript.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,26 +16,6 @@
 
 namespace kzev::test {
 namespace {
-
-// The lines drawing_dxf.py prints in the mode for the file (python3-ezdxf of Debian).
-std::vector<std::string> ezdxf(const std::string& mode, const std::filesystem::path& file)
-{
-    const std::string command
-        = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' " + mode + " '" + file.string() + "' 2>&1";
-    std::vector<std::string> lines;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[1024];
-    std::string output;
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(::pclose(pipe), 0) << output;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class DrawingDxfGroupsTest : public ::testing::Test {
 protected:
@@ -57,11 +39,11 @@ protected:
     std::pair<std::vector<std::string>, std::vector<std::string>> savedUnchanged(const std::string& mode, CadDrawing& drawing)
     {
         const auto made = folder / (mode + ".dxf");
-        EXPECT_TRUE(ezdxf(mode, made).empty());
+        EXPECT_TRUE(ezdxfScript(mode, made).empty());
         drawing = readDrawing(made);
         const auto saved = folder / (mode + "-ulozeny.dxf");
         EXPECT_TRUE(writeDrawingDxf(drawing, saved));
-        return { ezdxf("groups", made), ezdxf("groups", saved) };
+        return { ezdxfScript("groups", made), ezdxfScript("groups", saved) };
     }
 
     std::filesystem::path folder;

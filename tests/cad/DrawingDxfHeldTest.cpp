@@ -11,6 +11,8 @@
 #include "cad/ReadDrawing.h"
 #include "support/DrawingProgram.h"
 
+#include "support/EzdxfScript.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,26 +24,6 @@
 
 namespace kzev::test {
 namespace {
-
-// The lines drawing_dxf.py prints in the mode for the file, as ezdxf (python3-ezdxf of Debian) reads or writes it.
-std::vector<std::string> ezdxf(const std::string& mode, const std::filesystem::path& file)
-{
-    const std::string command
-        = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' " + mode + " '" + file.string() + "' 2>&1";
-    std::vector<std::string> lines;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[1024];
-    std::string output;
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(::pclose(pipe), 0) << output;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class DrawingDxfHeldTest : public ::testing::Test {
 protected:
@@ -56,7 +38,7 @@ protected:
     std::filesystem::path held()
     {
         const auto file = folder / "pudorys.dxf";
-        EXPECT_TRUE(ezdxf("held", file).empty());
+        EXPECT_TRUE(ezdxfScript("held", file).empty());
         return file;
     }
     std::filesystem::path written(const std::string& name, const std::string& groups)
@@ -75,14 +57,14 @@ protected:
 TEST_F(DrawingDxfHeldTest, AnUnchangedSaveIsReadByEzdxfAsTheDrawingItCameFrom)
 {
     const auto file = held();
-    const std::vector<std::string> before = ezdxf("holds", file);
+    const std::vector<std::string> before = ezdxfScript("holds", file);
     ASSERT_GT(before.size(), 10u);
     ASSERT_EQ(before.front(), "errors 0");
     const CadDrawing drawing = read(file);
     EXPECT_TRUE(drawing.notKept.empty());
     const auto saved = folder / "ulozeny.dxf";
     ASSERT_TRUE(writeDrawingDxf(drawing, saved));
-    EXPECT_EQ(ezdxf("holds", saved), before);
+    EXPECT_EQ(ezdxfScript("holds", saved), before);
     // Read again, the drawing is the one first read.
     const CadDrawing again = read(saved);
     ASSERT_EQ(again.entities().size(), drawing.entities().size());
@@ -100,7 +82,7 @@ TEST_F(DrawingDxfHeldTest, APolylineOfArcsTurnsWithTheRestAndIsSavedWithItsBulge
     const auto saved = folder / "otoceny.dxf";
     ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
     // (10, 0) and (10, 10) turned a quarter about the origin go to (0, 10) and (-10, 10); bulges and widths stay.
-    const std::vector<std::string> lines = ezdxf("holds", saved);
+    const std::vector<std::string> lines = ezdxfScript("holds", saved);
     EXPECT_NE(std::ranges::find(lines,
                   "MODEL POLYLINE STENY 1 elevation 5.0000 width 0.0000 thickness 0.0000 "
                   "0.0000,0.0000,0.5000,0.7000,0.5000 0.0000,10.0000,0.0000,0.0000,0.0000 "

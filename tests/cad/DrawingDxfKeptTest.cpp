@@ -7,6 +7,8 @@
 #include "cad/ReadDrawing.h"
 #include "support/DrawingProgram.h"
 
+#include "support/EzdxfScript.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,20 +59,8 @@ std::multiset<std::string> entitiesIn(const std::filesystem::path& path)
 // What ezdxf finds of a file's arcs, circles and blocks (the "kept" listing of drawing_dxf.py).
 std::multiset<std::string> keptByEzdxf(const std::filesystem::path& path)
 {
-    // python3-ezdxf of Debian.
-    const std::string command = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' kept '" + path.string() + "' 2>&1";
-    std::multiset<std::string> lines;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        line.erase(line.find_last_not_of('\n') + 1);
-        lines.insert(line);
-    }
-    EXPECT_EQ(::pclose(pipe), 0);
-    return lines;
+    const std::vector<std::string> lines = test::ezdxfScript("kept", path);
+    return { lines.begin(), lines.end() };
 }
 
 TEST_F(DrawingDxfKeptTest, ArcCircleAndTheBlocksDefinitionAndTextAreSavedAsTheyCame)

@@ -15,6 +15,7 @@
 #include "model/CadKind.h"
 #include "platform/CadLink.h"
 
+#include "support/EzdxfScript.h"
 #include "support/WorkbookFixture.h"
 #include "support/gui/AnswerFileDialog.h"
 #include "support/gui/WhenShown.h"
@@ -446,14 +447,7 @@ TEST_F(DrawingWindowGuiTest, ABlockFromAnotherProgramIsDrawnFromItsDefinition)
     const auto file = folder / "stul.dxf";
     // ezdxf writes a block of a rectangle, a line and a circle, inserted scaled (2, 1.5) and turned 30 degrees,
     // and lists where it places them.
-    const std::string command = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' blocks '" + file.string() + "'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[512];
-    std::vector<std::string> placed;
-    while (std::fgets(line, sizeof line, pipe))
-        placed.emplace_back(line);
-    ASSERT_EQ(::pclose(pipe), 0);
+    const std::vector<std::string> placed = ezdxfScript("blocks", file);
     ASSERT_EQ(placed.size(), 3u);
 
     ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
@@ -587,24 +581,6 @@ TEST_F(DrawingWindowGuiTest, SavingElsewhereFirstStillAsksBeforeTheFileReadIsSav
     std::filesystem::remove_all(folder);
 }
 
-// The lines of drawing_dxf.py's listing of a file in the mode ("kept", "attribs"), as ezdxf reads it.
-std::vector<std::string> ezdxfListing(const char* mode, const std::filesystem::path& file)
-{
-    const std::string command = "/usr/bin/python3 '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' " + std::string(mode)
-        + " '" + file.string() + "' 2>&1";
-    std::vector<std::string> lines;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        lines.emplace_back(buffer);
-        lines.back().erase(lines.back().find_last_not_of('\n') + 1);
-    }
-    EXPECT_EQ(::pclose(pipe), 0);
-    return lines;
-}
-
 TEST_F(DrawingWindowGuiTest, AnArcAndACircleTurnedOnTheCommandLineAreSavedAsAnArcAndACircle)
 {
     const TempFolder folder;
@@ -629,7 +605,7 @@ TEST_F(DrawingWindowGuiTest, AnArcAndACircleTurnedOnTheCommandLineAreSavedAsAnAr
     ASSERT_TRUE(chooseFile(QStringLiteral("Uložit &jako..."), saved));
     // Turned 30 degrees about the origin: (30, 20) to (15.9808, 32.3205), 10 to 100 degrees to 40 to 130;
     // (60, 0) to (51.9615, 30).
-    EXPECT_EQ(ezdxfListing("kept", saved),
+    EXPECT_EQ(ezdxfScript("kept", saved),
         (std::vector<std::string> { "errors 0", "fixes 0", "ARC 0 15.9808 32.3205 0.0000 10.0000 40.0000 130.0000",
             "CIRCLE 0 51.9615 30.0000 0.0000 5.0000" }));
 }
@@ -638,7 +614,7 @@ TEST_F(DrawingWindowGuiTest, AttributesAreDrawnWhereTheyStand)
 {
     const TempFolder folder;
     const auto file = folder.path() / "atributy.dxf";
-    ASSERT_EQ(ezdxfListing("attributes", file), std::vector<std::string> {});
+    ASSERT_EQ(ezdxfScript("attributes", file), std::vector<std::string> {});
     ASSERT_TRUE(window->openFile(file));
     DrawingCanvas& canvas = window->canvas();
     canvas.zoomExtents();
@@ -661,7 +637,7 @@ TEST_F(DrawingWindowGuiTest, ADoorsSwingIsDrawnAsItsArcAndACrossingWindowClicked
 {
     const TempFolder folder;
     const auto file = folder.path() / "dvere.dxf";
-    ASSERT_EQ(ezdxfListing("door", file), std::vector<std::string> {});
+    ASSERT_EQ(ezdxfScript("door", file), std::vector<std::string> {});
     ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
     EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text);
     ASSERT_EQ(window->drawing().entities().size(), 3u);
