@@ -40,7 +40,8 @@ constexpr int kTextsCut = 64926;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
 // scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
 // an entity's invisibility.
-constexpr std::array<int, 8> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936 };
+constexpr std::array<int, 12> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936, 64937, 64938,
+    64939, 64940 };
 // What a paper space (a layout) holds.
 constexpr int kPaperSpace = 64930;
 constexpr int kMeshes = 64931;
@@ -927,6 +928,8 @@ private:
         const bool text = name == "TEXT" || name == "ATTRIB" || name == "ATTDEF";
         const bool polyline = name == "LWPOLYLINE" || name == "POLYLINE";
         constexpr int kPatternRunsOn = 128;
+        // An attribute follows its reference's colour; a vertex's is its polyline's.
+        const bool ownColour = name != "ATTRIB" && name != "VERTEX" && name != "SEQEND";
         unsigned lost = 0;
         for (const DxfGroup& g : m_groups.all()) {
             std::size_t which = kLostGroups.size();
@@ -946,6 +949,15 @@ private:
                 which = 6;
             else if (g.code == 60 && dxfInteger(g.value).value_or(0) != 0)
                 which = 7;
+            // Outside a block "by block" has no block to follow, and the drawing keeps it as "by layer".
+            else if (g.code == 62 && !m_inBlock && ownColour && dxfInteger(g.value) == 0)
+                which = 8;
+            else if (g.code == 347)
+                which = 9;
+            else if (g.code == 390)
+                which = 10;
+            else if (g.code == 360)
+                which = 11;
             if (which < kLostGroups.size())
                 lost |= 1u << which;
         }

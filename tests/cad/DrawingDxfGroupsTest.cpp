@@ -111,11 +111,15 @@ TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
           "0", "TEXT", "8", "0", "10", "0", "20", "5", "30", "0", "40", "2.5", "1", "Rovny", "71", "0",
           "0", "LINE", "8", "0", "430", "RAL$1000", "284", "1", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
           "0", "LWPOLYLINE", "8", "0", "60", "1", "90", "2", "70", "128", "10", "0", "20", "0", "10", "5", "20", "0",
+          "0", "CIRCLE", "102", "{ACAD_XDICTIONARY", "360", "2A", "102", "}", "8", "0", "62", "0", "347", "3B", "390", "4C",
+          "10", "0", "20", "0", "30", "0", "40", "1",
           "0", "ENDSEC", "0", "EOF" }));
-    EXPECT_EQ(drawing.entities().size(), 4u);
+    EXPECT_EQ(drawing.entities().size(), 5u);
     EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "zrcadlení textů", 1 },
                                    { "názvy barev objektů", 1 }, { "vrhání a přijímání stínů objektů", 1 },
-                                   { "souvislý vzor typu čáry křivek", 1 }, { "neviditelnost objektů", 1 } }));
+                                   { "souvislý vzor typu čáry křivek", 1 }, { "neviditelnost objektů", 1 },
+                                   { "barva podle bloku u objektů mimo blok", 1 }, { "materiály objektů", 1 },
+                                   { "styly tisku objektů", 1 }, { "slovníky rozšíření objektů", 1 } }));
 }
 
 TEST_F(DrawingDxfGroupsTest, AFailureWhileTheFileIsReadIsToldWithItsReason)
