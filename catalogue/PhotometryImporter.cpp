@@ -391,10 +391,12 @@ long PhotometryImporter::write(CData& workbook, const std::string& makerFile, co
     } else if (!workbook.OpenTable(kLamps, "", 0)) {
         failTable(kLamps, makerFile);
     }
-    // The lamp is named as the file names it, which is what an export writes; its type is the luminaire's.
+    // The lamp is named as the file names it, which is what an export writes; its type is that lamp too, and
+    // the luminaire's number where the file names none, so that the lamp's row shows what it belongs to.
+    const std::string lampType = !rows.lampType.empty() ? rows.lampType : rows.type;
     written = workbook.AddRow() && setLong(workbook, kRecord, lampRecord) && optionalValue("Skupina", kGroup)
         && optionalValue("Podskupina", kLampSubgroup) && (!sectioned || optionalValue(kSection, section.number))
-        && optionalText("Typ", rows.type) && optionalText("Název", rows.lampType) && setFigure(workbook, "Výkon", rows.power)
+        && optionalText("Typ", lampType) && optionalText("Název", rows.lampType) && setFigure(workbook, "Výkon", rows.power)
         && setDouble(workbook, "SvTok", rows.lampFlux) && setLong(workbook, "Život", kDefaultLampLife)
         && setDouble(workbook, "Gama", kDefaultLampResidual) && setDouble(workbook, "Tau", kDefaultLampTau)
         && optionalValue("Čirý", 0);

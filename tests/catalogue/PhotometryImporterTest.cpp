@@ -517,7 +517,7 @@ TEST(PhotometryImporterTest, AnImportedLuminaireAndItsLampHaveWhatTheCalculation
     ASSERT_EQ(lamp.LoadFromDatabase(15, 4, 1), 1);
     // The file's lamp set: one SON-TPP250W of 33200 lm taking 276 W.
     EXPECT_EQ(lamp.m_name, "SON-TPP250W");
-    EXPECT_EQ(lamp.m_type, "RoadRun23");
+    EXPECT_EQ(lamp.m_type, "SON-TPP250W");
     EXPECT_EQ(lamp.m_power, 276);
     EXPECT_DOUBLE_EQ(lamp.m_luminousFlux, 33200.0);
     EXPECT_EQ(lamp.m_life, PhotometryImporter::kDefaultLampLife);
