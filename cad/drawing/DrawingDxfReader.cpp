@@ -198,7 +198,9 @@ private:
             const std::size_t take = std::min(length, kLongestLine - std::min(m_column, kLongestLine));
             if (m_column == 0 && length > kLongestLine)
                 keepLongLine(std::string_view(data + at, std::min(length, kLongestText + 2)));
-            if (end && m_column == 0)
+            // A line's start is all dxflib reads of it, also of one longer than a piece or the file's last,
+            // unended line: its count is mended there.
+            if (m_column == 0)
                 noteLine(data + at, take);
             if (end)
                 ++m_lines;
