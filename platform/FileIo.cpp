@@ -189,17 +189,9 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
     replaced.groupNotKept = giveGroupAndMode(temporary.fd(), path, mode, group);
-    const std::uint8_t* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(temporary.fd(), data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot write", path);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+    if (const int error = writeAll(temporary.fd(), bytes.data(), bytes.size()); error != 0) {
+        errno = error;
+        fail("cannot write", path);
     }
     if (::fsync(temporary.fd()) != 0)
         fail("cannot flush", path);
@@ -218,6 +210,22 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
 }
 
 } // namespace
+
+int writeAll(int fd, const void* bytes, std::size_t size)
+{
+    const auto* data = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
 
 std::optional<unsigned> stickyRuleOwner(const std::filesystem::path& path)
 {

@@ -107,6 +107,9 @@ private:
  */
 [[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd);
 
+/** Writes every byte to the descriptor, again where a signal cut a write short; 0, or the system's error. */
+[[nodiscard]] int writeAll(int fd, const void* bytes, std::size_t size);
+
 /** Eight letters and digits for the name of a file of one run's own, which no other run picks at the same time. */
 [[nodiscard]] std::string randomNameLetters();
 

@@ -29,22 +29,6 @@ bool sameFile(const std::string& one, const std::filesystem::path& other)
         && first.st_ino == second.st_ino;
 }
 
-/** Writes all bytes to the descriptor; the system's error, or 0. */
-int writeAll(int fd, const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 /** Copies the file into a new file at `made`, which nothing may stand at; the system's error, or 0. */
 int copyInto(const std::filesystem::path& file, const std::string& made)
 {

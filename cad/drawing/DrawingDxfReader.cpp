@@ -39,7 +39,7 @@ constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
 // scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
-// an entity's invisibility.
+// an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary.
 constexpr std::array<int, 12> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936, 64937, 64938,
     64939, 64940 };
 // What a paper space (a layout) holds.

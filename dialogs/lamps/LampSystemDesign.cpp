@@ -145,8 +145,7 @@ std::optional<double> LampSystemDesign::readEm(const std::string& typed) const
 
 double LampSystemDesign::readAngle(DesignField field, double stored) const
 {
-    const std::string& typed = text(field);
-    return typed == angleText(stored) ? stored : typedNumberOr(typed, stored);
+    return readShownNumber(text(field), angleText(stored), stored).value_or(stored);
 }
 
 std::int32_t LampSystemDesign::readCount(DesignField field) const

@@ -77,18 +77,18 @@ void valueTable(ReportPass& pass, const AreaResults& results, Kind kind)
     if (kind == Kind::Illuminance || kind == Kind::RoadLuminance) {
         const char* letter = kind == Kind::Illuminance ? "E" : "L";
         // A dark area's 0 by 0 is no uniformity: it reads "–".
-        const auto uniformity = [](double minimum, double divisor) {
-            return divisor > kDivisorThreshold ? formatC("%8.2lf", minimum / divisor) : std::string("\u2013");
+        const auto ratio = [](double minimum, double divisor) {
+            return divisor > kDivisorThreshold ? std::optional(minimum / divisor) : std::nullopt;
+        };
+        const auto ratioText = [](std::optional<double> value) {
+            return value ? formatC("%8.2lf", *value) : std::string("\u2013");
         };
         // A road field's U0 is the one its summary line gives (a carriageway's is its lanes' lowest), not a
         // ratio of its merged points.
-        std::string byMean = uniformity(f.minimum, f.mean);
-        if (kind == Kind::RoadLuminance) {
-            const std::optional<double> u0 = summaryUniformity(results);
-            byMean = u0 ? formatC("%8.2lf", *u0) : std::string("\u2013");
-        }
-        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), byMean);
-        valueRow(loadString(61889) + formatC(" %smin/%smax", letter, letter), uniformity(f.minimum, f.maximum));
+        const std::optional<double> byMean
+            = kind == Kind::RoadLuminance ? summaryUniformity(results) : ratio(f.minimum, f.mean);
+        valueRow(loadString(61889) + formatC(" %smin/%sm", letter, letter), ratioText(byMean));
+        valueRow(loadString(61889) + formatC(" %smin/%smax", letter, letter), ratioText(ratio(f.minimum, f.maximum)));
     }
     pass.font(kReportNormal);
 }
