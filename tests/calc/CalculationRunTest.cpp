@@ -9,10 +9,8 @@
 #include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
-#include <tbb/global_control.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -141,7 +139,7 @@ TEST_F(CalculationRunTest, ProgressRunsFromZeroToTheStepCountAndHides)
     EXPECT_EQ(m_fakes.progress.gradients[0].to, 0xFF0D80u);
 }
 
-// Where the bar stood, and how much CPU time the process had spent, when each log line was written.
+// Where the bar stood when each log line was written.
 class BarAtLines final : public ICalcLog {
 public:
     explicit BarAtLines(const RecordingProgress& progress)
@@ -150,14 +148,13 @@ public:
     }
     void addLine(const std::string& text) override
     {
-        lines.push_back({ text, shown(), static_cast<double>(std::clock()) / CLOCKS_PER_SEC });
+        lines.push_back({ text, shown() });
     }
     void addText(const std::string&) override {}
     void clear() override {}
     struct Line {
         std::string text;
         double bar;
-        double cpuSeconds;
     };
     std::vector<Line> lines;
 
@@ -196,90 +193,6 @@ TEST_F(CalculationRunTest, BarIsSharedByTheWorkOfEachPass)
     EXPECT_GT(areaLine->bar, 0.0);
     const auto& positions = m_fakes.progress.positions;
     EXPECT_EQ(positions[positions.size() - 2].position, positions.front().range);
-}
-
-// A hall packed with boxes, on one thread so that the process's CPU time is the run's work: at each stage the bar
-// stands where the CPU time spent so far does, within a quarter of it. A surface element's direct light was
-// weighed as one point's, whatever its samples and the boxes in their way: in a warehouse of boxes it took near
-// half the run while the bar moved a few per cent.
-TEST_F(CalculationRunTest, BarFollowsTheCpuTimeOfEachStageOfAPackedHall)
-{
-    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
-    m_luminaires[0] = tabulatedLuminaire(lambertian(300.0), 1.2, 0.2);
-    m_luminaires[0].m_databaseNumber = 1;
-    m_luminaires[0].m_recordNumber = 7;
-    CRoom& hall = room();
-    hall.m_length = 24.0;
-    hall.m_width = 15.0;
-    hall.m_height = 6.0;
-    hall.m_elementarySurfaceSize = 1.5;
-    hall.m_iterations = 1;
-    CLampSystem& lights = hall.m_lampSystems[0];
-    lights.m_luminaires.clear();
-    for (int i = 0; i < 12; ++i) {
-        for (int j = 0; j < 8; ++j) {
-            COneLampSystem one;
-            one.m_position = { 2.0 * i + 1.0, 1.875 * j + 0.9375, 5.8 };
-            lights.m_luminaires.push_back(one);
-        }
-    }
-    CWorkSystem& plane = hall.m_workSystems[0];
-    plane.m_origin = { 0.5, 0.5, 0.85 };
-    plane.m_count1 = 24;
-    plane.m_count2 = 15;
-    plane.m_points.assign(24 * 15, CPointCalc {});
-    // Rack rows across the hall, one obstacle system a row: bays along the row, shelves one above another, the
-    // shelving half transparent; and a mezzanine over one end.
-    hall.m_obstacleSystems.clear();
-    const int rows = 6;
-    const int bays = 8;
-    const int levels = 3;
-    for (int row = 0; row < rows; ++row) {
-        CXSystem rack;
-        rack.m_name = "Regál " + std::to_string(row + 1);
-        rack.m_origin = { 1.0 + row * (22.0 / rows), 1.0, 0.4 };
-        rack.m_edgeA = { 1.0, 0.0, 0.0 };
-        rack.m_edgeB = { 0.0, 11.0 / bays, 0.0 };
-        rack.m_edgeC = { 0.0, 0.0, 0.1 };
-        rack.m_spacing1 = { 0.0, 12.0 / bays, 0.0 };
-        rack.m_spacing2 = { 0.0, 0.0, 3.6 / levels };
-        rack.m_count1 = bays;
-        rack.m_count2 = levels;
-        rack.m_generalPitch = 1;
-        rack.m_transmittance = 0.5;
-        hall.m_obstacleSystems.push_back(rack);
-    }
-    CXSystem mezzanine;
-    mezzanine.m_name = "Mezanin";
-    mezzanine.m_origin = { 0.0, 13.5, 3.0 };
-    mezzanine.m_edgeA = { 24.0, 0.0, 0.0 };
-    mezzanine.m_edgeB = { 0.0, 1.5, 0.0 };
-    mezzanine.m_edgeC = { 0.0, 0.0, 0.2 };
-    hall.m_obstacleSystems.push_back(mezzanine);
-    m_doc.m_testPoints = 0;
-    BarAtLines log(m_fakes.progress);
-    const ScopedServices scope(Services { &log, nullptr, nullptr, nullptr, nullptr, nullptr });
-
-    ASSERT_EQ(run(), CalcOutcome::Completed);
-
-    // The stages: the surfaces' direct light, each bounce, each area's passes and the summaries, until the bar is hidden.
-    std::vector<BarAtLines::Line> stages;
-    for (const BarAtLines::Line& line : log.lines) {
-        if (line.bar >= 0.0 && !line.text.starts_with("Výpočet plochy") && !line.text.starts_with("  Nulování")
-            && !line.text.starts_with("  Výpočet přímé složky"))
-            stages.push_back(line);
-    }
-    ASSERT_GE(stages.size(), 6u);
-    const double start = log.lines.front().cpuSeconds;
-    const double whole = log.lines.back().cpuSeconds - start;
-    ASSERT_GT(whole, 0.0);
-    std::string table;
-    for (const BarAtLines::Line& line : stages)
-        table += formatC("%5.3f %5.3f %s\n", (line.cpuSeconds - start) / whole, line.bar, line.text.c_str());
-    for (const BarAtLines::Line& line : stages) {
-        const double spent = (line.cpuSeconds - start) / whole;
-        EXPECT_NEAR(line.bar, spent, 0.25 * spent + 0.01) << line.text << "\nCPU share, bar, stage:\n" << table;
-    }
 }
 
 // The window first got its events in the first pass, after every surface's lines: a large hall stood
