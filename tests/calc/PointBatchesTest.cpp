@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
+#include <tbb/task_arena.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,12 @@
 
 namespace kzev::test {
 namespace {
+
+// Sharing needs a second core; a one-core machine keeps every point on the calling thread.
+bool oneCore()
+{
+    return tbb::this_task_arena::max_concurrency() < 2;
+}
 
 TEST(PointBatches, EveryPointIsComputedOnceAndEveryRowCountedWhateverTheThreads)
 {
@@ -82,6 +89,8 @@ TEST(PointBatches, LongRowIsCutSoThatTheWindowIsServedBeforeItsEnd)
 // shared one a thread, not worked one after another on the calling thread.
 TEST(PointBatches, PointsDearerThanABatchAreSharedOneAThread)
 {
+    if (oneCore())
+        GTEST_SKIP() << "one core";
     const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 4);
     FakeServices fakes;
     constexpr std::size_t kPoints = 24;
@@ -105,6 +114,8 @@ TEST(PointBatches, PointsDearerThanABatchAreSharedOneAThread)
 // on the calling thread because its first points were cheap.
 TEST(PointBatches, PointsThatGrowDearInTheCourseOfAPassAreSharedFromTheNextBatchOn)
 {
+    if (oneCore())
+        GTEST_SKIP() << "one core";
     {
         // The pass before was cheap, as a surface's turn of held elements is.
         const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
@@ -187,7 +198,7 @@ TEST(PointBatches, PointIsAloneOnlyOnTheCallingThreadOutsideSharedBatches)
         });
         EXPECT_EQ(outcome, BatchOutcome::done);
         EXPECT_EQ(aloneElsewhere.load(), 0U) << c.threads << " threads, " << c.points << " points";
-        EXPECT_EQ(alone.load() < c.points, c.someShared) << c.threads << " threads, " << c.points << " points";
+        EXPECT_EQ(alone.load() < c.points, c.someShared && !oneCore()) << c.threads << " threads, " << c.points << " points";
         EXPECT_FALSE(pointRunsAlone()) << "not outside a pass";
     }
 }
