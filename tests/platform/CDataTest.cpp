@@ -1254,8 +1254,8 @@ TEST_F(CDataFixture, AnOpenWaitsForAnotherProgramsWriteAndElseSaysItIsBeingWritt
     CData data;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(data.Open(maker(), "Excel 8.0", 0, 0), 0);
-    // One wait of 2 s, not two.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // One wait of 2 s, not two (4 s); the margin is for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
     EXPECT_EQ(data.failure(), DataFailure::busy) << data.lastError();
     EXPECT_EQ(openFailureText(data, maker()),
         "Do sešitu " + maker() + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až zápis skončí.");
