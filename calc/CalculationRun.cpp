@@ -188,8 +188,8 @@ private:
     [[nodiscard]] bool surfacesNeedRebuild() const;
     void prepareSurfaces();
     [[nodiscard]] double countWork();
-    void prepareProgress(double work);
-    void shareBar(double work);
+    void prepareProgress();
+    void shareBar();
     /** The passes' rows from here on each stand for this much work. */
     void rowsWeigh(double work);
     [[nodiscard]] double luminaireCount() const;
@@ -226,7 +226,7 @@ private:
     std::vector<std::uint64_t> m_lightingAtStart;
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
-    // The part sources of each mode's surfaces' direct pass, and of one point of each area's, as counted last.
+    // The part sources of each mode's surfaces' direct pass, and of one point of each area's, as counted for the bar.
     std::vector<double> m_surfaceSources;
     std::vector<double> m_areaSourcesPerPoint;
     // What an element pair of the bounces, and an element's light reflected to a point, cost against a part source.
@@ -374,16 +374,16 @@ double RoomRun::countWork()
     return std::max(work, 1.0);
 }
 
-void RoomRun::prepareProgress(double work)
+void RoomRun::prepareProgress()
 {
     beginCalcProgress(kBarPositions);
-    shareBar(work);
     setCalcStepSize(m_step, kBarPositions * kPreparingShare);
 }
 
-void RoomRun::shareBar(double work)
+// Counted once the luminaires' sizes are known, before any pass moves the bar.
+void RoomRun::shareBar()
 {
-    m_positionsPerWork = kBarPositions * (1.0 - 2.0 * kPreparingShare) / work;
+    m_positionsPerWork = kBarPositions * (1.0 - 2.0 * kPreparingShare) / countWork();
 }
 
 void RoomRun::rowsWeigh(double work)
@@ -674,13 +674,12 @@ CalcOutcome RoomRun::execute()
     refreshView();
     try {
         prepareSurfaces();
-        prepareProgress(countWork());
+        prepareProgress();
         // The bar and the first lines show before the first pass, however long it is.
         services().pump->serve();
         if (!resolveLampSystems())
             return end(CalcOutcome::Failed);
-        // With the luminaires' sizes known the direct passes' work is counted again, before any pass moves the bar.
-        shareBar(countWork());
+        shareBar();
         showCalcTime();
         // Taken once the maintenance factors are those of the room as it stands.
         m_lightingAtStart = modeLightingDigests(m_document, m_room);
