@@ -4,6 +4,7 @@
 #include "platform/Archive.h"
 
 #include <bit>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -106,30 +107,37 @@ std::vector<CLampSystem> litInMode(const std::vector<CLampSystem>& systems, std:
     return lit;
 }
 
+// The mode alone, under its own name and without its surfaces; none when the room has no such mode.
+std::vector<CLampState> namedOnly(const std::vector<CLampState>& modes, std::int32_t mode)
+{
+    std::vector<CLampState> named;
+    if (mode >= 0 && static_cast<std::size_t>(mode) < modes.size()) {
+        named.emplace_back();
+        named.back().m_name = modes[static_cast<std::size_t>(mode)].m_name;
+    }
+    return named;
+}
+
 // Holds the room as the digest reads it, and puts everything back however the digest ends.
 class LentRoom {
 public:
+    // What the room holds while lent is built before it gives anything up, and the swaps cannot throw: a failure
+    // leaves the room whole.
     LentRoom(CRoom& room, std::int32_t mode)
         : m_room(room)
-        , m_systems(std::exchange(room.m_lampSystems, litInMode(room.m_lampSystems, mode)))
-        , m_areas(std::exchange(room.m_workSystems, {}))
-        , m_modes(std::exchange(room.m_modes, {}))
-        , m_viewSettings(std::exchange(room.m_viewSettings, CViewSettings {}))
+        , m_systems(litInMode(room.m_lampSystems, mode))
+        , m_modes(namedOnly(room.m_modes, mode))
         , m_marks { room.m_resultsValid, room.m_surfacesUpToDate }
-        , m_upwardFluxShare(std::exchange(room.m_upwardFluxShare, 0.0))
+        , m_upwardFluxShare(room.m_upwardFluxShare)
     {
+        static_assert(std::is_nothrow_swappable_v<CViewSettings>);
+        std::swap(room.m_lampSystems, m_systems);
+        std::swap(room.m_workSystems, m_areas);
+        std::swap(room.m_modes, m_modes);
+        std::swap(room.m_viewSettings, m_viewSettings);
         room.m_resultsValid = 0;
         room.m_surfacesUpToDate = 0;
-        try {
-            if (mode >= 0 && static_cast<std::size_t>(mode) < m_modes.size()) {
-                CLampState named;
-                named.m_name = m_modes[static_cast<std::size_t>(mode)].m_name;
-                room.m_modes.push_back(std::move(named));
-            }
-        } catch (...) {
-            giveBack();
-            throw;
-        }
+        room.m_upwardFluxShare = 0.0;
     }
     ~LentRoom() { giveBack(); }
     LentRoom(const LentRoom&) = delete;
