@@ -70,7 +70,7 @@ bool litPositions(const CRoom& room, const CalcCatalogue& catalogue, std::size_t
         // A round luminous area (no width) is laid out as the square around it, in this pass only.
         const auto& dimensions = luminaire->m_luminousDimensions;
         const double length = dimensions[kLuminousLength];
-        const double width = dimensions[kLuminousWidth] < 1e-5 ? length : dimensions[kLuminousWidth];
+        const double width = cutWidth(length, dimensions[kLuminousWidth]);
         for (const COneLampSystem& position : system.m_luminaires) {
             const double k = position.ModeFactor(mode);
             if (!(k > 0.001) || position.m_switchedOff == 1)
@@ -90,12 +90,6 @@ bool litPositions(const CRoom& room, const CalcCatalogue& catalogue, std::size_t
         }
     }
     return true;
-}
-
-// trunc without the library call: exact for every double, NaN stays NaN.
-inline double wholePart(double x)
-{
-    return std::fabs(x) < 4503599627370496.0 ? static_cast<double>(static_cast<std::int64_t>(x)) : x;
 }
 
 } // namespace
@@ -205,26 +199,21 @@ bool calcPointIlluminance(const CRoom& room, std::span<CWorkSystem* const> areas
             DotProduct(ray, observer), factor * t, factor * t * lum.maintenance, *lum.table);
     };
 
-    // Adds the part sources of one luminaire at distance d0 from p, weighted, its length and width
-    // over d0 times the ratio given; false when it cannot be divided.
+    // Adds the part sources of one luminaire at distance d0 from p, weighted; false when it cannot be divided.
+    // A point close to a long luminaire still gets its light: the parts are capped rather than the luminaire dropped.
     const auto addLuminaire = [&](const CVector& p, double weight, const LitPosition& lum, double d0,
-                                  double lengthRatio, double widthRatio, const CVector& observer,
-                                  PartSourceBatch& batch) {
-        if (!(d0 > 0.04))
+                                  const CVector& observer, PartSourceBatch& batch) {
+        if (!(d0 > kNearestLuminaire))
             return true;
-        const double n1Raw = wholePart(lengthRatio) + 1.0;
-        const double n2Raw = wholePart(widthRatio) + 1.0;
-        if (!(n1Raw >= 1e-9) || !(n2Raw >= 1e-9))
+        const double n1 = luminaireParts(lum.luminousLength, d0, ratio);
+        const double n2 = luminaireParts(lum.luminousWidth, d0, ratio);
+        if (!(n1 >= 1e-9) || !(n2 >= 1e-9))
             return false;
         // Most luminaires are far from most points: one part, at the luminaire's centre.
-        if (n1Raw == 1.0 && n2Raw == 1.0) {
+        if (n1 == 1.0 && n2 == 1.0) {
             addSource(p, lum.position, lum.factor * weight, lum, observer, batch);
             return true;
         }
-        // A point close to a long luminaire still gets its light: the parts
-        // are capped rather than the luminaire dropped.
-        const double n1 = n1Raw < kMaxLuminaireParts ? n1Raw : kMaxLuminaireParts;
-        const double n2 = n2Raw < kMaxLuminaireParts ? n2Raw : kMaxLuminaireParts;
         const int parts1 = static_cast<int>(n1);
         const int parts2 = static_cast<int>(n2);
 
@@ -274,8 +263,7 @@ bool calcPointIlluminance(const CRoom& room, std::span<CWorkSystem* const> areas
                     const LitPosition& lum = lit[from + j];
                     if (seen.whole[j] == 0.0) {
                         const double d0 = seen.distance[j];
-                        if (!addLuminaire(p, 1.0, lum, d0, lum.luminousLength / d0 * ratio,
-                                lum.luminousWidth / d0 * ratio, observer, batch))
+                        if (!addLuminaire(p, 1.0, lum, d0, observer, batch))
                             return false;
                         continue;
                     }
@@ -305,8 +293,7 @@ bool calcPointIlluminance(const CRoom& room, std::span<CWorkSystem* const> areas
                         const CVector ps = p + sampleOffset(s1, samples1) * area.m_step1
                             + sampleOffset(s2, samples2) * area.m_step2;
                         const double d0 = Distance(ps, lum.position);
-                        if (!addLuminaire(ps, sampleWeight, lum, d0, lum.luminousLength / d0 * ratio,
-                                lum.luminousWidth / d0 * ratio, towardsObserver(area, ps), batch))
+                        if (!addLuminaire(ps, sampleWeight, lum, d0, towardsObserver(area, ps), batch))
                             return false;
                     }
                 }

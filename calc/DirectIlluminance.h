@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -12,6 +14,28 @@ class CalcCatalogue;
 
 /** Largest number of parts a luminaire is cut into along its length or its width. */
 inline constexpr double kMaxLuminaireParts = 100.0;
+
+/** A luminaire this near a point (m) or nearer gives it no direct light. */
+inline constexpr double kNearestLuminaire = 0.04;
+
+/**
+ * The parts the direct pass cuts one side of a luminous area into, seen from
+ * the distance: one more than the whole of size / distance × ratio, at most
+ * kMaxLuminaireParts. Figures that cannot be divided give NaN or less than one.
+ */
+[[nodiscard]] inline double luminaireParts(double size, double distance, double ratio)
+{
+    const double x = size / distance * ratio;
+    // trunc without the library call, the pass asks for it per luminaire and point: exact for every double.
+    const double whole = std::fabs(x) < 4503599627370496.0 ? static_cast<double>(static_cast<std::int64_t>(x)) : x;
+    return std::min(whole + 1.0, kMaxLuminaireParts);
+}
+
+/** The width a luminous area is cut by: a round one (no width) as the square around it. */
+[[nodiscard]] inline double cutWidth(double length, double width)
+{
+    return width < 1e-5 ? length : width;
+}
 
 /**
  * The direct pass: adds into every point of the area the light that reaches

@@ -1,5 +1,6 @@
 #include "calc/ObstacleScene.h"
 
+#include "calc/ObstacleShading.h"
 #include "calc/SegmentFace.h"
 #include "calc/SimdLanes.h"
 #include "model/CRoom.h"
@@ -417,7 +418,7 @@ ObstacleScene::ObstacleScene(const CRoom& room)
     const auto& systems = room.m_obstacleSystems;
     for (std::size_t index = 0; index < systems.size(); ++index) {
         const CXSystem& xs = systems[index];
-        if (xs.m_off == 1 || xs.m_noRay == 1 || xs.m_shadingFlag == 0)
+        if (!shadesLight(xs))
             continue;
         System s;
         s.index = static_cast<std::int32_t>(index);

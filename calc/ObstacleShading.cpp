@@ -72,6 +72,11 @@ std::int32_t IntersectSegmentFace(const CVector& corner, const CVector& edgeU, c
 
 namespace kzev {
 
+bool shadesLight(const CXSystem& system)
+{
+    return system.m_off != 1 && system.m_noRay != 1 && system.m_shadingFlag != 0;
+}
+
 std::int32_t findObstacleOnRay(const CVector& q, const CVector& p, const CRoom& room, double& transmittance,
     bool margin, std::int32_t skippedSystem)
 {
@@ -84,7 +89,7 @@ std::int32_t findObstacleOnRay(const CVector& q, const CVector& p, const CRoom& 
         const CXSystem& xs = systems[index];
         if (skippedSystem >= 10 && static_cast<std::int32_t>(index) + 10 == skippedSystem)
             continue;
-        if (xs.m_off == 1 || xs.m_noRay == 1 || xs.m_shadingFlag == 0)
+        if (!shadesLight(xs))
             continue;
         const double la = xs.m_edgeA.Length();
         const double lb = xs.m_edgeB.Length();

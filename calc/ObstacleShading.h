@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CRoom;
+class CXSystem;
 
 /**
  * Returns 2 when the segment start .. start + segment crosses the inside of
@@ -18,6 +19,9 @@ class CRoom;
     const CVector& start, const CVector& segment, bool margin);
 
 namespace kzev {
+
+/** Whether the system's boxes stand in the way of light: switched on, casting shadows and not left out of the tests. */
+[[nodiscard]] bool shadesLight(const CXSystem& system);
 
 /** Skipped-system argument that skips nothing. */
 inline constexpr std::int32_t kNoSkippedObstacle = -1;

@@ -1,5 +1,7 @@
 #include "calc/PartSourceBatch.h"
 
+#include "calc/DirectIlluminance.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -312,7 +314,7 @@ KZEV_VECTOR_CLONES void measureSpots(const SpotArrays& a, const CVector& p, doub
         // within it is left to the caller, who divides.
         const double limit = d0 * (1.0 - 1e-9);
         const bool whole
-            = d0 > 0.04 && std::fabs(length[i] * ratio) < limit && std::fabs(width[i] * ratio) < limit;
+            = d0 > kNearestLuminaire && std::fabs(length[i] * ratio) < limit && std::fabs(width[i] * ratio) < limit;
         out->whole[i] = whole ? 1.0 : 0.0;
         out->x[i] = dx;
         out->y[i] = dy;

@@ -4,10 +4,10 @@
 #include "calc/DirectIlluminance.h"
 #include "calc/ElementSampling.h"
 #include "calc/LuminaireFlux.h"
+#include "calc/ObstacleShading.h"
 #include "model/CRoom.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kzev {
 
@@ -19,13 +19,10 @@ constexpr std::size_t kCountedPairs = 200000;
 // As the direct pass cuts a luminaire seen from a point at the distance.
 double partsAt(const WorkLuminaire& luminaire, double distance, double ratio)
 {
-    if (!(distance > 0.04))
+    if (!(distance > kNearestLuminaire))
         return 0.0;
-    const auto along = [&](double size) {
-        return std::min(std::trunc(size / distance * ratio) + 1.0, kMaxLuminaireParts);
-    };
-    const double width = luminaire.width < 1e-5 ? luminaire.length : luminaire.width;
-    return along(luminaire.length) * along(width);
+    return luminaireParts(luminaire.length, distance, ratio)
+        * luminaireParts(cutWidth(luminaire.length, luminaire.width), distance, ratio);
 }
 
 // Measured on halls of rack rows: an element pair costs 1.6 times as much with some twenty boxes as without, 1.9
@@ -39,7 +36,7 @@ double visibilityCost(const CRoom& room)
 {
     double boxes = 0.0;
     for (const CXSystem& system : room.m_obstacleSystems) {
-        if (system.m_off != 1 && system.m_noRay != 1 && system.m_shadingFlag != 0)
+        if (shadesLight(system))
             boxes += static_cast<double>(std::max<std::int64_t>(system.ObstacleCount(), 0));
     }
     return 1.0 + kMostVisibilityCost * boxes / (boxes + kBoxesToHalfCost);
