@@ -4,7 +4,6 @@
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
-#include "platform/TextUtil.h"
 #include "support/CalcTestSupport.h"
 #include "support/FakeServices.h"
 
@@ -17,7 +16,6 @@
 
 namespace kzev::test {
 namespace {
-
 
 // One room 4 × 3 × 2.5 m with one luminaire below the ceiling and one area of
 // 3 × 2 points, elements of 0.5 m and one reflection; the document's lists

@@ -6,7 +6,6 @@
 
 #include "calc/AreaSummary.h"
 #include "calc/CalculationRun.h"
-#include "calc/RoadPasses.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "platform/DataLocation.h"
@@ -359,16 +358,7 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
         room.m_workSystems.push_back(night);
     }
     services.view.selected = 0;
-    CalcRunHooks hooks;
-    addRoadPasses(hooks, doc.m_luminaires, doc.m_lamps, shippedData());
-    LuminaireLists lists { doc.m_luminaires, doc.m_lamps, doc.m_blockPrefix, doc.m_legendKeys, doc.m_legendNames,
-        doc.m_manufacturerNumbers, doc.m_manufacturerNames };
-    const auto calculate = [&] {
-        CalculationRun run(doc, lists, hooks);
-        run.m_dataFolder = shippedData();
-        return run.run();
-    };
-    ASSERT_EQ(calculate(), CalcOutcome::Completed);
+    ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
     const std::vector<CWorkSystem> computed = room.m_workSystems;
     ASSERT_GT(computed[0].m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
 
@@ -386,7 +376,7 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
     };
 
     switchOff(1);
-    ASSERT_EQ(calculate(), CalcOutcome::Completed);
+    ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
     EXPECT_EQ(room.m_resultsValid, 1);
     for (std::size_t k = 0; k < dayFields; ++k) {
         const CWorkSystem& day = room.m_workSystems[k];
@@ -402,7 +392,7 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
 
     // The day's lighting changed but its fields were left out: no figures, and the log says so.
     switchOff(0);
-    ASSERT_EQ(calculate(), CalcOutcome::Completed);
+    ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
     for (std::size_t k = 0; k < dayFields; ++k) {
         const CWorkSystem& day = room.m_workSystems[k];
         EXPECT_FALSE(AreaResults::of(room, day).has_value()) << day.m_name;
