@@ -1,4 +1,4 @@
-// The system's open, rename and flock as the program under test meets them:
+// The system's open, rename, flock and link as the program under test meets them:
 // the real calls, with the steps a test installed before them.
 
 // The checked inline open of the system's headers would stand in the way of this one.
@@ -85,4 +85,15 @@ extern "C" int flock(int fd, int operation) noexcept
         return -1;
     }
     return system(fd, operation);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    using Link = int (*)(const char*, const char*);
+    static const auto system = kzev::test::real<Link>("link");
+    if (g_hooks.linkError != 0) {
+        errno = g_hooks.linkError;
+        return -1;
+    }
+    return system(from, to);
 }

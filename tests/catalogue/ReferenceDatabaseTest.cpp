@@ -659,7 +659,7 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         SCOPED_TRACE(c.name);
         const std::string others = m_folder.file("ZEV-Odkazy$.k3p9x2ma.mdb");
         std::ofstream(others) << "another run's";
-        const ScopedFileCallHooks hooks({ {}, {}, c.lockError });
+        const ScopedFileCallHooks hooks({ {}, {}, c.lockError, 0 });
 
         EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -680,7 +680,7 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
                                              std::ofstream(taken) << "another run's";
                                          }
                                      },
-        {}, 0 });
+        {}, 0, 0 });
 
     EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -689,6 +689,32 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
     EXPECT_TRUE(m_services.messageBox.shown.empty());
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
         (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
+TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDatabaseItsBytesCameFrom)
+{
+    ASSERT_EQ(::chmod(target().c_str(), 0640), 0) << std::strerror(errno);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const std::string planted = m_folder.file("planted.mdb");
+    std::ofstream(planted) << "put in the database's place";
+    ASSERT_EQ(::chmod(planted.c_str(), 0606), 0) << std::strerror(errno);
+    bool swapped = false;
+    // Once the old database is open for the copy, another file with another mode takes its name.
+    const ScopedFileCallHooks hooks({ [&](const char* path) {
+                                         const std::string name = fs::path(path).filename().string();
+                                         if (!swapped && name.starts_with("ZEV-Odkazy$.") && name.ends_with(".bak"))
+                                             swapped = std::rename(planted.c_str(), target().c_str()) == 0;
+                                     },
+        {}, 0, EPERM });
+
+    EXPECT_TRUE(rebuildReferenceDatabase());
+
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(logHas(m_services.log, "je kopií databáze odkazů"));
+    EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), old);
+    struct stat backup {};
+    ASSERT_EQ(::stat(referenceDatabaseBackupPath().c_str(), &backup), 0) << std::strerror(errno);
+    EXPECT_EQ(backup.st_mode & 07777, 0640u);
 }
 
 /** The message with the letters that make a temporary file's name its own replaced by "*". */
@@ -916,7 +942,7 @@ TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWi
                   [&] {
                       // The run ends there and then, as its new database is about to take the old one's name.
                       const ScopedFileCallHooks killed(
-                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0 });
+                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0, 0 });
                       return std::string(rebuildReferenceDatabase() ? "done" : "failed");
                   },
                   m_team->first)
