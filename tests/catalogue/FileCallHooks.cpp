@@ -1,4 +1,4 @@
-// The system's open, rename, flock and link as the program under test meets them:
+// The system's open, rename, flock, link and linkat as the program under test meets them:
 // the real calls, with the steps a test installed before them.
 
 // The checked inline open of the system's headers would stand in the way of this one.
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <dlfcn.h>
@@ -96,4 +97,15 @@ extern "C" int link(const char* from, const char* to) noexcept
         return -1;
     }
     return system(from, to);
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    using Linkat = int (*)(int, const char*, int, const char*, int);
+    static const auto system = kzev::test::real<Linkat>("linkat");
+    if (g_hooks.unnamedLinkError != 0 && std::strncmp(from, "/proc/self/fd/", 14) == 0) {
+        errno = g_hooks.unnamedLinkError;
+        return -1;
+    }
+    return system(fromFolder, from, toFolder, to, flags);
 }

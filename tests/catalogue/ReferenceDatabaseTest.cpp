@@ -659,7 +659,7 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         SCOPED_TRACE(c.name);
         const std::string others = m_folder.file("ZEV-Odkazy$.k3p9x2ma.mdb");
         std::ofstream(others) << "another run's";
-        const ScopedFileCallHooks hooks({ {}, {}, c.lockError, 0 });
+        const ScopedFileCallHooks hooks({ {}, {}, c.lockError, 0, 0 });
 
         EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -667,6 +667,17 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         EXPECT_TRUE(m_services.messageBox.shown.empty());
         fs::remove(others);
     }
+}
+
+TEST_F(ReferenceDatabase, WithoutProcTheFolderLockIsMadeAtItsNameAndTheTurnTaken)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    fs::remove(lockFile);
+    const ScopedFileCallHooks noProc({ {}, {}, 0, 0, ENOENT });
+
+    FolderLock lock(m_folder.path());
+    EXPECT_EQ(lock.tryTake(), FolderLock::Attempt::taken) << std::strerror(lock.error());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
 }
 
 TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDrawn)
@@ -680,7 +691,7 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
                                              std::ofstream(taken) << "another run's";
                                          }
                                      },
-        {}, 0, 0 });
+        {}, 0, 0, 0 });
 
     EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -705,7 +716,7 @@ TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDataba
                                          if (!swapped && name.starts_with("ZEV-Odkazy$.") && name.ends_with(".bak"))
                                              swapped = std::rename(planted.c_str(), target().c_str()) == 0;
                                      },
-        {}, 0, EPERM });
+        {}, 0, EPERM, 0 });
 
     EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -942,7 +953,7 @@ TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWi
                   [&] {
                       // The run ends there and then, as its new database is about to take the old one's name.
                       const ScopedFileCallHooks killed(
-                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0, 0 });
+                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0, 0, 0 });
                       return std::string(rebuildReferenceDatabase() ? "done" : "failed");
                   },
                   m_team->first)
