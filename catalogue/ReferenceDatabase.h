@@ -54,8 +54,9 @@ bool rebuildReferenceDatabase();
  * written anew with the rows of the other makers as they were and this
  * maker's read again from the workbook, and replaces the old one as the
  * rebuild does. The database is the one of the workbook's own folder, even
- * when the data folder setting has changed since its path was taken. Without a database the whole of it is rebuilt. A failure is
- * shown, leaves the old database untouched and returns false.
+ * when the data folder setting has changed since its path was taken.
+ * Without a database the whole of it is rebuilt. A failure is shown, leaves
+ * the old database untouched and returns false.
  */
 bool updateReferenceDatabase(const MakerWorkbook& workbook);
 

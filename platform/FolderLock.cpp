@@ -64,8 +64,8 @@ int openExisting(int folder, const struct stat& folderStatus)
 /**
  * Makes the lock file whole (its group and mode given) before it has its
  * name where the system lets it, so that nobody opens it with rights it
- * should not give; -1 with
- * errno set when it cannot be made, EEXIST when another made it meanwhile.
+ * should not give; -1 with errno set when it cannot be made, EEXIST when
+ * another made it meanwhile.
  */
 int makeLockFile(int folder, const struct stat& folderStatus)
 {
@@ -83,13 +83,14 @@ int makeLockFile(int folder, const struct stat& folderStatus)
         const int error = errno;
         ::close(fd);
         errno = error;
-        // Without /proc the unnamed file cannot be given a name: it is made at its name instead.
+        // Without /proc the unnamed file cannot be given a name.
         if (error != ENOENT)
             return -1;
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return -1;
     }
-    // A file system without unnamed files: made at its name, where for a moment only its maker may open it.
+    // A file system without unnamed files, or no /proc: made at its name, where for a moment only its maker may
+    // open it.
     fd = ::openat(folder, kLockFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
     if (fd < 0)
         return -1;
