@@ -35,22 +35,16 @@ constexpr std::size_t kLampTypeWidth = 40;
 /** One text line of the file and the width of its field. */
 struct TextField {
     const char* what;
-    const std::string& text;
+    std::string text;
     std::size_t width;
 };
 
-/** The texts of lines 1, 9, 10, 11 and 26b, in that order. */
-std::array<TextField, 5> textFields(const EulumdatExport& l, const std::string& lampLine)
+/** The texts of lines 1, 9, 10, 11 and 26b, in that order; the lamp's is its name as the catalogue holds it. */
+std::array<TextField, 5> textFields(const EulumdatExport& l)
 {
     return { { { "výrobce", l.makerName, kTextWidth }, { "název svítidla", l.luminaireName, kTextWidth },
         { "číslo svítidla", l.luminaireNumber, kTextWidth }, { "název souboru", l.fileNameField, kFileNameWidth },
-        { "typ zdrojů", lampLine, kLampTypeWidth } } };
-}
-
-/** The lamp's line: its name as the catalogue holds it (an imported lamp's is the file's lamp type). */
-std::string lampLine(const EulumdatExport& l)
-{
-    return l.lampFound ? l.lampName : std::string();
+        { "typ zdrojů", l.lampFound ? l.lampName : std::string(), kLampTypeWidth } } };
 }
 
 /** The first characters of a UTF-8 text, at most the given count. */
@@ -208,21 +202,8 @@ double writtenPlaneStep(double step, int symmetry)
     return common >= 10 ? static_cast<double>(common) / 10.0 : 1.0;
 }
 
-} // namespace
-
-std::vector<CutText> EulumdatWriter::cutTexts(const EulumdatExport& l)
-{
-    std::vector<CutText> cut;
-    const std::string lamp = lampLine(l);
-    for (const TextField& field : textFields(l, lamp)) {
-        std::string written = leadingCharacters(field.text, field.width);
-        if (written.size() < field.text.size())
-            cut.push_back({ field.what, field.width, std::move(written), field.text });
-    }
-    return cut;
-}
-
-std::string EulumdatWriter::toText(const EulumdatExport& l)
+/** The whole file as text, each text within its field; the texts it had to cut are added to `cuts`. */
+std::string fileText(const EulumdatExport& l, std::vector<CutText>& cuts)
 {
     std::string out;
     auto line = [&out](const std::string& text) {
@@ -286,9 +267,14 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     const double down = integrateFlux(l.symmetry, unwrapped, lowerGammas, lower);
     const int downwardShare = total > 0.0 ? static_cast<int>(std::lround(100.0 * down / total)) : 0;
 
-    const std::string lamp = lampLine(l);
-    const auto texts = textFields(l, lamp);
-    auto textLine = [&](std::size_t index) { line(leadingCharacters(texts[index].text, texts[index].width)); };
+    const auto texts = textFields(l);
+    auto textLine = [&](std::size_t index) {
+        const TextField& field = texts[index];
+        std::string written = leadingCharacters(field.text, field.width);
+        line(written);
+        if (written.size() < field.text.size())
+            cuts.push_back({ field.what, field.width, std::move(written), field.text });
+    };
     textLine(0);
     line("3");
     line(formatC("%d", l.symmetry));
@@ -331,9 +317,18 @@ std::string EulumdatWriter::toText(const EulumdatExport& l)
     return out;
 }
 
-void EulumdatWriter::write(const std::filesystem::path& path, const EulumdatExport& luminaire)
+} // namespace
+
+std::string EulumdatWriter::toText(const EulumdatExport& luminaire)
 {
-    const std::string text = utf8ToCp1250(toText(luminaire));
+    std::vector<CutText> cuts;
+    return fileText(luminaire, cuts);
+}
+
+std::vector<CutText> EulumdatWriter::write(const std::filesystem::path& path, const EulumdatExport& luminaire)
+{
+    std::vector<CutText> cuts;
+    const std::string text = utf8ToCp1250(fileText(luminaire, cuts));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         throw PhotometryError(path.string(), -1,
@@ -342,6 +337,7 @@ void EulumdatWriter::write(const std::filesystem::path& path, const EulumdatExpo
     out.close();
     if (!out)
         throw PhotometryError(path.string(), 0, loadString(kIdWriteFailed));
+    return cuts;
 }
 
 } // namespace kzev

@@ -77,16 +77,14 @@ public:
      */
     [[nodiscard]] static std::string proposedName(const std::string& luminaireNumber, int row, bool numbered);
 
-    /**
-     * Returns the texts that do not fit their fields (characters: maker 78, luminaire name and
-     * number 78, file name 8, lamp type 40), as written and whole.
-     */
-    [[nodiscard]] static std::vector<CutText> cutTexts(const EulumdatExport& luminaire);
-
     /** Returns the whole file as text (UTF-8, CR LF), each text within its field. */
     [[nodiscard]] static std::string toText(const EulumdatExport& luminaire);
-    /** Writes the file; a PhotometryError with 61446 when it cannot be created. */
-    static void write(const std::filesystem::path& path, const EulumdatExport& luminaire);
+    /**
+     * Writes the file; a PhotometryError with 61446 when it cannot be created. Returns the texts
+     * that did not fit their fields (characters: maker 78, luminaire name and number 78, file
+     * name 8, lamp type 40), as written and whole.
+     */
+    static std::vector<CutText> write(const std::filesystem::path& path, const EulumdatExport& luminaire);
 };
 
 } // namespace kzev

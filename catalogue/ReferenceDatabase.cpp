@@ -623,8 +623,11 @@ bool Rebuild::replace()
     return true;
 }
 
-/** Runs the work in a rebuild's turn; its failure or what it could not keep is shown once the turn is over. */
-bool inTurn(const std::function<bool(Rebuild&)>& work)
+/**
+ * Runs the work in a rebuild's turn of the data folder; its failure or what it could not keep is shown once the
+ * turn is over.
+ */
+bool inTurn(const DataLocation& location, const std::function<bool(Rebuild&)>& work)
 {
     WaitCursorGuard wait;
     std::string failure;
@@ -632,7 +635,7 @@ bool inTurn(const std::function<bool(Rebuild&)>& work)
     bool done = false;
     std::string target;
     {
-        Rebuild rebuild(dataLocation());
+        Rebuild rebuild(location);
         done = work(rebuild);
         failure = rebuild.failure();
         replaced = rebuild.replaced();
@@ -670,12 +673,15 @@ std::string referenceDatabaseBackupPath()
 
 bool rebuildReferenceDatabase()
 {
-    return inTurn([](Rebuild& rebuild) { return rebuild.run(); });
+    return inTurn(dataLocation(), [](Rebuild& rebuild) { return rebuild.run(); });
 }
 
 bool updateReferenceDatabase(const MakerWorkbook& workbook)
 {
-    return inTurn([&](Rebuild& rebuild) { return rebuild.update(workbook); });
+    // The workbook's own folder: the setting may have moved to another since its path was taken.
+    DataLocation location = dataLocation();
+    location.folder = fs::path(workbook.path).parent_path().string();
+    return inTurn(location, [&](Rebuild& rebuild) { return rebuild.update(workbook); });
 }
 
 } // namespace kzev

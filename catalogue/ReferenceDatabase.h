@@ -53,8 +53,10 @@ bool rebuildReferenceDatabase();
  * date (after luminaires and lamps were added to it): the database is
  * written anew with the rows of the other makers as they were and this
  * maker's read again from the workbook, and replaces the old one as the
- * rebuild does. Without a database the whole of it is rebuilt. A failure is
- * shown, leaves the old database untouched and returns false.
+ * rebuild does. The database is the one of the workbook's own folder, even
+ * when the data folder setting has changed since its path was taken.
+ * Without a database the whole of it is rebuilt. A failure is shown, leaves
+ * the old database untouched and returns false.
  */
 bool updateReferenceDatabase(const MakerWorkbook& workbook);
 

@@ -248,6 +248,14 @@ std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced
     return giveGroupAndMode(fd, replaced, existing.st_mode & 07777, existing.st_gid);
 }
 
+std::optional<unsigned> keepGroupAndModeOf(const ReadableFile& replaced, int fd)
+{
+    struct stat existing {};
+    if (::fstat(replaced.fd(), &existing) != 0)
+        fail("cannot examine", replaced.path());
+    return giveGroupAndMode(fd, replaced.path(), existing.st_mode & 07777, existing.st_gid);
+}
+
 FileError::FileError(const std::string& what, std::filesystem::path path, int code, WriteRefusal refusal)
     : std::runtime_error(what)
     , m_path(std::move(path))

@@ -106,6 +106,8 @@ private:
  * the mode cannot be set.
  */
 [[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd);
+/** The same from the file that was read itself, whatever stands at its name by now; throws FileError as well. */
+[[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const ReadableFile& replaced, int fd);
 
 /** Writes every byte to the descriptor, again where a signal cut a write short; 0, or the system's error. */
 [[nodiscard]] int writeAll(int fd, const void* bytes, std::size_t size);

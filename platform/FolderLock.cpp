@@ -63,32 +63,40 @@ int openExisting(int folder, const struct stat& folderStatus)
 
 /**
  * Makes the lock file whole (its group and mode given) before it has its
- * name, so that nobody opens it with rights it should not give; -1 with
- * errno set when it cannot be made, EEXIST when another made it meanwhile.
+ * name where the system lets it, so that nobody opens it with rights it
+ * should not give; -1 with errno set when it cannot be made, EEXIST when
+ * another made it meanwhile.
  */
 int makeLockFile(int folder, const struct stat& folderStatus)
 {
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IWUSR);
-    if (fd < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return -1;
-        // A file system without unnamed files: made at its name, where for a moment only its maker may open it.
-        fd = ::openat(folder, kLockFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
-        if (fd < 0)
-            return -1;
+    if (fd >= 0) {
+        const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
         if (!giveFolderRights(fd, folderStatus)) {
             const int error = errno;
-            ::unlinkat(folder, kLockFileName, 0);
             ::close(fd);
             errno = error;
             return -1;
         }
-        return fd;
-    }
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-    if (!giveFolderRights(fd, folderStatus)
-        || ::linkat(AT_FDCWD, unnamed.c_str(), folder, kLockFileName, AT_SYMLINK_FOLLOW) != 0) {
+        if (::linkat(AT_FDCWD, unnamed.c_str(), folder, kLockFileName, AT_SYMLINK_FOLLOW) == 0)
+            return fd;
         const int error = errno;
+        ::close(fd);
+        errno = error;
+        // Without /proc the unnamed file cannot be given a name.
+        if (error != ENOENT)
+            return -1;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    // A file system without unnamed files, or no /proc: made at its name, where for a moment only its maker may
+    // open it.
+    fd = ::openat(folder, kLockFileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
+    if (fd < 0)
+        return -1;
+    if (!giveFolderRights(fd, folderStatus)) {
+        const int error = errno;
+        ::unlinkat(folder, kLockFileName, 0);
         ::close(fd);
         errno = error;
         return -1;

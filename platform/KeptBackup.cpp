@@ -2,9 +2,10 @@
 
 #include "platform/FileIo.h"
 
-#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,24 +35,15 @@ int copyInto(const std::filesystem::path& file, const std::string& made)
 {
     try {
         const ReadableFile from(file, ReadableFile::Links::refuse);
+        const std::vector<std::uint8_t> bytes = from.read();
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
-        int error = 0;
-        std::array<char, 65536> buffer {};
-        while (error == 0) {
-            const ssize_t got = ::read(from.fd(), buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                error = got < 0 ? errno : 0;
-                break;
-            }
-            error = writeAll(fd, buffer.data(), static_cast<std::size_t>(got));
-        }
+        int error = writeAll(fd, bytes.data(), bytes.size());
         if (error == 0) {
+            // The mode and group of the very file read: its name may stand for another by now.
             try {
-                (void)keepGroupAndModeOf(file, fd);
+                (void)keepGroupAndModeOf(from, fd);
             } catch (const FileError& refused) {
                 error = refused.error() != 0 ? refused.error() : EPERM;
             }

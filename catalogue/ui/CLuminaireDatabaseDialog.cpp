@@ -333,9 +333,8 @@ void CLuminaireDatabaseDialog::OnExportLdt()
             path = folder + QLatin1Char('/') + name + QStringLiteral(".ldt");
         }
         try {
-            kzev::EulumdatWriter::write(path.toStdString(), data);
             // What the format's fields cannot hold is named; the catalogue keeps it whole.
-            for (const kzev::CutText& cut : kzev::EulumdatWriter::cutTexts(data))
+            for (const kzev::CutText& cut : kzev::EulumdatWriter::write(path.toStdString(), data))
                 kzev::services().log->addLine(kzev::formatC(kzev::loadString(kTextCut).c_str(),
                     path.toStdString().c_str(), cut.field.c_str(), static_cast<int>(cut.width), cut.written.c_str(),
                     cut.whole.c_str()));

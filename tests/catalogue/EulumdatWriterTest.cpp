@@ -619,7 +619,7 @@ TEST(EulumdatWriterTest, ExportedTextsKeepWithinTheirFieldsAndTheWorkbookKeepsTh
     const std::string maker = "Výrobce " + std::string(80, 'm');
     const EulumdatExport exported = EulumdatWriter::exportOf(luminaire, maker);
     const auto out = folder.path() / "out.ldt";
-    EulumdatWriter::write(out, exported);
+    const std::vector<CutText> cuts = EulumdatWriter::write(out, exported);
     const WrittenFile written = readWritten(out);
     ASSERT_GT(written.lines.size(), 27u);
     // The file is in code page 1250, a byte a character: "í" is 0xED.
@@ -634,7 +634,7 @@ TEST(EulumdatWriterTest, ExportedTextsKeepWithinTheirFieldsAndTheWorkbookKeepsTh
         EXPECT_LE(written.lines[static_cast<std::size_t>(i)].size(), 78u) << i;
 
     std::vector<std::pair<std::string, std::size_t>> cut;
-    for (const CutText& text : EulumdatWriter::cutTexts(exported)) {
+    for (const CutText& text : cuts) {
         cut.emplace_back(text.field, text.width);
         EXPECT_EQ(text.whole.rfind(text.written, 0), 0u) << text.field;
     }

@@ -1,4 +1,4 @@
-// The system's open, rename and flock as the program under test meets them:
+// The system's open, rename, flock, link and linkat as the program under test meets them:
 // the real calls, with the steps a test installed before them.
 
 // The checked inline open of the system's headers would stand in the way of this one.
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <dlfcn.h>
@@ -85,4 +86,26 @@ extern "C" int flock(int fd, int operation) noexcept
         return -1;
     }
     return system(fd, operation);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    using Link = int (*)(const char*, const char*);
+    static const auto system = kzev::test::real<Link>("link");
+    if (g_hooks.linkError != 0) {
+        errno = g_hooks.linkError;
+        return -1;
+    }
+    return system(from, to);
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    using Linkat = int (*)(int, const char*, int, const char*, int);
+    static const auto system = kzev::test::real<Linkat>("linkat");
+    if (g_hooks.unnamedLinkError != 0 && std::strncmp(from, "/proc/self/fd/", 14) == 0) {
+        errno = g_hooks.unnamedLinkError;
+        return -1;
+    }
+    return system(fromFolder, from, toFolder, to, flags);
 }

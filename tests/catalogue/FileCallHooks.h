@@ -6,9 +6,10 @@ namespace kzev::test {
 
 /**
  * Steps a test takes inside the file calls of the program's own code (the
- * test program stands in for the system's open, rename and flock): another
+ * test program stands in for the system's open, rename, flock, link and
+ * linkat): another
  * run taking a name at the last moment, a run killed between two calls, a
- * file system that keeps no locks. Installed for the lifetime of the object,
+ * file system that keeps no locks or no hard links, a system without /proc. Installed for the lifetime of the object,
  * in this process and the children it starts meanwhile.
  */
 struct FileCallHooks {
@@ -18,6 +19,10 @@ struct FileCallHooks {
     std::function<void(const char* from, const char* to)> beforeRename;
     /** When not 0, every flock fails with this error. */
     int lockError = 0;
+    /** When not 0, every hard link fails with this error. */
+    int linkError = 0;
+    /** When not 0, giving an unnamed file its name through /proc/self/fd fails with this error (no /proc). */
+    int unnamedLinkError = 0;
 };
 
 class ScopedFileCallHooks {

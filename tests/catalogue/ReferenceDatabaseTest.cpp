@@ -392,6 +392,94 @@ TEST_F(ReferenceDatabase, UpdatesOfTwoProgramsAtOnceTakeTurnsAndEachLeavesTheDat
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
+/**
+ * Another program holding the data folder's turn, as the user when one is
+ * given: it takes the turn, says so, and holds it until the test lets it go.
+ */
+class HeldTurn {
+public:
+    explicit HeldTurn(const fs::path& folder, const std::optional<test::LocalUser>& user = std::nullopt)
+    {
+        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = std::make_unique<test::ChildWork>(
+            [&] {
+                closeEnd(m_ready[0]);
+                closeEnd(m_release[1]);
+                FolderLock lock(folder);
+                for (int tries = 0; lock.tryTake() != FolderLock::Attempt::taken; ++tries) {
+                    if (tries > 500)
+                        return std::string("never taken");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                (void)!::write(m_ready[1], "r", 1);
+                char done = 0;
+                while (::read(m_release[0], &done, 1) < 0 && errno == EINTR) {
+                }
+                return std::string("held");
+            },
+            user);
+        closeEnd(m_ready[1]);
+        closeEnd(m_release[0]);
+        char ready = 0;
+        ssize_t got = 0;
+        while ((got = ::read(m_ready[0], &ready, 1)) < 0 && errno == EINTR) {
+        }
+        m_held = got == 1;
+        closeEnd(m_ready[0]);
+    }
+    ~HeldTurn() { (void)answer(); }
+    HeldTurn(const HeldTurn&) = delete;
+    HeldTurn& operator=(const HeldTurn&) = delete;
+
+    /** Whether it took the turn and holds it until let go. */
+    [[nodiscard]] bool held() const { return m_held; }
+    void letGo()
+    {
+        closeEnd(m_release[1]);
+        m_lettingGo = true;
+    }
+    [[nodiscard]] bool lettingGo() const { return m_lettingGo; }
+    /** Lets it go and waits for it: "held" when it held the turn until then. */
+    std::string answer()
+    {
+        letGo();
+        if (m_child) {
+            m_answer = m_child->answer();
+            m_child.reset();
+        }
+        return m_answer;
+    }
+
+private:
+    static void closeEnd(int& fd)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+    int m_ready[2] { -1, -1 };
+    int m_release[2] { -1, -1 };
+    std::unique_ptr<test::ChildWork> m_child;
+    bool m_held = false;
+    bool m_lettingGo = false;
+    std::string m_answer = "<not started>";
+};
+
+/** The window answering while a run waits its turn: each time it does, the step is taken. */
+class AnsweringWindow final : public IMessagePump {
+public:
+    explicit AnsweringWindow(std::function<void()> step)
+        : m_step(std::move(step))
+    {
+    }
+    void pump() override { m_step(); }
+
+private:
+    std::function<void()> m_step;
+};
+
 /** The login name of the user. */
 std::string loginName(uid_t user)
 {
@@ -413,34 +501,22 @@ TEST_F(ReferenceDatabase, AnUpdateWaitsItsTurnAndNamesWhoHoldsItUpOnlyWhenThatTa
     }
     const struct {
         const char* name;
-        int seconds;
         bool named;
-    } cases[] = { { "a short turn", 1, false }, { "a long one", 4, true } };
+    } cases[] = { { "a short turn: let go at once", false }, { "a long one: let go once the log names it", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_services.log.calls.clear();
-        test::ChildWork other(
-            [&] {
-                FolderLock lock(m_folder.path());
-                for (int tries = 0; lock.tryTake() != FolderLock::Attempt::taken; ++tries) {
-                    if (tries > 500)
-                        return std::string("never taken");
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                std::this_thread::sleep_for(std::chrono::seconds(c.seconds));
-                return std::string("held");
-            },
-            holder);
-        bool held = false;
-        for (int tries = 0; tries < 500 && !held; ++tries) {
-            held = folderLockHolder(m_folder.path()).has_value();
-            if (!held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(held) << other.answer();
+        HeldTurn other(m_folder.path(), holder);
+        ASSERT_TRUE(other.held()) << other.answer();
+        AnsweringWindow window([&] {
+            if (!c.named || logHas(m_services.log, "právě obnovuje"))
+                other.letGo();
+        });
+        const ScopedServices answering(Services { nullptr, nullptr, nullptr, &window, nullptr, nullptr });
 
         EXPECT_TRUE(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }));
 
+        EXPECT_TRUE(other.lettingGo()) << "the run waited";
         EXPECT_EQ(other.answer(), "held");
         EXPECT_TRUE(m_services.messageBox.shown.empty());
         EXPECT_EQ(logHas(m_services.log, "právě obnovuje"), c.named);
@@ -461,25 +537,6 @@ std::map<std::string, std::vector<std::uint8_t>> filesOf(const fs::path& folder)
         files[entry.path().filename().string()] = readWholeFile(entry.path());
     return files;
 }
-
-/** The window answering while a run waits its turn: the user switches the data folder in the settings. */
-class SwitchingWindow final : public IMessagePump {
-public:
-    explicit SwitchingWindow(DataLocation to)
-        : m_to(std::move(to))
-    {
-    }
-    void pump() override
-    {
-        if (!switched)
-            setDataLocation(m_to);
-        switched = true;
-    }
-    bool switched = false;
-
-private:
-    DataLocation m_to;
-};
 
 TEST_F(ReferenceDatabase, ARunWaitingItsTurnKeepsTheFolderItBeganWithWhileTheSettingChanges)
 {
@@ -503,27 +560,22 @@ TEST_F(ReferenceDatabase, ARunWaitingItsTurnKeepsTheFolderItBeganWithWhileTheSet
         setDataLocation(team);
         const std::vector<std::uint8_t> before = readWholeFile(target());
         m_services.log.calls.clear();
-        SwitchingWindow window(DataLocation { other.path().string(), "ZEV-", "Excel 8.0" });
-        const ScopedServices answering(Services { nullptr, nullptr, nullptr, &window, nullptr, nullptr });
-        test::ChildWork holder([&] {
-            FolderLock lock(m_folder.path());
-            if (lock.tryTake() != FolderLock::Attempt::taken)
-                return std::string("not taken");
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            return std::string("held");
+        HeldTurn holder(m_folder.path());
+        ASSERT_TRUE(holder.held()) << holder.answer();
+        // While the run waits, the user switches the data folder in the settings; then the holder ends.
+        bool switched = false;
+        AnsweringWindow window([&] {
+            if (!switched)
+                setDataLocation(DataLocation { other.path().string(), "ZEV-", "Excel 8.0" });
+            switched = true;
+            holder.letGo();
         });
-        bool held = false;
-        for (int tries = 0; tries < 500 && !held; ++tries) {
-            held = folderLockHolder(m_folder.path()).has_value();
-            if (!held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(held) << holder.answer();
+        const ScopedServices answering(Services { nullptr, nullptr, nullptr, &window, nullptr, nullptr });
 
         EXPECT_TRUE(c.run());
 
         EXPECT_EQ(holder.answer(), "held");
-        ASSERT_TRUE(window.switched) << "the window answered while the run waited";
+        ASSERT_TRUE(switched) << "the window answered while the run waited";
         setDataLocation(team);
         EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
             (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
@@ -536,6 +588,29 @@ TEST_F(ReferenceDatabase, ARunWaitingItsTurnKeepsTheFolderItBeganWithWhileTheSet
         ASSERT_FALSE(m_services.log.calls.empty());
         EXPECT_EQ(m_services.log.calls.back(), "line:O.K.");
     }
+}
+
+TEST_F(ReferenceDatabase, AnUpdateWritesIntoItsWorkbooksFolderWhenTheSettingMovedSinceThePathWasTaken)
+{
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 34));
+    const MakerWorkbook workbook { m_folder.file("ZEV-0007.xls"), 7 };
+    const std::vector<std::uint8_t> before = readWholeFile(target());
+    // The data folder switched to another with a database and a backup of its own, the maker's dialog still open.
+    TempFolder other;
+    fs::copy_file(target(), other.file("ZEV-Odkazy.mdb"));
+    std::ofstream(other.file("ZEV-Odkazy.mdb.bak")) << "the other folder's backup";
+    const auto othersFiles = filesOf(other.path());
+    setDataLocation(DataLocation { other.path().string(), "ZEV-", "Excel 8.0" });
+
+    EXPECT_TRUE(updateReferenceDatabase(workbook));
+
+    EXPECT_EQ(filesOf(other.path()), othersFiles) << "the other folder untouched";
+    setDataLocation(DataLocation { m_folder.path().string(), "ZEV-", "Excel 8.0" });
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "7|20034", "1001|20001", "1002|20001", "1002|20002" }));
+    EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), before);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
 }
 
 TEST_F(ReferenceDatabase, AColleagueReadingFindsAWholeDatabaseAtEveryReadWhileItIsRebuilt)
@@ -584,7 +659,7 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         SCOPED_TRACE(c.name);
         const std::string others = m_folder.file("ZEV-Odkazy$.k3p9x2ma.mdb");
         std::ofstream(others) << "another run's";
-        const ScopedFileCallHooks hooks({ {}, {}, c.lockError });
+        const ScopedFileCallHooks hooks({ {}, {}, c.lockError, 0, 0 });
 
         EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -592,6 +667,17 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         EXPECT_TRUE(m_services.messageBox.shown.empty());
         fs::remove(others);
     }
+}
+
+TEST_F(ReferenceDatabase, WithoutProcTheFolderLockIsMadeAtItsNameAndTheTurnTaken)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    fs::remove(lockFile);
+    const ScopedFileCallHooks noProc({ {}, {}, 0, 0, ENOENT });
+
+    FolderLock lock(m_folder.path());
+    EXPECT_EQ(lock.tryTake(), FolderLock::Attempt::taken) << std::strerror(lock.error());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
 }
 
 TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDrawn)
@@ -605,7 +691,7 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
                                              std::ofstream(taken) << "another run's";
                                          }
                                      },
-        {}, 0 });
+        {}, 0, 0, 0 });
 
     EXPECT_TRUE(rebuildReferenceDatabase());
 
@@ -614,6 +700,32 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
     EXPECT_TRUE(m_services.messageBox.shown.empty());
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
         (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
+TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDatabaseItsBytesCameFrom)
+{
+    ASSERT_EQ(::chmod(target().c_str(), 0640), 0) << std::strerror(errno);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const std::string planted = m_folder.file("planted.mdb");
+    std::ofstream(planted) << "put in the database's place";
+    ASSERT_EQ(::chmod(planted.c_str(), 0606), 0) << std::strerror(errno);
+    bool swapped = false;
+    // Once the old database is open for the copy, another file with another mode takes its name.
+    const ScopedFileCallHooks hooks({ [&](const char* path) {
+                                         const std::string name = fs::path(path).filename().string();
+                                         if (!swapped && name.starts_with("ZEV-Odkazy$.") && name.ends_with(".bak"))
+                                             swapped = std::rename(planted.c_str(), target().c_str()) == 0;
+                                     },
+        {}, 0, EPERM, 0 });
+
+    EXPECT_TRUE(rebuildReferenceDatabase());
+
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(logHas(m_services.log, "je kopií databáze odkazů"));
+    EXPECT_EQ(readWholeFile(referenceDatabaseBackupPath()), old);
+    struct stat backup {};
+    ASSERT_EQ(::stat(referenceDatabaseBackupPath().c_str(), &backup), 0) << std::strerror(errno);
+    EXPECT_EQ(backup.st_mode & 07777, 0640u);
 }
 
 /** The message with the letters that make a temporary file's name its own replaced by "*". */
@@ -841,7 +953,7 @@ TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWi
                   [&] {
                       // The run ends there and then, as its new database is about to take the old one's name.
                       const ScopedFileCallHooks killed(
-                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0 });
+                          { {}, [&database](const char*, const char* to) { if (database == to) ::_exit(0); }, 0, 0, 0 });
                       return std::string(rebuildReferenceDatabase() ? "done" : "failed");
                   },
                   m_team->first)

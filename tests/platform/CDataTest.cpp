@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -517,6 +516,34 @@ private:
     static inline std::string s_name;
     static inline std::function<void()> s_plant;
     static inline sqlite3_syscall_ptr s_open = nullptr;
+    sqlite3_vfs* m_files = nullptr;
+};
+
+/** While it lives, adds up the microseconds SQLite's file layer is asked to sleep: its waits for a busy file. */
+class CountedSqliteSleeps {
+public:
+    CountedSqliteSleeps()
+    {
+        s_slept = 0;
+        m_files = sqlite3_vfs_find("unix");
+        s_sleep = m_files->xSleep;
+        m_files->xSleep = &countedSleep;
+    }
+    ~CountedSqliteSleeps() { m_files->xSleep = s_sleep; }
+    CountedSqliteSleeps(const CountedSqliteSleeps&) = delete;
+    CountedSqliteSleeps& operator=(const CountedSqliteSleeps&) = delete;
+
+    [[nodiscard]] long long slept() const { return s_slept; }
+
+private:
+    static int countedSleep(sqlite3_vfs* files, int microseconds)
+    {
+        s_slept += microseconds;
+        return s_sleep(files, microseconds);
+    }
+
+    static inline int (*s_sleep)(sqlite3_vfs*, int) = nullptr;
+    static inline std::atomic<long long> s_slept { 0 };
     sqlite3_vfs* m_files = nullptr;
 };
 
@@ -1252,10 +1279,13 @@ TEST_F(CDataFixture, AnOpenWaitsForAnotherProgramsWriteAndElseSaysItIsBeingWritt
     test::HeldWrite longWrite(maker(), "INSERT INTO [Lamps$] (Věta) VALUES (5)", 30, "EXCLUSIVE");
     ASSERT_TRUE(longWrite.held());
     CData data;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(data.Open(maker(), "Excel 8.0", 0, 0), 0);
-    // One wait of 2 s, not two (4 s); the margin is for a busy machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+    {
+        const CountedSqliteSleeps sleeps;
+        EXPECT_EQ(data.Open(maker(), "Excel 8.0", 0, 0), 0);
+        // One wait of 2 s, not two (4 s), as SQLite's busy handler asked for it.
+        EXPECT_GE(sleeps.slept(), 1'900'000);
+        EXPECT_LT(sleeps.slept(), 3'000'000);
+    }
     EXPECT_EQ(data.failure(), DataFailure::busy) << data.lastError();
     EXPECT_EQ(openFailureText(data, maker()),
         "Do sešitu " + maker() + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až zápis skončí.");
