@@ -463,12 +463,10 @@ public:
             m_taken = true;
             return;
         }
+        // A light polyline left out is named when it ends; an old-style one's vertices are named with it there too.
         DrawingEntity* e = currentPolyline();
-        if (!e) {
-            // The vertices of a polyline left out are named with it.
-            m_taken = m_taken || m_polylineLeftOut;
+        if (!e)
             return;
-        }
         m_taken = true;
         const DrawingPoint at = m_polylineOcs.toWorld({ d.x, d.y, m_elevation.value_or(d.z) });
         e->points.push_back(at);

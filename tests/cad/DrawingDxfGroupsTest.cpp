@@ -103,6 +103,22 @@ TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
     EXPECT_EQ(after, (std::vector<std::string> { before[0], before[1], before[2] }));
 }
 
+TEST_F(DrawingDxfGroupsTest, EachEntityOfAPaperSpaceIsNamedALightPolylineAsTheOthers)
+{
+    const CadDrawing drawing = readDrawing(written("rozvrzeni.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "LWPOLYLINE", "8", "0", "67", "1", "90", "2", "70", "0", "10", "0", "20", "0", "10", "5", "20", "0",
+          "0", "POLYLINE", "8", "0", "67", "1", "66", "1", "70", "0", "10", "0", "20", "0", "30", "0",
+          "0", "VERTEX", "8", "0", "67", "1", "10", "0", "20", "0", "30", "0",
+          "0", "VERTEX", "8", "0", "67", "1", "10", "5", "20", "0", "30", "0",
+          "0", "SEQEND", "8", "0", "67", "1",
+          "0", "LINE", "8", "0", "67", "1", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "0", "ENDSEC", "0", "EOF" }));
+    EXPECT_EQ(drawing.entities().size(), 1u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 3 } }));
+}
+
 TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
 {
     const CadDrawing drawing = readDrawing(written("skupiny.dxf",
