@@ -608,6 +608,7 @@ private:
         closeEntity();
         m_groups.start(name);
         m_keepGroups = keptEntity(name);
+        m_extendedData = false;
         if (name == "SECTION")
             m_sawSection = true;
         if (name == "SECTION" || name == "ENDSEC" || name == "EOF")
@@ -621,6 +622,13 @@ private:
         }
         // A light polyline's other coordinates and bulges are what dxflib hands over.
         const bool light = m_groups.name() == "LWPOLYLINE";
+        // Extended data is only named: an entity may carry millions of its groups.
+        constexpr int kFirstExtended = 1000;
+        constexpr int kApplication = 1001;
+        if (code >= kFirstExtended) {
+            m_extendedData = m_extendedData || (m_keepGroups && code == kApplication);
+            return;
+        }
         if (code == 67 || (m_keepGroups && !(light && (code == 20 || code == 30 || code == 42))))
             m_groups.add(code, whole ? std::string_view(whole->value) : value, whole && whole->cut);
     }
@@ -930,13 +938,13 @@ private:
         constexpr int kPatternRunsOn = 128;
         // An attribute follows its reference's colour; a vertex's is its polyline's.
         const bool ownColour = name != "ATTRIB" && name != "VERTEX" && name != "SEQEND";
-        unsigned lost = 0;
+        // Extended data's groups are not held: keepGroup tells of them.
+        constexpr std::size_t kExtendedData = 1;
+        unsigned lost = m_extendedData ? 1u << kExtendedData : 0u;
         for (const DxfGroup& g : m_groups.all()) {
             std::size_t which = kLostGroups.size();
             if (g.code == 440)
                 which = 0;
-            else if (g.code == 1001)
-                which = 1;
             else if (g.code == 48 && dxfNumber(g.value).value_or(1.0) != 1.0)
                 which = 2;
             else if (g.code == 71 && text && dxfInteger(g.value).value_or(0) != 0)
@@ -973,6 +981,8 @@ private:
     std::optional<std::string> m_next;
     DxfEntityGroups m_groups;
     bool m_keepGroups = false;
+    // Whether the entity kept carries extended data, whose groups are not held.
+    bool m_extendedData = false;
     // Whether something was made of the entity being read.
     bool m_taken = false;
     bool m_sawSection = false;
