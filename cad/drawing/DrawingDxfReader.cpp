@@ -39,9 +39,10 @@ constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
 // scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
-// an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary.
-constexpr std::array<int, 12> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936, 64937, 64938,
-    64939, 64940 };
+// an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary, a
+// paragraph text's own plane.
+constexpr std::array<int, 13> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936, 64937, 64938,
+    64939, 64940, 64941 };
 // What a paper space (a layout) holds.
 constexpr int kPaperSpace = 64930;
 constexpr int kMeshes = 64931;
@@ -969,6 +970,10 @@ private:
             if (which < kLostGroups.size())
                 lost |= 1u << which;
         }
+        // A paragraph text is kept in the world's plane.
+        constexpr std::size_t kParagraphPlane = 12;
+        if (name == "MTEXT" && !DxfOcs(extrusion()).isWorld())
+            lost |= 1u << kParagraphPlane;
         for (std::size_t k = 0; k < kLostGroups.size(); ++k)
             if ((lost & (1u << k)) != 0)
                 ++notKept[loadString(kLostGroups[k])];

@@ -138,6 +138,18 @@ TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
                                    { "styly tisku objektů", 1 }, { "slovníky rozšíření objektů", 1 } }));
 }
 
+TEST_F(DrawingDxfGroupsTest, AParagraphTextOnAPlaneOfItsOwnIsNamedOnOpening)
+{
+    // The first stands on a vertical plane; the second gives the world's plane, which is kept.
+    const CadDrawing drawing = readDrawing(written("odstavce.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "MTEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "2.5", "1", "Svisly", "210", "0", "220", "-1", "230", "0",
+          "0", "MTEXT", "8", "0", "10", "0", "20", "5", "30", "0", "40", "2.5", "1", "Rovny", "210", "0", "220", "0", "230", "1",
+          "0", "ENDSEC", "0", "EOF" }));
+    EXPECT_EQ(drawing.entities().size(), 2u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "roviny odstavcových textů", 1 } }));
+}
+
 TEST_F(DrawingDxfGroupsTest, AFailureWhileTheFileIsReadIsToldWithItsReason)
 {
     const auto file = written("selhani.dxf", { "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF" });
