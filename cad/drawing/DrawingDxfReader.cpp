@@ -816,12 +816,8 @@ private:
             = placeText(entity, horizontal, vertical, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
         definition.prompt = decodeDxfText(definition.prompt, m_encoding);
         entity.definition = std::move(definition);
-        // The definition carries its own layer and colour; what dxflib holds is another entity's by now.
-        const DL_Attributes own = attributes;
-        attributes.setLayer(m_groups.text(8).empty() ? "0" : std::string(m_groups.text(8)));
-        attributes.setColor(m_groups.integer(62, 256));
+        // dxflib makes nothing of the definition, but took its layer and colour at the group that ended it, as of any entity.
         addWith(DrawingEntityKind::Text, std::move(points), std::move(entity));
-        attributes = own;
     }
     // The entity's own plane: its extrusion direction, the world's when it gives none.
     DrawingPoint extrusion() const
