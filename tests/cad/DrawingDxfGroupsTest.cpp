@@ -72,23 +72,22 @@ TEST_F(DrawingDxfGroupsTest, AFileIsReadAsDxflibReadsItEachEntityWithItsOwnGroup
     EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "LINE ", 1 } }));
 }
 
-TEST_F(DrawingDxfGroupsTest, ThicknessesAndLineWeightsComeBackAsTheyWere)
+// Thicknesses and line weights ("planes"); texts' justifications, both their points, their planes and styles ("texts").
+TEST_F(DrawingDxfGroupsTest, WhatADrawingHoldsComesBackAsItWas)
 {
-    CadDrawing drawing;
-    const auto [before, after] = savedUnchanged("planes", drawing);
-    ASSERT_EQ(before.size(), 7u);
-    EXPECT_EQ(before.front(), "errors 0");
-    EXPECT_EQ(after, before);
-}
-
-TEST_F(DrawingDxfGroupsTest, TextsKeepTheirJustificationBothPointsTheirPlaneAndStyle)
-{
-    CadDrawing drawing;
-    const auto [before, after] = savedUnchanged("texts", drawing);
-    ASSERT_EQ(before.size(), 20u);
-    EXPECT_EQ(before.front(), "errors 0");
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(drawing.notKept.empty());
+    struct Case {
+        std::string mode;
+        std::size_t lines;
+    };
+    for (const Case& c : { Case { "planes", 7 }, Case { "texts", 20 } }) {
+        SCOPED_TRACE(c.mode);
+        CadDrawing drawing;
+        const auto [before, after] = savedUnchanged(c.mode, drawing);
+        ASSERT_EQ(before.size(), c.lines);
+        EXPECT_EQ(before.front(), "errors 0");
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(drawing.notKept.empty());
+    }
 }
 
 TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
