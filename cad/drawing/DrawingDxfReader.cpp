@@ -828,7 +828,7 @@ private:
      * Places a one-line text read: shown on its alignment point when its
      * justification shows on it, else on its insertion point; a justified
      * one keeps its justification and the other point, its plane is kept and
-     * its angle is its plan angle.
+     * its angle in it, as the file gives them.
      */
     std::vector<DrawingPoint> placeText(DrawingEntity& text, int horizontal, int vertical, double angle) const
     {
@@ -836,7 +836,7 @@ private:
         const DxfOcs ocs(normal);
         if (!ocs.isWorld())
             text.normal = normal;
-        text.rotation = planAngle(normal, angle);
+        text.rotation = angle;
         const DrawingPoint insertion = ocs.toWorld(pointOf(10));
         if (!m_groups.last(11))
             return { insertion };
