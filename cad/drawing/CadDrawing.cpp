@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace kzev {
@@ -304,8 +303,6 @@ public:
         , m_plan(axis.x == 0.0 && axis.y == 0.0 && axis.z == 1.0)
     {
     }
-    [[nodiscard]] bool inPlan() const { return m_plan; }
-    [[nodiscard]] double angle() const { return m_angle; }
     [[nodiscard]] DrawingPoint point(const DrawingPoint& p) const
     {
         const DrawingPoint v = vector({ p.x - m_origin.x, p.y - m_origin.y, m_plan ? 0.0 : p.z - m_origin.z });
@@ -357,25 +354,6 @@ double planAngle(const DrawingPoint& normal, double angle)
     return std::hypot(d.x, d.y) > 1e-9 ? std::atan2(d.y, d.x) : angle;
 }
 
-double ownPlaneAngle(const DrawingPoint& normal, double plan)
-{
-    const DxfOcs ocs(normal);
-    const DrawingPoint same = ocs.toWorld({ std::cos(plan), std::sin(plan), 0.0 });
-    // What planAngle leaves as it is (a direction straight up or down) comes back as it is.
-    if (ocs.isWorld() || std::hypot(same.x, same.y) <= 1e-9)
-        return plan;
-    // The direction cos a * X + sin a * Y of the plane's axes lies over the plan's direction where their cross product is 0.
-    const DrawingPoint x = ocs.toWorld({ 1.0, 0.0, 0.0 });
-    const DrawingPoint y = ocs.toWorld({ 0.0, 1.0, 0.0 });
-    const double c = std::cos(plan);
-    const double s = std::sin(plan);
-    double angle = std::atan2(-(x.y * c - x.x * s), y.y * c - y.x * s);
-    const DrawingPoint d = ocs.toWorld({ std::cos(angle), std::sin(angle), 0.0 });
-    if (d.x * c + d.y * s < 0.0)
-        angle += std::numbers::pi;
-    return angle;
-}
-
 void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint& axis, double angle)
 {
     const Turn turn(origin, axis, angle);
@@ -411,14 +389,8 @@ void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint
             a.aligned = turn.point(*a.aligned);
         turn.plane(a.normal, a.rotation);
     }
-    if (e.kind == DrawingEntityKind::Block) {
+    if (e.kind == DrawingEntityKind::Block || e.kind == DrawingEntityKind::Text) {
         turn.plane(e.normal, e.rotation);
-    } else if (e.kind == DrawingEntityKind::Text) {
-        // A text's angle is its plan angle.
-        if (turn.inPlan())
-            e.rotation += angle;
-        else
-            e.normal = turn.vector(e.normal);
     } else if (!arc) {
         e.normal = turn.vector(e.normal);
     }
@@ -456,6 +428,7 @@ std::optional<std::pair<DrawingPoint, DrawingPoint>> CadDrawing::extents() const
             // A rough box: 0.9 of the height per letter, paragraph lines 5/3 of it apart,
             // placed against the point by the attachment or justification.
             const DrawingPoint p = e.points.front();
+            const double rotation = planAngle(e.normal, e.rotation);
             std::size_t letters = 0;
             std::size_t lines = 1;
             for (std::size_t start = 0;;) {
@@ -483,8 +456,8 @@ std::optional<std::pair<DrawingPoint, DrawingPoint>> CadDrawing::extents() const
             }
             for (const double u : { left, left + width })
                 for (const double v : { top, top - depth })
-                    widen({ p.x + u * std::cos(e.rotation) - v * std::sin(e.rotation),
-                        p.y + u * std::sin(e.rotation) + v * std::cos(e.rotation), p.z });
+                    widen({ p.x + u * std::cos(rotation) - v * std::sin(rotation),
+                        p.y + u * std::sin(rotation) + v * std::cos(rotation), p.z });
         } else {
             for (const DrawingPoint& p : e.points)
                 widen(p);

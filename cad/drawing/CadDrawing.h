@@ -166,7 +166,7 @@ struct DrawingEntity {
     bool closed = false;
     std::string text;
     double height = 0.0;
-    /** Rotation in radians (a text's is its angle in plan). */
+    /** Rotation in radians, in the entity's own plane (of normal). */
     double rotation = 0.0;
     TextJustification justification = TextJustification::Left;
     /**
@@ -300,8 +300,6 @@ void turnEntity(DrawingEntity& e, const DrawingPoint& origin, const DrawingPoint
 
 /** Returns the plan angle (radians) of a direction at an angle in the plane of a normal. */
 [[nodiscard]] double planAngle(const DrawingPoint& normal, double angle);
-/** Returns the angle (radians) in the plane of a normal of the direction whose plan angle is given: the inverse of planAngle. */
-[[nodiscard]] double ownPlaneAngle(const DrawingPoint& normal, double planAngle);
 
 /** Returns the outline of the luminaire symbol of a block reference, as segments in drawing units. */
 [[nodiscard]] std::vector<std::pair<DrawingPoint, DrawingPoint>> blockSymbol(const DrawingEntity& block);

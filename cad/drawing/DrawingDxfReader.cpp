@@ -39,9 +39,10 @@ constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
 // scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
-// an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary.
-constexpr std::array<int, 12> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936, 64937, 64938,
-    64939, 64940 };
+// an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary, a
+// paragraph text's own plane.
+constexpr std::array<int, 13> kLostGroups { 64927, 64928, 64929, 64932, 64933, 64934, 64935, 64936, 64937, 64938,
+    64939, 64940, 64941 };
 // What a paper space (a layout) holds.
 constexpr int kPaperSpace = 64930;
 constexpr int kMeshes = 64931;
@@ -463,12 +464,10 @@ public:
             m_taken = true;
             return;
         }
+        // A light polyline left out is named when it ends; an old-style one's vertices are named with it there too.
         DrawingEntity* e = currentPolyline();
-        if (!e) {
-            // The vertices of a polyline left out are named with it.
-            m_taken = m_taken || m_polylineLeftOut;
+        if (!e)
             return;
-        }
         m_taken = true;
         const DrawingPoint at = m_polylineOcs.toWorld({ d.x, d.y, m_elevation.value_or(d.z) });
         e->points.push_back(at);
@@ -610,6 +609,7 @@ private:
         closeEntity();
         m_groups.start(name);
         m_keepGroups = keptEntity(name);
+        m_extendedData = false;
         if (name == "SECTION")
             m_sawSection = true;
         if (name == "SECTION" || name == "ENDSEC" || name == "EOF")
@@ -623,6 +623,13 @@ private:
         }
         // A light polyline's other coordinates and bulges are what dxflib hands over.
         const bool light = m_groups.name() == "LWPOLYLINE";
+        // Extended data is only named: an entity may carry millions of its groups.
+        constexpr int kFirstExtended = 1000;
+        constexpr int kApplication = 1001;
+        if (code >= kFirstExtended) {
+            m_extendedData = m_extendedData || (m_keepGroups && code == kApplication);
+            return;
+        }
         if (code == 67 || (m_keepGroups && !(light && (code == 20 || code == 30 || code == 42))))
             m_groups.add(code, whole ? std::string_view(whole->value) : value, whole && whole->cut);
     }
@@ -809,12 +816,8 @@ private:
             = placeText(entity, horizontal, vertical, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
         definition.prompt = decodeDxfText(definition.prompt, m_encoding);
         entity.definition = std::move(definition);
-        // The definition carries its own layer and colour; what dxflib holds is another entity's by now.
-        const DL_Attributes own = attributes;
-        attributes.setLayer(m_groups.text(8).empty() ? "0" : std::string(m_groups.text(8)));
-        attributes.setColor(m_groups.integer(62, 256));
+        // dxflib makes nothing of the definition, but took its layer and colour at the group that ended it, as of any entity.
         addWith(DrawingEntityKind::Text, std::move(points), std::move(entity));
-        attributes = own;
     }
     // The entity's own plane: its extrusion direction, the world's when it gives none.
     DrawingPoint extrusion() const
@@ -825,7 +828,7 @@ private:
      * Places a one-line text read: shown on its alignment point when its
      * justification shows on it, else on its insertion point; a justified
      * one keeps its justification and the other point, its plane is kept and
-     * its angle is its plan angle.
+     * its angle in it, as the file gives them.
      */
     std::vector<DrawingPoint> placeText(DrawingEntity& text, int horizontal, int vertical, double angle) const
     {
@@ -833,7 +836,7 @@ private:
         const DxfOcs ocs(normal);
         if (!ocs.isWorld())
             text.normal = normal;
-        text.rotation = planAngle(normal, angle);
+        text.rotation = angle;
         const DrawingPoint insertion = ocs.toWorld(pointOf(10));
         if (!m_groups.last(11))
             return { insertion };
@@ -932,13 +935,13 @@ private:
         constexpr int kPatternRunsOn = 128;
         // An attribute follows its reference's colour; a vertex's is its polyline's.
         const bool ownColour = name != "ATTRIB" && name != "VERTEX" && name != "SEQEND";
-        unsigned lost = 0;
+        // Extended data's groups are not held: keepGroup tells of them.
+        constexpr std::size_t kExtendedData = 1;
+        unsigned lost = m_extendedData ? 1u << kExtendedData : 0u;
         for (const DxfGroup& g : m_groups.all()) {
             std::size_t which = kLostGroups.size();
             if (g.code == 440)
                 which = 0;
-            else if (g.code == 1001)
-                which = 1;
             else if (g.code == 48 && dxfNumber(g.value).value_or(1.0) != 1.0)
                 which = 2;
             else if (g.code == 71 && text && dxfInteger(g.value).value_or(0) != 0)
@@ -963,6 +966,10 @@ private:
             if (which < kLostGroups.size())
                 lost |= 1u << which;
         }
+        // A paragraph text is kept in the world's plane.
+        constexpr std::size_t kParagraphPlane = 12;
+        if (name == "MTEXT" && !DxfOcs(extrusion()).isWorld())
+            lost |= 1u << kParagraphPlane;
         for (std::size_t k = 0; k < kLostGroups.size(); ++k)
             if ((lost & (1u << k)) != 0)
                 ++notKept[loadString(kLostGroups[k])];
@@ -975,6 +982,8 @@ private:
     std::optional<std::string> m_next;
     DxfEntityGroups m_groups;
     bool m_keepGroups = false;
+    // Whether the entity kept carries extended data, whose groups are not held.
+    bool m_extendedData = false;
     // Whether something was made of the entity being read.
     bool m_taken = false;
     bool m_sawSection = false;

@@ -190,8 +190,7 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
     dw.coord(10, insertion.x, insertion.y, insertion.z);
     dw.dxfReal(40, e.height);
     dw.dxfString(1, encodeDxfText(e.text));
-    // The angle in its own plane, whose plan angle the text holds.
-    dw.dxfReal(50, dxfangle::fileDegrees(ownPlaneAngle(e.normal, e.rotation)));
+    dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
     if (e.widthFactor != 1.0)
         dw.dxfReal(41, e.widthFactor);
     if (dxfangle::fileDegrees(e.oblique) != 0.0)
@@ -247,7 +246,9 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
 {
     const DrawingPoint& p = e.points.front();
     const int attachment = e.attachment >= 1 && e.attachment <= 9 ? e.attachment : 1;
-    const double rotation = dxfangle::asWritten(e.rotation);
+    // Written in the world's plane, a paragraph text runs at its plan angle.
+    const double plan = planAngle(e.normal, e.rotation);
+    const double rotation = dxfangle::asWritten(plan);
     dw.entity("MTEXT");
     dw.dxfString(100, "AcDbEntity");
     writeCommon(dw, e);
@@ -266,7 +267,7 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfString(1, text.substr(at));
     dw.dxfString(7, e.style.empty() ? "Standard" : e.style);
     dw.coord(11, std::cos(rotation), std::sin(rotation), 0.0);
-    dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
+    dw.dxfReal(50, dxfangle::fileDegrees(plan));
     dw.dxfInt(73, 1);
     dw.dxfReal(44, 1.0);
 }

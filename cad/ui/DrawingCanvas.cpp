@@ -201,8 +201,8 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
             break;
         }
         case DrawingEntityKind::Text:
-            text(e.points.front(), e.height, e.rotation, QString::fromStdString(e.text), e.justification,
-                e.attachment, e.boxWidth);
+            text(e.points.front(), e.height, planAngle(e.normal, e.rotation), QString::fromStdString(e.text),
+                e.justification, e.attachment, e.boxWidth);
             break;
         case DrawingEntityKind::Block: {
             for (const auto& [a, b] : blockOutline(m_drawing, e))

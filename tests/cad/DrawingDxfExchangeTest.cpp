@@ -7,6 +7,7 @@
 #include "cad/drawing/DrawingDxf.h"
 #include "platform/CadAutomation.h"
 #include "support/DrawingProgram.h"
+#include "support/EzdxfScript.h"
 
 #include <gtest/gtest.h>
 
@@ -16,37 +17,32 @@
 #include <fstream>
 #include <map>
 #include <numbers>
-#include <sstream>
 #include <unistd.h>
 
 namespace kzev::test {
 namespace {
 
-// The interpreter of the Debian package python3-ezdxf.
-constexpr const char* kPython = "/usr/bin/python3";
+using Listing = std::vector<std::string>;
 
-std::string run(const std::string& mode, const std::filesystem::path& file)
+// A listing as the script printed it, for a failure's message.
+std::string printed(const Listing& listing)
 {
-    const std::string command = std::string(kPython) + " '" KZEV_SOURCE_DIR "/tests/cad/drawing_dxf.py' " + mode + " '"
-        + file.string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(::pclose(pipe), 0) << output;
-    return output;
+    std::string text;
+    for (const std::string& line : listing)
+        text += line + "\n";
+    return text;
 }
 
-std::vector<std::string> linesOf(const std::string& text)
+// Whether a line of the listing begins with the text.
+bool listsLineStarting(const Listing& listing, const std::string& start)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return std::ranges::any_of(listing, [&start](const std::string& line) { return line.starts_with(start); });
+}
+
+// Whether a line of the listing ends with the text.
+bool listsLineEnding(const Listing& listing, const std::string& end)
+{
+    return std::ranges::any_of(listing, [&end](const std::string& line) { return line.ends_with(end); });
 }
 
 std::string number(double value)
@@ -97,14 +93,13 @@ std::string listed(const DrawingEntity& e)
 }
 
 // Each layer and entity of the drawing against ezdxf's listing of the file, in order.
-void expectListedAsHeld(const CadDrawing& drawing, const std::string& listing)
+void expectListedAsHeld(const CadDrawing& drawing, const Listing& lines)
 {
-    const std::vector<std::string> lines = linesOf(listing);
-    ASSERT_GE(lines.size(), 2u) << listing;
-    EXPECT_EQ(lines[0], "errors 0") << listing;
-    EXPECT_EQ(lines[1], "fixes 0") << listing;
+    ASSERT_GE(lines.size(), 2u) << printed(lines);
+    EXPECT_EQ(lines[0], "errors 0") << printed(lines);
+    EXPECT_EQ(lines[1], "fixes 0") << printed(lines);
     const std::size_t layers = drawing.layers().size();
-    ASSERT_EQ(lines.size() - 2, layers + drawing.entities().size()) << listing;
+    ASSERT_EQ(lines.size() - 2, layers + drawing.entities().size()) << printed(lines);
     for (std::size_t i = 0; i < layers; ++i)
         EXPECT_EQ(lines[i + 2], "LAYER " + drawing.layers()[i].name + " " + std::to_string(drawing.layers()[i].color));
     for (std::size_t i = 0; i < drawing.entities().size(); ++i)
@@ -178,42 +173,41 @@ TEST_F(DrawingDxfExchangeTest, WhatTheWindowWritesEzdxfReadsAsTheWindowShowedIt)
     const auto file = folder / "okno.dxf";
     ASSERT_TRUE(writeDrawingDxf(program.drawing, file));
 
-    const std::string listing = run("list", file);
+    const Listing listing = ezdxfScript("list", file);
     expectListedAsHeld(program.drawing, listing);
     // The rotations as typed, not as degrees taken for radians.
-    EXPECT_NE(listing.find("TEXT ZEV_IZO 3 100.0000 -20.7700 500.0000 100.0000 0.0000 500"), std::string::npos)
-        << listing;
-    EXPECT_NE(listing.find("TEXT ZEV_IZO 3 100.0000 90.0000 2000.0000 100.0000 0.0000 Svisle"), std::string::npos)
-        << listing;
-    EXPECT_NE(listing.find("INSERT ZEV_LUMINAIRES 256 DAD31 3000.0000 1500.0000 2800.0000 "), std::string::npos)
-        << listing;
+    EXPECT_TRUE(listsLineStarting(listing, "TEXT ZEV_IZO 3 100.0000 -20.7700 500.0000 100.0000 0.0000 500"))
+        << printed(listing);
+    EXPECT_TRUE(listsLineStarting(listing, "TEXT ZEV_IZO 3 100.0000 90.0000 2000.0000 100.0000 0.0000 Svisle"))
+        << printed(listing);
+    EXPECT_TRUE(listsLineStarting(listing, "INSERT ZEV_LUMINAIRES 256 DAD31 3000.0000 1500.0000 2800.0000 "))
+        << printed(listing);
 }
 
 TEST_F(DrawingDxfExchangeTest, WhatEzdxfWritesTheWindowShowsAsEzdxfReportsIt)
 {
     const auto file = folder / "ezdxf.dxf";
-    run("make", file);
+    ezdxfScript("make", file);
     std::string error;
     const auto read = readDrawingDxf(file, error);
     ASSERT_TRUE(read) << error;
 
-    const std::string listing = run("list", file);
+    const Listing listing = ezdxfScript("list", file);
     expectListedAsHeld(*read, listing);
     // Paragraph text at 45 degrees; the tilted luminaire at its point in the world with its invisible data.
-    EXPECT_NE(listing.find("MTEXT POPISY 256 40.0000 45.0000 5 500.0000 2500.0000 0.0000 Odstavec\\Pdruhý díl"),
-        std::string::npos)
-        << listing;
-    EXPECT_NE(listing.find("INSERT SVETLA 256 DAD31 3000.0000 1500.0000 2800.0000 0.0000 -0.5000 0.8660 50.0000 "
-                           "50.0000 50.0000 15.0000 SVITIDLO=1 2 3=invisible"),
-        std::string::npos)
-        << listing;
+    EXPECT_TRUE(
+        listsLineStarting(listing, "MTEXT POPISY 256 40.0000 45.0000 5 500.0000 2500.0000 0.0000 Odstavec\\Pdruhý díl"))
+        << printed(listing);
+    EXPECT_TRUE(listsLineStarting(listing, "INSERT SVETLA 256 DAD31 3000.0000 1500.0000 2800.0000 0.0000 -0.5000 0.8660 "
+                                           "50.0000 50.0000 50.0000 15.0000 SVITIDLO=1 2 3=invisible"))
+        << printed(listing);
 }
 
 TEST_F(DrawingDxfExchangeTest, ABlockIsDrawnFromItsDefinitionWhereEzdxfPlacesItsInsert)
 {
     const auto file = folder / "stul.dxf";
     // ezdxf's own placing of the block's rectangle, line and circle at the insert, scaled and turned.
-    const std::vector<std::string> placed = linesOf(run("blocks", file));
+    const Listing placed = ezdxfScript("blocks", file);
     ASSERT_EQ(placed.size(), 3u);
     std::string error;
     const auto read = readDrawingDxf(file, error);
@@ -268,7 +262,7 @@ TEST_F(DrawingDxfExchangeTest, ReadingAndWritingAgainGivesTheSameFileApartFromHa
 {
     draw();
     const auto made = folder / "ezdxf.dxf";
-    run("make", made);
+    ezdxfScript("make", made);
     std::string error;
     const auto fromEzdxf = readDrawingDxf(made, error);
     ASSERT_TRUE(fromEzdxf) << error;
@@ -289,29 +283,29 @@ TEST_F(DrawingDxfExchangeTest, AttributesStayWhereTheyStoodAndTurnWithTheirRefer
     // References scaled and turned, one attribute turned otherwise than its reference, one centred on its
     // alignment point on a layer and in a style of its own.
     const auto file = folder / "atributy.dxf";
-    run("attributes", file);
-    const std::string before = run("attribs", file);
-    ASSERT_EQ(linesOf(before).size(), 5u) << before;
+    ezdxfScript("attributes", file);
+    const Listing before = ezdxfScript("attribs", file);
+    ASSERT_EQ(before.size(), 5u) << printed(before);
     std::string error;
     auto read = readDrawingDxf(file, error);
     ASSERT_TRUE(read) << error;
     const auto saved = folder / "ulozeno.dxf";
     ASSERT_TRUE(writeDrawingDxf(*read, saved));
-    EXPECT_EQ(run("attribs", saved), before);
+    EXPECT_EQ(ezdxfScript("attribs", saved), before);
 
     // The first reference turned 90 degrees about its insertion point (10, 30) takes its attributes along:
     // (1.2, 30.5) at 75 degrees goes to (9.5, 21.2) at 165, (14.5, 22.25) at 30 to (17.75, 34.5) at 120.
     program.drawing = std::move(*read);
     program.processor.type("_rotate _c 0,20 20,40 \n10,30 90\n");
     ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
-    const std::vector<std::string> turned = linesOf(run("attribs", saved));
+    const Listing turned = ezdxfScript("attribs", saved);
     ASSERT_EQ(turned.size(), 5u);
     EXPECT_EQ(turned[0], "errors 0");
     EXPECT_EQ(turned[1], "fixes 0");
     EXPECT_EQ(turned[2], "ATTRIB SVT POPIS A12 9.5000 21.2000 0.0000 2.5000 165.0000 0 0 0.0000 0.0000 0.0000 0 Standard");
     EXPECT_EQ(turned[3],
         "ATTRIB SVT CISLO Č. 7 17.7500 34.5000 0.0000 1.7500 120.0000 1 2 17.7500 34.5000 0.0000 POPISY ISOCP");
-    EXPECT_EQ(turned[4], linesOf(before)[4]) << "the other reference stays";
+    EXPECT_EQ(turned[4], before[4]) << "the other reference stays";
 }
 
 // A Czech text of so many bytes in UTF-8, of whole letters.
@@ -355,10 +349,10 @@ TEST_F(DrawingDxfExchangeTest, LongTextsAreKeptWholeAndOneTooLongIsNamedWithoutA
 
     const auto saved = folder / "dlouhe-ulozene.dxf";
     ASSERT_TRUE(writeDrawingDxf(*read, saved));
-    const std::string listing = run("list", saved);
-    EXPECT_NE(listing.find(" " + czechText + "\n"), std::string::npos) << listing.substr(0, 300);
-    EXPECT_NE(listing.find(" " + plain + "\n"), std::string::npos);
-    EXPECT_NE(listing.find(" " + std::string(2048, 'a') + "\n"), std::string::npos);
+    const Listing listing = ezdxfScript("list", saved);
+    EXPECT_TRUE(listsLineEnding(listing, " " + czechText)) << printed(listing).substr(0, 300);
+    EXPECT_TRUE(listsLineEnding(listing, " " + plain));
+    EXPECT_TRUE(listsLineEnding(listing, " " + std::string(2048, 'a')));
     const auto back = readDrawingDxf(saved, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->entities()[0].text, czechText);
@@ -370,7 +364,8 @@ TEST_F(DrawingDxfExchangeTest, LongTextsAreKeptWholeAndOneTooLongIsNamedWithoutA
     other.text = "Piñata Ω";
     program.drawing.add(other);
     ASSERT_TRUE(writeDrawingDxf(program.drawing, saved));
-    EXPECT_NE(run("list", saved).find(" Piñata Ω\n"), std::string::npos) << run("list", saved);
+    const Listing escaped = ezdxfScript("list", saved);
+    EXPECT_TRUE(listsLineEnding(escaped, " Piñata Ω")) << printed(escaped);
 }
 
 TEST_F(DrawingDxfExchangeTest, ReadingTellsItsProgressAndStopsWhenAsked)

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -72,23 +73,23 @@ TEST_F(DrawingDxfGroupsTest, AFileIsReadAsDxflibReadsItEachEntityWithItsOwnGroup
     EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "LINE ", 1 } }));
 }
 
-TEST_F(DrawingDxfGroupsTest, ThicknessesAndLineWeightsComeBackAsTheyWere)
+// Thicknesses and line weights ("planes"); texts' justifications, both their points, their planes and styles ("texts"),
+// texts' angles on vertical planes, where every angle looks level or upright in plan ("upright").
+TEST_F(DrawingDxfGroupsTest, WhatADrawingHoldsComesBackAsItWas)
 {
-    CadDrawing drawing;
-    const auto [before, after] = savedUnchanged("planes", drawing);
-    ASSERT_EQ(before.size(), 7u);
-    EXPECT_EQ(before.front(), "errors 0");
-    EXPECT_EQ(after, before);
-}
-
-TEST_F(DrawingDxfGroupsTest, TextsKeepTheirJustificationBothPointsTheirPlaneAndStyle)
-{
-    CadDrawing drawing;
-    const auto [before, after] = savedUnchanged("texts", drawing);
-    ASSERT_EQ(before.size(), 20u);
-    EXPECT_EQ(before.front(), "errors 0");
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(drawing.notKept.empty());
+    struct Case {
+        std::string mode;
+        std::size_t lines;
+    };
+    for (const Case& c : { Case { "planes", 7 }, Case { "texts", 20 }, Case { "upright", 7 } }) {
+        SCOPED_TRACE(c.mode);
+        CadDrawing drawing;
+        const auto [before, after] = savedUnchanged(c.mode, drawing);
+        ASSERT_EQ(before.size(), c.lines);
+        EXPECT_EQ(before.front(), "errors 0");
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(drawing.notKept.empty());
+    }
 }
 
 TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
@@ -101,6 +102,77 @@ TEST_F(DrawingDxfGroupsTest, PaperSpaceAndMeshesAreLeftWhereTheyWereAndNamed)
     // The model space keeps its line, and nothing of the paper space comes into it.
     ASSERT_EQ(drawing.entities().size(), 1u);
     EXPECT_EQ(after, (std::vector<std::string> { before[0], before[1], before[2] }));
+}
+
+TEST_F(DrawingDxfGroupsTest, ATextOnAVerticalPlaneTurnsWithItsPlane)
+{
+    struct Case {
+        const char* name;
+        DrawingPoint axis;
+        // The quarter turn about the axis, in closed form.
+        DrawingPoint (*turned)(const DrawingPoint&);
+    };
+    const Case cases[] {
+        { "in plan", { 0.0, 0.0, 1.0 }, [](const DrawingPoint& p) { return DrawingPoint { -p.y, p.x, p.z }; } },
+        { "about x", { 1.0, 0.0, 0.0 }, [](const DrawingPoint& p) { return DrawingPoint { p.x, -p.z, p.y }; } },
+    };
+    const auto made = folder / "svisle.dxf";
+    EXPECT_TRUE(ezdxfScript("upright", made).empty());
+    // Each text's baseline direction and normal in the world, as ezdxf reads them.
+    const auto directions = [](const std::filesystem::path& file) {
+        std::vector<std::pair<std::string, std::pair<DrawingPoint, DrawingPoint>>> out;
+        for (const std::string& line : ezdxfScript("directions", file)) {
+            char text[64] {};
+            DrawingPoint d;
+            DrawingPoint n;
+            EXPECT_EQ(std::sscanf(line.c_str(), "TEXT %63s %lf %lf %lf %lf %lf %lf", text, &d.x, &d.y, &d.z, &n.x, &n.y,
+                          &n.z),
+                7)
+                << line;
+            out.push_back({ text, { d, n } });
+        }
+        return out;
+    };
+    const auto before = directions(made);
+    ASSERT_EQ(before.size(), 5u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CadDrawing drawing = readDrawing(made);
+        for (const DrawingEntity& e : drawing.entities())
+            turnEntity(*drawing.find(e.id), {}, c.axis, std::numbers::pi / 2.0);
+        const auto saved = folder / "otocene.dxf";
+        ASSERT_TRUE(writeDrawingDxf(drawing, saved));
+        const auto after = directions(saved);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            SCOPED_TRACE(before[k].first);
+            const auto& [direction, normal] = after[k].second;
+            const DrawingPoint d = c.turned(before[k].second.first);
+            const DrawingPoint n = c.turned(before[k].second.second);
+            EXPECT_NEAR(direction.x, d.x, 1e-4);
+            EXPECT_NEAR(direction.y, d.y, 1e-4);
+            EXPECT_NEAR(direction.z, d.z, 1e-4);
+            EXPECT_NEAR(normal.x, n.x, 1e-4);
+            EXPECT_NEAR(normal.y, n.y, 1e-4);
+            EXPECT_NEAR(normal.z, n.z, 1e-4);
+        }
+    }
+}
+
+TEST_F(DrawingDxfGroupsTest, EachEntityOfAPaperSpaceIsNamedALightPolylineAsTheOthers)
+{
+    const CadDrawing drawing = readDrawing(written("rozvrzeni.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "LWPOLYLINE", "8", "0", "67", "1", "90", "2", "70", "0", "10", "0", "20", "0", "10", "5", "20", "0",
+          "0", "POLYLINE", "8", "0", "67", "1", "66", "1", "70", "0", "10", "0", "20", "0", "30", "0",
+          "0", "VERTEX", "8", "0", "67", "1", "10", "0", "20", "0", "30", "0",
+          "0", "VERTEX", "8", "0", "67", "1", "10", "5", "20", "0", "30", "0",
+          "0", "SEQEND", "8", "0", "67", "1",
+          "0", "LINE", "8", "0", "67", "1", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+          "0", "ENDSEC", "0", "EOF" }));
+    EXPECT_EQ(drawing.entities().size(), 1u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "objekty výkresového prostoru (rozvržení)", 3 } }));
 }
 
 TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
@@ -120,6 +192,18 @@ TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
                                    { "souvislý vzor typu čáry křivek", 1 }, { "neviditelnost objektů", 1 },
                                    { "barva podle bloku u objektů mimo blok", 1 }, { "materiály objektů", 1 },
                                    { "styly tisku objektů", 1 }, { "slovníky rozšíření objektů", 1 } }));
+}
+
+TEST_F(DrawingDxfGroupsTest, AParagraphTextOnAPlaneOfItsOwnIsNamedOnOpening)
+{
+    // The first stands on a vertical plane; the second gives the world's plane, which is kept.
+    const CadDrawing drawing = readDrawing(written("odstavce.dxf",
+        { "0", "SECTION", "2", "ENTITIES",
+          "0", "MTEXT", "8", "0", "10", "0", "20", "0", "30", "0", "40", "2.5", "1", "Svisly", "210", "0", "220", "-1", "230", "0",
+          "0", "MTEXT", "8", "0", "10", "0", "20", "5", "30", "0", "40", "2.5", "1", "Rovny", "210", "0", "220", "0", "230", "1",
+          "0", "ENDSEC", "0", "EOF" }));
+    EXPECT_EQ(drawing.entities().size(), 2u);
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "roviny odstavcových textů", 1 } }));
 }
 
 TEST_F(DrawingDxfGroupsTest, AFailureWhileTheFileIsReadIsToldWithItsReason)

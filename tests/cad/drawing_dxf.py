@@ -52,6 +52,12 @@ two paper spaces, a polyface mesh of one face and a polygon mesh of 2 by 2 verti
 aligned and fitted ones between two points 15 apart), one on a tilted plane
 turned 20 degrees in it, and a paragraph text of a style of its own; the
 standard style in a font of its own.
+"upright FILE": writes with ezdxf one-line texts on vertical planes: two facing
+-y at 30 and 150 degrees, two facing x at 0 and 90 (straight up), and one
+facing (0.6, 0.8, 0) at 75 degrees centred on its point.
+"directions FILE": lists each text of the model space by the direction its
+baseline runs in the world and its plane's normal:
+  TEXT text dx dy dz nx ny nz
 "groups FILE": audits the file, lists its text styles' fonts and each model-space entity with every group ezdxf reads
 of it that is not its default (handles and owners left out), in order of name.
 """
@@ -392,6 +398,25 @@ def texts(path):
     doc.saveas(path)
 
 
+def upright(path):
+    from ezdxf.enums import TextEntityAlignment
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for k, (normal, angle) in enumerate((((0, -1, 0), 30), ((0, -1, 0), 150), ((1, 0, 0), 0), ((1, 0, 0), 90))):
+        msp.add_text(f"Svisly{k}", dxfattribs={"height": 2.5, "rotation": angle, "insert": (k, 2, 3),
+                                               "extrusion": normal})
+    centred = msp.add_text("Uprostred", dxfattribs={"height": 2.5, "rotation": 75, "extrusion": (0.6, 0.8, 0)})
+    centred.set_placement((4, 5, 6), align=TextEntityAlignment.MIDDLE_CENTER)
+    doc.saveas(path)
+
+
+def directions(path):
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace().query("TEXT"):
+        d = e.dxf
+        print(f"TEXT {d.text} {point(e.ocs().to_wcs(ezdxf.math.Vec3.from_deg_angle(d.rotation)))} {point(d.extrusion)}")
+
+
 def shown(value):
     if isinstance(value, float):
         return n(value)
@@ -433,5 +458,7 @@ if __name__ == "__main__":
         "groups": groups,
         "spaces": spaces,
         "texts": texts,
+        "upright": upright,
+        "directions": directions,
     }
     commands.get(sys.argv[1], listing)(sys.argv[2])
