@@ -48,7 +48,7 @@ RoomLegendRow areaRow(std::int32_t roomIndex, std::int32_t areaIndex, const Area
         return row;
     }
     row.cells[3] = shown;
-    row.luminance = area.m_quantityCode == quantityCode(Quantity::RoadLuminance) || isDiffuseLuminance(area.m_quantityCode);
+    row.luminance = isLuminanceResult(area.m_quantityCode);
     // The uniformity the plan shows, of the unrounded figures (a road field's U0 as computed). A ratio a dark
     // area cannot form reads "–", as on the plan, in print and in the report.
     const std::optional<double> uniformity = summaryUniformity(results);

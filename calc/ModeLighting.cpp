@@ -87,12 +87,21 @@ CWorkSystem layoutOf(CWorkSystem& area)
     return layout;
 }
 
-// What the sheet notes of a lamp system for itself lights nothing.
+// What the sheet notes of a lamp system for itself lights nothing; nor does a non-regular system's current
+// luminaire, a copy of the row last chosen, for its rows are what is lit.
 void forgetSheetState(CLampSystem& system)
 {
     system.m_selectedLuminaire = 0;
     system.m_catalogueGroup = 0;
     system.m_pageState = 0;
+    if (system.m_nonRegular == 1) {
+        system.m_origin = {};
+        system.m_opticalAxis = {};
+        system.m_c0Axis = {};
+        system.m_tilt = 0.0;
+        system.m_turn = 0.0;
+        system.m_rotation = 0.0;
+    }
 }
 
 // The lamp systems as the mode lights them.

@@ -56,4 +56,10 @@ inline constexpr double kInversePi = 0.3183099524062959;
         || code == quantityCode(Quantity::DiffuseLuminanceMinus);
 }
 
+/** Returns whether the code's result is a luminance in cd/m2: a road's or a diffuse surface's. */
+[[nodiscard]] constexpr bool isLuminanceResult(std::int32_t code)
+{
+    return code == quantityCode(Quantity::RoadLuminance) || isDiffuseLuminance(code);
+}
+
 } // namespace kzev

@@ -62,7 +62,7 @@ std::optional<double> readTypedLength(std::string_view text, bool millimetres, N
 
 std::optional<double> readShownNumber(std::string_view text, std::string_view shown, double stored, NumberRange range)
 {
-    if (text == shown)
+    if (text == shown && std::isfinite(stored))
         return stored;
     return readTypedNumber(text, range);
 }
@@ -70,7 +70,7 @@ std::optional<double> readShownNumber(std::string_view text, std::string_view sh
 std::optional<double> readShownLength(std::string_view text, std::string_view shown, double stored, bool millimetres,
     NumberRange metres)
 {
-    if (text == shown)
+    if (text == shown && std::isfinite(stored))
         return stored;
     return readTypedLength(text, millimetres, metres);
 }

@@ -28,7 +28,6 @@ constexpr int kFormat0 = 61463;
 constexpr int kFormat3 = 61465;
 constexpr int kInitial = 61807;
 constexpr int kMaintained = 61808;
-constexpr double kShownThreshold = 0.00001;
 constexpr std::size_t kColumnsPerTable = 10;
 
 /** The lumen-method results of one system, or their sums: initial and maintained. */
@@ -199,9 +198,8 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const AreaResults& results,
     out.HtmlParagraph(area.m_name, HtmlStyle { 1, 0, 0, 1 });
     if (doc.m_printPoint == 1) {
         const SummaryFigures f = storedSummaryFigures(area);
-        // Luminances read in cd/m2: the road's and those of a diffuse surface.
         int unit = block == Block::Illuminance ? kLux : kDash;
-        if (block == Block::RoadLuminance || isDiffuseLuminance(area.m_quantityCode))
+        if (isLuminanceResult(area.m_quantityCode))
             unit = kLuminanceUnit;
         const std::string unitText = " " + loadString(unit);
         // A glare figure that could not be computed reads "–", as everywhere else, never -1, and has no unit.
@@ -215,12 +213,10 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const AreaResults& results,
         out.HtmlParagraph(figure(61899, f.mean), kHtmlBold);
         out.HtmlParagraph(figure(61898, f.maximum), kHtmlBold);
         if (block == Block::Illuminance) {
-            const bool combined = area.m_viewSettings.m_addDaylight == 1;
-            const double divisor = combined ? f.maximum : f.mean;
-            // A dark area's 0 by 0 is no uniformity: it reads "–", as in print.
+            // The uniformity the summary line gives; a dark area's 0 by 0 is none and reads "–", as in print.
+            const std::optional<double> uniformity = summaryUniformity(results);
             const std::string label = loadString(61900);
-            out.HtmlParagraph(divisor > kShownThreshold ? formatC(label.c_str(), f.minimum / divisor)
-                                                        : label.substr(0, label.find('%')) + "\u2013",
+            out.HtmlParagraph(uniformity ? formatC(label.c_str(), *uniformity) : label.substr(0, label.find('%')) + "\u2013",
                 kHtmlBold);
         }
         // A road field's own figures, with the labels and texts of its summary line on the plan and in print.

@@ -11,6 +11,16 @@
 
 namespace kzev {
 
+namespace {
+
+// A given value as its cell of the table shows it.
+std::string givenText(double given)
+{
+    return formatC(loadString(61462).c_str(), given);
+}
+
+} // namespace
+
 VisualTaskSession::VisualTaskSession(CKzevDoc& doc, int room, int area)
     : m_doc(doc)
     , m_room(room)
@@ -206,7 +216,6 @@ std::vector<std::vector<std::string>> valueTableCells(const CWorkSystem& area)
     std::vector<std::vector<std::string>> cells(rows, std::vector<std::string>(columns));
     cells[0][0] = "Y \\ X";
     const std::string mm = loadString(61463);
-    const std::string value = loadString(61462);
     for (std::int32_t i = 0; i < area.m_count1; ++i)
         cells[0][static_cast<std::size_t>(i) + 1]
             = formatC(mm.c_str(), (area.m_origin.x + i * area.m_step1.x) * 1000.0);
@@ -217,7 +226,7 @@ std::vector<std::vector<std::string>> valueTableCells(const CWorkSystem& area)
             const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2)
                 + static_cast<std::size_t>(j);
             const double given = k < area.m_points.size() ? area.m_points[k].value(CPointCalc::kGiven) : 0.0;
-            cells[row][static_cast<std::size_t>(i) + 1] = formatC(value.c_str(), given);
+            cells[row][static_cast<std::size_t>(i) + 1] = givenText(given);
         }
     }
     return cells;
@@ -227,7 +236,6 @@ void storeValueTable(CWorkSystem& area, const std::function<std::string(int row,
 {
     if (area.m_count1 <= 0 || area.m_count2 <= 0 || !countsAllowed(area))
         return;
-    const std::string shown = loadString(61462);
     for (std::int32_t i = 0; i < area.m_count1; ++i) {
         for (std::int32_t j = 0; j < area.m_count2; ++j) {
             const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2)
@@ -235,8 +243,7 @@ void storeValueTable(CWorkSystem& area, const std::function<std::string(int row,
             if (k < area.m_points.size()) {
                 double& given = area.m_points[k].value(CPointCalc::kGiven);
                 // A cell still showing its value keeps the value, not its two decimals.
-                given = readShownNumber(cell(area.m_count2 - j, i + 1), formatC(shown.c_str(), given), given)
-                            .value_or(given);
+                given = readShownNumber(cell(area.m_count2 - j, i + 1), givenText(given), given).value_or(given);
             }
         }
     }

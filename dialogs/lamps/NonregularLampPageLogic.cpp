@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace kzev {
 
@@ -31,6 +32,11 @@ constexpr NumberRange kFactorRange { 0.0, 1.0 };
 std::string angleText(double degrees)
 {
     return formatC(loadString(kAngleFormat).c_str(), degrees);
+}
+
+std::string factorText(double factor)
+{
+    return formatC(loadString(kFactorFormat).c_str(), factor);
 }
 
 bool inRange(int index, std::size_t size)
@@ -98,16 +104,6 @@ std::string NonregularLampPageLogic::lengthText(double metres) const
     return m_context.doc->FormatLength(metres);
 }
 
-double NonregularLampPageLogic::cellNumber(int row, int col) const
-{
-    return StrToDouble(m_grid.GetItemText(row, col));
-}
-
-double NonregularLampPageLogic::cellLength(int row, int col) const
-{
-    return cellNumber(row, col) * (m_context.doc->m_unitMm == 1 ? 0.001 : 1.0);
-}
-
 void NonregularLampPageLogic::showLuminaireRow(int row, const COneLampSystem& luminaire)
 {
     m_grid.SetItemText(row, 1, lengthText(luminaire.m_position.x));
@@ -120,10 +116,9 @@ void NonregularLampPageLogic::showLuminaireRow(int row, const COneLampSystem& lu
     m_grid.SetItemText(row, 4, angleText(tilt));
     m_grid.SetItemText(row, 5, angleText(turn));
     m_grid.SetItemText(row, 6, angleText(spin));
-    const std::string factorFormat = loadString(kFactorFormat);
     const int columns = m_grid.GetColumnCount();
     for (std::size_t k = 0; k < luminaire.m_modeFactors.size() && kFirstFactorColumn + static_cast<int>(k) < columns; ++k)
-        m_grid.SetItemText(row, kFirstFactorColumn + static_cast<int>(k), formatC(factorFormat.c_str(), luminaire.m_modeFactors[k]));
+        m_grid.SetItemText(row, kFirstFactorColumn + static_cast<int>(k), factorText(luminaire.m_modeFactors[k]));
 }
 
 void NonregularLampPageLogic::selectRow(int row)
@@ -351,37 +346,44 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
         return;
     const int row = i + 1;
     COneLampSystem& one = w->m_luminaires[static_cast<std::size_t>(i)];
-    const std::string typed = m_grid.GetItemText(row, col);
-    const bool readable = col >= 1 && col <= 3 ? readTypedLength(typed, m_context.doc->m_unitMm == 1).has_value()
-        : col >= kFirstFactorColumn            ? readTypedNumber(typed, kFactorRange).has_value()
-                                               : readTypedNumber(typed).has_value();
-    if (!readable) {
+    // A cell read back once: while it shows the luminaire's own value, that value and not its rounding.
+    const auto shownNumber = [&](int column, double stored, const std::string& shown, NumberRange range) {
+        return readShownNumber(m_grid.GetItemText(row, column), shown, stored, range);
+    };
+    const auto refuse = [&] {
         // A text that is no number, or one out of range, is no position, angle or factor: the row shows the luminaire again.
         showLuminaireRow(row, one);
         m_grid.RedrawCell(row, col);
-        return;
-    }
+    };
     if (col >= 1 && col <= 3) {
-        const double value = cellLength(row, col);
         double& position = col == 1 ? one.m_position.x : col == 2 ? one.m_position.y : one.m_position.z;
+        const std::optional<double> value = readShownLength(
+            m_grid.GetItemText(row, col), lengthText(position), position, m_context.doc->m_unitMm == 1);
+        if (!value) {
+            refuse();
+            return;
+        }
         double& origin = col == 1 ? w->m_origin.x : col == 2 ? w->m_origin.y : w->m_origin.z;
-        position = value;
-        origin = value;
+        position = *value;
+        origin = *value;
         // The cell reads as its neighbours do, whatever way the length was typed.
-        m_grid.SetItemText(row, col, lengthText(value));
+        m_grid.SetItemText(row, col, lengthText(*value));
         return;
     }
     if (col >= 4 && col <= 6) {
         // The two angles not edited are the luminaire's own while their cells still show them.
         std::array<double, 3> held {};
         DirectionToAngles(one.m_opticalAxis, one.m_c0Axis, held[0], held[1], held[2]);
-        const auto angle = [&](int column) {
-            const double stored = held[static_cast<std::size_t>(column - 4)];
-            return readShownNumber(m_grid.GetItemText(row, column), angleText(stored), stored).value_or(stored);
-        };
-        const double tilt = angle(4);
-        double turn = angle(5);
-        const double spin = angle(6);
+        std::array<std::optional<double>, 3> read {};
+        for (std::size_t k = 0; k < read.size(); ++k)
+            read[k] = shownNumber(4 + static_cast<int>(k), held[k], angleText(held[k]), kAnyFinite);
+        if (!read[static_cast<std::size_t>(col - 4)]) {
+            refuse();
+            return;
+        }
+        const double tilt = read[0].value_or(held[0]);
+        double turn = read[1].value_or(held[1]);
+        const double spin = read[2].value_or(held[2]);
         // A luminaire tilted out of the vertical for the first time turns the way its C0 pointed.
         if (col == 4 && std::abs(w->m_tilt) < 0.1 && std::abs(tilt) > 0.1) {
             turn = spin;
@@ -399,8 +401,13 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
     const int factor = col - kFirstFactorColumn;
     if (factor >= 0 && inRange(factor, one.m_modeFactors.size())) {
         double& taken = one.m_modeFactors[static_cast<std::size_t>(factor)];
-        taken = cellNumber(row, col);
-        m_grid.SetItemText(row, col, formatC(loadString(kFactorFormat).c_str(), taken));
+        const std::optional<double> value = shownNumber(col, taken, factorText(taken), kFactorRange);
+        if (!value) {
+            refuse();
+            return;
+        }
+        taken = *value;
+        m_grid.SetItemText(row, col, factorText(taken));
     }
 }
 

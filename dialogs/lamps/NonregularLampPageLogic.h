@@ -74,8 +74,6 @@ private:
     [[nodiscard]] std::vector<int> family() const;
     [[nodiscard]] std::vector<int> derivedFrom(int source) const;
     [[nodiscard]] std::string lengthText(double metres) const;
-    [[nodiscard]] double cellLength(int row, int col) const;
-    [[nodiscard]] double cellNumber(int row, int col) const;
     void showLuminaireRow(int row, const COneLampSystem& luminaire);
     void selectRow(int row);
     void takeSelectedAsCurrent();

@@ -366,9 +366,10 @@ void CObstacleDialog::onLengthEdited(int row, int axis)
     m_session.markModified();
     if (!m_initialised)
         return;
-    if (!m_session.lengthOf(edit->text().toStdString())) {
+    const double stored = axisOf(vectorOf(row), axis);
+    if (!m_session.lengthOf(edit->text().toStdString(), stored)) {
         refuse(edit);
-        edit->setText(qs(m_session.lengthText(axisOf(vectorOf(row), axis))));
+        edit->setText(qs(m_session.lengthText(stored)));
         return;
     }
     takeLength(row, axis);

@@ -71,11 +71,6 @@ void ObstacleSession::markModified()
 
 std::string ObstacleSession::lengthText(double metres) const { return m_doc.FormatPropertyLength(metres); }
 
-std::optional<double> ObstacleSession::lengthOf(const std::string& text) const
-{
-    return readTypedLength(text, m_doc.m_unitMm == 1);
-}
-
 std::optional<double> ObstacleSession::lengthOf(const std::string& text, double stored) const
 {
     return readShownLength(text, lengthText(stored), stored, m_doc.m_unitMm == 1);

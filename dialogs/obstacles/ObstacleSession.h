@@ -36,9 +36,10 @@ public:
 
     /** A length as the edits show it, by the document's unit. */
     [[nodiscard]] std::string lengthText(double metres) const;
-    /** A typed length in metres; a decimal comma counts, a text that is no length gives none. */
-    [[nodiscard]] std::optional<double> lengthOf(const std::string& text) const;
-    /** The same for a field that showed the stored length: its text unchanged keeps the length exactly. */
+    /**
+     * A length field read back in metres: while it still shows the stored length, that length exactly; else the
+     * typed one (a decimal comma counts); none for a text that is no length.
+     */
     [[nodiscard]] std::optional<double> lengthOf(const std::string& text, double stored) const;
 
     /** Moves the position by the document's length step (dx, dy each −1, 0 or 1). */

@@ -2,11 +2,11 @@
 
 #include "model/AreaGrid.h"
 #include "model/CKzevDoc.h"
-#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/TypedNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +22,37 @@ std::string reflectanceText(double value) { return formatC(kReflectanceFormat, v
 
 constexpr NumberRange kReflectanceRange { 0.0, 0.99 };
 constexpr NumberRange kFractionRange { 0.0, 1.0 };
+
+// A field that still shows its value gives the value, not the rounding of its text: checked and stored alike.
+std::optional<double> shownReflectance(const std::string& text, double kept)
+{
+    return readShownNumber(text, reflectanceText(kept), kept, kReflectanceRange);
+}
+
+std::optional<double> shownFraction(const std::string& text, const char* format, double kept)
+{
+    return readShownNumber(text, formatC(format, kept), kept, kFractionRange);
+}
+
+// The room's values behind the fields of the pages, in the fields' order.
+std::array<double*, 3> sizeOf(CRoom& room) { return { &room.m_length, &room.m_width, &room.m_height }; }
+std::array<double*, 3> originOf(CRoom& room) { return { &room.m_origin.x, &room.m_origin.y, &room.m_origin.z }; }
+std::array<double*, 6> reflectancesOf(CRoom& room)
+{
+    return { &room.m_ceilingReflectance, &room.m_wallReflectances[0], &room.m_wallReflectances[1],
+        &room.m_wallReflectances[2], &room.m_wallReflectances[3], &room.m_floorReflectance };
+}
+
+struct FractionField {
+    std::string RoomSheetValues::*text;
+    const char* format;
+    double CRoom::*value;
+};
+constexpr std::array<FractionField, 3> kFractions { {
+    { &RoomSheetValues::reliability, kReliabilityFormat, &CRoom::m_functionalReliability },
+    { &RoomSheetValues::maintenanceFactor, kFactorFormat, &CRoom::m_enteredMaintenanceFactor },
+    { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction },
+} };
 
 } // namespace
 
@@ -84,14 +115,12 @@ void RoomSheet::chooseRequirement(const StandardRequirement& requirement)
 
 std::string RoomSheet::lengthText(double metres) const
 {
-    if (m_doc.m_unitMm == 1)
-        return formatC(loadString(61463).c_str(), metres * 1000.0);
-    return formatC(loadString(61465).c_str(), metres);
+    return m_doc.FormatLength(metres);
 }
 
-std::optional<double> RoomSheet::lengthOf(const std::string& text) const
+std::optional<double> RoomSheet::shownLength(const std::string& text, double kept) const
 {
-    return readTypedLength(text, m_doc.m_unitMm == 1);
+    return readShownLength(text, lengthText(kept), kept, m_doc.m_unitMm == 1);
 }
 
 std::string RoomSheet::message(Result result)
@@ -116,30 +145,33 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
     if (!m_valid)
         return Result::Accepted;
     const RoomSheetValues& v = values;
+    CRoom& room = m_doc.m_rooms[static_cast<std::size_t>(m_room)];
     // Everything is checked before anything is written: a refused OK leaves the room whole.
     // A text that is no number is told as such, not as a length of the wrong sign.
-    for (const std::string& text : v.size) {
-        if (!readTypedNumber(text))
-            return Result::NotANumber;
-        const std::optional<double> metres = lengthOf(text);
-        if (!metres || *metres <= 0.0)
+    const auto lengthRefused = [&](const std::string& text, double kept, bool positive) -> std::optional<Result> {
+        const std::optional<double> metres = shownLength(text, kept);
+        if (!metres)
+            return readTypedNumber(text) ? Result::BadDimension : Result::NotANumber;
+        if (positive && *metres <= 0.0)
             return Result::BadDimension;
+        return std::nullopt;
+    };
+    for (std::size_t k = 0; k < v.size.size(); ++k) {
+        if (const auto refused = lengthRefused(v.size[k], *sizeOf(room)[k], true))
+            return *refused;
     }
-    for (const std::string& text : v.origin) {
-        if (!readTypedNumber(text))
-            return Result::NotANumber;
-        if (!lengthOf(text))
-            return Result::BadDimension;
+    for (std::size_t k = 0; k < v.origin.size(); ++k) {
+        if (const auto refused = lengthRefused(v.origin[k], *originOf(room)[k], false))
+            return *refused;
     }
-    for (const std::string& text : v.reflectances) {
-        if (!readTypedNumber(text, kReflectanceRange))
+    for (std::size_t k = 0; k < v.reflectances.size(); ++k) {
+        if (!shownReflectance(v.reflectances[k], *reflectancesOf(room)[k]))
             return Result::BadReflectance;
     }
-    for (const std::string* text : { &v.reliability, &v.maintenanceFactor, &v.reflectanceReduction }) {
-        if (!readTypedNumber(*text, kFractionRange))
+    for (const FractionField& field : kFractions) {
+        if (!shownFraction(v.*field.text, field.format, room.*field.value))
             return Result::BadFraction;
     }
-    CRoom& room = m_doc.m_rooms[static_cast<std::size_t>(m_room)];
     const bool changed = !(values == m_opened);
     const RoomExtents before = extentsOf(room);
     store(room);
@@ -159,39 +191,26 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
 void RoomSheet::store(CRoom& room) const
 {
     const RoomSheetValues& v = values;
-    // ok() has read the lengths and reflectances already; the rest keep their value when they do not read.
-    // A field whose text still shows its value keeps the value, not the rounding of its text.
-    const auto length = [this](const std::string& text, double kept) {
-        return readShownLength(text, lengthText(kept), kept, m_doc.m_unitMm == 1).value_or(kept);
-    };
-    room.m_length = length(v.size[0], room.m_length);
-    room.m_width = length(v.size[1], room.m_width);
-    room.m_height = length(v.size[2], room.m_height);
-    room.m_origin = { length(v.origin[0], room.m_origin.x), length(v.origin[1], room.m_origin.y),
-        length(v.origin[2], room.m_origin.z) };
+    // ok() has checked the lengths, reflectances and fractions with these same readings; the intervals keep their
+    // value when they do not read.
+    const auto take = [](double& value, std::optional<double> read) { value = read.value_or(value); };
+    for (std::size_t k = 0; k < v.size.size(); ++k)
+        take(*sizeOf(room)[k], shownLength(v.size[k], *sizeOf(room)[k]));
+    for (std::size_t k = 0; k < v.origin.size(); ++k)
+        take(*originOf(room)[k], shownLength(v.origin[k], *originOf(room)[k]));
     room.m_name = v.name;
     room.m_number = v.number;
     room.m_requirement = v.requirement;
-    const auto reflectance = [](const std::string& text, double kept) {
-        return readShownNumber(text, reflectanceText(kept), kept, kReflectanceRange).value_or(kept);
-    };
-    room.m_ceilingReflectance = reflectance(v.reflectances[0], room.m_ceilingReflectance);
-    for (std::size_t i = 0; i < 4; ++i)
-        room.m_wallReflectances[i] = reflectance(v.reflectances[i + 1], room.m_wallReflectances[i]);
-    room.m_floorReflectance = reflectance(v.reflectances[5], room.m_floorReflectance);
+    for (std::size_t k = 0; k < v.reflectances.size(); ++k)
+        take(*reflectancesOf(room)[k], shownReflectance(v.reflectances[k], *reflectancesOf(room)[k]));
     const auto interval = [](const std::string& text, std::int32_t kept) {
         return static_cast<std::int32_t>(readTypedWhole(text, 0, std::numeric_limits<std::int32_t>::max()).value_or(kept));
     };
     room.m_lampReplacementInterval = interval(v.replacementInterval, room.m_lampReplacementInterval);
     room.m_cleaningInterval = interval(v.cleaningInterval, room.m_cleaningInterval);
     room.m_surfaceRenewalInterval = interval(v.renewalInterval, room.m_surfaceRenewalInterval);
-    // Reliability and the two factors are fractions of one.
-    const auto fraction = [](const std::string& text, const char* format, double kept) {
-        return readShownNumber(text, formatC(format, kept), kept, kFractionRange).value_or(kept);
-    };
-    room.m_functionalReliability = fraction(v.reliability, kReliabilityFormat, room.m_functionalReliability);
-    room.m_enteredMaintenanceFactor = fraction(v.maintenanceFactor, kFactorFormat, room.m_enteredMaintenanceFactor);
-    room.m_reflectanceReduction = fraction(v.reflectanceReduction, kFactorFormat, room.m_reflectanceReduction);
+    for (const FractionField& field : kFractions)
+        take(room.*field.value, shownFraction(v.*field.text, field.format, room.*field.value));
     room.m_maintenanceFactorMode = v.factorMode + 1;
     room.m_lampReplacement = v.replacementMode + 1;
     room.m_cleanlinessClass = v.cleanliness + 1;

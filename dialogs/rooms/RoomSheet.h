@@ -76,8 +76,6 @@ public:
 
     /** Formats a length by the document's unit (millimetres or metres). */
     [[nodiscard]] std::string lengthText(double metres) const;
-    /** Reads a typed length by the document's unit into metres; a decimal comma counts, a text that is no length gives none. */
-    [[nodiscard]] std::optional<double> lengthOf(const std::string& text) const;
 
     enum class Result { Accepted, BadReflectance, BadDimension, NotANumber, BadFraction };
     /**
@@ -100,6 +98,8 @@ public:
     [[nodiscard]] static std::string message(Result result);
 
 private:
+    /** A length field in metres by the document's unit: the kept value while it shows it; none for a text that is no length. */
+    [[nodiscard]] std::optional<double> shownLength(const std::string& text, double kept) const;
     void store(CRoom& room) const;
     void applyHeightChange(CRoom& room, const std::function<bool()>& askMoveLuminaires) const;
 

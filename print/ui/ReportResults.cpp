@@ -41,7 +41,7 @@ std::string title(const CWorkSystem& area, Kind kind)
 
 std::string unitOf(const CWorkSystem& area, Kind kind)
 {
-    if (kind == Kind::RoadLuminance || isDiffuseLuminance(area.m_quantityCode))
+    if (isLuminanceResult(area.m_quantityCode))
         return loadString(61812);
     return kind == Kind::Illuminance ? loadString(61805) : std::string();
 }

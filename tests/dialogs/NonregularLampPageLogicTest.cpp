@@ -143,6 +143,34 @@ TEST_F(NonregularPage, AnEditThatChangesNothingTakesNoUndoStep)
     EXPECT_DOUBLE_EQ(working().m_luminaires[1].m_position.x, 2.0004);
 }
 
+TEST_F(NonregularPage, ARowOfTheEditWhoseCellShowedTheTypedTextKeepsItsValue)
+{
+    // Luminaire 2 shows "2.350" for 2.3504 m and "1.00" for a night factor of 0.996.
+    working().m_luminaires[1].m_position.x = 2.3504;
+    working().m_luminaires[1].m_modeFactors[1] = 0.996;
+    m_session.Push();
+    m_page->OnSetActive();
+    struct Case {
+        int col;
+        const char* typed;
+        double first;
+    };
+    for (const Case& c : { Case { 1, "2.350", 2.35 }, Case { 8, "1.00", 1.0 } }) {
+        ASSERT_EQ(m_grid.GetItemText(2, c.col), c.typed);
+        m_grid.SetSelectedRange(1, c.col, 2, c.col);
+        m_page->OnBeginEdit(1, c.col);
+        typeInto(1, c.col, c.typed);
+        const COneLampSystem& first = working().m_luminaires[0];
+        const COneLampSystem& second = working().m_luminaires[1];
+        EXPECT_DOUBLE_EQ(c.col == 1 ? first.m_position.x : first.m_modeFactors[1], c.first) << c.typed;
+        EXPECT_DOUBLE_EQ(c.col == 1 ? second.m_position.x : second.m_modeFactors[1], c.col == 1 ? 2.3504 : 0.996)
+            << c.typed;
+        EXPECT_EQ(m_grid.GetItemText(2, c.col), c.typed);
+    }
+    EXPECT_DOUBLE_EQ(systems()[0].m_luminaires[1].m_position.x, 2.3504) << "written into the document";
+    EXPECT_DOUBLE_EQ(systems()[0].m_luminaires[1].m_modeFactors[1], 0.996);
+}
+
 TEST_F(NonregularPage, AFactorIsADimmingLevelFromZeroToOne)
 {
     struct Case {

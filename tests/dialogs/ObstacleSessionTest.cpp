@@ -158,9 +158,10 @@ TEST_F(ObstacleSessionTest, StepsInMillimetresAndTypedLengths)
         std::optional<double> metres;
     } cases[] = { { 1, "1500", 1.5 }, { 0, "1,25", 1.25 }, { 0, "2.5", 2.5 }, { 1, "abc", std::nullopt },
         { 0, "", std::nullopt }, { 1, "1e999", std::nullopt } };
+    // A field that showed 7.77 m: none of the texts is its own.
     for (const auto& c : cases) {
         m_doc.m_unitMm = c.unitMm;
-        EXPECT_EQ(session.lengthOf(c.typed), c.metres) << c.typed;
+        EXPECT_EQ(session.lengthOf(c.typed, 7.77), c.metres) << c.typed;
     }
 }
 

@@ -211,6 +211,25 @@ TEST_F(RoomSheetTest, ReflectanceLimitsAndTextsThatAreNoNumber)
     }
 }
 
+TEST_F(RoomSheetTest, AFieldNobodyEditedIsNotRefusedForTheRoundingItShows)
+{
+    // A reflectance of 0.996 shows "1.00", a height of 0.4 mm shows "0": both out of range as texts.
+    struct Case {
+        double CRoom::*field;
+        double stored;
+    };
+    for (const Case& c : { Case { &CRoom::m_floorReflectance, 0.996 }, Case { &CRoom::m_height, 0.0004 } }) {
+        m_doc.OnNewDocument();
+        m_doc.m_unitMm = 1;
+        room().m_resultsValid = 1;
+        room().*c.field = c.stored;
+        RoomSheet sheet(m_doc, 0);
+        EXPECT_EQ(sheet.ok(kNeverAsked), RoomSheet::Result::Accepted) << c.stored;
+        EXPECT_EQ(room().*c.field, c.stored);
+        EXPECT_EQ(room().m_resultsValid, 1) << "nothing changed";
+    }
+}
+
 class RoomHeightTest : public RoomSheetTest {
 protected:
     void SetUp() override

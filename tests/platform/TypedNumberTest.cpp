@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using kzev::NumberRange;
@@ -76,6 +77,9 @@ TEST(TypedNumberTest, AFieldStillShowingItsValueGivesTheValueNotItsRounding)
     EXPECT_EQ(kzev::readShownNumber("512.3", "512.3", 512.345), 512.345);
     EXPECT_EQ(kzev::readShownNumber("512,3", "512.3", 512.345), 512.3);
     EXPECT_EQ(kzev::readShownNumber("2", "0.5", 0.5, { 0.0, 1.0 }), std::nullopt);
+    // A value that is no number is refused even while its field shows it.
+    EXPECT_EQ(kzev::readShownNumber("nan", "nan", std::nan("")), std::nullopt);
+    EXPECT_EQ(kzev::readShownLength("inf", "inf", HUGE_VAL, false), std::nullopt);
 }
 
 TEST(TypedNumberTest, WholeNumbersTakeNoDecimalsAndKeepToTheirRange)

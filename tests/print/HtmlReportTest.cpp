@@ -8,6 +8,7 @@
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ProjectObjects.h"
+#include "model/Quantity.h"
 #include "model/ResultSummary.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -369,6 +370,39 @@ TEST_F(HtmlReportTest, LuminanceAreasAndMissingMaintenanceFactor)
     EXPECT_EQ(*(row - 2), "-") << "not available rather than nan";
     for (const std::string& cell : report.cells)
         EXPECT_EQ(cell.find("nan"), std::string::npos) << cell;
+}
+
+TEST_F(HtmlReportTest, AnAreasUniformityIsTheOneItsSummaryLineGives)
+{
+    // Emin 100, Em 200, Emax 400: a given value is by the maximum, a diffuse luminance by the mean even with daylight.
+    struct Case {
+        std::int32_t code;
+        std::int32_t daylight;
+        double uniformity;
+    };
+    for (const Case& c : { Case { 168, 0, 0.25 }, Case { 166, 1, 0.5 } }) {
+        CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv");
+        CRoom& room = doc.m_rooms.at(0);
+        CWorkSystem& area = room.m_workSystems.at(0);
+        area.m_quantityCode = c.code;
+        area.m_viewSettings.m_addDaylight = c.daylight;
+        area.m_reflectance = 1.0;
+        const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(c.code));
+        area.m_min[slot] = 100.0;
+        area.m_avg[slot] = 200.0;
+        area.m_max[slot] = 400.0;
+        const std::optional<double> onPlan = summaryUniformity(AreaResults::of(room, area).value());
+        ASSERT_TRUE(onPlan.has_value()) << c.code;
+        EXPECT_NEAR(*onPlan, c.uniformity, 1e-12) << c.code;
+        const ParsedReport report = parse(write("uniformity.htm"));
+        EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+        const auto at = std::find(report.paragraphs.begin(), report.paragraphs.end(), area.m_name);
+        ASSERT_GE(std::distance(at, report.paragraphs.end()), 5) << "name, three figures and the uniformity";
+        const std::string& paragraph = *(at + 4);
+        const std::string label = "Rovnoměrnost ";
+        ASSERT_EQ(paragraph.rfind(label, 0), 0u) << paragraph;
+        EXPECT_NEAR(std::stod(paragraph.substr(label.size())), c.uniformity, 0.0005) << c.code << ": " << paragraph;
+    }
 }
 
 TEST_F(HtmlReportTest, RoomsLeftOutAndSettingsOff)

@@ -4,11 +4,19 @@
 
 #include "OfficeFrameTest.h"
 
+#include "support/gui/GridInput.h"
+
 #include "dialogs/lamps/CDialogLamps.h"
+#include "dialogs/lamps/CLampSystemDialog.h"
+#include "dialogs/lamps/CLampsSystemNonregular.h"
+#include "grid/GridWidget.h"
 #include "model/AreaResults.h"
 #include "model/ResultSummary.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,6 +25,21 @@ namespace {
 
 using kzev::test::clickButton;
 using kzev::test::clickMenuItem;
+
+// The night mode's factors: the column after the full operation's.
+constexpr int kNightColumn = 8;
+
+// A key pressed and let go where the focus is, as the grid's editor takes it.
+void key(int code, const QString& text = {})
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
 
 class HallSheetsGui : public kzev::test::OfficeFrameTest {
 protected:
@@ -87,13 +110,50 @@ TEST_F(HallSheetsGui, SheetsClosedWithOkUnchangedOrStornoLeaveTheFiguresCurrent)
 TEST_F(HallSheetsGui, ANightOnlyChangeCalculatedWithTheNightShownKeepsTheFullOperationsFigures)
 {
     ASSERT_GE(room().m_modes.size(), 2u);
+    // The general lighting made non-regular on its sheet's design page, so that each luminaire has its row, and
+    // calculated so.
+    CDialogLamps* sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    QApplication::setActiveWindow(sheet);
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    kzev::test::click(tabs, tabs->tabRect(1).center());
+    QCheckBox* nonRegular = nullptr;
+    for (QCheckBox* box : sheet->regularPage()->findChildren<QCheckBox*>()) {
+        if (box->text() == QStringLiteral("Nepravidelná soustava"))
+            nonRegular = box;
+    }
+    ASSERT_NE(nonRegular, nullptr);
+    kzev::test::clickBox(nonRegular);
+    ASSERT_EQ(tabs->count(), 3);
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(frame().m_pLampSheet, nullptr);
+    clickMenuItem(frame(), "Zahájit bodový výpočet");
+    ASSERT_EQ(room().m_resultsValid, 1);
     const std::vector<std::string> computed = shownSummaries();
     const std::vector<CWorkSystem> areas = room().m_workSystems;
 
-    // Two luminaires of the general lighting off at night, as the lamp sheet leaves the room.
+    // Two of its luminaires switched off at night in the sheet's grid.
+    sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    QApplication::setActiveWindow(sheet);
+    tabs = sheet->tabs()->tabBar();
+    ASSERT_EQ(tabs->count(), 3);
+    kzev::test::click(tabs, tabs->tabRect(2).center());
+    kzev::GridWidget& grid = sheet->nonRegularPage()->gridWidget();
+    ASSERT_EQ(grid.grid().GetItemText(0, kNightColumn), room().m_modes.at(1).m_name);
+    for (const int row : { 1, 2 }) {
+        ASSERT_GT(sheet->session().working().m_luminaires.at(static_cast<std::size_t>(row - 1)).m_modeFactors.at(1), 0.0);
+        kzev::test::clickCell(grid, row, kNightColumn);
+        ASSERT_NO_FATAL_FAILURE(key(0, QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Return));
+        EXPECT_EQ(grid.grid().GetItemText(row, kNightColumn), "0.00");
+    }
+    kzev::test::saveShot(*sheet, "hall_night_factors_typed.png");
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(frame().m_pLampSheet, nullptr);
     for (const std::size_t k : { 0, 1 })
-        room().m_lampSystems.at(0).m_luminaires.at(k).m_modeFactors.at(1) = 0.0;
-    room().InvalidateResults();
+        ASSERT_EQ(room().m_lampSystems.at(0).m_luminaires.at(k).m_modeFactors.at(1), 0.0);
+    EXPECT_EQ(room().m_resultsValid, 0) << "the lighting changed";
     // The night mode picked in the tree, and calculated.
     select(item(0, kzev::TreeItemKind::ModeFolder, 1));
     ASSERT_EQ(room().m_currentMode, 1);

@@ -4,6 +4,7 @@
 // legend, whose mean column names the luminance it holds.
 
 #include "support/FakeServices.h"
+#include "support/gui/AnswerFileDialog.h"
 #include "support/gui/FrameSteps.h"
 #include "support/gui/PdfText.h"
 #include "support/gui/UserInput.h"
@@ -24,7 +25,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -97,7 +97,8 @@ protected:
         ASSERT_NE(start, nullptr);
         ASSERT_TRUE(start->isEnabled());
         kzev::test::click(start);
-        QTRY_VERIFY_WITH_TIMEOUT(doc().m_rooms.at(0).m_resultsValid == 1, 120000);
+        // The run ends before the click returns.
+        ASSERT_EQ(doc().m_rooms.at(0).m_resultsValid, 1);
     }
 
     /** Chooses the area in the project tree, as the user does to see its figures on the plan. */
@@ -134,17 +135,13 @@ TEST_F(RoadFiguresGui, TheCarriagewaysPrintedTableGivesTheU0OfItsSummaryLine)
     ASSERT_FALSE(u0.isEmpty()) << plan.toStdString();
 
     doc().m_printPoint = 1;
-    const kzev::test::WhenShown<QFileDialog> save([](QFileDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name)
-            return;
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("silnice"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    kzev::test::clickMenuItem(frame(), frame().commandAction(kExportPdf), QStringLiteral("&Soubor"));
-    ASSERT_TRUE(save.done()) << "no save dialog";
     const std::filesystem::path pdf = m_folder / "silnice.pdf";
+    bool answered = false;
+    {
+        const auto answering = kzev::test::answerFileDialog(pdf.string(), answered);
+        kzev::test::clickMenuItem(frame(), frame().commandAction(kExportPdf), QStringLiteral("&Soubor"));
+    }
+    ASSERT_TRUE(answered) << "no save dialog";
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const QString text = kzev::test::pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) read nothing";

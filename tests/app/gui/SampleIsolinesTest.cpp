@@ -21,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -61,6 +62,18 @@ void zoomOutFromTheViewMenu(CMainFrame& frame, CKzevView& view)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(zoomOut).center());
     ASSERT_TRUE(kzev::test::waitFor([menu] { return !menu->isVisible(); })) << "the view's menu closes";
 }
+
+// The plan as the viewport shows it now, after the view settings changed.
+QImage shownPlan(CMainFrame& frame, CKzevView& view)
+{
+    frame.view().refreshView(0, 1);
+    view.viewport()->repaint();
+    return view.grabPlan().toImage();
+}
+
+bool blank(QColor c) { return c == QColor(Qt::white); }
+// Text is written black, its edges smoothed in greys; the isolines are coloured.
+bool grey(QColor c) { return c.red() == c.green() && c.green() == c.blue() && !blank(c); }
 
 } // namespace
 
@@ -164,11 +177,47 @@ TEST_F(SampleIsolines, ZoomedOutAsFarAsItGoesTheLabelsLeaveTheSummaryClear)
     }
     ASSERT_EQ(view.plan().totalSize(), before) << "zoomed out as far as it goes";
     ASSERT_LT(view.plan().totalSize().cx, 2 * kzev::PlanZoom::minimumSize(client).cx);
-    view.viewport()->repaint();
-    const QImage shown = view.grabPlan().toImage();
+    const QImage shown = shownPlan(frame(), view);
     const std::filesystem::path shots = std::filesystem::path(KZEV_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(shots);
     ASSERT_TRUE(shown.save(QString::fromStdString((shots / "plan_coarsest_zoom_summary.png").string())));
-    // The summary's rows reach down past the plan's top and the lines are drawn beside them.
+    // The summary's rows reach down past the plan's top and the lines are drawn under them.
     EXPECT_GT(countPixels(shown, QColor(255, 0, 0)), 0);
+
+    // The same plan without the isolines, then without results: what the first adds are the lines and their labels,
+    // what the second takes away is the summary.
+    settings().m_isolines = 0;
+    const QImage unlined = shownPlan(frame(), view);
+    room().InvalidateResults();
+    const QImage unsummed = shownPlan(frame(), view);
+    ASSERT_EQ(unlined.size(), shown.size());
+    ASSERT_EQ(unsummed.size(), shown.size());
+    int labelPixels = 0;
+    int summaryPixels = 0;
+    int covered = 0;
+    QPoint firstCovered;
+    for (int y = 0; y < shown.height(); ++y) {
+        // The stretch of this pixel row the summary's letters cover.
+        int first = shown.width();
+        int last = -1;
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!blank(unlined.pixelColor(x, y)) && unlined.pixelColor(x, y) != unsummed.pixelColor(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+                ++summaryPixels;
+            }
+        }
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor now = shown.pixelColor(x, y);
+            if (now == unlined.pixelColor(x, y) || !grey(now))
+                continue;
+            ++labelPixels;
+            if (x >= first && x <= last && covered++ == 0)
+                firstCovered = QPoint(x, y);
+        }
+    }
+    EXPECT_EQ(covered, 0) << "labels among the summary's letters, the first at " << firstCovered.x() << ", "
+                          << firstCovered.y();
+    EXPECT_GT(summaryPixels, 100) << "the summary is written";
+    EXPECT_GT(labelPixels, 10) << "the lines are labelled";
 }
