@@ -11,6 +11,7 @@
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
+#include "support/HeldInChild.h"
 #include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
 #include "support/TeamUsers.h"
@@ -399,72 +400,30 @@ TEST_F(ReferenceDatabase, UpdatesOfTwoProgramsAtOnceTakeTurnsAndEachLeavesTheDat
 class HeldTurn {
 public:
     explicit HeldTurn(const fs::path& folder, const std::optional<test::LocalUser>& user = std::nullopt)
-    {
-        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
-            return;
-        m_child = std::make_unique<test::ChildWork>(
-            [&] {
-                closeEnd(m_ready[0]);
-                closeEnd(m_release[1]);
-                FolderLock lock(folder);
+        : m_held(
+            [&]() -> std::optional<std::string> {
+                // Taken in the other program, where it lasts until that program is let go.
+                FolderLock& lock = m_lock.emplace(folder);
                 for (int tries = 0; lock.tryTake() != FolderLock::Attempt::taken; ++tries) {
                     if (tries > 500)
-                        return std::string("never taken");
+                        return std::nullopt;
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
-                (void)!::write(m_ready[1], "r", 1);
-                char done = 0;
-                while (::read(m_release[0], &done, 1) < 0 && errno == EINTR) {
-                }
-                return std::string("held");
+                return "held";
             },
-            user);
-        closeEnd(m_ready[1]);
-        closeEnd(m_release[0]);
-        char ready = 0;
-        ssize_t got = 0;
-        while ((got = ::read(m_ready[0], &ready, 1)) < 0 && errno == EINTR) {
-        }
-        m_held = got == 1;
-        closeEnd(m_ready[0]);
+            user)
+    {
     }
-    ~HeldTurn() { (void)answer(); }
-    HeldTurn(const HeldTurn&) = delete;
-    HeldTurn& operator=(const HeldTurn&) = delete;
 
-    /** Whether it took the turn and holds it until let go. */
-    [[nodiscard]] bool held() const { return m_held; }
-    void letGo()
-    {
-        closeEnd(m_release[1]);
-        m_lettingGo = true;
-    }
-    [[nodiscard]] bool lettingGo() const { return m_lettingGo; }
+    [[nodiscard]] bool held() const { return m_held.held(); }
+    void letGo() { m_held.letGo(); }
+    [[nodiscard]] bool lettingGo() const { return m_held.lettingGo(); }
     /** Lets it go and waits for it: "held" when it held the turn until then. */
-    std::string answer()
-    {
-        letGo();
-        if (m_child) {
-            m_answer = m_child->answer();
-            m_child.reset();
-        }
-        return m_answer;
-    }
+    std::string answer() { return m_held.answer(); }
 
 private:
-    static void closeEnd(int& fd)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-
-    int m_ready[2] { -1, -1 };
-    int m_release[2] { -1, -1 };
-    std::unique_ptr<test::ChildWork> m_child;
-    bool m_held = false;
-    bool m_lettingGo = false;
-    std::string m_answer = "<not started>";
+    std::optional<FolderLock> m_lock;
+    test::HeldInChild m_held;
 };
 
 /** The window answering while a run waits its turn: each time it does, the step is taken. */

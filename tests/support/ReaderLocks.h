@@ -1,9 +1,9 @@
 #pragma once
 
+#include "support/HeldInChild.h"
 #include "support/TeamUsers.h"
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,20 +22,14 @@ class ReaderLocks {
 public:
     ReaderLocks(const std::vector<std::pair<std::string, std::filesystem::path>>& files,
         const std::optional<LocalUser>& user);
-    ~ReaderLocks();
-    ReaderLocks(const ReaderLocks&) = delete;
-    ReaderLocks& operator=(const ReaderLocks&) = delete;
 
     /** Whether it holds its locks now. */
-    [[nodiscard]] bool holding() const { return m_holding; }
+    [[nodiscard]] bool holding() const { return m_held.held(); }
     /** Lets it go; what it held, per file "|name: flock-ex ofd-rd posix-rd", or "|name: not opened". */
     std::string release();
 
 private:
-    int m_ready[2] { -1, -1 };
-    int m_release[2] { -1, -1 };
-    std::unique_ptr<ChildWork> m_child;
-    bool m_holding = false;
+    HeldInChild m_held;
 };
 
 } // namespace kzev::test

@@ -60,6 +60,7 @@ namespace {
 
 using kzev::test::click;
 using kzev::test::clickMenuItem;
+using kzev::test::pressKey;
 using kzev::test::saveShot;
 
 constexpr int kFullMode = 0;
@@ -74,17 +75,6 @@ QPoint cellCentre(kzev::GridWidget& widget, int row, int col)
     kzev::GridRect rect;
     EXPECT_TRUE(widget.grid().GetCellRect(row, col, rect));
     return { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
-}
-
-void key(int code, const QString& text = {})
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
 }
 
 /** The hours, minutes and seconds of a shown "Čas výpočtu :hh:mm:ss", in seconds; none in another text. */
@@ -276,8 +266,8 @@ TEST_F(HallDesignerGui, ANightFactorOutsideZeroToOneIsRefusedTypedOrPasted)
     });
     click(grid.viewport(), cellCentre(grid, 1, kNightColumn));
     for (const QChar c : QStringLiteral("50"))
-        key(0, QString(c));
-    key(Qt::Key_Return);
+        pressKey(0, QString(c));
+    pressKey(Qt::Key_Return);
     EXPECT_TRUE(typedRefusal.wait()) << "no refusal came";
     EXPECT_EQ(typedMessage.toStdString(), "Činitel svítidla v režimu „Noční provoz“ musí být číslo od 0 do 1 (zadáno „50“) !");
     EXPECT_DOUBLE_EQ(luminaires[0].m_modeFactors[kNightMode], 0.0);
@@ -304,8 +294,8 @@ TEST_F(HallDesignerGui, ANightFactorOutsideZeroToOneIsRefusedTypedOrPasted)
     QApplication::setActiveWindow(sheet);
     click(grid.viewport(), cellCentre(grid, 3, kNightColumn));
     for (const QChar c : QStringLiteral("0,5"))
-        key(0, QString(c));
-    key(Qt::Key_Return);
+        pressKey(0, QString(c));
+    pressKey(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(luminaires.at(2).m_modeFactors[kNightMode], 0.5);
     saveShot(*sheet, "hall_night_factor_kept.png");
     sheet->reject();

@@ -25,21 +25,10 @@ namespace {
 
 using kzev::test::clickButton;
 using kzev::test::clickMenuItem;
+using kzev::test::pressKey;
 
 // The night mode's factors: the column after the full operation's.
 constexpr int kNightColumn = 8;
-
-// A key pressed and let go where the focus is, as the grid's editor takes it.
-void key(int code, const QString& text = {})
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
-}
 
 class HallSheetsGui : public kzev::test::OfficeFrameTest {
 protected:
@@ -144,8 +133,8 @@ TEST_F(HallSheetsGui, ANightOnlyChangeCalculatedWithTheNightShownKeepsTheFullOpe
     for (const int row : { 1, 2 }) {
         ASSERT_GT(sheet->session().working().m_luminaires.at(static_cast<std::size_t>(row - 1)).m_modeFactors.at(1), 0.0);
         kzev::test::clickCell(grid, row, kNightColumn);
-        ASSERT_NO_FATAL_FAILURE(key(0, QStringLiteral("0")));
-        ASSERT_NO_FATAL_FAILURE(key(Qt::Key_Return));
+        ASSERT_NO_FATAL_FAILURE(pressKey(0, QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(pressKey(Qt::Key_Return));
         EXPECT_EQ(grid.grid().GetItemText(row, kNightColumn), "0.00");
     }
     kzev::test::saveShot(*sheet, "hall_night_factors_typed.png");

@@ -45,6 +45,7 @@ namespace {
 
 using kzev::test::click;
 using kzev::test::clickButton;
+using kzev::test::pressKey;
 using kzev::test::saveShot;
 
 QPoint cellCentre(kzev::GridWidget& widget, int row, int col)
@@ -64,21 +65,10 @@ void doubleClickCell(kzev::GridWidget& widget, int row, int col)
     kzev::test::doubleClick(widget.viewport(), cellCentre(widget, row, col));
 }
 
-void key(int code, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
-}
-
 void typeText(const QString& text)
 {
     for (const QChar c : text)
-        key(0, QString(c));
+        pressKey(0, QString(c));
 }
 
 class NonregularPageGui : public ::testing::Test {
@@ -153,7 +143,7 @@ TEST_F(NonregularPageGui, OfficeSystemTurnedNonRegularEditedOnItsGrid)
 
     // Ctrl+Up in a field and the right arrow button move the system by the length step.
     design.field(kzev::DesignField::OriginZ)->setFocus();
-    key(Qt::Key_Up, {}, Qt::ControlModifier);
+    pressKey(Qt::Key_Up, {}, Qt::ControlModifier);
     EXPECT_EQ(design.field(kzev::DesignField::OriginY)->text(), QStringLiteral("1050"));
     clickButton(design.findChild<QPushButton*>(QStringLiteral("arrow%1").arg(Qt::Key_Right)));
     EXPECT_EQ(design.field(kzev::DesignField::OriginX)->text(), QStringLiteral("1050"));
@@ -172,7 +162,7 @@ TEST_F(NonregularPageGui, OfficeSystemTurnedNonRegularEditedOnItsGrid)
     EXPECT_TRUE(design.button(QStringLiteral("Přidat"))->isEnabled());
     // Shift+Right walks to the next luminaire of the now free list.
     design.field(kzev::DesignField::OriginZ)->setFocus();
-    key(Qt::Key_Right, {}, Qt::ShiftModifier);
+    pressKey(Qt::Key_Right, {}, Qt::ShiftModifier);
     EXPECT_EQ(working.m_selectedLuminaire, 1);
     EXPECT_EQ(design.field(kzev::DesignField::OriginY)->text(), QStringLiteral("3050"));
     ASSERT_EQ(tabs->count(), 3);
@@ -190,7 +180,7 @@ TEST_F(NonregularPageGui, OfficeSystemTurnedNonRegularEditedOnItsGrid)
     // The height of the second luminaire typed into its cell; Enter moves on and the sheet stays.
     clickCell(grid, 2, 3);
     typeText(QStringLiteral("2800"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     ASSERT_FALSE(sheet->isHidden());
     EXPECT_EQ(grid.grid().GetItemText(2, 3), "2800");
     EXPECT_DOUBLE_EQ(document.m_rooms[0].m_lampSystems[0].m_luminaires[1].m_position.z, 2.8);
@@ -223,7 +213,7 @@ TEST_F(NonregularPageGui, OfficeSystemTurnedNonRegularEditedOnItsGrid)
     document.SetModifiedFlag(false);
     QApplication::setActiveWindow(sheet);
     clickCell(grid, 1, 1);
-    key(Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
     EXPECT_EQ(m_app.frame()->m_pLampSheet, nullptr);
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(systems[0].m_luminaires.size() + systems[1].m_luminaires.size(), count + 2);
@@ -263,7 +253,7 @@ TEST_F(NonregularPageGui, ChoosingARowOrTurningOneAngleKeepsTheRestOfTheLuminair
     // Its rotation typed: tilt and turn stay the luminaire's, not the tenth of a degree their cells show.
     clickCell(grid, 2, 6);
     typeText(QStringLiteral("45"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     saveShot(*sheet, "lamp_sheet_nonregular_angle_typed.png");
     const std::array<double, 3> turned = angles();
     EXPECT_NEAR(turned[0], held[0], 1e-9);
@@ -331,7 +321,7 @@ TEST_F(NonregularPageGui, OneZpetUndoesOneTypedFactor)
 
     clickCell(grid, 1, factorColumn);
     typeText(QStringLiteral("0,5"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(luminaires.at(0).m_modeFactors.at(0), 0.5);
     EXPECT_EQ(grid.grid().GetItemText(1, factorColumn), "0.50") << "the taken factor reads as its neighbours";
     // Enter went on to the next luminaire's first cell and opened its editor there.
@@ -416,7 +406,7 @@ TEST_F(NonregularPageGui, NumbersOutOfRangeLeaveTheLuminairesWhereTheyAre)
     const double height = working.m_luminaires.at(1).m_position.z;
     clickCell(grid, 2, 3);
     typeText(QStringLiteral("1e999"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(working.m_luminaires.at(1).m_position.z, height);
     EXPECT_EQ(grid.grid().GetItemText(2, 3), kzev::theDocument()->FormatLength(height));
     EXPECT_TRUE(allFinite());

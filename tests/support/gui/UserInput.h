@@ -70,6 +70,18 @@ inline void clickBox(QAbstractButton* box)
     click(box, QPoint(8, box->height() / 2));
 }
 
+/** A key pressed and let go where the focus is, as a grid's editor takes it. */
+inline void pressKey(int code, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
 /** Replaces what the field holds by the text, typed key by key (Czech letters too). */
 inline void typeInto(QWidget* field, const QString& text)
 {
