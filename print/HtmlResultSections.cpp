@@ -197,7 +197,7 @@ void writeArea(HtmlWriter& out, const CKzevDoc& doc, const AreaResults& results,
         out.HtmlParagraph("");
     out.HtmlParagraph(area.m_name, HtmlStyle { 1, 0, 0, 1 });
     if (doc.m_printPoint == 1) {
-        const SummaryFigures f = storedSummaryFigures(area);
+        const SummaryFigures f = summaryFigures(area);
         int unit = block == Block::Illuminance ? kLux : kDash;
         if (isLuminanceResult(area.m_quantityCode))
             unit = kLuminanceUnit;

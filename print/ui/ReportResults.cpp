@@ -50,7 +50,7 @@ std::string unitOf(const CWorkSystem& area, Kind kind)
 void valueTable(ReportPass& pass, const AreaResults& results, Kind kind)
 {
     const CWorkSystem& area = results.area();
-    const SummaryFigures f = storedSummaryFigures(area);
+    const SummaryFigures f = summaryFigures(area);
     const std::string unit = unitOf(area, kind);
     pass.font(kReportBold);
     const int x = pass.frame().left;

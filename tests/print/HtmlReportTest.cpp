@@ -405,6 +405,28 @@ TEST_F(HtmlReportTest, AnAreasUniformityIsTheOneItsSummaryLineGives)
     }
 }
 
+// With daylight added the summary line recounts the points; the report listed the run's stored figures beside it.
+TEST_F(HtmlReportTest, AnAreasFiguresAreTheOnesItsSummaryLineGives)
+{
+    CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv");
+    CRoom& room = doc.m_rooms.at(0);
+    CWorkSystem& area = room.m_workSystems.at(0);
+    ASSERT_EQ(area.m_quantityCode, 94);
+    area.m_viewSettings.m_addDaylight = 1;
+    area.m_viewSettings.m_outdoorIlluminance = 10000.0;
+    for (CPointCalc& point : area.m_points)
+        point.value(CPointCalc::kDaylightFactor) = 2.0; // 200 lx more at every point
+    const SummaryFigures stored = storedSummaryFigures(area);
+    const SummaryFigures shown = summaryFigures(area);
+    ASSERT_NEAR(shown.mean, stored.mean + 200.0, 1.0);
+
+    const ParsedReport report = parse(write("daylight.htm"));
+    EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+    for (const auto& [label, value] : { std::pair { "Minimální hodnota ", shown.minimum },
+             std::pair { "Střední hodnota ", shown.mean }, std::pair { "Maximální hodnota ", shown.maximum } })
+        EXPECT_TRUE(report.hasParagraph(label + formatC("%1.1lf", value) + " lx")) << label << value;
+}
+
 TEST_F(HtmlReportTest, RoomsLeftOutAndSettingsOff)
 {
     CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv");
