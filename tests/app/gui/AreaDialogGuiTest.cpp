@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace {
@@ -40,19 +41,22 @@ using kzev::test::saveShot;
 
 class AreaDialogGui : public ::testing::Test {
 protected:
+    /** The shipped sample the window opens. */
+    virtual std::string sampleName() const { return "Vzor-kancelar.kzv"; }
+
     void SetUp() override
     {
         kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
-        const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
-        ASSERT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false));
+        const std::filesystem::path sample = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / sampleName();
+        ASSERT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(sample.string()) }, false));
         m_app.frame()->show();
     }
 
     /** Double-clicks the tree item with that text, as a person opens its properties. */
-    QTreeWidgetItem* doubleClickItem(const QString& text)
+    QTreeWidgetItem* doubleClickItem(const QString& text, Qt::MatchFlags match = Qt::MatchStartsWith)
     {
         CProjectTree* tree = m_app.frame()->projectTree();
-        const QList<QTreeWidgetItem*> items = tree->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> items = tree->findItems(text, match | Qt::MatchRecursive);
         if (items.isEmpty())
             return nullptr;
         QTreeWidgetItem* item = items.front();
@@ -279,14 +283,13 @@ TEST_F(AreaDialogGui, GivenValuesAreTypedIntoTheTable)
 
 } // namespace
 
-TEST(AreaDialogRoadGui, OkKeepsEveryLengthNotEditedExactly)
+class AreaDialogRoadGui : public AreaDialogGui {
+protected:
+    std::string sampleName() const override { return "Vzor-silnice.kzv"; }
+};
+
+TEST_F(AreaDialogRoadGui, OkKeepsEveryLengthNotEditedExactly)
 {
-    kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
-    kzev::test::FakeServices services;
-    CKzevApp app;
-    const std::filesystem::path road = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-silnice.kzv";
-    ASSERT_TRUE(app.InitInstance({ "--nologo", QString::fromStdString(road.string()) }, false));
-    app.frame()->show();
     CKzevDoc& doc = *kzev::theDocument();
     const CRoom& room = doc.m_rooms.at(0);
     // A night mode beside the day's, as a designer adds one.
@@ -307,22 +310,8 @@ TEST(AreaDialogRoadGui, OkKeepsEveryLengthNotEditedExactly)
     }
     ASSERT_LT(index, room.m_workSystems.size()) << "the sample holds a field laid out on a step of no whole millimetre";
     const QString name = QString::fromStdString(room.m_workSystems[index].m_name);
-
-    CProjectTree& tree = *app.frame()->projectTree();
-    QTreeWidgetItem* areas = tree.folderItem(0, kzev::TreeItemKind::AreaFolder);
-    ASSERT_NE(areas, nullptr);
     const auto open = [&]() -> CVisualTaskDialog* {
-        for (int i = 0; i < areas->childCount(); ++i) {
-            QTreeWidgetItem* item = areas->child(i);
-            if (item->text(0) != name)
-                continue;
-            tree.scrollToItem(item);
-            const QPoint at = tree.visualItemRect(item).center();
-            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
-            return kzev::openAreaDialog();
-        }
-        return nullptr;
+        return doubleClickItem(name, Qt::MatchExactly) ? kzev::openAreaDialog() : nullptr;
     };
 
     // OK with nothing changed, then with only the mode changed: the grid stays where it was.
