@@ -619,7 +619,6 @@ void RoomRun::finishNormally()
     // Marked current only once everything above has been computed.
     const std::vector<std::uint64_t> lighting = modeLightingDigests(m_document, m_room);
     for (CWorkSystem& area : m_room.m_workSystems) {
-        forgetFiguresLighting(area);
         area.m_figuresStamp.renew();
         const bool knownMode = area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < lighting.size();
         if (area.m_resultsStale != 1 && knownMode)

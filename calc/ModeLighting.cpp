@@ -5,7 +5,7 @@
 
 #include <bit>
 #include <type_traits>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
 namespace kzev {
@@ -39,19 +39,6 @@ std::uint64_t figuresDigest(const CWorkSystem& area)
         add(point.m_reflectedByDirection);
     }
     return hash;
-}
-
-struct Note {
-    std::uint64_t lighting;
-    std::uint64_t figures;
-};
-
-// The lighting of each state of figures the calculation left, by the figures' stamp; the run and its notes stay on
-// one thread.
-std::unordered_map<std::uint64_t, Note>& notes()
-{
-    static std::unordered_map<std::uint64_t, Note> byStamp;
-    return byStamp;
 }
 
 std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
@@ -213,25 +200,25 @@ std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room)
     return digests;
 }
 
-void noteFiguresLighting(const CWorkSystem& area, std::uint64_t digest)
+void noteFiguresLighting(CWorkSystem& area, std::uint64_t digest)
 {
     if (digest == 0)
-        notes().erase(area.m_figuresStamp.value());
+        area.m_figuresStamp.forgetNote();
     else
-        notes()[area.m_figuresStamp.value()] = Note { digest, figuresDigest(area) };
+        area.m_figuresStamp.note({ digest, figuresDigest(area) });
 }
 
 std::uint64_t figuresLighting(const CWorkSystem& area)
 {
-    const auto found = notes().find(area.m_figuresStamp.value());
-    if (found == notes().end() || found->second.figures != figuresDigest(area))
+    const std::optional<FiguresStamp::Note>& note = area.m_figuresStamp.noted();
+    if (!note || note->figures != figuresDigest(area))
         return 0;
-    return found->second.lighting;
+    return note->lighting;
 }
 
-void forgetFiguresLighting(const CWorkSystem& area)
+void forgetFiguresLighting(CWorkSystem& area)
 {
-    notes().erase(area.m_figuresStamp.value());
+    area.m_figuresStamp.forgetNote();
 }
 
 } // namespace kzev

@@ -40,12 +40,12 @@ namespace kzev {
  * figures only: an area copied, assigned or opened since, or one point value
  * of it changed, has none.
  */
-void noteFiguresLighting(const CWorkSystem& area, std::uint64_t digest);
+void noteFiguresLighting(CWorkSystem& area, std::uint64_t digest);
 
 /** The digest noted for the area's figures as they now stand; 0 when none is. */
 [[nodiscard]] std::uint64_t figuresLighting(const CWorkSystem& area);
 
 /** Forgets what was noted for the area's figures, before they are renewed. */
-void forgetFiguresLighting(const CWorkSystem& area);
+void forgetFiguresLighting(CWorkSystem& area);
 
 } // namespace kzev
