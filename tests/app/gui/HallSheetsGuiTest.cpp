@@ -106,11 +106,7 @@ TEST_F(HallSheetsGui, ANightOnlyChangeCalculatedWithTheNightShownKeepsTheFullOpe
     QApplication::setActiveWindow(sheet);
     QTabBar* tabs = sheet->tabs()->tabBar();
     kzev::test::click(tabs, tabs->tabRect(1).center());
-    QCheckBox* nonRegular = nullptr;
-    for (QCheckBox* box : sheet->regularPage()->findChildren<QCheckBox*>()) {
-        if (box->text() == QStringLiteral("Nepravidelná soustava"))
-            nonRegular = box;
-    }
+    QCheckBox* nonRegular = kzev::test::checkBoxWithText(*sheet->regularPage(), QStringLiteral("Nepravidelná soustava"));
     ASSERT_NE(nonRegular, nullptr);
     kzev::test::clickBox(nonRegular);
     ASSERT_EQ(tabs->count(), 3);

@@ -112,11 +112,7 @@ protected:
     {
         QTabBar* tabs = sheet.tabs()->tabBar();
         click(tabs, tabs->tabRect(1).center());
-        QCheckBox* nonRegular = nullptr;
-        for (QCheckBox* box : sheet.regularPage()->findChildren<QCheckBox*>()) {
-            if (box->text() == QStringLiteral("Nepravidelná soustava"))
-                nonRegular = box;
-        }
+        QCheckBox* nonRegular = kzev::test::checkBoxWithText(*sheet.regularPage(), QStringLiteral("Nepravidelná soustava"));
         EXPECT_NE(nonRegular, nullptr);
         if (!nonRegular)
             return nullptr;
@@ -150,11 +146,7 @@ TEST_F(NonregularPageGui, OfficeSystemTurnedNonRegularEditedOnItsGrid)
     EXPECT_DOUBLE_EQ(document.m_rooms[0].m_lampSystems[0].m_luminaires[0].m_position.x, 1.05);
     saveShot(*sheet, "lamp_sheet_design_moves.png");
 
-    QCheckBox* nonRegular = nullptr;
-    for (QCheckBox* box : design.findChildren<QCheckBox*>()) {
-        if (box->text() == QStringLiteral("Nepravidelná soustava"))
-            nonRegular = box;
-    }
+    QCheckBox* nonRegular = kzev::test::checkBoxWithText(design, QStringLiteral("Nepravidelná soustava"));
     ASSERT_NE(nonRegular, nullptr);
     // On its box: a check box stretched by its layout takes clicks on its box and text only.
     click(nonRegular, QPoint(6, nonRegular->height() / 2));
@@ -393,11 +385,7 @@ TEST_F(NonregularPageGui, NumbersOutOfRangeLeaveTheLuminairesWhereTheyAre)
     EXPECT_TRUE(allFinite());
 
     // On the grid of a non-regular system the cell shows the luminaire's height again.
-    QCheckBox* nonRegular = nullptr;
-    for (QCheckBox* box : design.findChildren<QCheckBox*>()) {
-        if (box->text() == QStringLiteral("Nepravidelná soustava"))
-            nonRegular = box;
-    }
+    QCheckBox* nonRegular = kzev::test::checkBoxWithText(design, QStringLiteral("Nepravidelná soustava"));
     ASSERT_NE(nonRegular, nullptr);
     click(nonRegular, QPoint(6, nonRegular->height() / 2));
     ASSERT_EQ(tabs->count(), 3);

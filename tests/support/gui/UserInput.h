@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -61,6 +62,16 @@ inline void clickButton(QAbstractButton* button)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
     click(button, button->rect().center());
+}
+
+/** The check box of the widget that reads exactly this text, as a person finds it; null when there is none. */
+inline QCheckBox* checkBoxWithText(const QWidget& parent, const QString& text)
+{
+    for (QCheckBox* box : parent.findChildren<QCheckBox*>()) {
+        if (box->text() == text)
+            return box;
+    }
+    return nullptr;
 }
 
 /** Clicks a check box on its box, where a person aims. */
