@@ -10,6 +10,7 @@
 #include "calc/ModeLighting.h"
 #include "calc/ObstacleShading.h"
 #include "calc/PassWork.h"
+#include "calc/PointBatches.h"
 #include "calc/SurfaceBounce.h"
 #include "calc/UnifiedGlareRating.h"
 #include "model/MakerWorkbook.h"
@@ -331,7 +332,9 @@ void RoomRun::prepareSurfaces()
 
 // Adds up the work the passes will do, row by row, so that the bar moves by the work done and ends at its end. The
 // direct passes' work is their part sources: a luminaire near a point is cut into more, an element near it sampled
-// at more points, and racks up to the luminaires give the warehouse's elements many of both.
+// at more points, and racks up to the luminaires give the warehouse's elements many of both. Each grid's sources
+// are sampled on every core in batches that serve the window and look at the stop, as the passes do: a hall of
+// many thousand surfaces and luminaires takes a while even so.
 double RoomRun::countWork()
 {
     const bool reflections = m_room.m_reflectedComponent == 1;
@@ -342,25 +345,53 @@ double RoomRun::countWork()
     m_reflectedCost = kReflectedCost * visibilityCost(m_room);
     m_surfaceSources.assign(m_room.m_modes.size(), 0.0);
     m_areaSourcesPerPoint.assign(m_room.m_workSystems.size(), 0.0);
+
+    // Every grid whose sources are counted, with its mode's luminaires; each one's sources per point land in its slot.
+    struct Counted {
+        const CWorkSystem* grid;
+        std::size_t mode;
+    };
+    std::vector<std::vector<WorkLuminaire>> lit(m_room.m_modes.size());
+    std::vector<Counted> counted;
+    for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
+        lit[m] = workLuminaires(m_room, static_cast<std::int32_t>(m), m_catalogue);
+        if (m_rebuildSurfaces) {
+            for (const CWorkSystem& surface : m_room.m_modes[m].m_surfaces) {
+                if (surface.m_reflectedComponent != 0)
+                    counted.push_back({ &surface, m });
+            }
+        }
+    }
+    const std::size_t surfaceCount = counted.size();
+    for (const CWorkSystem& area : m_room.m_workSystems) {
+        if (takesPart(area) && area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < lit.size())
+            counted.push_back({ &area, static_cast<std::size_t>(area.m_modeIndex) });
+    }
+    std::vector<double> perPoint(counted.size(), 0.0);
+    check(runPointBatches(counted.size(), 1,
+              [&](std::size_t k) {
+                  perPoint[k] = directSourcesPerPoint(*counted[k].grid, lit[counted[k].mode], ratio);
+                  return true;
+              })
+        == BatchOutcome::done);
+    for (std::size_t k = 0; k < surfaceCount; ++k)
+        m_surfaceSources[counted[k].mode] += static_cast<double>(counted[k].grid->GridPointCount()) * perPoint[k];
+    for (std::size_t k = surfaceCount; k < counted.size(); ++k) {
+        const auto area = static_cast<std::size_t>(counted[k].grid - m_room.m_workSystems.data());
+        m_areaSourcesPerPoint[area] = perPoint[k];
+    }
+
     double work = 0.0;
     for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
         const std::int32_t mode = static_cast<std::int32_t>(m);
-        const std::vector<WorkLuminaire> lit = workLuminaires(m_room, mode, m_catalogue);
         const double elements = elementCount(m);
-        if (m_rebuildSurfaces && !m_room.m_modes[m].m_surfaces.empty()) {
-            for (const CWorkSystem& surface : m_room.m_modes[m].m_surfaces) {
-                if (surface.m_reflectedComponent != 0)
-                    m_surfaceSources[m]
-                        += static_cast<double>(surface.GridPointCount()) * directSourcesPerPoint(surface, lit, ratio);
-            }
+        if (m_rebuildSurfaces && !m_room.m_modes[m].m_surfaces.empty())
             work += m_surfaceSources[m] + bounces * elements * elements * m_exchangeCost;
-        }
         for (std::size_t k = 0; k < m_room.m_workSystems.size(); ++k) {
             const CWorkSystem& area = m_room.m_workSystems[k];
             if (!takesPart(area) || area.m_modeIndex != mode)
                 continue;
             const double points = static_cast<double>(area.GridPointCount());
-            m_areaSourcesPerPoint[k] = directSourcesPerPoint(area, lit, ratio);
             work += points * m_areaSourcesPerPoint[k];
             if (reflections && area.m_reflectedComponent == 1)
                 work += points * elements * m_reflectedCost;
@@ -686,7 +717,7 @@ CalcOutcome RoomRun::execute()
         advance();
         if (m_document.m_testPoints == 1) {
             logId(kTestPointsId);
-            markObstructedPoints(m_room);
+            check(markObstructedPointsInRun(m_room));
         }
         showCalcTime();
         advance();

@@ -1,9 +1,17 @@
 #include "calc/ObstacleShading.h"
 
+#include "calc/BoxTree.h"
+#include "calc/PointBatches.h"
 #include "calc/SegmentFace.h"
 #include "model/CRoom.h"
+#include "platform/Services.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -113,17 +121,114 @@ std::int32_t findObstacleOnRay(const CVector& q, const CVector& p, const CRoom& 
     return first;
 }
 
-bool isPointInObstacle(const CRoom& room, const CVector& p)
+namespace {
+
+// A point is inside a box when a line through it along x leaves the box once on either side.
+bool insideBox(const CXSystem& xs, const CVector& corner, const CVector& p)
 {
     const CVector plusX { 1000000.0, 0.0, 0.0 };
     const CVector minusX { -1000000.0, 0.0, 0.0 };
+    return facesCrossed(xs, corner, p, plusX) == 1 && facesCrossed(xs, corner, p, minusX) == 1;
+}
+
+bool marksPoints(const CXSystem& xs)
+{
+    return xs.m_off != 1 && xs.m_shadingFlag != 0;
+}
+
+// The boxes a point may lie in, by where they stand: a hall of ten thousand boxes tests a point against the few
+// whose bounds hold it, not against all of them.
+class BoxInsides {
+public:
+    explicit BoxInsides(const CRoom& room)
+        : m_room(room)
+    {
+        std::vector<CVector> low;
+        std::vector<CVector> high;
+        // Room for rounding: a point on a face is told by the face test itself.
+        constexpr double kSlack = 1e-6;
+        for (std::size_t index = 0; index < room.m_obstacleSystems.size(); ++index) {
+            const CXSystem& xs = room.m_obstacleSystems[index];
+            if (!marksPoints(xs))
+                continue;
+            for (std::int32_t a = 0; a < xs.m_count1; ++a) {
+                for (std::int32_t b = 0; b < xs.m_count2; ++b) {
+                    const CVector corner = xs.ObstacleCorner(a, b);
+                    CVector lo = corner;
+                    CVector hi = corner;
+                    const CVector none { 0.0, 0.0, 0.0 };
+                    for (int k = 1; k < 8; ++k) {
+                        const CVector c = corner + ((k & 1) ? xs.m_edgeA : none) + ((k & 2) ? xs.m_edgeB : none)
+                            + ((k & 4) ? xs.m_edgeC : none);
+                        lo = { std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z) };
+                        hi = { std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z) };
+                    }
+                    low.push_back({ lo.x - kSlack, lo.y - kSlack, lo.z - kSlack });
+                    high.push_back({ hi.x + kSlack, hi.y + kSlack, hi.z + kSlack });
+                    m_boxes.push_back({ index, corner });
+                }
+            }
+        }
+        m_tree = BoxTree(low, high);
+    }
+
+    [[nodiscard]] bool holds(const CVector& p) const
+    {
+        bool inside = false;
+        m_tree.visit(
+            [&](const BoxTree::Node& node) {
+                return p.x >= node.low.x && p.x <= node.high.x && p.y >= node.low.y && p.y <= node.high.y
+                    && p.z >= node.low.z && p.z <= node.high.z;
+            },
+            [&](std::uint32_t item) {
+                const Box& box = m_boxes[item];
+                inside = insideBox(m_room.m_obstacleSystems[box.system], box.corner, p);
+                return !inside;
+            });
+        return inside;
+    }
+
+private:
+    struct Box {
+        std::size_t system;
+        CVector corner;
+    };
+    const CRoom& m_room;
+    std::vector<Box> m_boxes;
+    BoxTree m_tree;
+};
+
+bool marksArea(const CWorkSystem& area)
+{
+    return area.m_excluded != 1 && area.m_markingExcluded != 1;
+}
+
+// Marks point `index` of the area (row index / columns); an area whose point array is shorter than its grid has
+// nothing to mark there.
+void markPoint(const BoxInsides& boxes, CWorkSystem& area, std::size_t index)
+{
+    if (index >= area.m_points.size())
+        return;
+    const auto columns = static_cast<std::size_t>(area.m_count2);
+    const CVector p = area.PointPosition(static_cast<std::int32_t>(index / columns), static_cast<std::int32_t>(index % columns));
+    area.m_points[index].m_off = boxes.holds(p) ? 1 : 0;
+}
+
+std::size_t gridPoints(const CWorkSystem& area)
+{
+    return static_cast<std::size_t>(std::max(area.m_count1, 0)) * static_cast<std::size_t>(std::max(area.m_count2, 0));
+}
+
+} // namespace
+
+bool isPointInObstacle(const CRoom& room, const CVector& p)
+{
     for (const CXSystem& xs : room.m_obstacleSystems) {
-        if (xs.m_off == 1 || xs.m_shadingFlag == 0)
+        if (!marksPoints(xs))
             continue;
         for (std::int32_t a = 0; a < xs.m_count1; ++a) {
             for (std::int32_t b = 0; b < xs.m_count2; ++b) {
-                const CVector corner = xs.ObstacleCorner(a, b);
-                if (facesCrossed(xs, corner, p, plusX) == 1 && facesCrossed(xs, corner, p, minusX) == 1)
+                if (insideBox(xs, xs.ObstacleCorner(a, b), p))
                     return true;
             }
         }
@@ -133,19 +238,34 @@ bool isPointInObstacle(const CRoom& room, const CVector& p)
 
 void markObstructedPoints(CRoom& room)
 {
+    const BoxInsides boxes(room);
     for (CWorkSystem& area : room.m_workSystems) {
-        if (area.m_excluded == 1 || area.m_markingExcluded == 1)
+        if (!marksArea(area))
             continue;
-        std::size_t record = 0;
-        for (std::int32_t i = 0; i < area.m_count1; ++i) {
-            for (std::int32_t j = 0; j < area.m_count2; ++j, ++record) {
-                // An area whose point array is shorter than its grid has nothing to mark there.
-                if (record >= area.m_points.size())
-                    break;
-                area.m_points[record].m_off = isPointInObstacle(room, area.PointPosition(i, j)) ? 1 : 0;
-            }
-        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, gridPoints(area), 1024),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t index = r.begin(); index != r.end(); ++index)
+                    markPoint(boxes, area, index);
+            });
     }
+}
+
+bool markObstructedPointsInRun(CRoom& room)
+{
+    const BoxInsides boxes(room);
+    for (CWorkSystem& area : room.m_workSystems) {
+        if (!marksArea(area))
+            continue;
+        const auto rows = static_cast<std::size_t>(std::max(area.m_count1, 0));
+        const auto columns = static_cast<std::size_t>(std::max(area.m_count2, 0));
+        const BatchOutcome outcome = runPointBatches(rows, columns, [&](std::size_t index) {
+            markPoint(boxes, area, index);
+            return true;
+        });
+        if (outcome != BatchOutcome::done || stopRequested())
+            return false;
+    }
+    return true;
 }
 
 } // namespace kzev

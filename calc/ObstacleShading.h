@@ -48,4 +48,11 @@ inline constexpr std::int32_t kNoSkippedObstacle = -1;
  */
 void markObstructedPoints(CRoom& room);
 
+/**
+ * As markObstructedPoints within a run: between batches of points the window
+ * is served and the stop flag looked at, as the passes do. False when the
+ * stop was asked for (the points left unmarked keep their flags).
+ */
+[[nodiscard]] bool markObstructedPointsInRun(CRoom& room);
+
 } // namespace kzev

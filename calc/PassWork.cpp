@@ -8,13 +8,15 @@
 #include "model/CRoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kzev {
 
 namespace {
 
-// Points of a grid whose sources are counted: enough for the mean, few enough for any grid and luminaire count.
-constexpr std::size_t kCountedPairs = 200000;
+// Point × luminaire pairs of a grid whose sources are counted: enough for the bar to follow the passes, few
+// enough to cost nothing beside them whatever the grid and the luminaires.
+constexpr std::size_t kCountedPairs = 256;
 
 // As the direct pass cuts a luminaire seen from a point at the distance.
 double partsAt(const WorkLuminaire& luminaire, double distance, double ratio)
@@ -71,21 +73,38 @@ double directSourcesPerPoint(const CWorkSystem& grid, const std::vector<WorkLumi
     const bool elementMean = grid.m_normalMode == 0;
     const double sideU = grid.m_step1.Length();
     const double sideV = grid.m_step2.Length();
-    const auto stride = static_cast<std::int64_t>(
-        std::max<std::size_t>(1, static_cast<std::size_t>(points) * luminaires.size() / kCountedPairs));
-    double sources = 0.0;
-    std::int64_t counted = 0;
-    for (std::int64_t k = stride / 2; k < points; k += stride, ++counted) {
+    const auto pairAt = [&](std::int64_t point, std::size_t luminaire) {
         const CVector p = grid.PointPosition(
-            static_cast<std::int32_t>(k / grid.m_count2), static_cast<std::int32_t>(k % grid.m_count2));
-        for (const WorkLuminaire& luminaire : luminaires) {
-            const double distance = Distance(p, luminaire.position);
-            const double samples
-                = elementMean ? static_cast<double>(elementSamples(sideU, distance) * elementSamples(sideV, distance)) : 1.0;
-            sources += samples * partsAt(luminaire, distance, divisionRatio);
+            static_cast<std::int32_t>(point / grid.m_count2), static_cast<std::int32_t>(point % grid.m_count2));
+        const double distance = Distance(p, luminaires[luminaire].position);
+        const double samples
+            = elementMean ? static_cast<double>(elementSamples(sideU, distance) * elementSamples(sideV, distance)) : 1.0;
+        return samples * partsAt(luminaires[luminaire], distance, divisionRatio);
+    };
+    const auto lights = static_cast<std::int64_t>(luminaires.size());
+    double sources = 0.0;
+    // A small grid is counted whole.
+    if (points * lights <= static_cast<std::int64_t>(kCountedPairs)) {
+        for (std::int64_t k = 0; k < points; ++k) {
+            for (std::size_t j = 0; j < luminaires.size(); ++j)
+                sources += pairAt(k, j);
         }
+        return sources / static_cast<double>(points);
     }
-    return counted > 0 ? sources / static_cast<double>(counted) : 0.0;
+    // Else pairs spread evenly over the points, each with a luminaire of its own spread over the list by the
+    // golden ratio, so that neither a row of points nor a row of luminaires is met by the pairs alone.
+    constexpr double kGolden = 0.6180339887498949;
+    double luminaireAt = 0.5 * kGolden;
+    for (std::size_t s = 0; s < kCountedPairs; ++s) {
+        const auto point = static_cast<std::int64_t>((static_cast<double>(s) + 0.5) * static_cast<double>(points)
+            / static_cast<double>(kCountedPairs));
+        const auto luminaire = std::min(
+            static_cast<std::size_t>(luminaireAt * static_cast<double>(lights)), luminaires.size() - 1);
+        sources += pairAt(std::min(point, points - 1), luminaire);
+        luminaireAt += kGolden;
+        luminaireAt -= std::floor(luminaireAt);
+    }
+    return sources / static_cast<double>(kCountedPairs) * static_cast<double>(lights);
 }
 
 } // namespace kzev

@@ -27,8 +27,8 @@ struct WorkLuminaire {
  * The part sources the direct pass works out for one point of the grid, on
  * the mean over the grid: per luminaire, the parts it is cut into at the
  * point's distance, times, for a calculation surface, the samples its
- * element is averaged by at that distance. Found on at most a few thousand
- * points of a large grid, spread over it.
+ * element is averaged by at that distance. Found on a few hundred point ×
+ * luminaire pairs of a large grid, spread over its points and luminaires.
  */
 [[nodiscard]] double directSourcesPerPoint(
     const CWorkSystem& grid, const std::vector<WorkLuminaire>& luminaires, double divisionRatio);

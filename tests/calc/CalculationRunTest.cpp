@@ -1,5 +1,6 @@
 #include "calc/CalculationRun.h"
 #include "calc/LayoutOptimisation.h"
+#include "calc/MaintenanceFactor.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace kzev::test {
@@ -319,14 +321,77 @@ TEST_F(CalculationRunTest, WithoutInterReflectionTheSurfacesAreEmptiedAndNeverAs
     EXPECT_FALSE(logHas("line:  Výpočet odražené složky ..."));
 }
 
+// Asks for the stop at its nth call made while the log's last line is that of one step of the run.
+class StopInStep final : public IMessagePump {
+public:
+    StopInStep(const RecordingLog& log, std::function<std::string()> stepLine, int stopAt)
+        : m_log(log)
+        , m_stepLine(std::move(stepLine))
+        , m_stopAt(stopAt)
+    {
+    }
+    void pump() override
+    {
+        if (!m_log.calls.empty() && m_log.calls.back() == m_stepLine() && ++callsInStep == m_stopAt)
+            setStopRequested(true);
+    }
+    int callsInStep = 0;
+
+private:
+    const RecordingLog& m_log;
+    std::function<std::string()> m_stepLine;
+    int m_stopAt;
+};
+
+// The bar's count of the work and the marking of points inside obstacles ran on the window's thread without
+// serving it or looking at the stop: the largest hall stood frozen for minutes, its stop unanswered.
+TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheStop)
+{
+    // The count follows the last line of the luminaires' figures, the marking its own line.
+    const auto countStep = [this] { return "line:" + reflectanceReductionLine(room().m_reflectanceReductionInUse); };
+    const auto markingStep = [] { return std::string("line:Test bodů v překážkách ..."); };
+    struct Case {
+        const char* step;
+        std::function<std::string()> line;
+        int stopAt;
+    };
+    const Case cases[] = {
+        { "count", countStep, 1 },
+        { "count", countStep, 2 },
+        { "marking", markingStep, 1 },
+        { "marking", markingStep, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " at call " + std::to_string(c.stopAt));
+        m_fakes.log.calls.clear();
+        room().m_surfacesUpToDate = 0;
+        room().m_resultsValid = 0;
+        StopInStep pump(m_fakes.log, c.line, c.stopAt);
+        const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+
+        ASSERT_EQ(run(), CalcOutcome::Stopped);
+
+        EXPECT_EQ(pump.callsInStep, c.stopAt) << "the step ends at the stop";
+        const std::vector<std::string>& calls = log();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls.back(), "text: Výpočet přerušen !");
+        EXPECT_EQ(calls[calls.size() - 2], c.line()) << "nothing after the step";
+        EXPECT_FALSE(logHas("line:  Nulování ..."));
+        EXPECT_EQ(m_doc.m_calcRunning, 0);
+        setStopRequested(false);
+    }
+}
+
 TEST_F(CalculationRunTest, StopDuringASurfacePassEndsTheRunWithoutResults)
 {
     room().m_resultsValid = 1; // from an earlier run
-    m_fakes.pump.stopAfter = 5;
+    StopInStep pump(m_fakes.log, [] { return std::string("line:  Výpočet přímé složky ..."); }, 1);
+    const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
 
     ASSERT_EQ(run(), CalcOutcome::Stopped);
 
     EXPECT_EQ(log().back(), "text: Výpočet přerušen !");
+    EXPECT_FALSE(std::ranges::any_of(log(), [](const std::string& call) { return call.starts_with("line:Výpočet místa úkolu"); }));
     EXPECT_FALSE(logHas("line:O.K."));
     EXPECT_FALSE(logHas("line:Výpočet minimální, maximální a střední hodnoty ..."));
     EXPECT_EQ(room().m_surfacesUpToDate, 0);
@@ -343,7 +408,8 @@ TEST_F(CalculationRunTest, StopDuringAnAreaPassLeavesTheSurfacesFlag)
     room().m_reflectedComponent = 0;
     room().m_surfacesUpToDate = 1;
     room().m_resultsValid = 1;
-    m_fakes.pump.stopAfter = 2;
+    StopInStep pump(m_fakes.log, [] { return std::string("line:  Výpočet přímé složky ..."); }, 1);
+    const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
 
     ASSERT_EQ(run(), CalcOutcome::Stopped);
 

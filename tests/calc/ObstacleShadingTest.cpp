@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <random>
 
 namespace kzev::test {
@@ -208,6 +211,67 @@ TEST(ObstacleShading, MarkingSwitchesOffPointsInsideBoxesAndOnOutsideThem)
     const std::int32_t expected[] = { 0, 1, 1, 0, 0 };
     for (std::size_t k = 0; k < 5; ++k)
         EXPECT_EQ(scene.room.m_workSystems[0].m_points[k].m_off, expected[k]) << k;
+}
+
+// The marking looks only at the boxes near a point (a hall of 100 × 100 boxes took minutes testing every box for
+// every point); boxes turned about two axes, in rows, with a second system of one box, are told as before.
+TEST(ObstacleShading, MarkingFindsThePointsOfTurnedBoxesInRows)
+{
+    const FakeServices fakes;
+    const Distribution table = isotropic(1000.0);
+    const double c = std::cos(0.5);
+    const double s = std::sin(0.5);
+    const double t = std::cos(0.2);
+    const double r = std::sin(0.2);
+    // Orthogonal edges 1.2, 0.7 and 0.9 m long, turned about z and tilted about the first edge.
+    const CVector a { 1.2 * c, 1.2 * s, 0.0 };
+    const CVector b { -0.7 * s * t, 0.7 * c * t, 0.7 * r };
+    const CVector h { 0.9 * s * r, -0.9 * c * r, 0.9 * t };
+    for (const bool inRun : { false, true }) {
+        SCOPED_TRACE(inRun ? "in a run" : "on its own");
+        CalcScene scene(table);
+        CWorkSystem& area = scene.addArea({ 0.05, 0.05, 0.5 }, { 0.1, 0.0, 0.0 }, { 0.0, 0.1, 0.0 }, 80, 60);
+        for (CPointCalc& point : area.m_points)
+            point.m_off = 1;
+        CXSystem& rows = scene.addBox({ 1.0, 0.5, 0.1 }, a, b, h, 0.0);
+        rows.m_spacing1 = { 2.0, 0.0, 0.0 };
+        rows.m_spacing2 = { 0.0, 1.6, 0.0 };
+        rows.m_count1 = 3;
+        rows.m_count2 = 3;
+        scene.addBox({ 6.5, 4.0, 0.0 }, { 1.0, 0.0, 0.0 }, { 0.0, 1.5, 0.0 }, { 0.0, 0.0, 2.0 }, 0.0);
+        if (inRun)
+            ASSERT_TRUE(markObstructedPointsInRun(scene.room));
+        else
+            markObstructedPoints(scene.room);
+
+        // Inside a box: each of the point's coordinates along the box's orthogonal edges within the edge.
+        const auto within = [](const CVector& p, const CVector& corner, std::initializer_list<CVector> edges) {
+            double nearest = 1e9;
+            for (const CVector& e : edges) {
+                const double along = DotProduct(p - corner, e) / DotProduct(e, e) * e.Length();
+                nearest = std::min({ nearest, along, e.Length() - along });
+            }
+            return nearest;
+        };
+        int inside = 0;
+        for (std::int32_t i = 0; i < area.m_count1; ++i) {
+            for (std::int32_t j = 0; j < area.m_count2; ++j) {
+                const CVector p = area.PointPosition(i, j);
+                double depth = within(p, { 6.5, 4.0, 0.0 }, { { 1.0, 0.0, 0.0 }, { 0.0, 1.5, 0.0 }, { 0.0, 0.0, 2.0 } });
+                for (std::int32_t k = 0; k < 3; ++k) {
+                    for (std::int32_t l = 0; l < 3; ++l)
+                        depth = std::max(depth, within(p, scene.room.m_obstacleSystems[0].ObstacleCorner(k, l), { a, b, h }));
+                }
+                // Points on a face are left to the face test's rounding.
+                if (std::fabs(depth) < 1e-6)
+                    continue;
+                inside += depth > 0.0 ? 1 : 0;
+                EXPECT_EQ(area.m_points[static_cast<std::size_t>(i * area.m_count2 + j)].m_off, depth > 0.0 ? 1 : 0)
+                    << p.x << " " << p.y;
+            }
+        }
+        EXPECT_GT(inside, 100);
+    }
 }
 
 TEST(ObstacleShading, MarkingSkipsExcludedAreas)
