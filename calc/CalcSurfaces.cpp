@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -75,12 +76,20 @@ std::int32_t surfaceElementCount(double extent, double maxElement)
                                                                             : std::numeric_limits<std::int32_t>::max();
 }
 
-void createSurfaceAreas(CRoom& room, std::int32_t mode, ProjectType projectType)
+bool createSurfaceAreas(CRoom& room, std::int32_t mode, ProjectType projectType, const std::function<bool()>& goOn)
 {
     if (mode < 0 || static_cast<std::size_t>(mode) >= room.m_modes.size())
-        return;
+        return true;
+    const auto goesOn = [&goOn] { return !goOn || goOn(); };
     std::vector<CWorkSystem>& surfaces = room.m_modes[static_cast<std::size_t>(mode)].m_surfaces;
     surfaces.clear();
+    // Room for every face at once: a hall of many boxes would otherwise copy its surfaces over and over.
+    std::size_t faces = 6;
+    for (const CXSystem& xs : room.m_obstacleSystems) {
+        if (xs.m_off != 1 && xs.m_noRay != 1)
+            faces += 6 * static_cast<std::size_t>(std::max(xs.m_count1, 0)) * static_cast<std::size_t>(std::max(xs.m_count2, 0));
+    }
+    surfaces.reserve(faces);
 
     const double h = room.m_height;
     const double w = room.m_width;
@@ -119,17 +128,25 @@ void createSurfaceAreas(CRoom& room, std::int32_t mode, ProjectType projectType)
         if (xs.m_off == 1 || xs.m_noRay == 1)
             continue;
         for (std::int32_t a = 0; a < xs.m_count1; ++a) {
-            for (std::int32_t b = 0; b < xs.m_count2; ++b)
+            for (std::int32_t b = 0; b < xs.m_count2; ++b) {
                 createObstacleFaceAreas(room, static_cast<std::int32_t>(s), a, b, mode);
+                if (!goesOn())
+                    return false;
+            }
         }
     }
 
-    for (CWorkSystem& surface : surfaces) {
+    constexpr std::size_t kSurfacesBetweenAsks = 1024;
+    for (std::size_t k = 0; k < surfaces.size(); ++k) {
+        CWorkSystem& surface = surfaces[k];
         // A surface beyond what the calculation holds keeps no points; the run refuses it by name.
         surface.m_points.clear();
         if (surface.GridPointCount() <= CWorkSystem::kMaxPoints)
             surface.m_points.assign(static_cast<std::size_t>(surface.GridPointCount()), CPointCalc {});
+        if ((k + 1) % kSurfacesBetweenAsks == 0 && !goesOn())
+            return false;
     }
+    return true;
 }
 
 void createObstacleFaceAreas(CRoom& room, std::int32_t xsIndex, std::int32_t a, std::int32_t b, std::int32_t mode)

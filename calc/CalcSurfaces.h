@@ -3,6 +3,7 @@
 #include "calc/MaintenanceFactor.h"
 
 #include <cstdint>
+#include <functional>
 
 class CRoom;
 
@@ -20,9 +21,13 @@ namespace kzev {
  * faces of every box of every obstacle system that is neither off nor
  * without rays. Every surface gets a fresh grid of points, one per element.
  * The walls of a road project do not reflect. Nothing happens for a mode the
- * room does not have.
+ * room does not have. goOn, when given, is asked after every box and every
+ * few thousand surfaces' points (a hall of ten thousand boxes takes seconds):
+ * false from it ends the building there, the surfaces left incomplete, and
+ * the function returns false.
  */
-void createSurfaceAreas(CRoom& room, std::int32_t mode, ProjectType projectType);
+bool createSurfaceAreas(
+    CRoom& room, std::int32_t mode, ProjectType projectType, const std::function<bool()>& goOn = {});
 
 /**
  * Appends to the mode's surfaces the faces of box (a, b) of obstacle system

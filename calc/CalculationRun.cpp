@@ -322,11 +322,17 @@ double RoomRun::elementCount(std::size_t mode) const
 
 void RoomRun::prepareSurfaces()
 {
+    // The faces of a hall of many boxes take seconds to lay out: the window is served meanwhile.
+    IMessagePump& pump = *services().pump;
+    const auto goOn = [&pump] {
+        pump.pump();
+        return !stopRequested();
+    };
     for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
         if (m_room.m_reflectedComponent != 1)
             m_room.m_modes[m].m_surfaces.clear();
         if (m_rebuildSurfaces)
-            createSurfaceAreas(m_room, static_cast<std::int32_t>(m), m_type);
+            check(createSurfaceAreas(m_room, static_cast<std::int32_t>(m), m_type, goOn));
     }
 }
 
@@ -703,10 +709,10 @@ CalcOutcome RoomRun::execute()
         m_room.m_surfacesUpToDate = 0;
     refreshView();
     try {
-        prepareSurfaces();
         prepareProgress();
-        // The bar and the first lines show before the first pass, however long it is.
+        // The bar and the first lines show before the surfaces are laid out and the first pass, however long they are.
         services().pump->serve();
+        prepareSurfaces();
         if (!resolveLampSystems())
             return end(CalcOutcome::Failed);
         shareBar();

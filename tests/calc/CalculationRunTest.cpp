@@ -343,11 +343,25 @@ private:
     int m_stopAt;
 };
 
-// The bar's count of the work and the marking of points inside obstacles ran on the window's thread without
-// serving it or looking at the stop: the largest hall stood frozen for minutes, its stop unanswered.
+// Laying out the surfaces of the boxes, the bar's count of the work and the marking of points inside obstacles ran
+// on the window's thread without serving it or looking at the stop: the largest hall stood frozen for minutes, its
+// stop unanswered.
 TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheStop)
 {
-    // The count follows the last line of the luminaires' figures, the marking its own line.
+    // Two boxes, whose faces are laid out as surfaces before the passes.
+    CXSystem boxes;
+    boxes.m_origin = { 0.5, 0.5, 0.0 };
+    boxes.m_edgeA = { 0.4, 0.0, 0.0 };
+    boxes.m_edgeB = { 0.0, 0.4, 0.0 };
+    boxes.m_edgeC = { 0.0, 0.0, 1.0 };
+    boxes.m_spacing1 = { 2.0, 0.0, 0.0 };
+    boxes.m_spacing2 = { 0.0, 1.0, 0.0 };
+    boxes.m_count1 = 2;
+    boxes.m_count2 = 1;
+    room().m_obstacleSystems = { boxes };
+    // The surfaces are laid out under the run's first line (its first call shows the bar), the count follows the
+    // last line of the luminaires' figures, the marking has its own line.
+    const auto surfacesStep = [] { return std::string("line:Výpočet ... "); };
     const auto countStep = [this] { return "line:" + reflectanceReductionLine(room().m_reflectanceReductionInUse); };
     const auto markingStep = [] { return std::string("line:Test bodů v překážkách ..."); };
     struct Case {
@@ -356,6 +370,8 @@ TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheS
         int stopAt;
     };
     const Case cases[] = {
+        { "surfaces", surfacesStep, 2 },
+        { "surfaces", surfacesStep, 3 },
         { "count", countStep, 1 },
         { "count", countStep, 2 },
         { "marking", markingStep, 1 },
