@@ -25,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,13 +90,20 @@ private:
     Clock::time_point m_last = Clock::now();
 };
 
-// The run's log, remembering its last line for the stretches the window waited.
+// The run's log, remembering its last line for the stretches the window waited, and when its first lines came.
 class LastLine final : public kzev::ICalcLog {
 public:
-    void addLine(const std::string& text) override { line = text; }
+    void addLine(const std::string& text) override
+    {
+        line = text;
+        if (firstLines.size() < kNoted)
+            firstLines.push_back({ Clock::now(), text });
+    }
     void addText(const std::string&) override { }
     void clear() override { }
     std::string line;
+    static constexpr std::size_t kNoted = 12;
+    std::vector<std::pair<Clock::time_point, std::string>> firstLines;
 };
 
 // Where the bar stands.
@@ -174,6 +183,9 @@ void LargestProjectStopped(benchmark::State& state)
         state.counters["bar"] = bar.share;
         std::fprintf(stderr, "longest stretch under \"%s\"; the stop met \"%s\"\n", unservedUnder.c_str(),
             log.line.c_str());
+        // How long the steps before the passes took: each line's time from the start.
+        for (const auto& [at, text] : log.firstLines)
+            std::fprintf(stderr, "%8.3f s  %s\n", Seconds(at - start).count(), text.c_str());
     }
     state.counters["threads"] = static_cast<double>(threads);
 }
