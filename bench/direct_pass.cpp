@@ -55,6 +55,29 @@ std::int64_t partSources(const CLampSystem& system, const CWorkSystem& area, con
     return count;
 }
 
+// The hall's 10 × 10 luminaires, 4 m high.
+void layOutHall(CLampSystem& system)
+{
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            COneLampSystem one;
+            one.m_position = CVector { 2.5 + 5.0 * i, 1.25 + 2.5 * j, 4.0 };
+            system.m_luminaires.push_back(one);
+        }
+    }
+}
+
+// The hall's area: 100 × 50 points 0.5 m apart at 0.85 m.
+void gridOverHall(CWorkSystem& area)
+{
+    area.m_origin = CVector { 0.25, 0.25, 0.85 };
+    area.m_step1 = CVector { 0.5, 0.0, 0.0 };
+    area.m_step2 = CVector { 0.0, 0.5, 0.0 };
+    area.m_count1 = 100;
+    area.m_count2 = 50;
+    area.m_points.assign(5000, CPointCalc {});
+}
+
 // Argument: the number of threads, 0 for every core.
 void DirectPassHall(benchmark::State& state)
 {
@@ -73,22 +96,11 @@ void DirectPassHall(benchmark::State& state)
     CLampSystem system;
     system.m_luminaireIndex = 0;
     system.m_lampIndex = 0;
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            COneLampSystem one;
-            one.m_position = CVector { 2.5 + 5.0 * i, 1.25 + 2.5 * j, 4.0 };
-            system.m_luminaires.push_back(one);
-        }
-    }
+    layOutHall(system);
     room.m_lampSystems.push_back(system);
 
     CWorkSystem area;
-    area.m_origin = CVector { 0.25, 0.25, 0.85 };
-    area.m_step1 = CVector { 0.5, 0.0, 0.0 };
-    area.m_step2 = CVector { 0.0, 0.5, 0.0 };
-    area.m_count1 = 100;
-    area.m_count2 = 50;
-    area.m_points.assign(5000, CPointCalc {});
+    gridOverHall(area);
 
     const std::int64_t perPass = partSources(room.m_lampSystems[0], area, luminaires[0]);
     std::int64_t evaluations = 0;
@@ -141,20 +153,9 @@ void DirectPassRun(benchmark::State& state)
     system.m_lampDatabase = 1;
     system.m_lampRecord = 3;
     system.m_luminaires.clear();
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            COneLampSystem one;
-            one.m_position = CVector { 2.5 + 5.0 * i, 1.25 + 2.5 * j, 4.0 };
-            system.m_luminaires.push_back(one);
-        }
-    }
+    layOutHall(system);
     CWorkSystem& area = room.m_workSystems.at(0);
-    area.m_origin = CVector { 0.25, 0.25, 0.85 };
-    area.m_step1 = CVector { 0.5, 0.0, 0.0 };
-    area.m_step2 = CVector { 0.0, 0.5, 0.0 };
-    area.m_count1 = 100;
-    area.m_count2 = 50;
-    area.m_points.assign(5000, CPointCalc {});
+    gridOverHall(area);
     doc.m_rooms = { room };
 
     const std::int64_t perPass = partSources(doc.m_rooms[0].m_lampSystems[0], area, luminaire);
