@@ -3,6 +3,9 @@
 #include "calc/PointAtPlace.h"
 #include "calc/RoadFieldGrid.h"
 #include "model/CRoom.h"
+#include "platform/Services.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,8 @@ constexpr std::array<int, kSummedSlots> kSlotValues { CPointCalc::kVerticalXPlus
     CPointCalc::kNormalMinus, CPointCalc::kEleventh, CPointCalc::kUgr, CPointCalc::kRoadLuminance };
 
 constexpr std::int32_t kRoadLuminanceCode = 141;
+constexpr int kUndirectedFieldId = 63807;
+constexpr int kLaneOfOtherModeId = 63808;
 
 // The horizontal value with the area's daylight options applied.
 double horizontalValue(const CWorkSystem& area, const CPointCalc& point)
@@ -69,11 +74,18 @@ std::vector<std::pair<std::size_t, std::size_t>> roadLanePairs(const CRoom& room
     return pairs;
 }
 
+bool laneGivesFigures(const CRoom& room, std::size_t lane, std::size_t carriageway)
+{
+    const CWorkSystem& source = room.m_workSystems[lane];
+    return lane != carriageway && source.m_resultsStale != 1
+        && source.m_modeIndex == room.m_workSystems[carriageway].m_modeIndex;
+}
+
 void mergeRoadLanes(CRoom& room)
 {
     for (const auto& [sourceIndex, targetIndex] : roadLanePairs(room)) {
-        // A lane without figures of the lighting as it is gives the carriageway nothing.
-        if (sourceIndex == targetIndex || room.m_workSystems[sourceIndex].m_resultsStale == 1)
+        // A lane without figures of the lighting as it is, or of another mode's lighting, gives nothing.
+        if (!laneGivesFigures(room, sourceIndex, targetIndex))
             continue;
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
         CWorkSystem& target = room.m_workSystems[targetIndex];
@@ -165,8 +177,9 @@ void summarizeArea(CWorkSystem& area)
     }
 }
 
-void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement)
+RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement)
 {
+    RoadSummaryNotes notes;
     const bool roads = projectType == ProjectType::Roads;
     if (roads)
         mergeRoadLanes(room);
@@ -175,7 +188,13 @@ void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdInc
         summarizeArea(area);
 
     if (!roads)
-        return;
+        return notes;
+    for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
+        const CWorkSystem& area = room.m_workSystems[k];
+        if (area.m_quantityCode == kRoadLuminanceCode && area.m_resultsStale != 1
+            && !roadFieldGrid(area).directionKnown)
+            notes.undirectedFields.push_back(k);
+    }
     // A field the pass does not reach (a lane, an area without the flag, no basis, figures not current) shows
     // that TI was not computed.
     for (CWorkSystem& area : room.m_workSystems) {
@@ -184,21 +203,44 @@ void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdInc
             thresholdIncrement(room, area);
     }
     // Ul is a lane's figure, on its centre line: a carriageway with lanes of the lighting as it is takes
-    // their lowest, not one of its merged points. A lane whose figures are not current gives nothing.
+    // their lowest, not one of its merged points; one such lane without Ul leaves it none. A lane whose
+    // figures are not current, or are of another mode, gives nothing.
     std::vector<double> lanesUl(room.m_workSystems.size(), -1.0);
+    std::vector<bool> laneWithoutUl(room.m_workSystems.size(), false);
     for (const auto& [sourceIndex, targetIndex] : roadLanePairs(room)) {
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
-        if (sourceIndex == targetIndex || source.m_resultsStale == 1)
+        if (sourceIndex != targetIndex && source.m_modeIndex != room.m_workSystems[targetIndex].m_modeIndex)
+            notes.lanesOfOtherMode.emplace_back(sourceIndex, targetIndex);
+        if (!laneGivesFigures(room, sourceIndex, targetIndex))
             continue;
         CWorkSystem& target = room.m_workSystems[targetIndex];
         double& ul = lanesUl[targetIndex];
-        ul = ul < 0.0 ? source.m_longitudinalUniformity : std::min(ul, source.m_longitudinalUniformity);
+        if (CPointCalc::IsNotComputed(source.m_longitudinalUniformity))
+            laneWithoutUl[targetIndex] = true;
+        else
+            ul = ul < 0.0 ? source.m_longitudinalUniformity : std::min(ul, source.m_longitudinalUniformity);
         target.m_uniformity = std::min(target.m_uniformity, source.m_uniformity);
         target.m_thresholdIncrement = std::max(target.m_thresholdIncrement, source.m_thresholdIncrement);
     }
     for (std::size_t k = 0; k < lanesUl.size(); ++k) {
-        if (lanesUl[k] >= 0.0)
+        if (laneWithoutUl[k])
+            room.m_workSystems[k].m_longitudinalUniformity = CPointCalc::kNotComputed;
+        else if (lanesUl[k] >= 0.0)
             room.m_workSystems[k].m_longitudinalUniformity = lanesUl[k];
+    }
+    return notes;
+}
+
+void logRoadSummaryNotes(const CRoom& room, const RoadSummaryNotes& notes)
+{
+    ICalcLog& log = *services().log;
+    for (const std::size_t k : notes.undirectedFields)
+        log.addLine(formatC(loadString(kUndirectedFieldId).c_str(), room.m_workSystems[k].m_name.c_str()));
+    for (const auto& [lane, carriageway] : notes.lanesOfOtherMode) {
+        const CWorkSystem& source = room.m_workSystems[lane];
+        const CWorkSystem& target = room.m_workSystems[carriageway];
+        log.addLine(formatC(loadString(kLaneOfOtherModeId).c_str(), source.m_name.c_str(),
+            static_cast<long>(source.m_modeIndex) + 1, target.m_name.c_str(), static_cast<long>(target.m_modeIndex) + 1));
     }
 }
 

@@ -24,10 +24,16 @@ using ThresholdIncrementPass = std::function<void(const CRoom& room, CWorkSystem
 [[nodiscard]] std::vector<std::pair<std::size_t, std::size_t>> roadLanePairs(const CRoom& room);
 
 /**
+ * Whether the lane gives its carriageway its points and ratios: only when its
+ * figures are current and of the carriageway's own mode.
+ */
+[[nodiscard]] bool laneGivesFigures(const CRoom& room, std::size_t lane, std::size_t carriageway);
+
+/**
  * Gives every point of a carriageway field the least road luminance at the
- * same place over its lane fields whose figures are current, however each
- * field lists its points; a lane point at no place of the carriageway, or
- * inside an obstacle, gives nothing.
+ * same place over its lane fields whose figures are current and of its own
+ * mode, however each field lists its points; a lane point at no place of the
+ * carriageway, or inside an obstacle, gives nothing.
  */
 void mergeRoadLanes(CRoom& room);
 
@@ -43,16 +49,29 @@ void mergeRoadLanes(CRoom& room);
  */
 void summarizeArea(CWorkSystem& area);
 
+/** What the summaries of a road room found that the calculation log tells. */
+struct RoadSummaryNotes {
+    /** Road fields with current figures whose direction cannot be told: no Ul, no TI. */
+    std::vector<std::size_t> undirectedFields;
+    /** (lane, carriageway) pairs of different modes: the lane gives its carriageway nothing. */
+    std::vector<std::pair<std::size_t, std::size_t>> lanesOfOtherMode;
+};
+
 /**
  * The summaries of every visual-task area of the room, whatever its mode or
  * switched-off flag. A road project first merges the lanes into the
  * carriageways, and afterwards computes the threshold increment of the fields
  * that ask for it and hold figures of the lighting as it is (through the pass
- * given) and gathers the road figures of the lanes that hold such figures into
- * the carriageways: the lowest U0, the highest TI and the lowest Ul (a
- * carriageway without such a lane keeps its own Ul). A field whose threshold
- * increment nothing computed holds CPointCalc::kNotComputed.
+ * given) and gathers the road figures of the lanes that give figures
+ * (laneGivesFigures) into the carriageways: the lowest U0, the highest TI and
+ * the lowest Ul (a carriageway without such a lane keeps its own Ul, one with
+ * such a lane without Ul has none). A field whose threshold increment or Ul
+ * nothing computed holds CPointCalc::kNotComputed.
  */
-void computeIlluminance(CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement = {});
+RoadSummaryNotes computeIlluminance(
+    CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement = {});
+
+/** Writes the notes into the calculation log, one line each, naming the fields. */
+void logRoadSummaryNotes(const CRoom& room, const RoadSummaryNotes& notes);
 
 } // namespace kzev

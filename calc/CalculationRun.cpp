@@ -649,7 +649,7 @@ void RoomRun::finishNormally()
         m_room.m_upwardFluxShare = upwardFluxShare(m_room, m_catalogue);
     }
     logId(kSummaryId);
-    computeIlluminance(m_room, m_type, m_hooks.thresholdIncrement);
+    logRoadSummaryNotes(m_room, computeIlluminance(m_room, m_type, m_hooks.thresholdIncrement));
     // The threshold increment tests the stop flag; a field it left without TI is no complete result.
     check(true);
 

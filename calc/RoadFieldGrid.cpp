@@ -8,22 +8,54 @@
 
 namespace kzev {
 
+namespace {
+
+// The observer sees the field's centre along a step when within this angle of it, degrees.
+constexpr double kAlongWithin = 30.0;
+
+CVector inPlan(const CVector& v)
+{
+    return { v.x, v.y, 0.0 };
+}
+
+} // namespace
+
 RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
 {
     RoadFieldGrid grid;
     const auto count1 = static_cast<std::size_t>(std::max(area.m_count1, 0));
     const auto count2 = static_cast<std::size_t>(std::max(area.m_count2, 0));
     grid.perRow = count2;
-    grid.alongIsFirst = std::fabs(area.m_step1.x) >= std::fabs(area.m_step2.x);
+    // The observer stands before the field on the road: the step he looks along is the road's.
+    const double half1 = 0.5 * static_cast<double>(std::max<std::size_t>(count1, 1) - 1);
+    const double half2 = 0.5 * static_cast<double>(std::max<std::size_t>(count2, 1) - 1);
+    const CVector centre = area.m_origin + half1 * area.m_step1 + half2 * area.m_step2;
+    const CVector sight = inPlan(centre - area.m_cameraPosition);
+    // How nearly each step points at him: |cos| of the angle between the lines, 0 for a step of no length.
+    const auto alignment = [&](const CVector& step) {
+        const CVector flat = inPlan(step);
+        if (!(flat.Length() > 1e-9) || !(sight.Length() > 1e-9))
+            return 0.0;
+        return AbsCosBetween(flat, sight);
+    };
+    const double alignment1 = alignment(area.m_step1);
+    const double alignment2 = alignment(area.m_step2);
+    grid.alongIsFirst = alignment1 >= alignment2;
     grid.alongCount = grid.alongIsFirst ? count1 : count2;
     grid.acrossCount = grid.alongIsFirst ? count2 : count1;
     grid.alongStep = grid.alongIsFirst ? area.m_step1 : area.m_step2;
     grid.acrossStep = grid.alongIsFirst ? area.m_step2 : area.m_step1;
-    // A field listed against the driving direction runs along the same road.
-    const double sign = grid.alongStep.x < 0.0 ? -1.0 : 1.0;
-    const CVector inPlan { sign * grid.alongStep.x, sign * grid.alongStep.y, 0.0 };
-    if (inPlan.Length() > 1e-12)
-        grid.axis = inPlan.Normalized();
+    const double within = std::cos(DegToRad(kAlongWithin));
+    if (!(std::max(alignment1, alignment2) >= within) || !(std::min(alignment1, alignment2) < within))
+        return grid;
+    // The driver goes from the observer's side over the field, whichever way its points are listed.
+    const CVector along = inPlan(grid.alongStep).Normalized();
+    const double towardsField = DotProduct(sight, along);
+    grid.axis = towardsField < 0.0 ? -1.0 * along : along;
+    // An observer on the field, not before nor behind it, gives the road no way.
+    const double halfLength = 0.5 * static_cast<double>(std::max<std::size_t>(grid.alongCount, 1) - 1)
+        * std::fabs(DotProduct(inPlan(grid.alongStep), along));
+    grid.directionKnown = std::fabs(towardsField) > halfLength;
     return grid;
 }
 
@@ -47,6 +79,8 @@ std::size_t observerLine(const CWorkSystem& area, const RoadFieldGrid& grid)
 double longitudinalUniformity(const CWorkSystem& area)
 {
     const RoadFieldGrid grid = roadFieldGrid(area);
+    if (!grid.directionKnown)
+        return CPointCalc::kNotComputed;
     const std::size_t line = observerLine(area, grid);
     double least = std::numeric_limits<double>::infinity();
     double most = 0.0;

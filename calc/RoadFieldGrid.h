@@ -10,18 +10,23 @@ class CWorkSystem;
 namespace kzev {
 
 /**
- * A road field's points seen along the road, whichever way they are listed:
- * the road runs along the field's step that lies nearer the x axis, the
- * driving direction; the field may be turned in plan. Counts are those of
- * the field, 0 for a negative one.
+ * A road field's points seen along the road, whichever way they are listed
+ * and however the field is turned in plan. The road runs along the field's
+ * step that points most nearly at its luminance observer (the camera), who
+ * stands before the field on the road, and the driver comes from the
+ * observer's side. The direction cannot be told when the observer sees the
+ * field's centre more than 30 degrees off every step, within 30 degrees of
+ * both, or stands on the field rather than before or behind it. Counts are
+ * those of the field, 0 for a negative one.
  */
 struct RoadFieldGrid {
+    bool directionKnown = false;
     bool alongIsFirst = true;
     std::size_t alongCount = 0;
     std::size_t acrossCount = 0;
     CVector alongStep { 1.0, 0.0, 0.0 };
     CVector acrossStep { 0.0, 1.0, 0.0 };
-    /** Unit vector in plan along the road, towards +x (where the driving direction's 1 looks). */
+    /** Unit vector in plan along the road, the way its driver goes: from the observer's side over the field. */
     CVector axis { 1.0, 0.0, 0.0 };
     std::size_t perRow = 0; // the field's count 2
 
@@ -45,7 +50,7 @@ struct RoadFieldGrid {
  * The longitudinal uniformity of a road field: the least road luminance over
  * the largest along the observer's centre line (a field of one line has that
  * line), points inside obstacles left out; 0 when the line has no point or
- * no light.
+ * no light; CPointCalc::kNotComputed when the field's direction cannot be told.
  */
 [[nodiscard]] double longitudinalUniformity(const CWorkSystem& area);
 

@@ -110,8 +110,11 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         return ThresholdIncrementOutcome::NotComputed;
     }
 
-    // The rows are the steps along the road, however the field lists its points and is turned.
+    // The rows are the steps along the road, however the field lists its points and is turned. A field whose
+    // direction cannot be told is never computed across; the run says so.
     const RoadFieldGrid grid = roadFieldGrid(area);
+    if (!grid.directionKnown)
+        return ThresholdIncrementOutcome::NotComputed;
     // The lamp systems do not change from row to row: continue them once.
     std::vector<GlareSource> sources;
     for (const CLampSystem& system : room.m_lampSystems) {
@@ -131,8 +134,8 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         }
     }
 
-    // The driver looks along the field's axis, forwards or backwards, 1 degree down.
-    const CVector ahead = (area.m_drivingDirection == 1 ? 1.0 : -1.0) * grid.axis;
+    // The driver looks along the road the way he goes, from his observer's side over the field, 1 degree down.
+    const CVector ahead = grid.axis;
     const double setBack = (mountingHeight - kEyeHeight) * 2.75 + grid.alongStep.Length() * 0.5;
     const double screening = std::tan(DegToRad(kScreeningAngle));
     const CVector sight = CVector { ahead.x, ahead.y, -std::tan(DegToRad(1.0)) }.Normalized();

@@ -18,7 +18,8 @@ enum class ThresholdIncrementOutcome {
  * The threshold increment TI (per cent) of a road field: a driver's eye 1.5 m
  * high is set back 2.75 × (H − 1.5) m plus half a row step before each row of
  * the field (its points along the road, whichever step runs along it, and
- * however the field is turned in plan), in the driving direction, on the
+ * however the field is turned in plan), coming from the field's luminance
+ * observer's side as its driver does, on the
  * centre line of the lane (the line along the road through the field's
  * luminance observer, its camera), and looks 1 degree down the road. The
  * veiling luminance at the eye, Lv = 10 · Σ E · cos θ / θ² over the
@@ -38,7 +39,8 @@ enum class ThresholdIncrementOutcome {
  *
  * A room without lamp systems, an origin whose height is still the
  * placeholder, an average luminance of 0 or an unresolved lamp system give a
- * line in the calculation log and no result.
+ * line in the calculation log and no result; so does a field whose direction
+ * cannot be told (RoadFieldGrid), whose line the run writes.
  */
 ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSystem& area,
     const CalcCatalogue& catalogue);

@@ -96,7 +96,7 @@ public:
     std::int32_t m_extra3 = 1;                     ///< kept, copied and stored
     std::int32_t m_reflectedComponent = 1;         ///< "Odražená složka"
     std::int32_t m_tiFlag = 0;                     ///< not 0: compute the threshold increment
-    std::int32_t m_drivingDirection = 1;           ///< 1: driver looks along +X
+    std::int32_t m_drivingDirection = 1;           ///< 1: +X, kept and stored; the driver goes as the observer stands
     double m_longitudinalUniformity = 0.0;         ///< "Ul"
     double m_uniformity = 0.0;                     ///< minimum / mean of the shown quantity
     CViewSettings m_viewSettings;                  ///< the area's own display settings

@@ -172,16 +172,19 @@ std::optional<double> lineUniformity(const CWorkSystem& area, const SummaryFigur
     return uniformity(f.minimum, byMaximum ? f.maximum : f.mean);
 }
 
+// A figure nothing computed as none.
+std::optional<double> computed(double figure)
+{
+    return CPointCalc::IsNotComputed(figure) ? std::nullopt : std::optional<double>(figure);
+}
+
 // The road line's pieces: Lmin, Lm, Lmax, U0, Ul, TI and Z; a threshold increment nothing computed (a lane, an
-// area without the flag) reads "–".
+// area without the flag) and the Ul and TI of a field whose direction cannot be told read "–".
 std::vector<FilledPiece> roadPieces(const CWorkSystem& area, const SummaryFigures& f, std::string& tail)
 {
-    const std::optional<double> ti = CPointCalc::IsNotComputed(area.m_thresholdIncrement)
-        ? std::nullopt
-        : std::optional<double>(area.m_thresholdIncrement);
     return fillPieces(loadString(kLineRoad),
-        { f.minimum, f.mean, f.maximum, lineUniformity(area, f), area.m_longitudinalUniformity, ti,
-            area.m_maintenanceRatio },
+        { f.minimum, f.mean, f.maximum, lineUniformity(area, f), computed(area.m_longitudinalUniformity),
+            computed(area.m_thresholdIncrement), area.m_maintenanceRatio },
         tail);
 }
 

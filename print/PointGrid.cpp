@@ -21,14 +21,17 @@ constexpr int kValueFormat = 61493;
 
 std::optional<int> pitchAxis(const CVector& pitch)
 {
+    // A turned grid's columns and rows are named by the coordinate that changes most along them; of two that
+    // change alike the later wins.
     std::optional<int> axis;
+    double largest = kZeroComponent;
     const double components[] = { pitch.x, pitch.y, pitch.z };
     for (int k = 0; k < 3; ++k) {
-        if (!(std::fabs(components[k]) > kZeroComponent))
-            continue;
-        if (axis)
-            return std::nullopt;
-        axis = k;
+        const double size = std::fabs(components[k]);
+        if (size > kZeroComponent && size >= largest * (1.0 - 1e-12)) {
+            axis = k;
+            largest = std::max(largest, size);
+        }
     }
     return axis;
 }

@@ -10,9 +10,10 @@ class CWorkSystem;
 namespace kzev {
 
 /**
- * Returns the axis (0 x, 1 y, 2 z) a grid pitch runs along, or nothing when it
- * has no component or more than one: such a grid has no rows and columns
- * along coordinates and gets no table. Print and HTML label tables by it.
+ * Returns the axis (0 x, 1 y, 2 z) whose coordinate changes most along a grid
+ * pitch, whichever way it points (of two that change alike, the later), or
+ * nothing for a pitch of no length. Print and HTML label tables by it and
+ * head a turned grid's columns and rows with that coordinate.
  */
 [[nodiscard]] std::optional<int> pitchAxis(const CVector& pitch);
 
@@ -28,8 +29,8 @@ struct PointGridAxes {
 
 /**
  * Returns the table layout of the area's points, or nothing when its counts do
- * not match the points it holds or a pitch does not run along one axis: such
- * an area gets no table, in print and in HTML alike.
+ * not match the points it holds or a pitch has no length: such an area gets
+ * no table, in print and in HTML alike. A turned area gets its table.
  */
 [[nodiscard]] std::optional<PointGridAxes> pointGridAxes(const CWorkSystem& area);
 

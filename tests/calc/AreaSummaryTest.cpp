@@ -414,6 +414,7 @@ TEST(AreaSummary, CarriagewayTakesTheLowestLongitudinalUniformityOfItsLanes)
     for (CWorkSystem& area : room.m_workSystems) {
         area.m_count1 = 2;
         area.m_origin = { 0.0, 0.0, 0.0 };
+        area.m_cameraPosition = { -60.0, 0.0, 1.5 }; // before the field, along x
     }
     room.m_workSystems[2].m_cameraPosition.y = 1.0;
 
@@ -451,6 +452,26 @@ TEST(AreaSummary, ALaneNotCurrentGivesItsCarriagewayNothing)
     EXPECT_EQ(carriageway.m_thresholdIncrement, 8.0) << "lane 2's, above the carriageway's own";
     EXPECT_TRUE(CPointCalc::IsNotComputed(room.m_workSystems[1].m_thresholdIncrement))
         << "no TI of figures not current";
+}
+
+TEST(AreaSummary, ALaneOfAnotherModeGivesItsCarriagewayNothingAndIsNoted)
+{
+    // The carriageway 5, 4 (U0 0.889); its lane 2, 4 in the night mode.
+    CRoom room = roadRoom(1, 0, { { 5.0, 4.0 }, { 2.0, 4.0 } });
+    room.m_workSystems[1].m_modeIndex = 1;
+    for (CWorkSystem& area : room.m_workSystems)
+        area.m_tiFlag = 1;
+    const ThresholdIncrementPass ti = [&](const CRoom&, CWorkSystem& area) {
+        area.m_thresholdIncrement = &area == &room.m_workSystems[0] ? 6.0 : 20.0;
+    };
+
+    const RoadSummaryNotes notes = computeIlluminance(room, ProjectType::Roads, ti);
+
+    const CWorkSystem& carriageway = room.m_workSystems[0];
+    EXPECT_EQ(carriageway.m_points[0].value(CPointCalc::kRoadLuminance), 5.0);
+    EXPECT_DOUBLE_EQ(carriageway.m_uniformity, 4.0 / 4.5) << "its own";
+    EXPECT_EQ(carriageway.m_thresholdIncrement, 6.0) << "its own";
+    EXPECT_EQ(notes.lanesOfOtherMode, (std::vector<std::pair<std::size_t, std::size_t>> { { 1, 0 } }));
 }
 
 } // namespace

@@ -109,6 +109,32 @@ TEST_F(RoadPassesTest, RoadFieldGetsItsLuminanceSummariesAndThresholdIncrement)
     EXPECT_EQ(m_doc.m_rooms[0].m_resultsValid, 1);
 }
 
+TEST_F(RoadPassesTest, AFieldWhoseDirectionCannotBeToldGetsNoUlNorTiAndTheLogSaysSo)
+{
+    struct Case {
+        const char* name;
+        CVector observer;
+    };
+    // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5).
+    const Case cases[] = {
+        { "the observer stands on the field", { 20.0, 1.75, 1.5 } },
+        { "the observer sees the field at 45 degrees to its steps", { -20.0, 38.5, 1.5 } },
+    };
+    for (const Case& c : cases) {
+        m_fakes.log.calls.clear();
+        field().m_name = "Vozovka";
+        field().m_cameraPosition = c.observer;
+        ASSERT_EQ(run(), CalcOutcome::Completed) << c.name;
+        EXPECT_TRUE(logHas("line:  Směr vozovky plochy Vozovka nelze určit: její pozorovatel nestojí před ní ani za "
+                           "ní podél jedné řady jejích bodů. Ul a prahový přírůstek TI se nepočítají."))
+            << c.name;
+        // Never computed across the road: no figure rather than a wrong one. The luminance is the observer's own.
+        EXPECT_TRUE(CPointCalc::IsNotComputed(field().m_longitudinalUniformity)) << c.name;
+        EXPECT_TRUE(CPointCalc::IsNotComputed(field().m_thresholdIncrement)) << c.name;
+        EXPECT_GT(field().m_avg[CWorkSystem::kSlotRoadLuminance], 0.0) << c.name;
+    }
+}
+
 // Asks to stop as soon as the summaries have begun, that is inside the threshold increment.
 class StopInSummariesPump final : public IMessagePump {
 public:

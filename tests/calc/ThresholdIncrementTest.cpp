@@ -174,7 +174,9 @@ TEST(ThresholdIncrement, LineOfSightIsStoredAsTheAreaViewingDirection)
 {
     FakeServices fakes;
     TiScene ti(Installation {});
+    // A driver towards -x comes from beyond the field's far end, where his luminance observer stands.
     ti.area().m_drivingDirection = 0;
+    ti.area().m_cameraPosition.x = 30.0 + 60.0;
     ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
     const CVector& w = ti.area().m_viewDirection;
     EXPECT_NEAR(w.x, -std::cos(std::numbers::pi / 180.0), 1e-6);
@@ -196,6 +198,7 @@ TEST(ThresholdIncrement, DriverTowardsMinusXStandsBeforeTheFieldInHisOwnDirectio
     const double lastRow = forward.firstX + step / 2.0 + (forward.rows - 1) * step;
     mirrored.area().m_origin.x = -lastRow;
     mirrored.area().m_drivingDirection = 0;
+    mirrored.area().m_cameraPosition.x = -ahead.area().m_cameraPosition.x;
     ASSERT_EQ(mirrored.run(), ThresholdIncrementOutcome::Stored);
     EXPECT_GT(ahead.area().m_thresholdIncrement, 1.0);
     EXPECT_NEAR(mirrored.area().m_thresholdIncrement, ahead.area().m_thresholdIncrement,

@@ -3,6 +3,7 @@
 
 #include "DataFolder.h"
 #include "ShippedRun.h"
+#include "TurnedRoad.h"
 
 #include "calc/AreaSummary.h"
 #include "calc/CalculationRun.h"
@@ -280,6 +281,105 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
             EXPECT_NEAR(other.m_longitudinalUniformity, field.m_longitudinalUniformity, 1e-9) << name;
             EXPECT_NEAR(other.m_thresholdIncrement, field.m_thresholdIncrement, 1e-6) << name;
         }
+    }
+}
+
+TEST(RoadSampleRun, ARoadTurnedInPlanGivesTheFiguresOfTheSampleWhateverItsBearing)
+{
+    const auto shipped = calculatedRoadSample();
+    const auto& fields = shipped->m_rooms[0].m_workSystems;
+    // Along y either way, and across both axes: each driver still drives along his own road.
+    for (const double degrees : { 90.0, 270.0, -60.0 }) {
+        const auto turned = calculatedRoadSample([&](CKzevDoc& doc) { turnRoad(doc, degrees); });
+        int rated = 0;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const CWorkSystem& field = fields[k];
+            const CWorkSystem& other = turned->m_rooms[0].m_workSystems.at(k);
+            if (field.m_quantityCode != 141)
+                continue;
+            ++rated;
+            const std::string name = std::to_string(degrees) + " degrees: " + field.m_name;
+            const auto same = [&](double figure, double expected, const char* what) {
+                EXPECT_NEAR(figure, expected, 1e-3 * std::fabs(expected)) << name << " " << what;
+            };
+            same(other.m_avg[CWorkSystem::kSlotRoadLuminance], field.m_avg[CWorkSystem::kSlotRoadLuminance], "Lav");
+            same(other.m_uniformity, field.m_uniformity, "U0");
+            same(other.m_longitudinalUniformity, field.m_longitudinalUniformity, "Ul");
+            if (field.m_tiFlag == 1)
+                same(other.m_thresholdIncrement, field.m_thresholdIncrement, "TI");
+        }
+        EXPECT_EQ(rated, 4);
+    }
+}
+
+// The road with a night mode in which luminaires 2 to 5 are dark, and the fields named moved into it; computed
+// with the night shown, then with the day shown, as picking a mode in the tree leaves the other's fields out.
+TEST(RoadSampleRun, ALaneOfAnotherModeGivesItsCarriagewayNothing)
+{
+    constexpr std::size_t kCarriageway = 0; // "Jízdní pás doprava (dolní)"
+    constexpr std::size_t kLane = 2;        // "Jízdní pruh doprava 1", its only lane
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> atNight;
+        // The same road with the lane in its carriageway's mode. The sample's lane shares its carriageway's
+        // points and observer: there it adds nothing the carriageway lacks, so the carriageway reads as without it.
+        std::vector<std::size_t> referenceAtNight;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "a night lane under a day carriageway", { kLane }, {},
+            "Jízdní pruh Jízdní pruh doprava 1 je v režimu 2, jízdní pás Jízdní pás doprava (dolní) v režimu 1: "
+            "pruh do jízdního pásu nic nedává." },
+        { "a day lane under a night carriageway", { kCarriageway }, { kCarriageway, kLane },
+            "Jízdní pruh Jízdní pruh doprava 1 je v režimu 1, jízdní pás Jízdní pás doprava (dolní) v režimu 2: "
+            "pruh do jízdního pásu nic nedává." },
+    };
+    for (const Case& c : cases) {
+        FakeServices services;
+        ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+        const auto computed = [&](const std::vector<std::size_t>& atNight) {
+            installProfileStore(std::make_unique<MemoryProfileStore>());
+            auto doc = std::make_unique<CKzevDoc>();
+            EXPECT_TRUE(doc->OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+            doc->m_saveBeforeCalc = 0;
+            CRoom& room = doc->m_rooms[0];
+            room.m_modes.push_back(room.m_modes.front());
+            room.m_modes.back().m_name = "Noc";
+            for (CLampSystem& system : room.m_lampSystems) {
+                system.FitModeFactors(2);
+                for (std::size_t k = 1; k <= 4 && k < system.m_luminaires.size(); ++k)
+                    system.m_luminaires[k].m_modeFactors[1] = 0.0;
+            }
+            for (CWorkSystem& area : room.m_workSystems)
+                area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
+            for (const std::size_t k : atNight)
+                room.m_workSystems[k].m_modeIndex = 1;
+            services.view.selected = 0;
+            for (const std::int32_t shown : { 1, 0 }) {
+                for (CWorkSystem& area : room.m_workSystems)
+                    area.m_excluded = area.m_modeIndex != shown ? 1 : 0;
+                EXPECT_EQ(runOverShippedData(*doc), CalcOutcome::Completed) << c.name;
+            }
+            return doc;
+        };
+        const auto reference = computed(c.referenceAtNight);
+        services.log.calls.clear();
+        const auto apart = computed(c.atNight);
+        EXPECT_TRUE(std::ranges::any_of(services.log.calls,
+            [&](const std::string& call) { return call.find(c.line) != std::string::npos; }))
+            << c.name;
+
+        const CWorkSystem& got = apart->m_rooms[0].m_workSystems[kCarriageway];
+        const CWorkSystem& expected = reference->m_rooms[0].m_workSystems[kCarriageway];
+        ASSERT_EQ(got.m_modeIndex, expected.m_modeIndex) << c.name;
+        EXPECT_GT(expected.m_avg[CWorkSystem::kSlotRoadLuminance], 0.0) << c.name;
+        EXPECT_NEAR(got.m_min[CWorkSystem::kSlotRoadLuminance], expected.m_min[CWorkSystem::kSlotRoadLuminance], 1e-9)
+            << c.name;
+        EXPECT_NEAR(got.m_avg[CWorkSystem::kSlotRoadLuminance], expected.m_avg[CWorkSystem::kSlotRoadLuminance], 1e-9)
+            << c.name;
+        EXPECT_NEAR(got.m_uniformity, expected.m_uniformity, 1e-9) << c.name;
+        EXPECT_NEAR(got.m_longitudinalUniformity, expected.m_longitudinalUniformity, 1e-9) << c.name;
+        EXPECT_NEAR(got.m_thresholdIncrement, expected.m_thresholdIncrement, 1e-6) << c.name;
     }
 }
 

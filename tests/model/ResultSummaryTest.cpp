@@ -186,6 +186,10 @@ TEST(ResultSummaryLine, StoredFiguresOfTheQuantities)
     road.m_thresholdIncrement = 0.0;
     EXPECT_EQ(lineOf(road, room, 2),
         "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Lmin/Lmax v ose pruhu: 0.67  TIMax: 0.0   Z: 0.80");
+    // A field whose direction cannot be told has neither Ul nor TI.
+    road.m_longitudinalUniformity = road.m_thresholdIncrement = CPointCalc::kNotComputed;
+    EXPECT_EQ(lineOf(road, room, 2),
+        "Lmin: 0.6   Lm: 1.0   Lmax: 1.7   U0=Lmin/Lm: 0.60   Ul=Lmin/Lmax v ose pruhu: \u2013  TIMax: \u2013   Z: 0.80");
 
     // Outdoor work places add the upward light ratio in per cent.
     const CWorkSystem yard = horizontalArea({ 10.0, 30.0 });

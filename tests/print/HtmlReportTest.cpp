@@ -2,6 +2,7 @@
 // libxml2's HTML parser as a browser would read it.
 
 #include "data/DataFolder.h"
+#include "data/TurnedRoad.h"
 
 #include "calc/CalculationRun.h"
 #include "calc/RoadPasses.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -95,6 +97,59 @@ ParsedReport parse(const std::filesystem::path& file)
     collect(xmlDocGetRootElement(doc), report);
     xmlFreeDoc(doc);
     return report;
+}
+
+/** A report's paragraphs and tables in the order they stand; a table's rows of cell texts. */
+struct ReportItem {
+    std::optional<std::string> paragraph;
+    std::vector<std::vector<std::string>> table;
+};
+
+void collectRows(const xmlNode* node, std::vector<std::vector<std::string>>& rows)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(node->name)) == "tr") {
+            std::vector<std::string> cells;
+            for (const xmlNode* cell = node->children; cell; cell = cell->next) {
+                if (cell->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(cell->name)) == "td")
+                    cells.push_back(collapsed(cell));
+            }
+            rows.push_back(std::move(cells));
+            continue;
+        }
+        collectRows(node->children, rows);
+    }
+}
+
+void collectInOrder(const xmlNode* node, std::vector<ReportItem>& items)
+{
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            const std::string name = reinterpret_cast<const char*>(node->name);
+            if (name == "p") {
+                items.push_back({ collapsed(node), {} });
+                continue;
+            }
+            if (name == "table") {
+                ReportItem table;
+                collectRows(node->children, table.table);
+                items.push_back(std::move(table));
+                continue;
+            }
+        }
+        collectInOrder(node->children, items);
+    }
+}
+
+std::vector<ReportItem> parseInOrder(const std::filesystem::path& file)
+{
+    std::vector<ReportItem> items;
+    const htmlDocPtr doc = htmlReadFile(file.c_str(), nullptr, HTML_PARSE_NONET | HTML_PARSE_NOERROR);
+    if (!doc)
+        return items;
+    collectInOrder(xmlDocGetRootElement(doc), items);
+    xmlFreeDoc(doc);
+    return items;
 }
 
 std::string joined(const std::vector<std::string>& lines)
@@ -315,6 +370,54 @@ TEST_F(HtmlReportTest, ARoadFieldsU0UlTiAndZStandAsThePlanGivesThem)
         }
     }
     EXPECT_GE(roads, 2) << "the carriageways and their lanes";
+}
+
+TEST_F(HtmlReportTest, ATurnedRoadsFieldsHaveTheirPointTables)
+{
+    // Turned by 30 degrees, each field's columns run mostly along x and its rows mostly along y.
+    CKzevDoc& doc = openCalculated("Vzor-silnice.kzv", [](CKzevDoc& d) { turnRoad(d, 30.0); });
+    const CRoom& room = doc.m_rooms.at(0);
+    ASSERT_EQ(room.m_resultsValid, 1);
+    const std::filesystem::path file = write("silnice-30.htm");
+    const ParsedReport report = parse(file);
+    EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+    const std::vector<ReportItem> items = parseInOrder(file);
+    // Areas of one name stand in the room's order; each is looked for after the one before it.
+    std::map<std::string, std::vector<ReportItem>::const_iterator> lastOfName;
+    for (const CWorkSystem& area : room.m_workSystems) {
+        const auto from = lastOfName.contains(area.m_name) ? std::next(lastOfName[area.m_name]) : items.begin();
+        const auto at
+            = std::find_if(from, items.end(), [&](const ReportItem& item) { return item.paragraph == area.m_name; });
+        ASSERT_NE(at, items.end()) << area.m_name;
+        lastOfName[area.m_name] = at;
+        // The tables right after the area's name and figures (not past a blank line or another area's name), up to
+        // the next paragraph: its columns side by side.
+        const auto endsArea = [&](const ReportItem& item) {
+            return !item.paragraph || item.paragraph->empty()
+                || std::ranges::any_of(room.m_workSystems, [&](const CWorkSystem& a) { return item.paragraph == a.m_name; });
+        };
+        auto next = std::find_if(std::next(at), items.end(), endsArea);
+        std::vector<std::vector<std::string>> rows;
+        for (; next != items.end() && !next->paragraph; ++next) {
+            ASSERT_GT(next->table.size(), 1u) << area.m_name;
+            EXPECT_EQ(next->table.front().front(), "Y\\X") << area.m_name;
+            rows.resize(next->table.size() - 1);
+            for (std::size_t i = 1; i < next->table.size(); ++i)
+                rows[i - 1].insert(rows[i - 1].end(), next->table[i].begin() + 1, next->table[i].end());
+        }
+        const auto columns = static_cast<std::size_t>(area.m_count1);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(area.m_count2)) << area.m_name << ": no point table";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(rows[i].size(), columns) << area.m_name;
+            for (std::size_t j = 0; j < columns; ++j) {
+                const std::size_t k = j * rows.size() + i;
+                EXPECT_EQ(rows[i][j], area.m_points[k].m_off == 1
+                        ? std::string("-")
+                        : formatC("%1.1lf", area.GetPointValue(static_cast<std::int32_t>(k))))
+                    << area.m_name << " point " << k;
+            }
+        }
+    }
 }
 
 TEST_F(HtmlReportTest, FileDeclaresCodePage1250WithCrLf)

@@ -6,7 +6,7 @@
 namespace kzev {
 namespace {
 
-TEST(PitchAxis, OnlyAPitchAlongOneAxisNamesIt)
+TEST(PitchAxis, APitchIsNamedByTheCoordinateThatChangesMostAlongIt)
 {
     struct Case {
         CVector pitch;
@@ -17,7 +17,9 @@ TEST(PitchAxis, OnlyAPitchAlongOneAxisNamesIt)
         { { -0.5, 0.0, 0.0 }, 0 }, // backwards along x is still X
         { { 0.0, 1.0, 0.0 }, 1 },
         { { 0.0, 0.0, 2.0 }, 2 },
-        { { 0.5, 0.5, 0.0 }, std::nullopt }, // diagonal: no rows along a coordinate
+        { { 0.866, 0.5, 0.0 }, 0 },  // turned by 30 degrees: mostly along x
+        { { -0.5, 0.866, 0.0 }, 1 }, // its square, mostly along y
+        { { 0.5, 0.5, 0.0 }, 1 },    // diagonal: of two alike the later
         { { 0.0, 0.0, 0.0 }, std::nullopt },
     };
     for (const Case& c : cases)

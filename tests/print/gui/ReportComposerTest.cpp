@@ -175,7 +175,7 @@ TEST_F(ReportComposer, LogoOfTheProgramFolderStandsOnTheTitlePageAndInTheHeaders
     }
 }
 
-TEST_F(ReportComposer, ResultTablesShowAFactorWithoutInitialLightAsNotAvailableAndGridsAlongAxesOnly)
+TEST_F(ReportComposer, ResultTablesShowAFactorWithoutInitialLightAsNotAvailableAndTheGridOfEveryArea)
 {
     CRoom& office = doc.m_rooms[0];
     office.m_resultsValid = 1;
@@ -215,7 +215,9 @@ TEST_F(ReportComposer, ResultTablesShowAFactorWithoutInitialLightAsNotAvailableA
     EXPECT_TRUE(page.contains(QStringLiteral("Rovnoměrnost Emin/Emax 0.40")));
     // Columns along x (the first pitch), rows along y; point (i, j) is i x rows + j.
     EXPECT_TRUE(page.contains(QStringLiteral("Y\\X 0.500 1.500 0.500 300.0 400.0 1.000 500.0 200.0"))) << page.toStdString();
-    EXPECT_EQ(page.count(QStringLiteral("Y\\X")), 1) << "the diagonal area has no grid";
+    // The turned area has its grid too, its rows headed by y (of x and y alike, the later).
+    EXPECT_EQ(page.count(QStringLiteral("Y\\X 0.500 1.500 0.500 300.0 400.0 1.000 500.0 200.0")), 2)
+        << page.toStdString();
 }
 
 TEST_F(ReportComposer, GlareTablesOfAModeWithNothingLitReadADash)
