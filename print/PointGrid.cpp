@@ -19,7 +19,7 @@ constexpr int kValueFormat = 61493;
 
 } // namespace
 
-std::optional<int> pitchAxis(const CVector& pitch)
+std::optional<int> pitchAxis(const CVector& pitch, std::optional<int> taken)
 {
     // A turned grid's columns and rows are named by the coordinate that changes most along them; of two that
     // change alike the later wins.
@@ -27,6 +27,8 @@ std::optional<int> pitchAxis(const CVector& pitch)
     double largest = kZeroComponent;
     const double components[] = { pitch.x, pitch.y, pitch.z };
     for (int k = 0; k < 3; ++k) {
+        if (taken && k == *taken)
+            continue;
         const double size = std::fabs(components[k]);
         if (size > kZeroComponent && size >= largest * (1.0 - 1e-12)) {
             axis = k;
@@ -44,7 +46,11 @@ std::optional<PointGridAxes> pointGridAxes(const CWorkSystem& area)
     if (grid.columns == 0 || grid.rows == 0 || grid.columns * grid.rows != area.m_points.size())
         return std::nullopt;
     const std::optional<int> columnAxis = pitchAxis(area.m_step1);
-    const std::optional<int> rowAxis = pitchAxis(area.m_step2);
+    std::optional<int> rowAxis = pitchAxis(area.m_step2);
+    // A grid turned by 45 degrees names both pitches alike; its rows then take the coordinate they change most
+    // of those left, so the table never reads Y\Y.
+    if (columnAxis && rowAxis == columnAxis)
+        rowAxis = pitchAxis(area.m_step2, columnAxis).value_or(*columnAxis);
     if (!columnAxis || !rowAxis)
         return std::nullopt;
     grid.columnAxis = *columnAxis;

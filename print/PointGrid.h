@@ -15,7 +15,7 @@ namespace kzev {
  * nothing for a pitch of no length. Print and HTML label tables by it and
  * head a turned grid's columns and rows with that coordinate.
  */
-[[nodiscard]] std::optional<int> pitchAxis(const CVector& pitch);
+[[nodiscard]] std::optional<int> pitchAxis(const CVector& pitch, std::optional<int> taken = std::nullopt);
 
 /** The rows and columns of an area's point table and the axes they run along. */
 struct PointGridAxes {

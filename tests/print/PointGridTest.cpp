@@ -27,6 +27,24 @@ TEST(PitchAxis, APitchIsNamedByTheCoordinateThatChangesMostAlongIt)
     EXPECT_EQ(axisLetter(1), 'Y');
 }
 
+TEST(PointGridAxes, AGridTurnedBy45DegreesNamesItsRowsAndColumnsApart)
+{
+    CWorkSystem area;
+    area.m_count1 = 2;
+    area.m_count2 = 3;
+    area.m_points.resize(6);
+    area.m_step1 = { 0.5, 0.5, 0.0 };
+    area.m_step2 = { -0.5, 0.5, 0.0 };
+    const std::optional<PointGridAxes> grid = pointGridAxes(area);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->cornerLabel(), "X\\Y");
+    // A grid that is not turned keeps its own letters.
+    area.m_step1 = { 0.0, 1.0, 0.0 };
+    area.m_step2 = { 0.0, 0.0, 0.25 };
+    ASSERT_TRUE(pointGridAxes(area));
+    EXPECT_EQ(pointGridAxes(area)->cornerLabel(), "Z\\Y");
+}
+
 TEST(PointValueText, ValuesByQuantityAndDashForPointsLeftOut)
 {
     CWorkSystem area;
