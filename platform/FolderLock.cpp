@@ -143,8 +143,10 @@ Opened replaceUnfit(int folder, const struct stat& folderStatus, const struct st
         if (refused != EINVAL && refused != ENOSYS) {
             ::unlinkat(folder, own.c_str(), 0);
             ::close(fd);
-            result.error = refused;
-            if (refused == EPERM || refused == EACCES)
+            // Gone since it was seen: looked at again.
+            result.again = refused == ENOENT;
+            result.error = refused == ENOENT ? 0 : refused;
+            if ((refused == EPERM || refused == EACCES) && (folderStatus.st_mode & S_ISVTX) != 0)
                 result.unfitOwner = static_cast<unsigned>(unfit.st_uid);
             return result;
         }
