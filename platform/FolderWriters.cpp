@@ -9,27 +9,26 @@
 
 namespace kzev {
 
-namespace {
-
-/** Whether the user belongs to the group, as its own group or as one of its others. */
-bool isMember(uid_t user, gid_t group)
+bool isGroupMember(uid_t user, gid_t group)
 {
-    std::vector<char> buffer(16384);
+    std::vector<char> text(16384);
     passwd entry {};
     passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+    if (::getpwuid_r(user, &entry, text.data(), text.size(), &found) != 0 || !found)
         return false;
     if (found->pw_gid == group)
         return true;
-    // Bounded: a user of more groups than this is told apart by the first ones only.
-    std::vector<gid_t> groups(256);
-    int count = static_cast<int>(groups.size());
-    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-        count = static_cast<int>(groups.size());
-    return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) != groups.begin() + std::max(count, 0);
+    std::vector<gid_t> groups(64);
+    for (int tries = 0; tries < 4; ++tries) {
+        int count = static_cast<int>(groups.size());
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) >= 0)
+            return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+        if (count <= static_cast<int>(groups.size()) || count > 65536)
+            return false;
+        groups.resize(static_cast<std::size_t>(count));
+    }
+    return false;
 }
-
-} // namespace
 
 bool mayWriteFolder(uid_t user, const struct stat& folder)
 {
@@ -38,7 +37,7 @@ bool mayWriteFolder(uid_t user, const struct stat& folder)
     // The system asks the owner's rights of the owner, the group's of a member, the others' of anyone else.
     if (user == folder.st_uid)
         return (folder.st_mode & S_IWUSR) != 0;
-    if (isMember(user, folder.st_gid))
+    if (isGroupMember(user, folder.st_gid))
         return (folder.st_mode & S_IWGRP) != 0;
     return (folder.st_mode & S_IWOTH) != 0;
 }

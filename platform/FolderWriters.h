@@ -5,6 +5,9 @@
 
 namespace kzev {
 
+/** Whether the user belongs to the group, as its primary group or as one of its others. */
+[[nodiscard]] bool isGroupMember(uid_t user, gid_t group);
+
 /** Whether the user may write the folder by its owner, group and mode (the superuser may). */
 [[nodiscard]] bool mayWriteFolder(uid_t user, const struct stat& folder);
 

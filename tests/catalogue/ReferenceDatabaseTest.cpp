@@ -676,6 +676,29 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
         (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
 }
 
+TEST_F(ReferenceDatabase, ATemporaryFileAnotherProgramRemovedIsNamedSoNotAMissingFolder)
+{
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    std::string temporary;
+    // Another program removes the new database just before it takes the old one's name.
+    const ScopedFileCallHooks hooks({ {}, [&](const char* from, const char* to) {
+                                         if (to == target()) {
+                                             temporary = from;
+                                             ::unlink(from);
+                                         }
+                                     },
+        0, 0, 0 });
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown[0].text,
+        "Dočasný soubor \"" + temporary + "\" nelze přejmenovat na \"" + target()
+            + "\".\nDočasný soubor mezitím odstranil jiný program.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(target()), old);
+}
+
 TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDatabaseItsBytesCameFrom)
 {
     ASSERT_EQ(::chmod(target().c_str(), 0640), 0) << std::strerror(errno);
