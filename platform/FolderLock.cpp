@@ -264,6 +264,14 @@ FolderLock::Attempt FolderLock::tryTake()
                 m_unfitOwner = opened.unfitOwner;
                 return Attempt::unavailable;
             }
+            // One this user made that others would find unfit (its rights given otherwise than the folder's mode
+            // tells, as by an access list) would be replaced under the turn: none is had on it.
+            struct stat made {};
+            if (::fstat(opened.fd, &made) != 0 || !lockFileFits(made, folderStatus)) {
+                ::close(opened.fd);
+                m_error = EPERM;
+                return Attempt::unavailable;
+            }
             m_fd = opened.fd;
         }
         // An exclusive lock on a file opened for writing: those who may only read can neither open it nor take it.
