@@ -360,7 +360,7 @@ std::string Rebuild::renameCause(int error, const std::string& from, const std::
             const auto database = ownerOf(m_target);
             const auto backup = ownerOf(backupOf(m_target));
             if (database && backup && *database != *backup) {
-                const auto folder = ownerOf(fs::path(m_target).parent_path().string());
+                const auto folder = ownerOf(m_lock.file().parent_path().string());
                 return formatC(loadString(kStickyTwoOwners).c_str(), file.c_str(), datalib::userName(*owner).c_str(),
                     datalib::userName(*database).c_str(), datalib::userName(*backup).c_str(),
                     datalib::userName(folder.value_or(0)).c_str());

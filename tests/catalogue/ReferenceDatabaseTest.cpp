@@ -699,6 +699,35 @@ TEST_F(ReferenceDatabase, ATemporaryFileAnotherProgramRemovedIsNamedSoNotAMissin
     EXPECT_EQ(readWholeFile(target()), old);
 }
 
+TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabaseAndSaysSo)
+{
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    bool replaced = false;
+    // Once the run has its turn, another lock file takes the name, as another run's may.
+    const ScopedFileCallHooks hooks({ [&](const char* path) {
+                                         if (replaced || !fs::path(path).filename().string().starts_with("ZEV-Odkazy$."))
+                                             return;
+                                         const fs::path other = m_folder.path() / "other.lock";
+                                         std::ofstream(other).close();
+                                         replaced = std::rename(other.c_str(), lockFile.c_str()) == 0;
+                                     },
+        {}, 0, 0, 0 });
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown[0].text,
+        "Zámek složky \"" + lockFile.string()
+            + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje "
+              "kolega. Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní "
+              "soubor \""
+            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(target()), old);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
 TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDatabaseItsBytesCameFrom)
 {
     ASSERT_EQ(::chmod(target().c_str(), 0640), 0) << std::strerror(errno);
