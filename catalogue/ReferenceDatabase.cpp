@@ -64,6 +64,7 @@ constexpr int kLockNotOpenable = 64762;
 constexpr int kLockReplaced = 64763;
 constexpr int kTempGone = 64764;
 constexpr int kStickyTwoOwners = 64765;
+constexpr int kLockRefused = 64766;
 constexpr int kSectionsSheet = 61660;
 constexpr int kColumnSize = 255;
 
@@ -343,6 +344,8 @@ std::string Rebuild::lockRefusal() const
             datalib::userName(folderOwner.value_or(0)).c_str(), lockFile.c_str());
     }
     const int error = m_lock.error();
+    if (m_lock.lockRefused())
+        return formatC(loadString(kLockRefused).c_str(), lockFile.c_str(), writeFailureCause(error).c_str());
     const std::string cause
         = error == EACCES || error == EPERM ? loadString(kLockNotOpenable) : writeFailureCause(error);
     return formatC(loadString(kLockUnusable).c_str(), lockFile.c_str(), cause.c_str(), lockFile.c_str());

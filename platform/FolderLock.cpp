@@ -234,6 +234,7 @@ std::filesystem::path FolderLock::file() const
 FolderLock::Attempt FolderLock::tryTake()
 {
     m_error = 0;
+    m_lockRefused = false;
     m_unfitOwner.reset();
     // A lock file removed or replaced while it was waited for is looked at again; a bound keeps a folder changing
     // all the time from holding us.
@@ -284,6 +285,7 @@ FolderLock::Attempt FolderLock::tryTake()
             // Only a lock file opened and refused its lock tells a file system that keeps none.
             if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
                 return Attempt::noLocks;
+            m_lockRefused = true;
             return Attempt::unavailable;
         }
         if (stillHeld())

@@ -42,6 +42,8 @@ public:
     Attempt tryTake();
     /** The system's error of the last attempt that was unavailable, else 0. */
     [[nodiscard]] int error() const { return m_error; }
+    /** Whether the last attempt that was unavailable had the lock file open and the system refused its lock. */
+    [[nodiscard]] bool lockRefused() const { return m_lockRefused; }
     /** The owner of a lock file that does not fit the folder, where this user may not replace it (a sticky folder). */
     [[nodiscard]] std::optional<unsigned> unfitOwner() const { return m_unfitOwner; }
     /** Whether the lock taken is still on the folder's lock file: another may have replaced the file meanwhile. */
@@ -53,6 +55,7 @@ private:
     std::filesystem::path m_folder;
     int m_fd = -1;
     int m_error = 0;
+    bool m_lockRefused = false;
     std::optional<unsigned> m_unfitOwner;
 };
 

@@ -643,6 +643,25 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
     }
 }
 
+TEST_F(ReferenceDatabase, ALockRefusedForAnotherCauseThanAFileSystemWithoutLocksStopsTheRunBeforeItWrites)
+{
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const std::string lockFile = m_folder.file(".kzev.lock");
+    const ScopedFileCallHooks hooks({ {}, {}, EINVAL, 0, 0 });
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown[0].text,
+        "Zámek složky \"" + lockFile + "\" systém odmítl zamknout. Systém hlásí: " + std::strerror(EINVAL)
+            + "\nBez zámku nelze databázi odkazů obnovit tak, aby se nepřepsala s obnovou kolegy. Zkuste to znovu; "
+              "odmítá-li systém zámky této složky dál, přesuňte data do složky na disku, který zámky souborů drží."
+              "\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(target()), old);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
 TEST_F(ReferenceDatabase, WithoutProcTheFolderLockIsMadeAtItsNameAndTheTurnTaken)
 {
     const fs::path lockFile = m_folder.path() / ".kzev.lock";
