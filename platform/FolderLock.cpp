@@ -111,6 +111,8 @@ struct Opened {
     int fd = -1;
     /** Something changed the name meanwhile: look again. */
     bool again = false;
+    /** This user may not write the folder. */
+    bool notWriter = false;
     int error = 0;
     std::optional<unsigned> unfitOwner;
 };
@@ -213,6 +215,37 @@ Opened openFitting(int folder, const struct stat& folderStatus)
     return result;
 }
 
+/** The folder's lock file open for writing, fitting the folder, for a turn of one who may write the folder. */
+Opened openForTurn(const std::filesystem::path& path)
+{
+    Opened result;
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat folderStatus {};
+    if (folder < 0 || ::fstat(folder, &folderStatus) != 0) {
+        result.error = errno;
+        if (folder >= 0)
+            ::close(folder);
+        return result;
+    }
+    // One who may not write the folder writes nothing there: no turn to wait for, nobody to hold up.
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        ::close(folder);
+        result.notWriter = true;
+        return result;
+    }
+    result = openFitting(folder, folderStatus);
+    ::close(folder);
+    // One this user made that others would find unfit (its rights given otherwise than the folder's mode tells, as
+    // by an access list) would be replaced under the turn: none is had on it.
+    struct stat made {};
+    if (result.fd >= 0 && (::fstat(result.fd, &made) != 0 || !lockFileFits(made, folderStatus))) {
+        ::close(result.fd);
+        result.fd = -1;
+        result.error = EPERM;
+    }
+    return result;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
@@ -240,37 +273,14 @@ FolderLock::Attempt FolderLock::tryTake()
     // all the time from holding us.
     for (int tries = 0; tries < 8; ++tries) {
         if (m_fd < 0) {
-            const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (folder < 0) {
-                m_error = errno;
-                return Attempt::unavailable;
-            }
-            struct stat folderStatus {};
-            if (::fstat(folder, &folderStatus) != 0) {
-                m_error = errno;
-                ::close(folder);
-                return Attempt::unavailable;
-            }
-            // One who may not write the folder writes nothing there: no turn to wait for, nobody to hold up.
-            if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-                ::close(folder);
-                return Attempt::notWriter;
-            }
-            const Opened opened = openFitting(folder, folderStatus);
-            ::close(folder);
+            const Opened opened = openForTurn(m_folder);
             if (opened.again)
                 continue;
+            if (opened.notWriter)
+                return Attempt::notWriter;
             if (opened.fd < 0) {
                 m_error = opened.error;
                 m_unfitOwner = opened.unfitOwner;
-                return Attempt::unavailable;
-            }
-            // One this user made that others would find unfit (its rights given otherwise than the folder's mode
-            // tells, as by an access list) would be replaced under the turn: none is had on it.
-            struct stat made {};
-            if (::fstat(opened.fd, &made) != 0 || !lockFileFits(made, folderStatus)) {
-                ::close(opened.fd);
-                m_error = EPERM;
                 return Attempt::unavailable;
             }
             m_fd = opened.fd;
