@@ -26,6 +26,12 @@ std::filesystem::path folderOrHere(const std::filesystem::path& folder)
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+/** A name of its own for a lock file being made: the process's number tells apart programs forked with one seed. */
+std::string ownName()
+{
+    return std::string(kLockFileName) + "." + std::to_string(::getpid()) + "." + randomNameLetters();
+}
+
 /** Gives the lock file the folder's group and its mode; false, errno set, when it cannot have the group it needs. */
 bool giveFolderRights(int fd, const struct stat& folder)
 {
@@ -71,7 +77,7 @@ int makeWhole(int folder, const std::string& name, const struct stat& folderStat
         return -1;
     }
     // Made whole under a name of its own, then given the name unless another has it.
-    const std::string own = std::string(kLockFileName) + "." + randomNameLetters();
+    const std::string own = ownName();
     fd = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
     if (fd < 0)
         return -1;
@@ -121,7 +127,8 @@ struct Opened {
  * Puts a new lock file in the place of one that does not fit (`unfit`, as
  * seen). The new one is swapped with it, so that what it displaced can be
  * told: another run's fitting lock file, put there since, is swapped back
- * and looked at again, so no two runs ever hold turns on two lock files.
+ * and looked at again, so no run takes a turn on a lock file it put in the
+ * place of another's fitting one.
  */
 Opened replaceUnfit(int folder, const struct stat& folderStatus, const struct stat& unfit)
 {
@@ -129,7 +136,7 @@ Opened replaceUnfit(int folder, const struct stat& folderStatus, const struct st
     std::string own;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 5; ++tries) {
-        own = std::string(kLockFileName) + "." + randomNameLetters();
+        own = ownName();
         fd = makeWhole(folder, own, folderStatus);
         if (fd < 0 && errno != EEXIST) {
             result.error = errno;
