@@ -85,8 +85,8 @@ std::string columnName(double angle, double gammaStep)
 
 [[noreturn]] void failWrite(const CData& workbook, const std::string& table, const std::string& makerFile)
 {
-    if (workbook.failure() == DataFailure::busy)
-        throw PhotometryError(makerFile, -1, busyWriteText(makerFile));
+    if (workbook.failure() == DataFailure::busy || workbook.failure() == DataFailure::busyReading)
+        throw PhotometryError(makerFile, -1, busyWriteText(makerFile, workbook.failure()));
     switch (workbook.failure()) {
     case DataFailure::foreignFile:
     case DataFailure::unfinishedWrite:

@@ -22,12 +22,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kzev {
@@ -56,6 +58,13 @@ constexpr int kBackupNotKept = 64738;
 constexpr int kBackupCopied = 64739;
 constexpr int kStickyRule = 64795;
 constexpr int kModeNotGiven = 64796;
+constexpr int kLockUnfit = 64760;
+constexpr int kLockUnusable = 64761;
+constexpr int kLockNotOpenable = 64762;
+constexpr int kLockReplaced = 64763;
+constexpr int kTempGone = 64764;
+constexpr int kStickyTwoOwners = 64765;
+constexpr int kLockRefused = 64766;
 constexpr int kSectionsSheet = 61660;
 constexpr int kColumnSize = 255;
 
@@ -138,6 +147,7 @@ std::string causeOf(const CData& data, const std::string& file)
 {
     switch (data.failure()) {
     case DataFailure::busy:
+    case DataFailure::busyReading:
     case DataFailure::foreignFile:
     case DataFailure::unfinishedWrite:
     case DataFailure::companionBlocks:
@@ -153,16 +163,13 @@ std::string withCause(const std::string& message, const std::string& cause)
     return cause.empty() ? message : message + "\n" + cause;
 }
 
-/** Why a rename failed: another user's file that a sticky folder keeps from being moved or replaced, or the system's error. */
-std::string renameCause(int error, const std::string& from, const std::string& to)
+/** The owner of the file, none when there is no file. */
+std::optional<uid_t> ownerOf(const std::string& file)
 {
-    if (error == EPERM || error == EACCES) {
-        for (const std::string& file : { from, to }) {
-            if (const auto owner = stickyRuleOwner(file))
-                return formatC(loadString(kStickyRule).c_str(), file.c_str(), datalib::userName(*owner).c_str());
-        }
-    }
-    return writeFailureCause(error);
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return status.st_uid;
 }
 
 std::string lowerAscii(std::string text)
@@ -240,6 +247,10 @@ private:
     bool takeTurn();
     /** Who holds the turn, for the user. */
     std::string holder() const;
+    /** Why no turn can be had, and what clears it, for the user. */
+    std::string lockRefusal() const;
+    /** Why a rename failed: another user's file that a sticky folder keeps from being replaced, or the system's error. */
+    std::string renameCause(int error, const std::string& from, const std::string& to) const;
     void removeLeftovers() const;
     bool rebuildAll();
     bool createFile();
@@ -279,6 +290,8 @@ private:
     /** What the names of this folder's temporary files start with. */
     const std::string m_stem;
     FolderLock m_lock;
+    /** Whether the run holds the folder's turn (not where nobody can take turns). */
+    bool m_turn = false;
     std::string m_temp;
     bool m_made = false;
     std::string m_failure;
@@ -294,7 +307,6 @@ bool Rebuild::takeTurn()
     const auto start = std::chrono::steady_clock::now();
     bool told = false;
     FolderLock::Attempt attempt = FolderLock::Attempt::held;
-    // A folder whose file system keeps no such locks is worked on all the same: each run writes a file of its own.
     while ((attempt = m_lock.tryTake()) == FolderLock::Attempt::held) {
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= kGiveUpAfter)
@@ -307,10 +319,64 @@ bool Rebuild::takeTurn()
         services().pump->serve();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // Without the lock a live run's file cannot be told from a crashed one's: leftovers wait for a run that has it.
-    if (attempt == FolderLock::Attempt::taken)
+    switch (attempt) {
+    case FolderLock::Attempt::taken:
+        m_turn = true;
         removeLeftovers();
-    return true;
+        return true;
+    // A file system that keeps no locks is worked on all the same: each run writes a file of its own. Without
+    // the lock a live run's file cannot be told from a crashed one's: leftovers wait for a run that has it.
+    case FolderLock::Attempt::noLocks:
+    // One who may not write the folder fails at its first write, with its cause.
+    case FolderLock::Attempt::notWriter: return true;
+    case FolderLock::Attempt::held:
+    case FolderLock::Attempt::unavailable: break;
+    }
+    return fail(lockRefusal());
+}
+
+std::string Rebuild::lockRefusal() const
+{
+    const std::string lockFile = m_lock.file().string();
+    if (const auto owner = m_lock.unfitOwner()) {
+        const auto folderOwner = ownerOf(m_lock.file().parent_path().string());
+        return formatC(loadString(kLockUnfit).c_str(), lockFile.c_str(), datalib::userName(*owner).c_str(),
+            datalib::userName(folderOwner.value_or(0)).c_str(), lockFile.c_str());
+    }
+    const int error = m_lock.error();
+    if (m_lock.lockRefused())
+        return formatC(loadString(kLockRefused).c_str(), lockFile.c_str(), writeFailureCause(error).c_str());
+    const std::string cause
+        = error == EACCES || error == EPERM ? loadString(kLockNotOpenable) : writeFailureCause(error);
+    return formatC(loadString(kLockUnusable).c_str(), lockFile.c_str(), cause.c_str(), lockFile.c_str());
+}
+
+std::string Rebuild::renameCause(int error, const std::string& from, const std::string& to) const
+{
+    if (error == EPERM || error == EACCES) {
+        for (const std::string& file : { from, to }) {
+            const auto owner = stickyRuleOwner(file);
+            if (!owner)
+                continue;
+            // Only one who may replace both the database and its backup can rebuild it: their owner, where it is
+            // one user, else the folder's.
+            const auto database = ownerOf(m_target);
+            const auto backup = ownerOf(backupOf(m_target));
+            if (database && backup && *database != *backup) {
+                const auto folder = ownerOf(m_lock.file().parent_path().string());
+                return formatC(loadString(kStickyTwoOwners).c_str(), file.c_str(), datalib::userName(*owner).c_str(),
+                    datalib::userName(*database).c_str(), datalib::userName(*backup).c_str(),
+                    datalib::userName(folder.value_or(0)).c_str());
+            }
+            return formatC(loadString(kStickyRule).c_str(), file.c_str(), datalib::userName(*owner).c_str());
+        }
+    }
+    // The temporary file gone from a folder that is there: another program removed it, the folder is not missing.
+    std::error_code ignored;
+    if (error == ENOENT && from == m_temp && !fs::exists(fs::symlink_status(from, ignored))
+        && fs::is_directory(fs::path(from).parent_path(), ignored))
+        return loadString(kTempGone);
+    return writeFailureCause(error);
 }
 
 std::string Rebuild::holder() const
@@ -601,6 +667,9 @@ bool Rebuild::replace()
     // The old database stays where it is until the new one takes its place: a colleague reading it always finds
     // one, and a run cut short between the two steps leaves it whole, with its group and mode.
     const std::string backup = backupOf(m_target);
+    // A lock file replaced since the turn was taken may have let another run take a turn of its own.
+    if (m_turn && !m_lock.stillHeld())
+        return fail(formatC(loadString(kLockReplaced).c_str(), m_lock.file().c_str()));
     // A colleague's database in a sticky folder may be replaced by its owner alone: nothing is touched then.
     if (stickyRuleOwner(m_target))
         return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(),

@@ -69,6 +69,8 @@ constexpr int kIdProbablyDamaged = 64643;
 constexpr int kIdAnotherUser = 64644;
 constexpr int kIdCompanionNotMade = 64645;
 constexpr int kIdJournalKept = 64646;
+constexpr int kIdBusyReading = 64675;
+constexpr int kIdBusyReadingWrite = 64676;
 constexpr int kIdSystemSays = 63595;
 
 /** Why the system refused to open or start a file, in a sentence of the user's language. */
@@ -120,6 +122,7 @@ std::string failureText(DataFailure kind, const std::string& file, const std::st
         return formatC(loadString(kIdRefusedBySystem).c_str(), name, systemCause(systemError).c_str());
     case DataFailure::notDatabase: return formatC(loadString(kIdNotDatabase).c_str(), name);
     case DataFailure::busy: return formatC(loadString(kIdBusy).c_str(), name);
+    case DataFailure::busyReading: return formatC(loadString(kIdBusyReading).c_str(), name);
     case DataFailure::foreignFile: return formatC(loadString(kIdForeignFile).c_str(), name, other);
     case DataFailure::unfinishedWrite:
         return formatC(loadString(kIdUnfinishedWrite).c_str(), name, ownerOf(about).c_str(), other);
@@ -144,9 +147,10 @@ std::string failureText(DataFailure kind, const std::string& file, const std::st
     return formatC(loadString(kIdCannotOpen).c_str(), name);
 }
 
-std::string busyWriteText(const std::string& file)
+std::string busyWriteText(const std::string& file, DataFailure kind)
 {
-    return formatC(loadString(kIdBusyWrite).c_str(), file.c_str(), kBusyWaitMs / 1000L);
+    return formatC(loadString(kind == DataFailure::busyReading ? kIdBusyReadingWrite : kIdBusyWrite).c_str(),
+        file.c_str(), kBusyWaitMs / 1000L);
 }
 
 void reportOpenFailure(const CData& data, const std::string& file)
@@ -386,10 +390,21 @@ struct CData::Impl {
         std::string reason;
         if (execSql(db, sql, reason))
             return true;
-        failAs(sqlite3_errcode(db) == SQLITE_BUSY ? kzev::DataFailure::busy : kzev::DataFailure::other,
-            std::move(reason), {}, systemCauseOf(db));
+        failAs(sqlite3_errcode(db) == SQLITE_BUSY ? busyKind() : kzev::DataFailure::other, std::move(reason), {},
+            systemCauseOf(db));
         blameFiles(file, !readOnly);
         return false;
+    }
+
+    /**
+     * Who kept a call busy: while this connection holds the write lock no
+     * other program writes, so only readers can (a commit waits for them in
+     * rollback-journal mode); else another program's write.
+     */
+    [[nodiscard]] kzev::DataFailure busyKind() const
+    {
+        return db && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE ? kzev::DataFailure::busyReading
+                                                                       : kzev::DataFailure::busy;
     }
 
     bool beginWrite()

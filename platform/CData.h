@@ -29,6 +29,7 @@ enum class DataFailure {
     cannotOpen,        ///< the system refused to open it (systemError says why)
     notDatabase,       ///< neither a database nor an Excel 97 workbook
     busy,              ///< another program writes it for longer than the library waits
+    busyReading,       ///< this one's write waited in vain for another program's read of it to end (nobody else writes)
     foreignFile,       ///< a journal, WAL or shared-memory file beside it is not its owner's (failureFile)
     unfinishedWrite,   ///< another user's write cut short holds it: their journal (failureFile) this user may not play back
     companionBlocks,   ///< a journal, WAL or shared-memory file beside it (failureFile) this user may not write
@@ -134,7 +135,8 @@ public:
      * transaction, across tables, until CommitTrans; Rollback or a Close
      * before it undoes them all. What is read after it cannot change under
      * the writes: another program's writer waits, or this call waits for it
-     * (2 s at most, else 0 with DataFailure::busy).
+     * (2 s at most, else 0 with DataFailure::busy). A commit waits as long for
+     * other programs' reads to end, else 0 with DataFailure::busyReading.
      */
     int BeginTrans();
     /** Makes the writes held since BeginTrans lasting. */
@@ -199,7 +201,10 @@ void reportOpenFailure(const CData& data, const std::string& file);
  */
 [[nodiscard]] bool isDatabaseFile(const std::string& file);
 
-/** Returns the message that a write into the file waited in vain for another program's write to end. */
-[[nodiscard]] std::string busyWriteText(const std::string& file);
+/**
+ * Returns the message that a write into the file waited in vain for another
+ * program: for its write to end, or for its read (`kind` busyReading).
+ */
+[[nodiscard]] std::string busyWriteText(const std::string& file, DataFailure kind = DataFailure::busy);
 
 } // namespace kzev

@@ -12,7 +12,9 @@ namespace kzev {
  * folder take turns: the lock is kept on the folder's lock file ".kzev.lock",
  * which they alone may open, and only for writing (it has the folder's group;
  * nobody may read it), so a user who may only read the folder can take no
- * lock that holds them up.
+ * lock that holds them up. A lock file that does not fit the folder's writers
+ * as the folder is now (a link, a pipe, another owner or other rights, left
+ * from the folder's past) is replaced by a new one, never used.
  */
 class FolderLock {
 public:
@@ -20,7 +22,14 @@ public:
         taken,
         /** Another holder has it. */
         held,
-        /** The lock file cannot be opened or made, or its file system keeps no such locks (error() says why). */
+        /** The lock file's file system keeps no such locks: nobody can take turns there. */
+        noLocks,
+        /** This user may not write the folder, so has nothing to take turns for. */
+        notWriter,
+        /**
+         * No turn can be had: the lock file cannot be opened, made or replaced (error() says why, unfitOwner()
+         * whose unfit lock file this user may not replace).
+         */
         unavailable,
     };
 
@@ -33,11 +42,21 @@ public:
     Attempt tryTake();
     /** The system's error of the last attempt that was unavailable, else 0. */
     [[nodiscard]] int error() const { return m_error; }
+    /** Whether the last attempt that was unavailable had the lock file open and the system refused its lock. */
+    [[nodiscard]] bool lockRefused() const { return m_lockRefused; }
+    /** The owner of a lock file that does not fit the folder, where this user may not replace it (a sticky folder). */
+    [[nodiscard]] std::optional<unsigned> unfitOwner() const { return m_unfitOwner; }
+    /** Whether the lock taken is still on the folder's lock file: another may have replaced the file meanwhile. */
+    [[nodiscard]] bool stillHeld() const;
+    /** The folder's lock file. */
+    [[nodiscard]] std::filesystem::path file() const;
 
 private:
     std::filesystem::path m_folder;
     int m_fd = -1;
     int m_error = 0;
+    bool m_lockRefused = false;
+    std::optional<unsigned> m_unfitOwner;
 };
 
 /** The user whose process holds the folder's lock, where this machine can tell (a holder of another machine it cannot). */

@@ -1,5 +1,7 @@
 #include "platform/SqliteFileGuard.h"
 
+#include "platform/FolderWriters.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,28 +43,6 @@ std::string_view companionSuffix(std::string_view path)
     return {};
 }
 
-/** Whether the user belongs to the group, as its primary group or as one of its others. */
-bool inGroup(uid_t user, gid_t group)
-{
-    std::vector<char> text(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, text.data(), text.size(), &found) != 0 || !found)
-        return false;
-    if (found->pw_gid == group)
-        return true;
-    std::vector<gid_t> groups(64);
-    for (int tries = 0; tries < 4; ++tries) {
-        int count = static_cast<int>(groups.size());
-        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) >= 0)
-            return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
-        if (count <= static_cast<int>(groups.size()) || count > 65536)
-            return false;
-        groups.resize(static_cast<std::size_t>(count));
-    }
-    return false;
-}
-
 /**
  * Whether a companion file of that owner is SQLite's own business: one of
  * this process, or of a user who may write the database (its owner, a
@@ -74,7 +53,7 @@ bool ownerMayWrite(uid_t owner, const struct stat& database)
 {
     if (owner == ::geteuid() || owner == database.st_uid || (database.st_mode & S_IWOTH) != 0)
         return true;
-    return (database.st_mode & S_IWGRP) != 0 && inGroup(owner, database.st_gid);
+    return (database.st_mode & S_IWGRP) != 0 && isGroupMember(owner, database.st_gid);
 }
 
 /**

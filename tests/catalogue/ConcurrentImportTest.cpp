@@ -7,12 +7,14 @@
 #include "platform/CData.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
+#include "support/TeamUsers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <sys/wait.h>
@@ -177,4 +179,32 @@ TEST(ConcurrentImport, AnImportWaitsForAnotherProgramsWriteAndElseSaysItIsBeingW
     }
     EXPECT_TRUE(other.release());
     EXPECT_EQ(columnValues(workbook, "Luminaires$", "Věta").back(), "9");
+}
+
+TEST(ConcurrentImport, AnImportBesideAnotherProgramsReadSaysItIsReadNotWritten)
+{
+    test::FakeServices fakes;
+    test::TempFolder folder;
+    const std::string workbook = test::makerWorkbook(folder);
+    {
+        CData data;
+        ASSERT_EQ(PhotometryImporter::importFile(data, workbook, Format::Eulumdat, sampleFile()), 8);
+    }
+    // A read held beyond the time an import waits, by a user outside the team where the machine has one: the
+    // import cannot commit while it lasts, and nobody writes.
+    const std::optional<test::Team> team = test::localTeam();
+    test::HeldWrite reader(workbook, "SELECT count(*) FROM sqlite_master", 30.0, "DEFERRED",
+        team ? static_cast<int>(team->outsider.uid) : -1);
+    ASSERT_TRUE(reader.held());
+    CData data;
+    try {
+        PhotometryImporter::importFile(data, workbook, Format::Eulumdat, sampleFile());
+        ADD_FAILURE() << "imported while another program reads";
+    } catch (const PhotometryError& error) {
+        EXPECT_EQ(error.reason(),
+            "Sešit " + workbook + " právě čte jiný program a nepřestal ani za 2 s; dokud jej čte, nelze do něj "
+                "zapsat, a tak import nic nezapsal. Zkuste to znovu, až čtení skončí.");
+    }
+    EXPECT_TRUE(reader.release());
+    EXPECT_EQ(columnValues(workbook, "Luminaires$", "Věta").back(), "8");
 }

@@ -38,6 +38,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -343,53 +344,67 @@ TEST_F(ReferenceDatabase, UpdateOfAnUnreadableDatabaseLeavesItAndSaysSo)
     EXPECT_NE(m_services.messageBox.shown[0].text.find("zůstal beze změny"), std::string::npos);
 }
 
+/** Rounds of updates each of two makers' programs runs at once. */
+constexpr int kUpdateRounds = 15;
+
+/**
+ * A program importing into a maker's workbook again and again, each time
+ * bringing the database up to date, beside one other maker's program:
+ * "done", or the round that failed and what it found.
+ */
+std::string updatesOfAMaker(FakeServices& services, const TempFolder& folder, long maker)
+{
+    services.messageBox.shown.clear();
+    const std::string workbook = folder.file(formatC("ZEV-%04ld.xls", maker));
+    const std::string database = folder.file("ZEV-Odkazy.mdb");
+    const std::string mine = formatC("%ld|", maker);
+    for (int round = 1; round <= kUpdateRounds; ++round) {
+        const std::string where = "round " + std::to_string(round) + ": ";
+        if (!writeMakerSeven(workbook, 100 + round))
+            return where + "cannot write " + workbook;
+        if (!updateReferenceDatabase({ workbook, maker })) {
+            std::string said = where + "failed";
+            for (const auto& message : services.messageBox.shown)
+                said += " | " + message.text;
+            return said;
+        }
+        // Whole after each: this maker's luminaires of this round, the other's and the samples' kept.
+        const auto rows = queryRows(database, "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC");
+        const auto count = [&rows](const std::function<bool(const std::string&)>& which) {
+            return std::count_if(rows.begin(), rows.end(), which);
+        };
+        const std::string own = mine + std::to_string(20000 + 100 + round);
+        if (rows.size() != 5 || count([&](const std::string& row) { return row == own; }) != 1
+            || count([](const std::string& row) { return row.rfind("100", 0) == 0; }) != 3) {
+            std::string said = where + "the database holds";
+            for (const std::string& row : rows)
+                said += " " + row;
+            return said;
+        }
+    }
+    return "done";
+}
+
+/** The luminaires of the database once makers 7 and 8 ran all their rounds of updates. */
+std::vector<std::string> luminairesAfterAllUpdates()
+{
+    const std::string last = std::to_string(20000 + 100 + kUpdateRounds);
+    return { "7|" + last, "8|" + last, "1001|20001", "1002|20001", "1002|20002" };
+}
+
 TEST_F(ReferenceDatabase, UpdatesOfTwoProgramsAtOnceTakeTurnsAndEachLeavesTheDatabaseWhole)
 {
     ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
     ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
     ASSERT_TRUE(rebuildReferenceDatabase());
-    constexpr int kRounds = 15;
     // Two members importing into their makers' workbooks again and again, each bringing the database up to date.
-    const auto importer = [this](long maker) {
-        return [this, maker] {
-            m_services.messageBox.shown.clear();
-            const std::string workbook = m_folder.file(formatC("ZEV-%04ld.xls", maker));
-            const std::string mine = formatC("%ld|", maker);
-            for (int round = 1; round <= kRounds; ++round) {
-                const std::string where = "round " + std::to_string(round) + ": ";
-                if (!writeMakerSeven(workbook, 100 + round))
-                    return where + "cannot write " + workbook;
-                if (!updateReferenceDatabase({ workbook, maker })) {
-                    std::string said = where + "failed";
-                    for (const auto& message : m_services.messageBox.shown)
-                        said += " | " + message.text;
-                    return said;
-                }
-                // Whole after each: this maker's luminaires of this round, the other's and the samples' kept.
-                const auto rows = queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC");
-                const auto count = [&rows](const std::function<bool(const std::string&)>& which) {
-                    return std::count_if(rows.begin(), rows.end(), which);
-                };
-                const std::string own = mine + std::to_string(20000 + 100 + round);
-                if (rows.size() != 5 || count([&](const std::string& row) { return row == own; }) != 1
-                    || count([](const std::string& row) { return row.rfind("100", 0) == 0; }) != 3) {
-                    std::string said = where + "the database holds";
-                    for (const std::string& row : rows)
-                        said += " " + row;
-                    return said;
-                }
-            }
-            return std::string("done");
-        };
-    };
-    test::ChildWork seven(importer(7));
-    test::ChildWork eight(importer(8));
+    test::ChildWork seven([this] { return updatesOfAMaker(m_services, m_folder, 7); });
+    test::ChildWork eight([this] { return updatesOfAMaker(m_services, m_folder, 8); });
     EXPECT_EQ(seven.answer(), "done");
     EXPECT_EQ(eight.answer(), "done");
 
-    const std::string last = std::to_string(20000 + 100 + kRounds);
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
-        (std::vector<std::string> { "7|" + last, "8|" + last, "1001|20001", "1002|20001", "1002|20002" }));
+        luminairesAfterAllUpdates());
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
@@ -628,6 +643,25 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
     }
 }
 
+TEST_F(ReferenceDatabase, ALockRefusedForAnotherCauseThanAFileSystemWithoutLocksStopsTheRunBeforeItWrites)
+{
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const std::string lockFile = m_folder.file(".kzev.lock");
+    const ScopedFileCallHooks hooks({ {}, {}, EINVAL, 0, 0 });
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown[0].text,
+        "Zámek složky \"" + lockFile + "\" systém odmítl zamknout. Systém hlásí: " + std::strerror(EINVAL)
+            + "\nBez zámku nelze databázi odkazů obnovit tak, aby se nepřepsala s obnovou kolegy. Zkuste to znovu; "
+              "odmítá-li systém zámky této složky dál, přesuňte data do složky na disku, který zámky souborů drží."
+              "\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(target()), old);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
 TEST_F(ReferenceDatabase, WithoutProcTheFolderLockIsMadeAtItsNameAndTheTurnTaken)
 {
     const fs::path lockFile = m_folder.path() / ".kzev.lock";
@@ -659,6 +693,58 @@ TEST_F(ReferenceDatabase, ATemporaryNameTakenAtTheLastMomentIsLeftAndAnotherDraw
     EXPECT_TRUE(m_services.messageBox.shown.empty());
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
         (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+}
+
+TEST_F(ReferenceDatabase, ATemporaryFileAnotherProgramRemovedIsNamedSoNotAMissingFolder)
+{
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    std::string temporary;
+    // Another program removes the new database just before it takes the old one's name.
+    const ScopedFileCallHooks hooks({ {}, [&](const char* from, const char* to) {
+                                         if (to == target()) {
+                                             temporary = from;
+                                             ::unlink(from);
+                                         }
+                                     },
+        0, 0, 0 });
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown[0].text,
+        "Dočasný soubor \"" + temporary + "\" nelze přejmenovat na \"" + target()
+            + "\".\nDočasný soubor mezitím odstranil jiný program.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(target()), old);
+}
+
+TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabaseAndSaysSo)
+{
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    bool replaced = false;
+    // Once the run has its turn, another lock file takes the name, as another run's may.
+    const ScopedFileCallHooks hooks({ [&](const char* path) {
+                                         if (replaced || !fs::path(path).filename().string().starts_with("ZEV-Odkazy$."))
+                                             return;
+                                         const fs::path other = m_folder.path() / "other.lock";
+                                         std::ofstream(other).close();
+                                         replaced = std::rename(other.c_str(), lockFile.c_str()) == 0;
+                                     },
+        {}, 0, 0, 0 });
+
+    EXPECT_FALSE(rebuildReferenceDatabase());
+
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown[0].text,
+        "Zámek složky \"" + lockFile.string()
+            + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje "
+              "kolega. Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní "
+              "soubor \""
+            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(readWholeFile(target()), old);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
 TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDatabaseItsBytesCameFrom)
@@ -857,11 +943,19 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
 {
     const std::string backup = referenceDatabaseBackupPath();
     const std::string kept = "\n\nDatabáze odkazů nebyla obnovena, původní soubor \"" + target() + "\" zůstal beze změny.";
+    const std::string stickyFolder = " a složka má příznak sticky: cizí soubor v ní smí přejmenovat, nahradit nebo "
+                                     "smazat jen jeho vlastník nebo vlastník složky.";
     const auto stickyRule = [&](const std::string& file) {
-        return "Soubor \"" + file + "\" patří uživateli " + m_team->second.name
-            + " a složka má příznak sticky: cizí soubor v ní smí přejmenovat, nahradit nebo smazat jen jeho vlastník "
-              "nebo vlastník složky. Databázi odkazů teď může obnovit tento uživatel; aby to mohl kdokoli z týmu, "
-              "odeberte složce příznak sticky (chmod -t).";
+        return "Soubor \"" + file + "\" patří uživateli " + m_team->second.name + stickyFolder
+            + " Databázi odkazů teď může obnovit tento uživatel; aby to mohl kdokoli z týmu, odeberte složce příznak "
+              "sticky (chmod -t).";
+    };
+    // Where the database and its backup have two owners, neither may replace both.
+    const auto twoOwners = [&](const std::string& file, const test::LocalUser& database, const test::LocalUser& old) {
+        return "Soubor \"" + file + "\" patří uživateli " + m_team->second.name + stickyFolder
+            + " Databáze odkazů patří uživateli " + database.name + " a její záloha uživateli " + old.name
+            + ", a tak ji teď může obnovit jen vlastník složky, uživatel root; aby to mohl kdokoli z týmu, odeberte "
+              "složce příznak sticky (chmod -t).";
     };
     const auto notReplaced = "failed|Dočasný soubor \"" + m_folder.file("ZEV-Odkazy$.*.mdb") + "\" nelze přejmenovat na \""
         + target() + "\".\n";
@@ -871,24 +965,28 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
         const char* name;
         mode_t folderMode;
         uid_t owner;
-        bool colleaguesBackup;
+        std::optional<uid_t> backupOwner;
         std::string message;
     } cases[] = {
-        { "a folder the member may not write", 0755, m_team->second.uid, false,
+        { "a folder the member may not write", 0755, m_team->second.uid, std::nullopt,
             "failed|Nemohl jsem vytvořit dočasný soubor\n\"" + m_folder.file("ZEV-Odkazy$.*.mdb")
                 + "\",\nproto nemohu pokračovat.\nChybí oprávnění k zápisu do složky." + kept },
-        { "a colleague's database in a sticky folder", 01777, m_team->second.uid, false,
+        { "a colleague's database in a sticky folder", 01777, m_team->second.uid, std::nullopt,
             notReplaced + stickyRule(target()) + kept },
-        { "a colleague's backup in a sticky folder", 01777, m_team->first.uid, true,
-            backupNotKept + stickyRule(backup) + kept },
+        { "a colleague's database and backup in a sticky folder", 01777, m_team->second.uid, m_team->second.uid,
+            notReplaced + stickyRule(target()) + kept },
+        { "a colleague's backup in a sticky folder", 01777, m_team->first.uid, m_team->second.uid,
+            backupNotKept + twoOwners(backup, m_team->first, m_team->second) + kept },
+        { "a colleague's database and the member's backup in a sticky folder", 01777, m_team->second.uid,
+            m_team->first.uid, notReplaced + twoOwners(target(), m_team->second, m_team->first) + kept },
     };
     for (const bool update : { false, true }) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (update ? ", an update" : ", a rebuild"));
             share(c.folderMode, c.owner, 0664);
-            if (c.colleaguesBackup) {
+            if (c.backupOwner) {
                 fs::copy_file(target(), backup);
-                ASSERT_EQ(::chown(backup.c_str(), m_team->second.uid, m_team->second.gid), 0);
+                ASSERT_EQ(::chown(backup.c_str(), *c.backupOwner, m_team->group), 0);
             }
             const std::vector<std::uint8_t> old = readWholeFile(target());
 
@@ -961,6 +1059,147 @@ TEST_F(SharedReferenceDatabase, WhereNoHardLinkMayBeMadeTheBackupIsACopyAndTheLo
     EXPECT_EQ(rebuilt.st_gid, m_team->group);
     EXPECT_EQ(rebuilt.st_mode & 07777, 0644u);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+TEST_F(SharedReferenceDatabase, UpdatesAtOnceTakeTurnsOnALockFileMadeWhileOnlyTheFoldersOwnerMayWriteIt)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    const struct {
+        const char* name;
+        std::optional<test::LocalUser> seven;
+        std::optional<test::LocalUser> eight;
+    } cases[] = {
+        { "two members", m_team->first, m_team->second },
+        { "a member and the lock file's owner", m_team->first, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The administrator's own folder, rebuilt once: the lock file is theirs alone.
+        fs::remove(lockFile);
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, 0), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0) << std::strerror(errno);
+        ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
+        ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
+        ASSERT_TRUE(rebuildReferenceDatabase());
+        ASSERT_EQ(statusOf(lockFile.string()).st_mode & 07777, 0200u);
+        // Then opened to the team, the lock file left as it was.
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+        ASSERT_EQ(::chown(target().c_str(), 0, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(target().c_str(), 0664), 0) << std::strerror(errno);
+
+        test::ChildWork seven([this] { return updatesOfAMaker(m_services, m_folder, 7); }, c.seven);
+        test::ChildWork eight([this] { return updatesOfAMaker(m_services, m_folder, 8); }, c.eight);
+        EXPECT_EQ(seven.answer(), "done");
+        EXPECT_EQ(eight.answer(), "done");
+
+        EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+            luminairesAfterAllUpdates());
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    }
+}
+
+/** Another program holding the lock of the file, opened for writing where its user may; "held" once let go. */
+test::HeldInChild heldLockOf(const fs::path& file, const test::LocalUser& user)
+{
+    return test::HeldInChild(
+        [file]() -> std::optional<std::string> {
+            // Left open: the lock lasts as long as the program.
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return std::nullopt;
+            return "held";
+        },
+        user);
+}
+
+TEST_F(SharedReferenceDatabase, OneWhoMayOnlyReadTheFolderHoldsNoRunUpWhateverTheLockFilesPast)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    const test::LocalUser administrator { "root", 0, 0 };
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t lockOwner;
+        mode_t lockMode;
+        test::LocalUser holder;
+        test::LocalUser runner;
+        mode_t fitting;
+    } cases[] = {
+        { "an outsider owns the lock file", 02775, m_team->outsider.uid, 0220, m_team->outsider, m_team->first,
+            0220 },
+        { "anyone may write the lock file, as when the folder was open to all", 02775, 0, 0222, m_team->outsider,
+            m_team->first, 0220 },
+        { "the folder's owner alone may write it now, the team could before", 02755, 0, 0220, m_team->second,
+            administrator, 0200 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(c.folderMode, m_team->first.uid, 0664);
+        fs::remove(lockFile);
+        std::ofstream(lockFile).close();
+        ASSERT_EQ(::chown(lockFile.c_str(), c.lockOwner, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(lockFile.c_str(), c.lockMode), 0) << std::strerror(errno);
+        test::HeldInChild holder = heldLockOf(lockFile, c.holder);
+        ASSERT_TRUE(holder.held()) << holder.answer();
+
+        EXPECT_EQ(rebuildAs(c.runner, true), "done");
+
+        // The lock file is one the folder's writers alone may open now.
+        const struct stat now = statusOf(lockFile.string());
+        EXPECT_EQ(now.st_uid, c.runner.uid);
+        EXPECT_EQ(now.st_gid, m_team->group);
+        EXPECT_EQ(now.st_mode & 07777, c.fitting);
+        EXPECT_EQ(holder.answer(), "held");
+    }
+}
+
+TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRunStopsSayingWhoClearsIt)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    const test::LocalUser administrator { "root", 0, 0 };
+    const std::string stopped = "failed|Zámek složky \"" + lockFile.string()
+        + "\" do ní nepatří: je to odkaz nebo jiný než obyčejný soubor, nebo má vlastníka či práva, s nimiž by jej mohl "
+          "otevřít i ten, kdo do složky zapisovat nesmí, anebo jej nemohou otevřít všichni, kdo smějí. Složka má příznak "
+          "sticky, a tak jej smí nahradit nebo smazat jen jeho vlastník (uživatel "
+        + m_team->outsider.name + ") nebo vlastník složky (uživatel root). Dokud jej jeden z nich nesmaže (rm \""
+        + lockFile.string()
+        + "\"), nelze databázi odkazů obnovit tak, aby se nepřepsala s obnovou kolegy; nový zámek pak program "
+          "vytvoří sám.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+        + target() + "\" zůstal beze změny.";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        bool link; // else a named pipe
+        test::LocalUser runner;
+        std::string said;
+    } cases[] = {
+        { "a link an outsider put in a sticky folder", 01777, true, m_team->first, stopped },
+        { "a pipe an outsider put in a sticky folder", 01777, false, m_team->first, stopped },
+        { "a link in a sticky folder, its owner's run", 01777, true, administrator, "done" },
+        { "a link in the team's folder", 02775, true, m_team->first, "done" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(c.folderMode, m_team->first.uid, 0664);
+        const std::vector<std::uint8_t> old = readWholeFile(target());
+        fs::remove(lockFile);
+        if (c.link)
+            ASSERT_EQ(::symlink("/dev/null", lockFile.c_str()), 0) << std::strerror(errno);
+        else
+            ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0) << std::strerror(errno);
+        ASSERT_EQ(::lchown(lockFile.c_str(), m_team->outsider.uid, m_team->outsider.gid), 0) << std::strerror(errno);
+
+        EXPECT_EQ(rebuildAs(c.runner, false), c.said);
+
+        if (c.said == "done") {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
+        } else {
+            EXPECT_EQ(readWholeFile(target()), old);
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(lockFile)));
+        }
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    }
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

@@ -985,6 +985,40 @@ TEST_F(CDataFixture, AWriteBesideAnyJournalOfAUserWhoMayNotWriteTheWorkbookIsRef
     EXPECT_EQ(readWholeFile(maker()), before) << "the workbook stays byte for byte";
 }
 
+TEST_F(CDataFixture, AWriteHeldUpByAnotherProgramsReadIsToldFromOneHeldUpByItsWrite)
+{
+    const struct {
+        const char* name;
+        const char* lock;
+        const char* sql;
+        DataFailure failure;
+        std::string text;
+    } cases[] = {
+        // The write lock is had, the commit waits for the read to end.
+        { "another program reads it", "DEFERRED", "SELECT count(*) FROM [Lamps$]", DataFailure::busyReading,
+            "Sešit " + maker() + " právě čte jiný program; dokud jej čte, nelze do něj zapsat. Zkuste to znovu, až "
+                                 "čtení skončí." },
+        { "another program writes it", "IMMEDIATE", "INSERT INTO [Lamps$] (Věta) VALUES (9)", DataFailure::busy,
+            "Do sešitu " + maker() + " právě zapisuje jiný program, nelze jej nyní otevřít. Zkuste to znovu, až "
+                                     "zápis skončí." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CData data;
+        ASSERT_EQ(data.Open(maker(), "Excel 8.0", kOpenToWrite, 0), 1) << data.lastError();
+        test::HeldWrite other(maker(), c.sql, 30, c.lock);
+        ASSERT_TRUE(other.held());
+
+        const bool written = data.BeginTrans() && data.OpenTable("Lamps$") && data.AddRow()
+            && data.SetStringValue("Věta", "7") && data.CommitTrans();
+
+        EXPECT_FALSE(written);
+        EXPECT_EQ(data.failure(), c.failure) << data.lastError();
+        EXPECT_EQ(openFailureText(data, maker()), c.text);
+        EXPECT_TRUE(other.release());
+    }
+}
+
 TEST_F(CDataFixture, AListOfSheetsThatCannotBeReadAfterTheOpenIsAFailureWithItsCauseNeverAnAbsentSheet)
 {
     const std::string journal = maker() + "-journal";

@@ -12,9 +12,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +60,66 @@ TEST(FolderLock, AUserWhoMayOnlyReadTheFolderHoldsNobodyUp)
     // Every lock a reader can take, on all it may open.
     EXPECT_EQ(outsider.release(),
         "|folder: flock-ex ofd-rd posix-rd|database: flock-ex ofd-rd posix-rd|lock file: not opened");
+}
+
+TEST(FolderLock, ProgramsMeetingALockFileThatDoesNotFitTheFolderReplaceItAndStillTakeTurnsOneByOne)
+{
+    constexpr int kPrograms = 4;
+    constexpr int kTurns = 20;
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> plant;
+    } cases[] = {
+        { "a lock file anyone may read and write",
+            [](const std::string& file) {
+                std::ofstream(file).close();
+                return ::chmod(file.c_str(), 0666);
+            } },
+        { "a link at its name", [](const std::string& file) { return ::symlink("/dev/null", file.c_str()); } },
+        { "a named pipe at its name", [](const std::string& file) { return ::mkfifo(file.c_str(), 0666); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0) << std::strerror(errno);
+        const std::string lockFile = folder.file(".kzev.lock");
+        ASSERT_EQ(c.plant(lockFile), 0) << std::strerror(errno);
+        const std::string start = folder.file("start");
+        const std::string inTurn = folder.file("in-turn");
+        // Each program begins with the others, then takes its turns; in each, it alone is in its turn.
+        const auto turns = [&] {
+            while (::access(start.c_str(), F_OK) != 0)
+                ::usleep(100);
+            for (int turn = 0; turn < kTurns; ++turn) {
+                FolderLock lock(folder.path());
+                FolderLock::Attempt attempt = FolderLock::Attempt::held;
+                while ((attempt = lock.tryTake()) == FolderLock::Attempt::held)
+                    ::usleep(200);
+                if (attempt != FolderLock::Attempt::taken)
+                    return std::string("no turn: ") + std::strerror(lock.error());
+                const int mark = ::open(inTurn.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (mark < 0)
+                    return std::string("two programs in their turns at once");
+                ::usleep(300);
+                ::close(mark);
+                ::unlink(inTurn.c_str());
+                if (!lock.stillHeld())
+                    return std::string("the lock file was replaced in the turn");
+            }
+            return std::string("done");
+        };
+        std::vector<std::unique_ptr<test::ChildWork>> programs;
+        for (int k = 0; k < kPrograms; ++k)
+            programs.push_back(std::make_unique<test::ChildWork>(turns));
+        std::ofstream(start).close();
+        for (auto& program : programs)
+            EXPECT_EQ(program->answer(), "done");
+
+        struct stat now {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &now), 0) << std::strerror(errno);
+        EXPECT_TRUE(S_ISREG(now.st_mode));
+        EXPECT_EQ(now.st_mode & 07777, 0200u) << "writable by the folder's owner alone, as the folder is";
+    }
 }
 
 } // namespace
