@@ -228,6 +228,34 @@ TEST_F(RoomSheetGui, AnEnteredMaintenanceFactorOutsideZeroToOneIsRefusedWithAMes
     EXPECT_EQ(room().m_resultsValid, 1);
 }
 
+TEST_F(RoomSheetGui, AStoredFactorOutsideItsRangeShownAndNotEditedIsRefusedAsWhenTyped)
+{
+    // As a project file may hold it: the entered factor 1.5, in use.
+    room().m_maintenanceFactorMode = 2;
+    room().m_enteredMaintenanceFactor = 1.5;
+    const std::string name = room().m_name;
+    ASSERT_TRUE(openSheet([this](CDialogRoom& dialog) {
+        showPage(dialog, 0);
+        typeInto(dialog.findChild<QLineEdit*>("name"), QStringLiteral("Kancelář C"));
+        showPage(dialog, 2);
+        QLineEdit* factor = dialog.findChild<QLineEdit*>("factor");
+        ASSERT_TRUE(factor->isEnabled());
+        EXPECT_EQ(factor->text(), QStringLiteral("1.500"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        ASSERT_FALSE(m_services.messageBox.shown.empty());
+        EXPECT_EQ(m_services.messageBox.shown.back().text,
+            "Funkční spolehlivost, udržovací činitel a snížení odraznosti musí být čísla od 0 do 1 !");
+        EXPECT_TRUE(dialog.isVisible()) << "the sheet stays open";
+        saveShot(dialog, "room_sheet_stored_factor_refused.png");
+        // Set right, the sheet is taken.
+        typeInto(factor, QStringLiteral("0,8"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    EXPECT_EQ(room().m_name, "Kancelář C");
+    EXPECT_DOUBLE_EQ(room().m_enteredMaintenanceFactor, 0.8);
+}
+
 } // namespace
 
 /** Finds the row by a word of its name with Ctrl+F, picks it with a click and confirms with OK. */
