@@ -43,6 +43,7 @@ double fractionOf(const std::string& text, double stored)
 }
 
 constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
+constexpr int kOutOfRangeId = 65342; // "%s musí být číslo od %s do %s !"
 
 QColor toQColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -428,8 +429,31 @@ void CObstacleDialog::OnPick(Row row)
     ShowPreview();
 }
 
+bool CObstacleDialog::fractionsRefused()
+{
+    // A figure out of range, typed or read from a file, is named before anything is written.
+    const struct {
+        QComboBox* combo;
+        double stored;
+        const char* caption;
+    } fields[] = { { m_reflectance, m_session.working().m_reflectance, "Průměrná odraznost" },
+        { m_transmittance, m_session.working().m_transmittance, "Průměrná propustnost" } };
+    for (const auto& f : fields) {
+        if (!f.combo->isEnabled()
+            || kzev::readShownNumber(f.combo->currentText().toStdString(), fractionText(f.stored), f.stored, kFraction))
+            continue;
+        (void)kzev::services().messageBox->show(kzev::formatC(kzev::loadString(kOutOfRangeId).c_str(), f.caption, "0", "1"),
+            kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+        f.combo->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void CObstacleDialog::OnOK()
 {
+    if (fractionsRefused())
+        return;
     m_session.working().m_name = m_name->text().toStdString();
     ReadControls();
     if (!m_session.countsAllowed()) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,51 @@ TEST_F(ObstacleDialogGui, TooManyObstaclesAreRefusedWithTheDialogKept)
     EXPECT_NE(racks().m_count1, 20000);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(kzev::openObstacleDialog(), nullptr);
+}
+
+TEST_F(ObstacleDialogGui, AStoredFractionOutsideZeroToOneIsRefusedOnOkUntilSetRight)
+{
+    // As a project file may hold them: a reflectance or a transmittance of 1.5, shown "1.50".
+    struct Case {
+        double CXSystem::*field;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        { &CXSystem::m_reflectance, "reflectance", "Průměrná odraznost musí být číslo od 0 do 1 !" },
+        { &CXSystem::m_transmittance, "transmittance", "Průměrná propustnost musí být číslo od 0 do 1 !" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        racks().*c.field = 1.5;
+        ASSERT_NE(clickItem(QStringLiteral("Regály"), true), nullptr);
+        CObstacleDialog* dialog = kzev::openObstacleDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* combo = field<QComboBox>(dialog, c.name);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("1.50"));
+        typeInto(field<QLineEdit>(dialog, "name"), QStringLiteral("Regály C"));
+        const std::size_t before = m_services.messageBox.shown.size();
+        clickButton(field<QPushButton>(dialog, "ok"));
+        ASSERT_EQ(m_services.messageBox.shown.size(), before + 1);
+        EXPECT_EQ(m_services.messageBox.shown.back().text, c.message);
+        EXPECT_EQ(kzev::openObstacleDialog(), dialog) << "the dialog stays open";
+        EXPECT_TRUE(dialog->focusWidget() == combo || dialog->focusWidget() == combo->lineEdit()) << "back to the field";
+        EXPECT_EQ(field<QLineEdit>(dialog, "name")->text(), QStringLiteral("Regály C")) << "nothing typed is lost";
+        EXPECT_EQ(racks().*c.field, 1.5);
+        kzev::test::saveShot(*dialog, (std::string("obstacle_") + c.name + "_refused.png").c_str());
+        // Typed out of range it is refused alike; set right, the dialog is taken.
+        typeInto(combo->lineEdit(), QStringLiteral("1,2"));
+        clickButton(field<QPushButton>(dialog, "ok"));
+        ASSERT_EQ(m_services.messageBox.shown.size(), before + 2);
+        EXPECT_EQ(m_services.messageBox.shown.back().text, c.message);
+        EXPECT_EQ(kzev::openObstacleDialog(), dialog);
+        typeInto(combo->lineEdit(), QStringLiteral("0,35"));
+        clickButton(field<QPushButton>(dialog, "ok"));
+        EXPECT_EQ(kzev::openObstacleDialog(), nullptr);
+        EXPECT_EQ(m_services.messageBox.shown.size(), before + 2);
+        EXPECT_DOUBLE_EQ(racks().*c.field, 0.35);
+        EXPECT_EQ(racks().m_name, "Regály C");
+    }
 }
 
 TEST_F(ObstacleDialogGui, ARasterOpensAsARasterAndCountsFromItsPitches)
