@@ -1,5 +1,6 @@
 #include "dialogs/settings/PointCalcSettings.h"
 
+#include "dialogs/RangeMessage.h"
 #include "model/CKzevDoc.h"
 #include "model/ModelLimits.h"
 #include "model/ResultValues.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr int kWholeFormatId = 61463;   // "%1.0lf"
 constexpr int kOneDecimalId = 61493;    // "%1.1lf"
 constexpr int kReflectionOffQuestionId = 63920;
-constexpr int kOutOfRangeId = 65342;      // "%s musí být číslo od %s do %s !"
-constexpr int kWholeOutOfRangeId = 65343; // "%s musí být celé číslo od %s do %s !"
 constexpr double kUndivided = 1e-6;
 
 std::string formatWith(int id, double value) { return formatC(loadString(id).c_str(), value); }
@@ -66,11 +65,9 @@ std::optional<std::int32_t> typedIterations(const std::string& text)
 }
 
 // The message naming the field (its caption) and its range, lengths in the document's unit.
-std::string rangeMessage(int id, const char* caption, NumberRange range, const char* unit = "", double scale = 1.0)
+std::string rangeText(const char* caption, NumberRange range, const char* unit = "", double scale = 1.0)
 {
-    const std::string lowest = formatC("%.0f", range.lowest * scale);
-    const std::string highest = formatC("%.0f%s", range.highest * scale, unit);
-    return formatC(loadString(id).c_str(), caption, lowest.c_str(), highest.c_str());
+    return rangeMessage(caption, formatC("%.0f", range.lowest * scale), formatC("%.0f%s", range.highest * scale, unit));
 }
 
 } // namespace
@@ -87,23 +84,23 @@ std::optional<PointCalcRefusal> refusedPointCalc(const CKzevDoc& doc, const CRoo
     } fields[] = {
         { PointCalcField::DivisionRatio,
             shownNumber(v.divisionRatio, kWholeFormatId, room.m_divisionRatio, kRatioRange).has_value(),
-            rangeMessage(kOutOfRangeId, "Dělící poměr bodového zdroje", kRatioRange) },
+            rangeText("Dělící poměr bodového zdroje", kRatioRange) },
         { PointCalcField::MinimumSize,
             v.minimumSize.empty() || shownLength(v.minimumSize, room.m_minimumSurfaceSize, unit).has_value(),
-            rangeMessage(kOutOfRangeId, "Minimální rozměr plochy", kLengthRange, unitName, scale) },
+            rangeText("Minimální rozměr plochy", kLengthRange, unitName, scale) },
         { PointCalcField::Iterations, typedIterations(v.iterations).has_value(),
-            rangeMessage(kWholeOutOfRangeId, "Počet iterací - odrazů", { 0.0, double(kMaxReflectionIterations) }) },
+            wholeRangeMessage("Počet iterací - odrazů", 0, kMaxReflectionIterations) },
         { PointCalcField::LengthStep, shownLength(v.lengthStep, doc.m_dimIncrement, unit).has_value(),
-            rangeMessage(kOutOfRangeId, "Krok délky", kLengthRange, unitName, scale) },
+            rangeText("Krok délky", kLengthRange, unitName, scale) },
         { PointCalcField::AngleStep,
             shownNumber(v.angleStep, kWholeFormatId, doc.m_angIncrement, kAngleStepRange).has_value(),
-            rangeMessage(kOutOfRangeId, "Krok úhlu", kAngleStepRange) },
+            rangeText("Krok úhlu", kAngleStepRange) },
         { PointCalcField::CylinderStep,
             shownNumber(v.cylinderStep, kWholeFormatId, doc.m_cylIncrement, kAngleStepRange).has_value(),
-            rangeMessage(kOutOfRangeId, "Krok válcového svítidla", kAngleStepRange) },
+            rangeText("Krok válcového svítidla", kAngleStepRange) },
         { PointCalcField::Uncertainty,
             shownNumber(v.uncertainty, kOneDecimalId, room.m_uncertainty, kUncertaintyRange).has_value(),
-            rangeMessage(kOutOfRangeId, "Nejistota výpočtu [%]", kUncertaintyRange) },
+            rangeText("Nejistota výpočtu [%]", kUncertaintyRange) },
     };
     for (const auto& f : fields) {
         if (!f.taken)
