@@ -63,6 +63,7 @@ constexpr int kAreaWithoutModeId = 63311;
 constexpr int kUgrSwitchedOffId = 63312;
 constexpr int kGrSwitchedOffId = 63313;
 constexpr int kLeftOutChangedId = 63314;
+constexpr int kModeNotShownChangedId = 63315;
 
 constexpr std::int32_t kUgrCode = 89;
 constexpr std::int32_t kRoadLuminanceCode = 141;
@@ -201,6 +202,7 @@ private:
     void glarePasses(std::int32_t mode);
     void markGlareThisRunSkips(CWorkSystem& area) const;
     [[nodiscard]] bool keepsFiguresLeftOut(const CWorkSystem& area) const;
+    [[nodiscard]] int leftOutReasonId(const CWorkSystem& area) const;
     void settleSkippedAreas();
     void withdrawResults();
     void finishNormally();
@@ -221,10 +223,12 @@ private:
     ProjectType m_type;
     Phase m_phase = Phase::Preparing;
     bool m_rebuildSurfaces = false;
-    // Whether nothing changed since the last complete run: then the figures of an area this run skips still hold.
+    // Whether nothing changed since the last complete run: then figures this run skips that no run noted (those of an
+    // opened file) still hold.
     bool m_resultsWereCurrent = false;
-    // Each mode's lighting as the run found it, by mode index.
+    // Each mode's lighting, and the data folder's tables it reads, as the run found them, by mode index.
     std::vector<std::uint64_t> m_lightingAtStart;
+    std::vector<std::uint64_t> m_tablesAtStart;
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
     // The part sources of each mode's surfaces' direct pass, and of one point of each area's, as counted for the bar.
@@ -591,12 +595,22 @@ bool RoomRun::keepsFiguresLeftOut(const CWorkSystem& area) const
 {
     if (area.m_resultsStale == 1)
         return false;
-    if (m_resultsWereCurrent)
-        return true;
-    // Something changed since the last complete run; the figures still hold if it was not their mode's lighting.
+    // Figures this program computed hold while their mode's lighting and the tables it read are as they were.
     const std::uint64_t digest = figuresLighting(area);
-    return digest != 0 && area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < m_lightingAtStart.size()
-        && m_lightingAtStart[static_cast<std::size_t>(area.m_modeIndex)] == digest;
+    if (digest != 0) {
+        const auto mode = static_cast<std::size_t>(area.m_modeIndex);
+        return area.m_modeIndex >= 0 && mode < m_lightingAtStart.size() && mode < m_tablesAtStart.size()
+            && figuresBasis(m_lightingAtStart[mode], m_tablesAtStart[mode]) == digest;
+    }
+    // Figures as a file gave them hold while nothing has changed since.
+    return m_resultsWereCurrent;
+}
+
+int RoomRun::leftOutReasonId(const CWorkSystem& area) const
+{
+    // Showing a mode leaves the other modes' areas out; the check box leaves out one of the mode shown.
+    const bool otherMode = m_room.m_modes.size() > 1 && area.m_modeIndex != m_room.m_currentMode;
+    return otherMode ? kModeNotShownChangedId : kLeftOutChangedId;
 }
 
 void RoomRun::settleSkippedAreas()
@@ -619,7 +633,7 @@ void RoomRun::settleSkippedAreas()
             area.m_resultsStale = 1;
             forgetFiguresLighting(area);
             if (hadFigures)
-                logLine(formatC(text(kLeftOutChangedId).c_str(), static_cast<long>(k), area.m_name.c_str(),
+                logLine(formatC(text(leftOutReasonId(area)).c_str(), static_cast<long>(k), area.m_name.c_str(),
                     static_cast<long>(area.m_modeIndex) + 1));
         }
     }
@@ -630,6 +644,8 @@ void RoomRun::withdrawResults()
     // From the first figure the run touches until the last is whole, no area's figures are current: nothing
     // shows, prints or exports a mix of old and new, or a pass half done.
     m_room.m_resultsValid = 0;
+    // Read as the maintenance factors were, before any pass reads a table.
+    m_tablesAtStart = modeTablesDigests(m_room, m_dataFolder);
     settleSkippedAreas();
     refreshView();
 }
@@ -657,9 +673,11 @@ void RoomRun::finishNormally()
     const std::vector<std::uint64_t> lighting = modeLightingDigests(m_document, m_room);
     for (CWorkSystem& area : m_room.m_workSystems) {
         area.m_figuresStamp.renew();
-        const bool knownMode = area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < lighting.size();
+        const auto mode = static_cast<std::size_t>(area.m_modeIndex);
+        const bool knownMode = area.m_modeIndex >= 0 && mode < lighting.size() && mode < m_tablesAtStart.size();
+        // The tables as the run read them: a table changed during the run leaves figures the next run computes anew.
         if (area.m_resultsStale != 1 && knownMode)
-            noteFiguresLighting(area, lighting[static_cast<std::size_t>(area.m_modeIndex)]);
+            noteFiguresLighting(area, figuresBasis(lighting[mode], m_tablesAtStart[mode]));
     }
     m_room.m_resultsValid = 1;
     m_room.m_surfacesUpToDate = 1;

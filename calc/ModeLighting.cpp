@@ -1,8 +1,13 @@
 #include "calc/ModeLighting.h"
 
+#include "calc/MaintenanceTable.h"
+#include "calc/PositionIndexTable.h"
+#include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
 #include "platform/Archive.h"
+#include "platform/FileIo.h"
 
+#include <algorithm>
 #include <bit>
 #include <type_traits>
 #include <optional>
@@ -47,6 +52,22 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
     for (const std::uint8_t byte : bytes)
         hash = mix(hash, byte);
     return hash;
+}
+
+// The quantities whose passes read a table of the data folder.
+constexpr std::int32_t kUgrCode = 89;
+constexpr std::int32_t kRoadLuminanceCode = 141;
+// Mixed in for a table that cannot be read, so that it differs from every table that can.
+constexpr std::uint64_t kUnreadable = 0x756e7265616461ULL;
+
+std::uint64_t tableDigest(std::uint64_t hash, const std::filesystem::path& file)
+{
+    try {
+        const std::vector<std::uint8_t> bytes = readWholeFile(file);
+        return mix(mix(hash, bytes.size()), fnv1a(bytes));
+    } catch (const FileError&) {
+        return mix(hash, kUnreadable);
+    }
 }
 
 // An area as its grid and quantity stand, without its figures or how they are shown.
@@ -198,6 +219,40 @@ std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room)
     for (std::size_t m = 0; m < room.m_modes.size(); ++m)
         digests.push_back(modeLightingDigest(doc, room, static_cast<std::int32_t>(m)));
     return digests;
+}
+
+std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode, const std::filesystem::path& dataFolder)
+{
+    const auto modeComputes = [&](std::int32_t quantity) {
+        return std::ranges::any_of(room.m_workSystems,
+            [&](const CWorkSystem& area) { return area.m_modeIndex == mode && area.m_quantityCode == quantity; });
+    };
+    // Which tables are read is part of the digest, so that one table never stands for another.
+    std::uint64_t hash = kOffset;
+    const auto add = [&](bool read, const std::filesystem::path& file) {
+        hash = mix(hash, read ? 1 : 0);
+        if (read)
+            hash = tableDigest(hash, file);
+    };
+    add(room.m_maintenanceFactorMode != 2, dataFolder / kMaintenanceTableFile);
+    add(room.m_computeRoadLuminance == 1 && modeComputes(kRoadLuminanceCode),
+        roadTablePath(dataFolder, room.m_roadSurfaceClass));
+    add(room.m_computeUgr == 1 && modeComputes(kUgrCode), dataFolder / kPositionIndexTableFile);
+    return hash;
+}
+
+std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::filesystem::path& dataFolder)
+{
+    std::vector<std::uint64_t> digests;
+    for (std::size_t m = 0; m < room.m_modes.size(); ++m)
+        digests.push_back(modeTablesDigest(room, static_cast<std::int32_t>(m), dataFolder));
+    return digests;
+}
+
+std::uint64_t figuresBasis(std::uint64_t lighting, std::uint64_t tables)
+{
+    // Never 0, which notes nothing.
+    return std::max<std::uint64_t>(mix(mix(kOffset, lighting), tables), 1);
 }
 
 void noteFiguresLighting(CWorkSystem& area, std::uint64_t digest)

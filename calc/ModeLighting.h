@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 class CKzevDoc;
@@ -35,10 +36,27 @@ namespace kzev {
 [[nodiscard]] std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room);
 
 /**
+ * A digest of the content of the data folder's tables the figures of the
+ * room's areas of one mode are read from: the maintenance table where the
+ * room's factors are worked out by it, the road-surface table of the room's
+ * class where a road field of the mode gets its luminance, the position-index
+ * table where an area of the mode gets its UGR. A table that cannot be read
+ * counts as one of its own. Equal digests: the mode reads the same tables.
+ */
+[[nodiscard]] std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode,
+    const std::filesystem::path& dataFolder);
+
+/** The tables' digest of every mode of the room, by mode index. */
+[[nodiscard]] std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::filesystem::path& dataFolder);
+
+/** What a mode's figures are computed from: its lighting's digest and its tables' digest as one. */
+[[nodiscard]] std::uint64_t figuresBasis(std::uint64_t lighting, std::uint64_t tables);
+
+/**
  * Notes that the area's figures as they now stand were computed with the
- * lighting of the digest; 0 forgets it. The note holds for that state of the
- * figures only: an area copied, assigned or opened since, or one point value
- * of it changed, has none.
+ * lighting and tables of the digest (figuresBasis); 0 forgets it. The note
+ * holds for that state of the figures only: an area copied, assigned or
+ * opened since, or one point value of it changed, has none.
  */
 void noteFiguresLighting(CWorkSystem& area, std::uint64_t digest);
 

@@ -62,8 +62,9 @@ std::optional<double> readTypedLength(std::string_view text, bool millimetres, N
 
 std::optional<double> readShownNumber(std::string_view text, std::string_view shown, double stored, NumberRange range)
 {
+    // A value read from a file is held to the field's range as a typed one is.
     if (text == shown && std::isfinite(stored))
-        return stored;
+        return within(stored, range) ? std::optional(stored) : std::nullopt;
     return readTypedNumber(text, range);
 }
 
@@ -71,7 +72,7 @@ std::optional<double> readShownLength(std::string_view text, std::string_view sh
     NumberRange metres)
 {
     if (text == shown && std::isfinite(stored))
-        return stored;
+        return within(stored, metres) ? std::optional(stored) : std::nullopt;
     return readTypedLength(text, millimetres, metres);
 }
 

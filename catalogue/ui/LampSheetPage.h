@@ -28,6 +28,11 @@ public:
     virtual void OnSetActive() = 0;
     /** Writes the page into the working copy and pushes it into the document. */
     virtual void OnKillActive() = 0;
+    /**
+     * Asked before the page is left (another page, OK, "Použít"): true when a field holds what the page
+     * cannot take; the page has said why and gone back to the field, and the sheet stays on it.
+     */
+    [[nodiscard]] virtual bool refusesToLeave() { return false; }
 };
 
 } // namespace kzev

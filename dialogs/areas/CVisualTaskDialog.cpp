@@ -179,6 +179,7 @@ void CVisualTaskDialog::buildControls()
     auto* rho = new QHBoxLayout;
     rho->addWidget(new QLabel(QStringLiteral("Průměrná odraznost:"), this));
     m_reflectance = new QComboBox(this);
+    m_reflectance->setObjectName(QStringLiteral("reflectance"));
     m_reflectance->setEditable(true);
     for (int i = 0; i < 14; ++i)
         m_reflectance->addItem(qs(kzev::VisualTaskSession::reflectanceText(0.10 + 0.05 * i)));

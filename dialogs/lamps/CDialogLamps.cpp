@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -251,8 +252,15 @@ kzev::ILampSheetPage* CDialogLamps::page(int index) const
 
 void CDialogLamps::onTabChanged(int index)
 {
-    if (kzev::ILampSheetPage* leaving = page(m_activePage))
+    if (kzev::ILampSheetPage* leaving = page(m_activePage)) {
+        if (leaving->refusesToLeave()) {
+            // Back to the page whose field was refused, as it was typed.
+            const QSignalBlocker quiet(m_tabs);
+            m_tabs->setCurrentIndex(m_activePage);
+            return;
+        }
         leaving->OnKillActive();
+    }
     m_activePage = index;
     if (kzev::ILampSheetPage* entering = page(index))
         entering->OnSetActive();
@@ -260,7 +268,7 @@ void CDialogLamps::onTabChanged(int index)
 
 void CDialogLamps::OnApply()
 {
-    if (kzev::ILampSheetPage* active = page(m_activePage))
+    if (kzev::ILampSheetPage* active = page(m_activePage); active && !active->refusesToLeave())
         active->OnKillActive();
 }
 
@@ -278,8 +286,11 @@ void CDialogLamps::OnOK()
 {
     if (refusedWhileCalculating())
         return;
-    if (kzev::ILampSheetPage* active = page(m_activePage))
+    if (kzev::ILampSheetPage* active = page(m_activePage)) {
+        if (active->refusesToLeave())
+            return;
         active->OnKillActive();
+    }
     m_session.Ok(m_activePage);
     finish(true);
 }

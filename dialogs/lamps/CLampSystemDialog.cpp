@@ -285,6 +285,18 @@ void CLampSystemDialog::takeField(kzev::DesignField which, QLineEdit* edit)
     syncFromDesign();
 }
 
+bool CLampSystemDialog::refusesToLeave()
+{
+    const auto refused = m_design.outOfRange();
+    if (!refused)
+        return false;
+    kzev::services().messageBox->show(refused->second, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+    QLineEdit* edit = field(refused->first);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return true;
+}
+
 void CLampSystemDialog::syncFromDesign()
 {
     m_syncing = true;

@@ -35,6 +35,8 @@ public:
 
     void OnSetActive() override;
     void OnKillActive() override;
+    /** A field out of its range, typed or a stored figure it shows, is named and takes the focus. */
+    [[nodiscard]] bool refusesToLeave() override;
 
     [[nodiscard]] kzev::LampSystemDesign& design() { return m_design; }
     [[nodiscard]] QLineEdit* field(kzev::DesignField which) const { return m_fields[static_cast<std::size_t>(which)]; }

@@ -103,6 +103,16 @@ private:
     bool m_was;
 };
 
+// The position and pitch fields with the figures they show.
+std::array<std::pair<DesignField, double*>, 9> lengthFields(CLampSystem& w)
+{
+    return { { { DesignField::OriginX, &w.m_origin.x }, { DesignField::OriginY, &w.m_origin.y },
+        { DesignField::OriginZ, &w.m_origin.z }, { DesignField::Pitch1X, &w.m_pitch1.x },
+        { DesignField::Pitch1Y, &w.m_pitch1.y }, { DesignField::Pitch1Z, &w.m_pitch1.z },
+        { DesignField::Pitch2X, &w.m_pitch2.x }, { DesignField::Pitch2Y, &w.m_pitch2.y },
+        { DesignField::Pitch2Z, &w.m_pitch2.z } } };
+}
+
 } // namespace
 
 LampSystemDesign::LampSystemDesign(const LampSheetContext& context, DesignHooks hooks)
@@ -250,13 +260,7 @@ void LampSystemDesign::ReadPageFields()
         w.m_numberOfLuminaires = static_cast<std::int32_t>(StrToLong(text(DesignField::LumenCount)));
     if (open(DesignField::Em))
         w.m_em = readEm(text(DesignField::Em)).value_or(w.m_em);
-    const std::array<std::pair<DesignField, double*>, 9> lengths { {
-        { DesignField::OriginX, &w.m_origin.x }, { DesignField::OriginY, &w.m_origin.y },
-        { DesignField::OriginZ, &w.m_origin.z }, { DesignField::Pitch1X, &w.m_pitch1.x },
-        { DesignField::Pitch1Y, &w.m_pitch1.y }, { DesignField::Pitch1Z, &w.m_pitch1.z },
-        { DesignField::Pitch2X, &w.m_pitch2.x }, { DesignField::Pitch2Y, &w.m_pitch2.y },
-        { DesignField::Pitch2Z, &w.m_pitch2.z } } };
-    for (const auto& [field, value] : lengths) {
+    for (const auto& [field, value] : lengthFields(w)) {
         if (open(field))
             *value = readLength(field, *value);
     }
@@ -534,6 +538,24 @@ void LampSystemDesign::OnFieldChanged(DesignField field, const std::string& valu
     PushUndo();
     show(field, value);
     dispatch(field);
+}
+
+std::optional<std::pair<DesignField, std::string>> LampSystemDesign::outOfRange() const
+{
+    if (!m_context.working || !m_context.doc)
+        return std::nullopt;
+    CLampSystem& w = *m_context.working;
+    const auto refused = [this](DesignField field) {
+        return std::optional(std::pair(field, formatC(loadString(kBadNumberId).c_str(), text(field).c_str())));
+    };
+    if (enabled(DesignField::Em) && !readEm(text(DesignField::Em)))
+        return refused(DesignField::Em);
+    for (const auto& [field, stored] : lengthFields(w)) {
+        if (enabled(field)
+            && !readShownLength(text(field), showLength(*stored), *stored, m_context.doc->m_unitMm == 1))
+            return refused(field);
+    }
+    return std::nullopt;
 }
 
 std::string LampSystemDesign::refusal(DesignField field, const std::string& typed) const

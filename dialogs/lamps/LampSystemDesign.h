@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 
 class CRoom;
@@ -101,6 +102,11 @@ public:
      * when it can. A refused text is never taken in part: the field keeps its value.
      */
     [[nodiscard]] std::string refusal(DesignField field, const std::string& text) const;
+    /**
+     * The first open field whose text, or the stored figure it still shows (an Em below nothing read from a
+     * file), is no figure of its range, with the message a typed text of it gets; nothing when every one reads.
+     */
+    [[nodiscard]] std::optional<std::pair<DesignField, std::string>> outOfRange() const;
     void OnEmButton();
     void OnCountButton();
     void OnDistribute();

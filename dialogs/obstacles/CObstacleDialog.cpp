@@ -1,6 +1,7 @@
 #include "dialogs/obstacles/CObstacleDialog.h"
 #include "dialogs/CCadPickButton.h"
 #include "dialogs/OkCancelRow.h"
+#include "dialogs/RangeMessage.h"
 
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -428,8 +430,39 @@ void CObstacleDialog::OnPick(Row row)
     ShowPreview();
 }
 
+bool CObstacleDialog::outOfRange()
+{
+    // A figure out of range, typed or read from a file, is named before anything is written.
+    const auto refused = [](QWidget* field, const std::string& message) {
+        (void)kzev::services().messageBox->show(message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+        field->setFocus(Qt::OtherFocusReason);
+        return true;
+    };
+    const CXSystem& x = m_session.working();
+    const struct {
+        QComboBox* combo;
+        double stored;
+        const char* caption;
+    } fractions[] = { { m_reflectance, x.m_reflectance, "Průměrná odraznost" },
+        { m_transmittance, x.m_transmittance, "Průměrná propustnost" } };
+    for (const auto& f : fractions) {
+        if (f.combo->isEnabled()
+            && !kzev::readShownNumber(f.combo->currentText().toStdString(), fractionText(f.stored), f.stored, kFraction))
+            return refused(f.combo, kzev::rangeMessage(f.caption, "0", "1"));
+    }
+    const std::pair<QLineEdit*, const char*> counts[] = { { m_count1, "Počet ve směru rozteče 1" },
+        { m_count2, "Počet ve směru rozteče 2" } };
+    for (const auto& [count, caption] : counts) {
+        if (!kzev::readTypedWhole(count->text().toStdString(), 0, CXSystem::kMaxObstacles))
+            return refused(count, kzev::wholeRangeMessage(caption, 0, CXSystem::kMaxObstacles));
+    }
+    return false;
+}
+
 void CObstacleDialog::OnOK()
 {
+    if (outOfRange())
+        return;
     m_session.working().m_name = m_name->text().toStdString();
     ReadControls();
     if (!m_session.countsAllowed()) {

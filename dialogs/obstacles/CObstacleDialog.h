@@ -67,6 +67,8 @@ private:
     void onCountEdited(QLineEdit* count);
     /** Tells why the field's text was refused and goes back to the field. */
     void refuse(QLineEdit* edit);
+    /** Names the first enabled reflectance or transmittance, or count, out of its range and goes back to it. */
+    bool outOfRange();
     void onColour();
     void OnPick(Row row);
     [[nodiscard]] CVector& vectorOf(int row);

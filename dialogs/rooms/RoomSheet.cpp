@@ -2,6 +2,7 @@
 
 #include "model/AreaGrid.h"
 #include "model/CKzevDoc.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/TypedNumber.h"
 
@@ -53,6 +54,15 @@ constexpr std::array<FractionField, 3> kFractions { {
     { &RoomSheetValues::maintenanceFactor, kFactorFormat, &CRoom::m_enteredMaintenanceFactor },
     { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction },
 } };
+
+constexpr int kBadIntervalId = 65344;
+
+// An interval of lamp replacement, cleaning or renewal: a whole number from nothing up.
+std::optional<std::int32_t> readInterval(const std::string& text)
+{
+    const std::optional<long> whole = readTypedWhole(text, 0, std::numeric_limits<std::int32_t>::max());
+    return whole ? std::optional(static_cast<std::int32_t>(*whole)) : std::nullopt;
+}
 
 } // namespace
 
@@ -134,6 +144,8 @@ std::string RoomSheet::message(Result result)
         return "Rozměry a souřadnice místnosti musí být zadány platným číslem !";
     case Result::BadFraction:
         return "Funkční spolehlivost, udržovací činitel a snížení odraznosti musí být čísla od 0 do 1 !";
+    case Result::BadInterval:
+        return loadString(kBadIntervalId);
     case Result::Accepted:
         break;
     }
@@ -172,6 +184,10 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
         if (!shownFraction(v.*field.text, field.format, room.*field.value))
             return Result::BadFraction;
     }
+    for (const std::string* text : { &v.replacementInterval, &v.cleaningInterval, &v.renewalInterval }) {
+        if (!readInterval(*text))
+            return Result::BadInterval;
+    }
     const bool changed = !(values == m_opened);
     const RoomExtents before = extentsOf(room);
     store(room);
@@ -191,8 +207,7 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
 void RoomSheet::store(CRoom& room) const
 {
     const RoomSheetValues& v = values;
-    // ok() has checked the lengths, reflectances and fractions with these same readings; the intervals keep their
-    // value when they do not read.
+    // ok() has checked the lengths, reflectances, fractions and intervals with these same readings.
     const auto take = [](double& value, std::optional<double> read) { value = read.value_or(value); };
     for (std::size_t k = 0; k < v.size.size(); ++k)
         take(*sizeOf(room)[k], shownLength(v.size[k], *sizeOf(room)[k]));
@@ -203,9 +218,7 @@ void RoomSheet::store(CRoom& room) const
     room.m_requirement = v.requirement;
     for (std::size_t k = 0; k < v.reflectances.size(); ++k)
         take(*reflectancesOf(room)[k], shownReflectance(v.reflectances[k], *reflectancesOf(room)[k]));
-    const auto interval = [](const std::string& text, std::int32_t kept) {
-        return static_cast<std::int32_t>(readTypedWhole(text, 0, std::numeric_limits<std::int32_t>::max()).value_or(kept));
-    };
+    const auto interval = [](const std::string& text, std::int32_t kept) { return readInterval(text).value_or(kept); };
     room.m_lampReplacementInterval = interval(v.replacementInterval, room.m_lampReplacementInterval);
     room.m_cleaningInterval = interval(v.cleaningInterval, room.m_cleaningInterval);
     room.m_surfaceRenewalInterval = interval(v.renewalInterval, room.m_surfaceRenewalInterval);

@@ -77,7 +77,7 @@ public:
     /** Formats a length by the document's unit (millimetres or metres). */
     [[nodiscard]] std::string lengthText(double metres) const;
 
-    enum class Result { Accepted, BadReflectance, BadDimension, NotANumber, BadFraction };
+    enum class Result { Accepted, BadReflectance, BadDimension, NotANumber, BadFraction, BadInterval };
     /**
      * Checks every field, then writes them all into the room. A change clears
      * the room's calculation marks; an accepted OK marks the project modified

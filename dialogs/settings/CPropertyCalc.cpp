@@ -184,6 +184,35 @@ void CPropertyCalc::OnKillActive()
     kzev::services().view->refreshView(0, 0);
 }
 
+bool CPropertyCalc::refusesToLeave()
+{
+    const std::optional<int> room = selectedRoom();
+    if (!room)
+        return false;
+    const std::optional<kzev::PointCalcRefusal> refusal
+        = kzev::refusedPointCalc(m_doc, m_doc.m_rooms[static_cast<std::size_t>(*room)], values());
+    if (!refusal)
+        return false;
+    (void)kzev::services().messageBox->show(refusal->message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+    fieldOf(refusal->field)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+QWidget* CPropertyCalc::fieldOf(kzev::PointCalcField field) const
+{
+    using kzev::PointCalcField;
+    switch (field) {
+    case PointCalcField::DivisionRatio: return m_ratio;
+    case PointCalcField::MinimumSize: return m_minimum;
+    case PointCalcField::Iterations: return m_iterations;
+    case PointCalcField::LengthStep: return m_lengthStep;
+    case PointCalcField::AngleStep: return m_angleStep;
+    case PointCalcField::CylinderStep: return m_cylinderStep;
+    case PointCalcField::Uncertainty: return m_uncertainty;
+    }
+    return m_uncertainty;
+}
+
 void CPropertyCalc::OnReflectedComponent()
 {
     if (!m_reflected->isChecked()) {

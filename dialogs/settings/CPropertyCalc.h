@@ -29,6 +29,8 @@ public:
 
     void OnSetActive() override;
     void OnKillActive() override;
+    /** A number out of its field's range, typed or stored, is named and its field takes the focus. */
+    [[nodiscard]] bool refusesToLeave() override;
 
     /** The values the controls hold now. */
     [[nodiscard]] kzev::PointCalcValues values() const;
@@ -37,12 +39,15 @@ public:
     QCheckBox* ugrBox() const { return m_ugr; }
     QComboBox* elementarySizeBox() const { return m_elementary; }
     QLineEdit* uncertaintyEdit() const { return m_uncertainty; }
+    QComboBox* angleStepBox() const { return m_angleStep; }
+    QComboBox* cylinderStepBox() const { return m_cylinderStep; }
 
 private:
     void OnReflectedComponent();
     void show(const kzev::PointCalcValues& values);
     /** The room of the tree's selection, if it exists. */
     [[nodiscard]] std::optional<int> selectedRoom() const;
+    [[nodiscard]] QWidget* fieldOf(kzev::PointCalcField field) const;
 
     CKzevDoc& m_doc;
     QCheckBox* m_illuminance;

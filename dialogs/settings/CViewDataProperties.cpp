@@ -1,4 +1,5 @@
 #include "dialogs/settings/CViewDataProperties.h"
+#include "dialogs/RangeMessage.h"
 
 #include "dialogs/settings/ColourButton.h"
 #include "dialogs/settings/ViewPageValues.h"
@@ -19,6 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <string>
+
 namespace {
 
 void repaintView() { kzev::services().view->refreshView(0, 0); }
@@ -28,6 +32,11 @@ constexpr kzev::LimitKind kLimitKinds[] = { kzev::LimitKind::Illuminance, kzev::
 
 // Limits and the outdoor illuminance are never below nothing.
 constexpr kzev::NumberRange kNonNegative { 0.0, 1.0e9 };
+constexpr const char* kNonNegativeHighest = "1000000000";
+constexpr std::array<const char*, 4> kLimitCaptions { "Osvětlenost [lx]", "Činitel oslnění UGR", "Činitel oslnění GR",
+    "Jas vozovky [cd/m2]" };
+
+std::string outdoorText(double lux) { return kzev::formatC("%1.0lf", lux); }
 constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
 
 } // namespace
@@ -65,12 +74,9 @@ CViewDataProperties::CViewDataProperties(CKzevDoc& doc, CViewSettings& working, 
 
     auto* limits = new QGroupBox(QStringLiteral("Mezní hodnoty, hodnoty a barvy izočar"), this);
     auto* limitsLayout = new QGridLayout(limits);
-    const std::array<QString, 4> limitCaptions { QStringLiteral("Osvětlenost [lx]"),
-        QStringLiteral("Činitel oslnění UGR"), QStringLiteral("Činitel oslnění GR"),
-        QStringLiteral("Jas vozovky [cd/m2]") };
     for (std::size_t i = 0; i < m_limits.size(); ++i) {
         const int row = static_cast<int>(i) * 2;
-        limitsLayout->addWidget(new QLabel(limitCaptions[i], limits), row, 0);
+        limitsLayout->addWidget(new QLabel(QString::fromUtf8(kLimitCaptions[i]), limits), row, 0);
         m_limits[i] = new QLineEdit(limits);
         m_limits[i]->setMaximumWidth(80);
         m_values[i] = new QLineEdit(limits);
@@ -181,7 +187,7 @@ void CViewDataProperties::OnSetActive()
         m_working.m_addDaylight = 0;
         m_working.m_artificialOff = 0;
     }
-    m_outdoor->setText(QString::fromStdString(kzev::formatC("%1.0lf", m_working.m_outdoorIlluminance)));
+    m_outdoor->setText(QString::fromStdString(outdoorText(m_working.m_outdoorIlluminance)));
     m_addDaylight->setChecked(m_working.m_addDaylight == 1);
     m_artificialOff->setChecked(m_working.m_artificialOff == 1);
     for (std::size_t i = 0; i < m_colours.size(); ++i)
@@ -225,12 +231,13 @@ void CViewDataProperties::takeValues(std::size_t quantity)
 bool CViewDataProperties::readOutdoor()
 {
     const std::string typed = m_outdoor->text().toStdString();
-    if (const std::optional<double> outdoor = kzev::readTypedNumber(typed, kNonNegative)) {
+    const double stored = m_working.m_outdoorIlluminance;
+    if (const std::optional<double> outdoor = kzev::readShownNumber(typed, outdoorText(stored), stored, kNonNegative)) {
         m_working.m_outdoorIlluminance = *outdoor;
         return true;
     }
     refuse(m_outdoor, typed);
-    m_outdoor->setText(QString::fromStdString(kzev::formatC("%1.0lf", m_working.m_outdoorIlluminance)));
+    m_outdoor->setText(QString::fromStdString(outdoorText(m_working.m_outdoorIlluminance)));
     return false;
 }
 
@@ -239,6 +246,35 @@ void CViewDataProperties::refuse(QLineEdit* edit, const std::string& typed)
     kzev::services().messageBox->show(kzev::formatC(kzev::loadString(kBadNumberId).c_str(), typed.c_str()),
         kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
     edit->setFocus(Qt::OtherFocusReason);
+}
+
+bool CViewDataProperties::refusesToLeave()
+{
+    if (m_room < 0)
+        return false;
+    // A limit or the outdoor illuminance below nothing, typed or read from a file and still shown, is named.
+    QLineEdit* refused = nullptr;
+    std::string caption;
+    for (std::size_t i = 0; i < m_limits.size() && !refused; ++i) {
+        const double stored = *limitField(i);
+        if (!kzev::readShownNumber(m_limits[i]->text().toStdString(), kzev::formatLimit(kLimitKinds[i], stored),
+                stored, kNonNegative)) {
+            refused = m_limits[i];
+            caption = std::string("Mezní hodnota (") + kLimitCaptions[i] + ")";
+        }
+    }
+    const double outdoor = m_working.m_outdoorIlluminance;
+    if (!refused && m_outdoor->isEnabled()
+        && !kzev::readShownNumber(m_outdoor->text().toStdString(), outdoorText(outdoor), outdoor, kNonNegative)) {
+        refused = m_outdoor;
+        caption = "Venkovní osvětlenost";
+    }
+    if (!refused)
+        return false;
+    kzev::services().messageBox->show(kzev::rangeMessage(caption, "0", kNonNegativeHighest),
+        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+    refused->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void CViewDataProperties::OnKillActive()

@@ -30,6 +30,8 @@ public:
 
     void OnSetActive() override;
     void OnKillActive() override;
+    /** A limit or the outdoor illuminance out of range, typed or stored, is named and its field takes the focus. */
+    [[nodiscard]] bool refusesToLeave() override;
 
     /** The show switches in the order illuminance, UGR, GR, road luminance. */
     [[nodiscard]] QCheckBox* showBox(int quantity) const { return m_show[static_cast<std::size_t>(quantity)]; }

@@ -1,5 +1,6 @@
 #include "dialogs/settings/CViewProperties.h"
 
+#include "dialogs/RangeMessage.h"
 #include "dialogs/settings/ColourButton.h"
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
@@ -22,6 +23,11 @@
 #include <cmath>
 
 namespace {
+
+constexpr kzev::NumberRange kCurveScaleRange { 0.0, 1.0e6 };
+constexpr long kMostGlareMarkSize = 10000;
+
+std::string curveScaleText(double scale) { return kzev::formatC("%1.3lf", scale); }
 
 // Redraws: a rebuild of the scene, a repaint, or a turn to a new direction.
 void refreshScene() { kzev::services().view->refreshView(0, 1); }
@@ -93,7 +99,7 @@ CViewProperties::CViewProperties(CKzevDoc& doc, CViewSettings& working, int owne
     m_curveScaleBox->setEditable(true);
     m_curveScaleBox->setInsertPolicy(QComboBox::NoInsert);
     m_curveScaleBox->addItems({ "0.001", "0.002", "0.005", "0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1.0" });
-    m_curveScaleBox->setEditText(QString::fromStdString(kzev::formatC("%1.3lf", m_working.m_intensityCurveScale)));
+    m_curveScaleBox->setEditText(QString::fromStdString(curveScaleText(m_working.m_intensityCurveScale)));
     m_glareSizeBox = new QComboBox(editing);
     m_glareSizeBox->setEditable(true);
     m_glareSizeBox->setInsertPolicy(QComboBox::NoInsert);
@@ -244,15 +250,37 @@ QPushButton* CViewProperties::directionButton(int viewCode) const
 
 void CViewProperties::OnCurveScale(const QString& text)
 {
-    m_working.m_intensityCurveScale = kzev::typedNumberOr(text.toStdString(), m_working.m_intensityCurveScale, { 0.0, 1.0e6 });
+    m_working.m_intensityCurveScale = kzev::typedNumberOr(text.toStdString(), m_working.m_intensityCurveScale, kCurveScaleRange);
     repaintView();
 }
 
 void CViewProperties::OnGlareSize(const QString& text)
 {
     m_working.m_glareMarkSize = static_cast<std::int32_t>(
-        kzev::readTypedWhole(text.toStdString(), 0, 10000).value_or(m_working.m_glareMarkSize));
+        kzev::readTypedWhole(text.toStdString(), 0, kMostGlareMarkSize).value_or(m_working.m_glareMarkSize));
     repaintView();
+}
+
+bool CViewProperties::refusesToLeave()
+{
+    // The two scales are taken as they are typed; a text out of range, or a figure read from a file that the
+    // field still shows, is named here rather than quietly left as it was.
+    const std::string scale = m_curveScaleBox->currentText().toStdString();
+    const double stored = m_working.m_intensityCurveScale;
+    QComboBox* refused = nullptr;
+    std::string message;
+    if (!kzev::readShownNumber(scale, curveScaleText(stored), stored, kCurveScaleRange)) {
+        refused = m_curveScaleBox;
+        message = kzev::rangeMessage("Měřítko charakteristiky", "0", "1000000");
+    } else if (!kzev::readTypedWhole(m_glareSizeBox->currentText().toStdString(), 0, kMostGlareMarkSize)) {
+        refused = m_glareSizeBox;
+        message = kzev::wholeRangeMessage("Velikost značek oslnění", 0, kMostGlareMarkSize);
+    }
+    if (!refused)
+        return false;
+    (void)kzev::services().messageBox->show(message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+    refused->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void CViewProperties::showFont()

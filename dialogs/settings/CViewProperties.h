@@ -33,6 +33,8 @@ public:
 
     void OnSetActive() override { }
     void OnKillActive() override { }
+    /** A scale out of its range, typed or stored, is named and its field takes the focus. */
+    [[nodiscard]] bool refusesToLeave() override;
 
     [[nodiscard]] QSlider* brightnessSlider() const { return m_brightnessSlider; }
     [[nodiscard]] QSlider* perspectiveSlider() const { return m_perspectiveSlider; }

@@ -9,6 +9,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -83,8 +84,15 @@ kzev::IPropertyPage* CViewSheet::page(int index) const
 
 void CViewSheet::onTabChanged(int index)
 {
-    if (kzev::IPropertyPage* leaving = page(m_activePage))
+    if (kzev::IPropertyPage* leaving = page(m_activePage)) {
+        if (leaving->refusesToLeave()) {
+            // Back to the page whose field was refused, as it was typed.
+            const QSignalBlocker quiet(m_tabs);
+            m_tabs->setCurrentIndex(m_activePage);
+            return;
+        }
         leaving->OnKillActive();
+    }
     m_activePage = index;
     if (kzev::IPropertyPage* entering = page(index))
         entering->OnSetActive();
@@ -100,8 +108,11 @@ int CViewSheet::DoModal()
 
 void CViewSheet::OnOK()
 {
-    if (kzev::IPropertyPage* active = page(m_activePage))
+    if (kzev::IPropertyPage* active = page(m_activePage)) {
+        if (active->refusesToLeave())
+            return;
         active->OnKillActive();
+    }
     rememberPosition();
     accept();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/settings/PointCalcSettings.h"
 
+#include "dialogs/RangeMessage.h"
 #include "model/CKzevDoc.h"
 #include "model/ModelLimits.h"
 #include "model/ResultValues.h"
@@ -24,6 +25,9 @@ std::string formatWith(int id, double value) { return formatC(loadString(id).c_s
 
 // Lengths of the page are never below nothing.
 constexpr NumberRange kLengthRange { 0.0, kLongestTypedLength };
+constexpr NumberRange kRatioRange { 0.0, 1.0e6 };
+constexpr NumberRange kAngleStepRange { 0.0, 360.0 };
+constexpr NumberRange kUncertaintyRange { 0.0, 100.0 };
 
 // Millimetre figures of a list of lengths, shown in the document's unit.
 std::vector<std::string> lengthItems(std::initializer_list<int> millimetres, std::int32_t unitMm)
@@ -44,12 +48,66 @@ std::optional<double> shownLength(const std::string& text, double stored, std::i
     return readShownLength(text, formatLength(stored, unit), stored, unit == 1, kLengthRange);
 }
 
+std::optional<double> shownNumber(const std::string& text, int formatId, double stored, NumberRange range)
+{
+    return readShownNumber(text, formatWith(formatId, stored), stored, range);
+}
+
 double shownNumberOr(const std::string& text, int formatId, double stored, NumberRange range)
 {
-    return readShownNumber(text, formatWith(formatId, stored), stored, range).value_or(stored);
+    return shownNumber(text, formatId, stored, range).value_or(stored);
+}
+
+std::optional<std::int32_t> typedIterations(const std::string& text)
+{
+    const std::optional<long> whole = readTypedWhole(text, 0, kMaxReflectionIterations);
+    return whole ? std::optional(static_cast<std::int32_t>(*whole)) : std::nullopt;
+}
+
+// The message naming the field (its caption) and its range, lengths in the document's unit.
+std::string rangeText(const char* caption, NumberRange range, const char* unit = "", double scale = 1.0)
+{
+    return rangeMessage(caption, formatC("%.0f", range.lowest * scale), formatC("%.0f%s", range.highest * scale, unit));
 }
 
 } // namespace
+
+std::optional<PointCalcRefusal> refusedPointCalc(const CKzevDoc& doc, const CRoom& room, const PointCalcValues& v)
+{
+    const std::int32_t unit = doc.m_unitMm;
+    const char* unitName = unit == 1 ? " mm" : " m";
+    const double scale = unit == 1 ? 1000.0 : 1.0;
+    const struct {
+        PointCalcField field;
+        bool taken;
+        std::string message;
+    } fields[] = {
+        { PointCalcField::DivisionRatio,
+            shownNumber(v.divisionRatio, kWholeFormatId, room.m_divisionRatio, kRatioRange).has_value(),
+            rangeText("Dělící poměr bodového zdroje", kRatioRange) },
+        { PointCalcField::MinimumSize,
+            v.minimumSize.empty() || shownLength(v.minimumSize, room.m_minimumSurfaceSize, unit).has_value(),
+            rangeText("Minimální rozměr plochy", kLengthRange, unitName, scale) },
+        { PointCalcField::Iterations, typedIterations(v.iterations).has_value(),
+            wholeRangeMessage("Počet iterací - odrazů", 0, kMaxReflectionIterations) },
+        { PointCalcField::LengthStep, shownLength(v.lengthStep, doc.m_dimIncrement, unit).has_value(),
+            rangeText("Krok délky", kLengthRange, unitName, scale) },
+        { PointCalcField::AngleStep,
+            shownNumber(v.angleStep, kWholeFormatId, doc.m_angIncrement, kAngleStepRange).has_value(),
+            rangeText("Krok úhlu", kAngleStepRange) },
+        { PointCalcField::CylinderStep,
+            shownNumber(v.cylinderStep, kWholeFormatId, doc.m_cylIncrement, kAngleStepRange).has_value(),
+            rangeText("Krok válcového svítidla", kAngleStepRange) },
+        { PointCalcField::Uncertainty,
+            shownNumber(v.uncertainty, kOneDecimalId, room.m_uncertainty, kUncertaintyRange).has_value(),
+            rangeText("Nejistota výpočtu [%]", kUncertaintyRange) },
+    };
+    for (const auto& f : fields) {
+        if (!f.taken)
+            return PointCalcRefusal { f.field, f.message };
+    }
+    return std::nullopt;
+}
 
 PointCalcLists pointCalcLists(std::int32_t unitMm)
 {
@@ -118,9 +176,8 @@ void storePointCalc(CKzevDoc& doc, CRoom& room, const PointCalcValues& v)
     const double elementary = shownLength(v.elementarySize, room.m_elementarySurfaceSize, unit).value_or(0.0);
     const double minimum
         = shownLength(v.minimumSize, room.m_minimumSurfaceSize, unit).value_or(room.m_minimumSurfaceSize);
-    const double ratio = shownNumberOr(v.divisionRatio, kWholeFormatId, room.m_divisionRatio, { 0.0, 1.0e6 });
-    const auto iterations32
-        = static_cast<std::int32_t>(readTypedWhole(v.iterations, 0, kMaxReflectionIterations).value_or(room.m_iterations));
+    const double ratio = shownNumberOr(v.divisionRatio, kWholeFormatId, room.m_divisionRatio, kRatioRange);
+    const std::int32_t iterations32 = typedIterations(v.iterations).value_or(room.m_iterations);
     surfacesChanged = surfacesChanged || differs(elementary, room.m_elementarySurfaceSize, 1e-5)
         || differs(minimum, room.m_minimumSurfaceSize, 1e-5) || differs(ratio, room.m_divisionRatio, 1e-5)
         || iterations32 != room.m_iterations;
@@ -153,13 +210,13 @@ void storePointCalc(CKzevDoc& doc, CRoom& room, const PointCalcValues& v)
     room.m_wallReflections = v.wallReflections;
 
     doc.m_dimIncrement = shownLength(v.lengthStep, doc.m_dimIncrement, unit).value_or(doc.m_dimIncrement);
-    doc.m_angIncrement = shownNumberOr(v.angleStep, kWholeFormatId, doc.m_angIncrement, { 0.0, 360.0 });
-    doc.m_cylIncrement = shownNumberOr(v.cylinderStep, kWholeFormatId, doc.m_cylIncrement, { 0.0, 360.0 });
+    doc.m_angIncrement = shownNumberOr(v.angleStep, kWholeFormatId, doc.m_angIncrement, kAngleStepRange);
+    doc.m_cylIncrement = shownNumberOr(v.cylinderStep, kWholeFormatId, doc.m_cylIncrement, kAngleStepRange);
     doc.m_immediateCalc = v.immediateCalc;
     doc.m_saveBeforeCalc = v.saveBeforeCalc;
     doc.m_printUncer = v.printUncertainty;
 
-    const double uncertainty = shownNumberOr(v.uncertainty, kOneDecimalId, room.m_uncertainty, { 0.0, 100.0 });
+    const double uncertainty = shownNumberOr(v.uncertainty, kOneDecimalId, room.m_uncertainty, kUncertaintyRange);
     if (differs(uncertainty, room.m_uncertainty, 0.001))
         surfacesChanged = true;
     room.m_uncertainty = uncertainty;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,25 @@ struct PointCalcValues {
 
 /** The text shown for an elementary surface that is not divided. */
 inline constexpr const char* kNoDivisionText = "<Nedělit>";
+
+/** The page's number fields that take only figures within a range. */
+enum class PointCalcField { DivisionRatio, MinimumSize, Iterations, LengthStep, AngleStep, CylinderStep, Uncertainty };
+
+/** A field whose text, or the stored figure it still shows, is no figure of its range, and what to tell the user. */
+struct PointCalcRefusal {
+    PointCalcField field;
+    std::string message;
+};
+
+/**
+ * The first field storePointCalc would not take: a text that reads no number
+ * of the field's range, or a stored figure outside it that the field still
+ * shows. Nothing when the page may be written back. An empty minimum size
+ * (no minimum) and any elementary size (a text that reads no length leaves
+ * the surfaces undivided) are always taken.
+ */
+[[nodiscard]] std::optional<PointCalcRefusal> refusedPointCalc(const CKzevDoc& doc, const CRoom& room,
+    const PointCalcValues& values);
 
 /** Returns the page's values for the room and the document, in the unit of lengths the document uses. */
 [[nodiscard]] PointCalcValues fillPointCalc(const CKzevDoc& doc, const CRoom& room);

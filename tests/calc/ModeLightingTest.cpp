@@ -1,9 +1,15 @@
-// Whether two states of a lamp system light the room alike.
+// Whether two states of a lamp system light the room alike, and which of the data folder's tables a mode's
+// figures are read from.
 
 #include "calc/ModeLighting.h"
 #include "model/CLampSystem.h"
+#include "model/CRoom.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 namespace kzev {
 namespace {
@@ -46,6 +52,76 @@ TEST(ModeLightingTest, ANonRegularSystemsCurrentLuminaireLightsNothingOfItself)
         CLampSystem after = before;
         c.change(after);
         EXPECT_EQ(lightsAlike(before, after), c.alike) << c.name;
+    }
+}
+
+void write(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A room of two modes: a road field in mode 1, a UGR area in mode 2; its maintenance factors worked out by the table.
+CRoom roomOfTwoModes()
+{
+    CRoom room;
+    room.m_modes.resize(2);
+    room.m_workSystems.resize(2);
+    room.m_workSystems[0].m_quantityCode = 141;
+    room.m_workSystems[0].m_modeIndex = 0;
+    room.m_workSystems[1].m_quantityCode = 89;
+    room.m_workSystems[1].m_modeIndex = 1;
+    room.m_maintenanceFactorMode = 1;
+    room.m_computeRoadLuminance = 1;
+    room.m_roadSurfaceClass = 3;
+    room.m_computeUgr = 1;
+    return room;
+}
+
+TEST(ModeLightingTest, AModesTablesDigestFollowsTheTablesItsFiguresReadAndNoOther)
+{
+    const auto asIs = [](CRoom&) {};
+    struct Case {
+        const char* name;
+        void (*set)(CRoom&);
+        const char* rewritten; // in the second folder; null: removed
+        const char* file;
+        bool roadModeChanges;
+        bool ugrModeChanges;
+    };
+    const Case cases[] = {
+        { "the road class's table", asIs, "other", "ZEV_JV3.dat", true, false },
+        { "the road class's table gone", asIs, nullptr, "ZEV_JV3.dat", true, false },
+        { "another class's road table", asIs, "other", "ZEV_JV1.dat", false, false },
+        { "the position-index table", asIs, "other", "ZEV-PI.dat", false, true },
+        { "the maintenance table", asIs, "other", "ZEV_Z.dat", true, true },
+        { "the maintenance table, the factor entered", [](CRoom& room) { room.m_maintenanceFactorMode = 2; },
+            "other", "ZEV_Z.dat", false, false },
+        { "the road table, road luminance not computed", [](CRoom& room) { room.m_computeRoadLuminance = 0; },
+            "other", "ZEV_JV3.dat", false, false },
+        { "the position-index table, UGR not computed", [](CRoom& room) { room.m_computeUgr = 0; }, "other",
+            "ZEV-PI.dat", false, false },
+        { "the same content in another folder", asIs, "ZEV_JV3.dat", "ZEV_JV3.dat", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ScratchFolder folder("kzev-tables");
+        const test::ScratchFolder other("kzev-other-tables");
+        for (const char* name : { "ZEV_Z.dat", "ZEV-PI.dat", "ZEV_JV1.dat", "ZEV_JV3.dat" }) {
+            write(folder / name, name);
+            write(other / name, name);
+        }
+        if (c.rewritten)
+            write(other / c.file, c.rewritten);
+        else
+            std::filesystem::remove(other / c.file);
+        CRoom room = roomOfTwoModes();
+        c.set(room);
+        const std::vector<std::uint64_t> before = modeTablesDigests(room, folder.path());
+        const std::vector<std::uint64_t> after = modeTablesDigests(room, other.path());
+        ASSERT_EQ(before.size(), 2U);
+        ASSERT_EQ(after.size(), 2U);
+        EXPECT_EQ(after[0] != before[0], c.roadModeChanges);
+        EXPECT_EQ(after[1] != before[1], c.ugrModeChanges);
     }
 }
 

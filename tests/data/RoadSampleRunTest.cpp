@@ -5,6 +5,7 @@
 #include "ShippedRun.h"
 #include "TurnedRoad.h"
 
+#include "app/tree/ProjectTreeEdits.h"
 #include "calc/AreaSummary.h"
 #include "calc/CalculationRun.h"
 #include "model/AreaResults.h"
@@ -12,6 +13,7 @@
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
 #include "support/FakeServices.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -434,15 +436,11 @@ TEST(RoadSampleRun, CalculationUncertaintyLowersTheLuminanceNotTheThresholdIncre
     EXPECT_EQ(rated, 4);
 }
 
-// The road with a night mode whose fields are copies of the day's, computed whole; then changed and computed
-// with the night mode shown, as picking it in the tree leaves the day's fields out.
-TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHasNone)
+// Opens the road and gives it a night mode whose fields are copies of the day's (listed after them); returns the
+// number of the day's fields.
+std::size_t openRoadWithANightMode(CKzevDoc& doc)
 {
-    installProfileStore(std::make_unique<MemoryProfileStore>());
-    FakeServices services;
-    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
-    CKzevDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+    EXPECT_TRUE(doc.OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
     doc.m_saveBeforeCalc = 0;
     CRoom& room = doc.m_rooms[0];
     room.m_modes.push_back(room.m_modes.front());
@@ -457,9 +455,37 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
         night.m_modeIndex = 1;
         room.m_workSystems.push_back(night);
     }
-    services.view.selected = 0;
-    ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
-    const std::vector<CWorkSystem> computed = room.m_workSystems;
+    return dayFields;
+}
+
+// The road with its night mode computed whole over the shipped data folder, and what that gave.
+struct ComputedRoadWithANightMode {
+    ComputedRoadWithANightMode() { installProfileStore(std::make_unique<MemoryProfileStore>()); }
+    std::vector<CWorkSystem> computeWhole()
+    {
+        services.view.selected = 0;
+        EXPECT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
+        return room.m_workSystems;
+    }
+
+    FakeServices services;
+    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+    CKzevDoc doc;
+    std::size_t dayFields = openRoadWithANightMode(doc);
+    CRoom& room = doc.m_rooms.at(0);
+    std::vector<CWorkSystem> computed = computeWhole();
+};
+
+// The road with a night mode computed whole; then changed and computed with the night mode shown, as picking it
+// in the tree leaves the day's fields out.
+TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHasNone)
+{
+    ComputedRoadWithANightMode road;
+    FakeServices& services = road.services;
+    CKzevDoc& doc = road.doc;
+    CRoom& room = road.room;
+    const std::size_t dayFields = road.dayFields;
+    const std::vector<CWorkSystem>& computed = road.computed;
     ASSERT_GT(computed[0].m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
 
     // Two luminaires switched off in one mode, as the lamp sheet leaves the room; the night mode shown.
@@ -467,8 +493,7 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
         for (const std::size_t k : { 1, 2 })
             room.m_lampSystems.at(0).m_luminaires.at(k).m_modeFactors.at(mode) = 0.0;
         room.InvalidateResults();
-        for (CWorkSystem& area : room.m_workSystems)
-            area.m_excluded = area.m_modeIndex != 1 ? 1 : 0;
+        selectMode(room, 1);
     };
     const auto logHas = [&](const std::string& part) {
         return std::ranges::any_of(
@@ -490,18 +515,89 @@ TEST(RoadSampleRun, AChangeOfOneModeKeepsTheOtherModesFiguresAndSaysWhyAFieldHas
     EXPECT_FALSE(logHas("průměrný jas vozovky je 0"));
     EXPECT_FALSE(logHas("se nepočítalo"));
 
-    // The day's lighting changed but its fields were left out: no figures, and the log says so.
+    // The day's lighting changed but its fields were left out, as their mode is not the one shown: no figures,
+    // and the log says so and why.
     switchOff(0);
     ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
     for (std::size_t k = 0; k < dayFields; ++k) {
         const CWorkSystem& day = room.m_workSystems[k];
         EXPECT_FALSE(AreaResults::of(room, day).has_value()) << day.m_name;
         EXPECT_TRUE(logHas("Místo zrakového úkolu " + std::to_string(k) + " - " + day.m_name
-            + " se nepočítalo (je vypnuté) a nemá hodnoty pro nynější osvětlení režimu 1"))
+            + " se nepočítalo (jeho režim 1 není zobrazen) a nemá hodnoty pro nynější osvětlení tohoto režimu"))
             << day.m_name;
     }
+    EXPECT_FALSE(logHas("je vypnuté"));
     EXPECT_FALSE(logHas("průměrný jas vozovky je 0"));
     EXPECT_TRUE(services.messageBox.shown.empty());
+
+    // A field of the mode shown switched off by its check box is told as switched off.
+    room.m_lampSystems.at(0).m_luminaires.at(0).m_modeFactors.at(1) = 0.0;
+    room.InvalidateResults();
+    room.m_workSystems[dayFields].m_excluded = 1;
+    services.log.calls.clear();
+    ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
+    EXPECT_TRUE(logHas("Místo zrakového úkolu " + std::to_string(dayFields) + " - "
+        + room.m_workSystems[dayFields].m_name + " se nepočítalo (je vypnuté) a nemá hodnoty pro nynější osvětlení režimu 2"));
+}
+
+// The road with its night mode computed whole over the shipped data folder; then the folder switched ("Nastavení
+// složek") to a copy of it, and computed with the night mode shown.
+TEST(RoadSampleRun, FiguresOfAFieldLeftOutAreCurrentOnlyForTheTablesTheyWereComputedWith)
+{
+    struct Case {
+        const char* name;
+        bool otherRoadTable; // the copy's table of the road's class is that of another class
+    };
+    for (const Case& c : { Case { "the same tables", false }, Case { "another road-surface table", true } }) {
+        SCOPED_TRACE(c.name);
+        ComputedRoadWithANightMode road;
+        CRoom& room = road.room;
+
+        const ScratchFolder folder("kzev-switched-data");
+        for (const auto& entry : std::filesystem::directory_iterator(shippedData())) {
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), folder / entry.path().filename().string());
+        }
+        const std::string table = "ZEV_JV" + std::to_string(room.m_roadSurfaceClass) + ".dat";
+        if (c.otherRoadTable) {
+            const std::string other = room.m_roadSurfaceClass == 1 ? "ZEV_JV2.dat" : "ZEV_JV1.dat";
+            std::filesystem::copy_file(shippedData() / other, folder / table,
+                std::filesystem::copy_options::overwrite_existing);
+        }
+        selectMode(room, 1);
+        road.services.log.calls.clear();
+        ASSERT_EQ(runOverDataFolder(road.doc, folder.path()), CalcOutcome::Completed);
+        EXPECT_EQ(room.m_resultsValid, 1);
+
+        int roadFields = 0;
+        for (std::size_t k = 0; k < road.dayFields; ++k) {
+            const CWorkSystem& day = room.m_workSystems[k];
+            const CWorkSystem& night = room.m_workSystems[road.dayFields + k];
+            if (!c.otherRoadTable) {
+                ASSERT_TRUE(AreaResults::of(room, day).has_value()) << day.m_name;
+                EXPECT_EQ(day.m_points, road.computed[k].m_points) << day.m_name;
+                continue;
+            }
+            // The day's figures of the old table are no longer current, and the log says why.
+            EXPECT_FALSE(AreaResults::of(room, day).has_value()) << day.m_name;
+            EXPECT_TRUE(std::ranges::any_of(road.services.log.calls, [&](const std::string& line) {
+                return line.find("Místo zrakového úkolu " + std::to_string(k) + " - " + day.m_name
+                           + " se nepočítalo (jeho režim 1 není zobrazen)")
+                    != std::string::npos;
+            })) << day.m_name;
+            // The night's are of the new table: the same light, another luminance.
+            const double illuminance = road.computed[road.dayFields + k].m_avg[CWorkSystem::kSlotHorizontal];
+            EXPECT_NEAR(night.m_avg[CWorkSystem::kSlotHorizontal], illuminance, 1e-9 * illuminance) << night.m_name;
+            if (night.m_quantityCode != 141)
+                continue;
+            ++roadFields;
+            EXPECT_NE(night.m_avg[CWorkSystem::kSlotRoadLuminance],
+                road.computed[road.dayFields + k].m_avg[CWorkSystem::kSlotRoadLuminance])
+                << night.m_name;
+        }
+        EXPECT_EQ(roadFields, c.otherRoadTable ? 4 : 0);
+        EXPECT_TRUE(road.services.messageBox.shown.empty());
+    }
 }
 
 } // namespace

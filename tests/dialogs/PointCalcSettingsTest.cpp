@@ -153,6 +153,72 @@ TEST_F(PointCalcSettingsTest, WhichChangesMarkTheRoomOutOfDate)
     }
 }
 
+TEST_F(PointCalcSettingsTest, AFigureOutsideItsFieldsRangeIsRefusedStoredOrTyped)
+{
+    // A figure a project file may hold (stored before the page shows it), or a text typed after; the field is
+    // named with its range in the page's unit.
+    using Stored = void (*)(CKzevDoc&, CRoom&);
+    using Typed = void (*)(PointCalcValues&);
+    struct Case {
+        const char* name;
+        Stored stored;
+        Typed typed;
+        std::optional<PointCalcField> refused;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "as stored", nullptr, nullptr, std::nullopt, "" },
+        { "stored angle step 400", [](CKzevDoc& d, CRoom&) { d.m_angIncrement = 400.0; }, nullptr,
+            PointCalcField::AngleStep, "Krok úhlu musí být číslo od 0 do 360 !" },
+        { "typed cylinder step -15", nullptr, [](PointCalcValues& v) { v.cylinderStep = "-15"; },
+            PointCalcField::CylinderStep, "Krok válcového svítidla musí být číslo od 0 do 360 !" },
+        { "stored uncertainty 100.04 shown 100.0", [](CKzevDoc&, CRoom& r) { r.m_uncertainty = 100.04; }, nullptr,
+            PointCalcField::Uncertainty, "Nejistota výpočtu [%] musí být číslo od 0 do 100 !" },
+        { "typed uncertainty abc", nullptr, [](PointCalcValues& v) { v.uncertainty = "abc"; },
+            PointCalcField::Uncertainty, "Nejistota výpočtu [%] musí být číslo od 0 do 100 !" },
+        { "typed iterations 2,5", nullptr, [](PointCalcValues& v) { v.iterations = "2,5"; },
+            PointCalcField::Iterations, "Počet iterací - odrazů musí být celé číslo od 0 do 1000 !" },
+        { "stored ratio -1", [](CKzevDoc&, CRoom& r) { r.m_divisionRatio = -1.0; }, nullptr,
+            PointCalcField::DivisionRatio, "Dělící poměr bodového zdroje musí být číslo od 0 do 1000000 !" },
+        { "typed length step -50 mm", nullptr, [](PointCalcValues& v) { v.lengthStep = "-50"; },
+            PointCalcField::LengthStep, "Krok délky musí být číslo od 0 do 1000000000 mm !" },
+        { "typed minimum size x", nullptr, [](PointCalcValues& v) { v.minimumSize = "x"; },
+            PointCalcField::MinimumSize, "Minimální rozměr plochy musí být číslo od 0 do 1000000000 mm !" },
+        // No minimum, and an elementary size that reads none (undivided), are what those fields may hold.
+        { "no minimum, undivided", nullptr,
+            [](PointCalcValues& v) {
+                v.minimumSize = "";
+                v.elementarySize = "<Nedělit>";
+            },
+            std::nullopt, "" },
+        { "angle step 360 and uncertainty 0", nullptr,
+            [](PointCalcValues& v) {
+                v.angleStep = "360";
+                v.uncertainty = "0";
+            },
+            std::nullopt, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        doc.m_unitMm = 1;
+        doc.m_angIncrement = 15.0;
+        room().m_uncertainty = 10.0;
+        room().m_divisionRatio = 5.0;
+        if (c.stored)
+            c.stored(doc, room());
+        PointCalcValues values = fillPointCalc(doc, room());
+        if (c.typed)
+            c.typed(values);
+        const std::optional<PointCalcRefusal> refusal = refusedPointCalc(doc, room(), values);
+        ASSERT_EQ(refusal.has_value(), c.refused.has_value());
+        if (refusal) {
+            EXPECT_EQ(refusal->field, *c.refused);
+            EXPECT_EQ(refusal->message, c.message);
+        }
+    }
+}
+
 TEST_F(PointCalcSettingsTest, UgrIsComputedOnlyWithTheReflectedComponent)
 {
     room().m_computeUgr = 1;

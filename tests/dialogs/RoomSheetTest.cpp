@@ -211,20 +211,27 @@ TEST_F(RoomSheetTest, ReflectanceLimitsAndTextsThatAreNoNumber)
     }
 }
 
-TEST_F(RoomSheetTest, AFieldNobodyEditedIsNotRefusedForTheRoundingItShows)
+TEST_F(RoomSheetTest, AFieldNobodyEditedIsCheckedByItsValueNotTheRoundingItShows)
 {
-    // A reflectance of 0.996 shows "1.00", a height of 0.4 mm shows "0": both out of range as texts.
+    // A height of 0.4 mm shows "0", out of range as a text, and is kept. A reflectance of 0.996, above the field's
+    // 0.99, is refused as typed "0,996" would be, though it shows "1.00"; so is a factor of 1.5 read from a file.
     struct Case {
         double CRoom::*field;
         double stored;
+        RoomSheet::Result result;
     };
-    for (const Case& c : { Case { &CRoom::m_floorReflectance, 0.996 }, Case { &CRoom::m_height, 0.0004 } }) {
+    const Case cases[] = {
+        { &CRoom::m_height, 0.0004, RoomSheet::Result::Accepted },
+        { &CRoom::m_floorReflectance, 0.996, RoomSheet::Result::BadReflectance },
+        { &CRoom::m_enteredMaintenanceFactor, 1.5, RoomSheet::Result::BadFraction },
+    };
+    for (const Case& c : cases) {
         m_doc.OnNewDocument();
         m_doc.m_unitMm = 1;
         room().m_resultsValid = 1;
         room().*c.field = c.stored;
         RoomSheet sheet(m_doc, 0);
-        EXPECT_EQ(sheet.ok(kNeverAsked), RoomSheet::Result::Accepted) << c.stored;
+        EXPECT_EQ(sheet.ok(kNeverAsked), c.result) << c.stored;
         EXPECT_EQ(room().*c.field, c.stored);
         EXPECT_EQ(room().m_resultsValid, 1) << "nothing changed";
     }

@@ -186,6 +186,30 @@ TEST_F(AreaDialogGui, ALengthThatIsNoNumberIsNamedAndTheFieldShowsItsValueAgain)
     EXPECT_DOUBLE_EQ(desk().m_origin.x, 0.5);
 }
 
+TEST_F(AreaDialogGui, AStoredReflectanceAboveOneIsRefusedOnOkAsWhenTyped)
+{
+    // As a project file may hold it, shown "1.50".
+    desk().m_reflectance = 1.5;
+    ASSERT_NE(doubleClickItem(QStringLiteral("Zrakový úkol")), nullptr);
+    CVisualTaskDialog* dialog = kzev::openAreaDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* reflectance = dialog->findChild<QComboBox*>("reflectance");
+    ASSERT_NE(reflectance, nullptr);
+    EXPECT_EQ(reflectance->currentText(), QStringLiteral("1.50"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_EQ(m_services.messageBox.shown.back().text, "„1.50“ není platné číslo v rozsahu pole !");
+    EXPECT_EQ(kzev::openAreaDialog(), dialog) << "the dialog stays open";
+    EXPECT_EQ(desk().m_reflectance, 1.5);
+    saveShot(*dialog, "area_dialog_stored_reflectance_refused.png");
+
+    kzev::test::typeInto(reflectance->lineEdit(), QStringLiteral("0,5"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    EXPECT_EQ(kzev::openAreaDialog(), nullptr);
+    EXPECT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(desk().m_reflectance, 0.5);
+}
+
 TEST_F(AreaDialogGui, TheCopyMovedInTheDialogIsDrawnWithoutTheFiguresComputedWhereItStood)
 {
     CKzevDoc& doc = *kzev::theDocument();

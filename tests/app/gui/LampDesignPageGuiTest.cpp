@@ -37,8 +37,11 @@ using kzev::test::typeInto;
 
 namespace {
 
-/** Opens the office in millimetres and its first lamp system's sheet, as Properties does. */
-CDialogLamps* openOfficeLampSheet(CKzevApp& app)
+/**
+ * Opens the office in millimetres and its first lamp system's sheet, as Properties does; the project is first
+ * given what a file may hold.
+ */
+CDialogLamps* openOfficeLampSheet(CKzevApp& app, void (*asStored)(CKzevDoc&) = nullptr)
 {
     kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
     const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
@@ -46,6 +49,8 @@ CDialogLamps* openOfficeLampSheet(CKzevApp& app)
         return nullptr;
     CMainFrame& frame = *app.frame();
     kzev::theDocument()->m_unitMm = 1;
+    if (asStored)
+        asStored(*kzev::theDocument());
     frame.resize(1100, 800);
     frame.show();
     QApplication::processEvents();
@@ -57,9 +62,9 @@ CDialogLamps* openOfficeLampSheet(CKzevApp& app)
 }
 
 /** The same sheet with its design page shown, its tab clicked. */
-CDialogLamps* openOfficeDesignPage(CKzevApp& app)
+CDialogLamps* openOfficeDesignPage(CKzevApp& app, void (*asStored)(CKzevDoc&) = nullptr)
 {
-    CDialogLamps* sheet = openOfficeLampSheet(app);
+    CDialogLamps* sheet = openOfficeLampSheet(app, asStored);
     if (!sheet)
         return nullptr;
     QTabBar* tabs = sheet->tabs()->tabBar();
@@ -341,4 +346,37 @@ TEST_F(LampDesignPageMessagesGui, EmIsTheNumberTypedWithExponentOrDecimalComma)
     EXPECT_GT(needed.captured(1).toDouble(), 2147483647.0);
     kzev::test::saveShot(*sheet, "lamp_sheet_em_past_any_count.png");
     sheet->reject();
+}
+
+TEST(LampDesignPageGui, AStoredEmBelowNothingIsRefusedOnOkAsWhenTypedUntilSetRight)
+{
+    kzev::test::FakeServices services;
+    kzev::test::ScriptedMessageBox messages;
+    const kzev::ScopedServices scope { kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr } };
+    CKzevApp app;
+    // As a project file may hold it.
+    CDialogLamps* sheet = openOfficeDesignPage(app, [](CKzevDoc& d) { d.m_rooms[0].m_lampSystems[0].m_em = -5.0; });
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tabs()->currentIndex(), 1);
+    CLampSystemDialog& page = *sheet->regularPage();
+    QLineEdit* em = page.field(kzev::DesignField::Em);
+    EXPECT_EQ(em->text(), QStringLiteral("-5.0"));
+
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, "„-5.0“ není platné číslo v rozsahu pole !");
+    EXPECT_EQ(app.frame()->m_pLampSheet, sheet) << "the sheet stays open";
+    EXPECT_EQ(page.focusWidget(), em) << "back to the field";
+    kzev::test::saveShot(*sheet, "lamp_sheet_stored_em_refused.png");
+    // Nor is the page left for another.
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    click(tabs, tabs->tabRect(0).center());
+    EXPECT_EQ(sheet->tabs()->currentIndex(), 1);
+    ASSERT_EQ(messages.shown.size(), 2u);
+
+    kzev::test::typeAndLeave(em, QStringLiteral("500"));
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    EXPECT_EQ(app.frame()->m_pLampSheet, nullptr);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_DOUBLE_EQ(kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_em, 500.0);
 }

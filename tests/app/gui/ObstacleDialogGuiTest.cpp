@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,64 @@ TEST_F(ObstacleDialogGui, TooManyObstaclesAreRefusedWithTheDialogKept)
     EXPECT_NE(racks().m_count1, 20000);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(kzev::openObstacleDialog(), nullptr);
+}
+
+TEST_F(ObstacleDialogGui, AStoredFigureOutsideItsRangeIsRefusedOnOkUntilSetRight)
+{
+    // As a project file may hold them: a reflectance or a transmittance of 1.5, a count below nothing.
+    struct Case {
+        const char* name;
+        void (*store)(CXSystem&);
+        const char* shown;
+        const char* message;
+        const char* badTyped;
+        const char* goodTyped;
+        bool (*taken)(const CXSystem&);
+    };
+    const Case cases[] = {
+        { "reflectance", [](CXSystem& x) { x.m_reflectance = 1.5; }, "1.50",
+            "Průměrná odraznost musí být číslo od 0 do 1 !", "1,2", "0,35",
+            [](const CXSystem& x) { return x.m_reflectance == 0.35; } },
+        { "transmittance", [](CXSystem& x) { x.m_transmittance = 1.5; }, "1.50",
+            "Průměrná propustnost musí být číslo od 0 do 1 !", "1,2", "0,35",
+            [](const CXSystem& x) { return x.m_transmittance == 0.35; } },
+        { "count1", [](CXSystem& x) { x.m_count1 = -2; }, "-2",
+            "Počet ve směru rozteče 1 musí být celé číslo od 0 do 10000 !", "20000", "4",
+            [](const CXSystem& x) { return x.m_count1 == 4; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store(racks());
+        ASSERT_NE(clickItem(QStringLiteral("Regály"), true), nullptr);
+        CObstacleDialog* dialog = kzev::openObstacleDialog();
+        ASSERT_NE(dialog, nullptr);
+        QWidget* shown = field<QWidget>(dialog, c.name);
+        auto* combo = qobject_cast<QComboBox*>(shown);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(shown);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        typeInto(field<QLineEdit>(dialog, "name"), QStringLiteral("Regály C"));
+        const std::size_t before = m_services.messageBox.shown.size();
+        clickButton(field<QPushButton>(dialog, "ok"));
+        ASSERT_EQ(m_services.messageBox.shown.size(), before + 1);
+        EXPECT_EQ(m_services.messageBox.shown.back().text, c.message);
+        EXPECT_EQ(kzev::openObstacleDialog(), dialog) << "the dialog stays open";
+        EXPECT_TRUE(dialog->focusWidget() == shown || dialog->focusWidget() == edit) << "back to the field";
+        EXPECT_EQ(field<QLineEdit>(dialog, "name")->text(), QStringLiteral("Regály C")) << "nothing typed is lost";
+        kzev::test::saveShot(*dialog, (std::string("obstacle_") + c.name + "_refused.png").c_str());
+        // Typed out of range it is refused alike; set right, the dialog is taken.
+        typeInto(edit, QString::fromUtf8(c.badTyped));
+        clickButton(field<QPushButton>(dialog, "ok"));
+        ASSERT_EQ(m_services.messageBox.shown.size(), before + 2);
+        EXPECT_EQ(m_services.messageBox.shown.back().text, c.message);
+        EXPECT_EQ(kzev::openObstacleDialog(), dialog);
+        typeInto(edit, QString::fromUtf8(c.goodTyped));
+        clickButton(field<QPushButton>(dialog, "ok"));
+        EXPECT_EQ(kzev::openObstacleDialog(), nullptr);
+        EXPECT_EQ(m_services.messageBox.shown.size(), before + 2);
+        EXPECT_TRUE(c.taken(racks()));
+        EXPECT_EQ(racks().m_name, "Regály C");
+    }
 }
 
 TEST_F(ObstacleDialogGui, ARasterOpensAsARasterAndCountsFromItsPitches)

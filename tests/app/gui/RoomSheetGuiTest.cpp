@@ -228,6 +228,63 @@ TEST_F(RoomSheetGui, AnEnteredMaintenanceFactorOutsideZeroToOneIsRefusedWithAMes
     EXPECT_EQ(room().m_resultsValid, 1);
 }
 
+TEST_F(RoomSheetGui, AStoredFactorOutsideItsRangeShownAndNotEditedIsRefusedAsWhenTyped)
+{
+    // As a project file may hold it: the entered factor 1.5, in use.
+    room().m_maintenanceFactorMode = 2;
+    room().m_enteredMaintenanceFactor = 1.5;
+    const std::string name = room().m_name;
+    ASSERT_TRUE(openSheet([this](CDialogRoom& dialog) {
+        showPage(dialog, 0);
+        typeInto(dialog.findChild<QLineEdit*>("name"), QStringLiteral("Kancelář C"));
+        showPage(dialog, 2);
+        QLineEdit* factor = dialog.findChild<QLineEdit*>("factor");
+        ASSERT_TRUE(factor->isEnabled());
+        EXPECT_EQ(factor->text(), QStringLiteral("1.500"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        ASSERT_FALSE(m_services.messageBox.shown.empty());
+        EXPECT_EQ(m_services.messageBox.shown.back().text,
+            "Funkční spolehlivost, udržovací činitel a snížení odraznosti musí být čísla od 0 do 1 !");
+        EXPECT_TRUE(dialog.isVisible()) << "the sheet stays open";
+        saveShot(dialog, "room_sheet_stored_factor_refused.png");
+        // Set right, the sheet is taken.
+        typeInto(factor, QStringLiteral("0,8"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    EXPECT_EQ(room().m_name, "Kancelář C");
+    EXPECT_DOUBLE_EQ(room().m_enteredMaintenanceFactor, 0.8);
+}
+
+TEST_F(RoomSheetGui, AStoredIntervalBelowNothingIsRefusedAsWhenTyped)
+{
+    // As a project file may hold it: a cleaning interval of -6 months, shown "-6".
+    room().m_cleaningInterval = -6;
+    ASSERT_TRUE(openSheet([this](CDialogRoom& dialog) {
+        showPage(dialog, 2);
+        auto* interval = dialog.findChild<QComboBox*>("cleaningInterval");
+        ASSERT_TRUE(interval->isEnabled());
+        EXPECT_EQ(interval->currentText(), QStringLiteral("-6"));
+        const char* message = "Intervaly výměny zdrojů, čištění svítidel a obnovy povrchů musí být celá čísla od 0 !";
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        ASSERT_FALSE(m_services.messageBox.shown.empty());
+        EXPECT_EQ(m_services.messageBox.shown.back().text, message);
+        EXPECT_TRUE(dialog.isVisible()) << "the sheet stays open";
+        saveShot(dialog, "room_sheet_stored_interval_refused.png");
+        // Typed, a text that is no whole number is refused alike; set right, the sheet is taken.
+        const std::size_t shown = m_services.messageBox.shown.size();
+        typeInto(interval->lineEdit(), QStringLiteral("6,5"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        ASSERT_EQ(m_services.messageBox.shown.size(), shown + 1);
+        EXPECT_EQ(m_services.messageBox.shown.back().text, message);
+        EXPECT_TRUE(dialog.isVisible());
+        typeInto(interval->lineEdit(), QStringLiteral("12"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    EXPECT_EQ(room().m_cleaningInterval, 12);
+}
+
 } // namespace
 
 /** Finds the row by a word of its name with Ctrl+F, picks it with a click and confirms with OK. */

@@ -43,6 +43,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -347,6 +348,78 @@ TEST_F(ViewSheetGui, CalculationPageClosedWithOkUntouchedKeepsEveryFigureAndTheR
     EXPECT_EQ(doc().m_angIncrement, 22.5);
     EXPECT_EQ(room().m_resultsValid, 1);
     EXPECT_EQ(room().m_modes.at(0).m_surfaces.size(), before.m_modes.at(0).m_surfaces.size());
+}
+
+TEST_F(ViewSheetGui, APageRefusesAStoredFigureOutsideItsRangeUntilSetRight)
+{
+    // As a project file may hold them; each field shows its figure and nobody edits it.
+    struct Case {
+        const char* what;
+        QString menu;
+        int command;
+        int page;
+        std::function<void(CKzevDoc&, CRoom&)> store;
+        std::function<QWidget*(CViewSheet&)> field;
+        const char* message;
+        const char* typed;
+        std::function<double(CKzevDoc&, CRoom&)> taken;
+        double expected;
+    };
+    const QString calculation = QStringLiteral("&Výpočet");
+    const QString view = QStringLiteral("&Zobrazení");
+    const Case cases[] = {
+        { "angle_step", calculation, kCalcSettings, 2, [](CKzevDoc& d, CRoom&) { d.m_angIncrement = 400.0; },
+            [](CViewSheet& s) -> QWidget* { return s.calcPage()->angleStepBox()->lineEdit(); },
+            "Krok úhlu musí být číslo od 0 do 360 !", "45", [](CKzevDoc& d, CRoom&) { return d.m_angIncrement; },
+            45.0 },
+        { "cylinder_step", calculation, kCalcSettings, 2, [](CKzevDoc& d, CRoom&) { d.m_cylIncrement = -15.0; },
+            [](CViewSheet& s) -> QWidget* { return s.calcPage()->cylinderStepBox()->lineEdit(); },
+            "Krok válcového svítidla musí být číslo od 0 do 360 !", "15",
+            [](CKzevDoc& d, CRoom&) { return d.m_cylIncrement; }, 15.0 },
+        { "uncertainty", calculation, kCalcSettings, 2, [](CKzevDoc&, CRoom& r) { r.m_uncertainty = 150.0; },
+            [](CViewSheet& s) -> QWidget* { return s.calcPage()->uncertaintyEdit(); },
+            "Nejistota výpočtu [%] musí být číslo od 0 do 100 !", "12,5",
+            [](CKzevDoc&, CRoom& r) { return r.m_uncertainty; }, 12.5 },
+        { "curve_scale", view, kViewProperties, 0,
+            [](CKzevDoc&, CRoom& r) { r.m_viewSettings.m_intensityCurveScale = 2.0e6; },
+            [](CViewSheet& s) -> QWidget* { return s.stylePage()->curveScaleBox()->lineEdit(); },
+            "Měřítko charakteristiky musí být číslo od 0 do 1000000 !", "0,5",
+            [](CKzevDoc&, CRoom& r) { return r.m_viewSettings.m_intensityCurveScale; }, 0.5 },
+        { "illuminance_limit", view, kViewDataProperties, 1,
+            [](CKzevDoc&, CRoom& r) { r.m_viewSettings.m_illuminanceLimit = -5.0; },
+            [](CViewSheet& s) -> QWidget* { return s.dataPage()->limitEdit(0); },
+            "Mezní hodnota (Osvětlenost [lx]) musí být číslo od 0 do 1000000000 !", "300",
+            [](CKzevDoc&, CRoom& r) { return r.m_viewSettings.m_illuminanceLimit; }, 300.0 },
+    };
+    selectInTree(frame().projectTree()->topLevelItem(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.store(doc(), room());
+        const std::size_t before = m_services.messageBox.shown.size();
+        openThroughMenu(c.menu, c.command, [&](CViewSheet& sheet) {
+            ASSERT_EQ(sheet.tabs()->currentIndex(), c.page);
+            QWidget* field = c.field(sheet);
+            click(sheet.buttons()->button(QDialogButtonBox::Ok));
+            ASSERT_EQ(m_services.messageBox.shown.size(), before + 1);
+            EXPECT_EQ(m_services.messageBox.shown.back().text, c.message);
+            EXPECT_TRUE(sheet.isVisible()) << "the sheet stays open";
+            // The combo box's own edit, or the combo box it belongs to.
+            EXPECT_TRUE(sheet.focusWidget() == field || sheet.focusWidget() == field->parentWidget())
+                << "back to the field";
+            saveShot(sheet, (std::string("view_sheet_refused_") + c.what + ".png").c_str());
+            // Leaving the page for another is refused alike: the sheet stays on it.
+            QTabBar* bar = sheet.tabs()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+            QApplication::processEvents();
+            EXPECT_EQ(sheet.tabs()->currentIndex(), c.page);
+            ASSERT_EQ(m_services.messageBox.shown.size(), before + 2);
+            // Set right, the sheet is taken.
+            kzev::test::typeAndLeave(field, QString::fromUtf8(c.typed));
+            click(sheet.buttons()->button(QDialogButtonBox::Ok));
+        });
+        EXPECT_EQ(m_services.messageBox.shown.size(), before + 2);
+        EXPECT_DOUBLE_EQ(c.taken(doc(), room()), c.expected);
+    }
 }
 
 TEST_F(ViewSheetGui, PrintPageWritesTheDocumentAndTheProfileAsItIsLeft)
