@@ -320,8 +320,9 @@ PhotometricData IesReader::read(PhotometryFileText& text)
     text.checkIntensities(data.intensities);
     data.lightOutputRatio = data.absolute ? 100.0 : saturatedNumber(data.integratedFlux() / 10.0);
 
-    // Absolute photometry names no lamp lumens: the luminaire is one source of its own flux.
-    data.lampCount = data.absolute ? 1 : std::max(1, saturatedInt(std::round(lamps)));
+    // Absolute photometry names no lamp lumens, yet its lamps are still that many: the luminaire's
+    // flux and watts are shared among them as the file's totals.
+    data.lampCount = std::max(1, saturatedInt(std::round(lamps)));
     data.totalWattage = saturatedNumber(inputWatts);
     data.headerPlaneCount = horizontalCount;
     data.headerGammaCount = verticalCount;

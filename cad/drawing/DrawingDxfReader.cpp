@@ -938,13 +938,19 @@ private:
         // Extended data's groups are not held: keepGroup tells of them.
         constexpr std::size_t kExtendedData = 1;
         unsigned lost = m_extendedData ? 1u << kExtendedData : 0u;
+        // A text's mirroring is group 71 of its text subclass (or of a file without subclasses): an attribute's
+        // own subclass and the paragraph text it embeds give the code meanings of their own.
+        std::string_view subclass;
         for (const DxfGroup& g : m_groups.all()) {
+            if (g.code == 100 || g.code == 101)
+                subclass = strippedDxfValue(g.value);
             std::size_t which = kLostGroups.size();
             if (g.code == 440)
                 which = 0;
             else if (g.code == 48 && dxfNumber(g.value).value_or(1.0) != 1.0)
                 which = 2;
-            else if (g.code == 71 && text && dxfInteger(g.value).value_or(0) != 0)
+            else if (g.code == 71 && text && (subclass.empty() || subclass == "AcDbText")
+                && dxfInteger(g.value).value_or(0) != 0)
                 which = 3;
             else if (g.code == 430)
                 which = 4;

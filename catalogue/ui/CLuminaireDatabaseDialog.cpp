@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <set>
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr int kColumns = 7;
 constexpr std::array<int, 6> kHeadings { 61691, 61687, 61697, 61694, 61855, 61696 };
 constexpr int kWriteFailed = 61920;
 constexpr int kTextCut = 64746;
+constexpr int kNameTaken = 64747;
 constexpr int kCategoryLabel = 64744;
 constexpr int kBadCategory = 64743;
 /** No column is wider than this share of the table: a third. */
@@ -47,6 +49,30 @@ T* named(T* widget, int id)
 QString qs(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+/** A file name as a file system that ignores case compares it. */
+QString nameKey(const QString& fileName)
+{
+    return fileName.toCaseFolded();
+}
+
+/**
+ * The file of the folder a luminaire of an export goes to: its proposed name, or, where an earlier file of the
+ * same export took that name, the first of "name_2", "name_3", ... neither written by the export nor there before.
+ */
+QString exportFile(const QString& folder, const QString& name, const std::set<QString>& written)
+{
+    const QString ext = QStringLiteral(".ldt");
+    const QString proposed = folder + QLatin1Char('/') + name + ext;
+    if (!written.contains(nameKey(name + ext)))
+        return proposed;
+    for (int k = 2;; ++k) {
+        const QString file = name + QLatin1Char('_') + QString::number(k) + ext;
+        const QString path = folder + QLatin1Char('/') + file;
+        if (!written.contains(nameKey(file)) && !QFileInfo::exists(path))
+            return path;
+    }
 }
 
 } // namespace
@@ -91,6 +117,8 @@ CLuminaireDatabaseDialog::CLuminaireDatabaseDialog(
     CGridCtrl& grid = m_grid->grid();
     grid.SetEditable(false);
     grid.SetListMode(true);
+    // Several rows are exported at once, a range taken with Shift.
+    grid.SetSingleRowSelection(false);
     grid.SetHeaderSort(false);
     // A double click on a row does nothing here; a new selection decides the catalogue sheet's button.
     grid.SetNotifyHandler([this](kzev::GridNotification&) { OnUpdateCatalogueSheet(); });
@@ -313,6 +341,8 @@ void CLuminaireDatabaseDialog::OnExportLdt()
         return;
     const bool numbered = m_number->isChecked();
     QString folder;
+    // The names of the files this export wrote: a later luminaire never writes over one of them.
+    std::set<QString> written;
     // The selected luminaires are read from the maker's workbook opened once.
     MakerWorkbook workbook;
     for (int row = std::max(selected.minRow, 1); row <= selected.maxRow; ++row) {
@@ -330,8 +360,13 @@ void CLuminaireDatabaseDialog::OnExportLdt()
                 return;
             folder = QFileInfo(path).absolutePath();
         } else {
-            path = folder + QLatin1Char('/') + name + QStringLiteral(".ldt");
+            path = exportFile(folder, name, written);
+            if (QFileInfo(path).completeBaseName() != name)
+                kzev::services().log->addLine(kzev::formatC(kzev::loadString(kNameTaken).c_str(),
+                    data.luminaireNumber.c_str(), row, (name + QStringLiteral(".ldt")).toStdString().c_str(),
+                    path.toStdString().c_str()));
         }
+        written.insert(nameKey(QFileInfo(path).fileName()));
         try {
             // What the format's fields cannot hold is named; the catalogue keeps it whole.
             for (const kzev::CutText& cut : kzev::EulumdatWriter::write(path.toStdString(), data))

@@ -194,6 +194,22 @@ TEST_F(DrawingDxfGroupsTest, WhatAnUnchangedSaveWouldChangeIsNamedOnOpening)
                                    { "styly tisku objektů", 1 }, { "slovníky rozšíření objektů", 1 } }));
 }
 
+// In an R2018 drawing group 71 of an attribute's own subclass is its kind (one line or several) and that of the
+// paragraph text a multi-line attribute embeds its attachment: only a text's own mirroring is named.
+TEST_F(DrawingDxfGroupsTest, OnlyATextsOwnMirroringIsNamedInAnR2018Drawing)
+{
+    const auto made = folder / "atributy.dxf";
+    EXPECT_TRUE(ezdxfScript("attribs2018", made).empty());
+    const CadDrawing drawing = readDrawing(made);
+    std::vector<std::string> attributes;
+    for (const DrawingEntity& entity : drawing.entities())
+        for (const DrawingAttribute& attribute : entity.attributes)
+            attributes.push_back(attribute.text);
+    EXPECT_EQ(attributes, (std::vector<std::string> { "A0", "A1", "A2", "A3", "Dva\nradky", "Vzhuru" }));
+    // The text mirrored left to right and the attribute upside down.
+    EXPECT_EQ(drawing.notKept, (std::map<std::string, std::size_t> { { "zrcadlení textů", 2 } }));
+}
+
 TEST_F(DrawingDxfGroupsTest, AParagraphTextOnAPlaneOfItsOwnIsNamedOnOpening)
 {
     // The first stands on a vertical plane; the second gives the world's plane, which is kept.

@@ -58,6 +58,9 @@ facing (0.6, 0.8, 0) at 75 degrees centred on its point.
 "directions FILE": lists each text of the model space by the direction its
 baseline runs in the world and its plane's normal:
   TEXT text dx dy dz nx ny nz
+"attribs2018 FILE": writes with ezdxf an R2018 drawing of four references of a block with an attribute
+definition, each with its attribute, a fifth whose attribute runs over two lines (a paragraph text embedded in
+it), and a text and an attribute truly mirrored, one left to right, the other upside down.
 "groups FILE": audits the file, lists its text styles' fonts and each model-space entity with every group ezdxf reads
 of it that is not its default (handles and owners left out), in order of name.
 """
@@ -417,6 +420,24 @@ def directions(path):
         print(f"TEXT {d.text} {point(e.ocs().to_wcs(ezdxf.math.Vec3.from_deg_angle(d.rotation)))} {point(d.extrusion)}")
 
 
+def attribs2018(path):
+    doc = ezdxf.new("R2018")
+    symbol = doc.blocks.new("SVT")
+    symbol.add_lwpolyline([(-5, -5), (5, -5), (5, 5), (-5, 5)], close=True)
+    symbol.add_attdef("CISLO", (0, -8), dxfattribs={"height": 2.5})
+    msp = doc.modelspace()
+    for k in range(4):
+        msp.add_blockref("SVT", (20 * k, 0)).add_attrib("CISLO", f"A{k}", (20 * k, -8), dxfattribs={"height": 2.5})
+    paragraph = ezdxf.entities.MText.new(dxfattribs={"char_height": 2.5, "attachment_point": 5})
+    paragraph.text = "Dva\\Pradky"
+    two_lines = msp.add_blockref("SVT", (80, 0)).add_attrib("CISLO", "Dva", (80, -8), dxfattribs={"height": 2.5})
+    two_lines.embed_mtext(paragraph)
+    msp.add_text("Zrcadleny", dxfattribs={"height": 2.5, "insert": (0, 20), "text_generation_flag": 2})
+    msp.add_blockref("SVT", (0, 40)).add_attrib("CISLO", "Vzhuru", (0, 32),
+                                                 dxfattribs={"height": 2.5, "text_generation_flag": 4})
+    doc.saveas(path)
+
+
 def shown(value):
     if isinstance(value, float):
         return n(value)
@@ -450,6 +471,7 @@ if __name__ == "__main__":
         "blocks": blocks,
         "attributes": attributes,
         "attribs": attribs,
+        "attribs2018": attribs2018,
         "kept": kept,
         "door": door,
         "held": held,

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -157,13 +158,14 @@ WrittenFile readWritten(const std::filesystem::path& path)
     return file;
 }
 
-/** A relative IES file of one 1000 lm lamp, so that its candelas are its cd/klm. */
+/** An IES file of 30 input watts; by default relative, of one 1000 lm lamp, so that its candelas are its cd/klm. */
 std::string iesText(const std::vector<double>& horizontal, const std::vector<double>& vertical,
     const std::function<double(double, double)>& candela, const std::string& keywords = "[LUMINAIRE] Uneven\r\n",
-    const char* lumens = "1000")
+    const char* lumens = "1000", int lamps = 1)
 {
     std::string text = "IESNA:LM-63-2002\r\n[MANUFAC] Maker\r\n" + keywords + "TILT=NONE\r\n";
-    text += formatC("1 %s 1 %zu %zu 1 2 0.3 0.6 0.05\r\n1 1 30\r\n", lumens, vertical.size(), horizontal.size());
+    text += formatC("%d %s 1 %zu %zu 1 2 0.3 0.6 0.05\r\n1 1 30\r\n", lamps, lumens, vertical.size(),
+        horizontal.size());
     for (double g : vertical)
         text += formatC("%g ", g);
     text += "\r\n";
@@ -707,6 +709,39 @@ TEST(EulumdatWriterTest, LampTypeFileNameLuminousAreaAndTheLampCountsSignComeBac
         EXPECT_EQ(written.lines[26], c.lampLine);
         EXPECT_EQ(written.lines[27], c.lampType);
     }
+}
+
+// An IES file of four lamps with absolute photometry keeps its four lamps; the luminaire's flux and the file's
+// watts are shared among them and come back as totals from an export, which marks the photometry absolute.
+TEST(EulumdatWriterTest, AnAbsoluteIesFileOfFourLampsKeepsItsLampsAndTotals)
+{
+    test::TempFolder folder;
+    test::FakeServices fakes;
+    const std::string workbook = test::makerWorkbook(folder);
+    ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+    // 100 cd in every direction: 400 pi lm, 1000 / (4 pi) cd/klm.
+    const double flux = 400.0 * std::numbers::pi;
+    const std::string file = test::writeFile(folder, "four.ies",
+        iesText({ 0.0 }, { 0.0, 90.0, 180.0 }, [](double, double) { return 100.0; }, "[LUMINAIRE] Four\r\n", "-1", 4));
+    const PhotometricData read = IesReader::read(file);
+    EXPECT_TRUE(read.absolute);
+    EXPECT_EQ(read.lampCount, 4);
+    EXPECT_NEAR(read.lampFlux, flux, 1e-9);
+    EXPECT_DOUBLE_EQ(read.totalWattage, 30.0);
+
+    const Imported imported
+        = importAndExport(workbook, file, folder.path() / "out.ldt", PhotometryImporter::Format::Ies);
+    EXPECT_EQ(test::cell(imported.luminaire, "Zdrojů"), "4");
+    EXPECT_EQ(test::cell(imported.luminaire, "Výkon"), "7.5");
+    const WrittenFile written = readWritten(imported.exported);
+    ASSERT_GT(written.lines.size(), 31u);
+    EXPECT_EQ(written.lines[26], "-4");
+    EXPECT_NEAR(std::stod(written.lines[28]), flux, 1e-4);
+    EXPECT_EQ(written.lines[31], "30");
+    const PhotometricData back = EulumdatReader::read(imported.exported);
+    EXPECT_TRUE(back.absolute);
+    EXPECT_EQ(back.lampCount, 4);
+    EXPECT_NEAR(back.value(0, 0), 1000.0 / (4.0 * std::numbers::pi), 1e-4);
 }
 
 // A workbook without the column that marks absolute photometry cannot keep the lamp count's sign: the

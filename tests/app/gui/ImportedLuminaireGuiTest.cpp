@@ -315,7 +315,7 @@ TEST(ImportedLuminaireGui, AnIesFilesInputWattsKeepTheirDecimalsInTheGridsTheRep
     } keptOpener;
     kzev::shellOpen() = [](const fs::path&) { return kzev::ShellOpenResult { true, std::string() }; };
 
-    // A maker's IES file whose input watts are 59.7916 instead of 69.6.
+    // A maker's IES file whose input watts are 59.7916 instead of 69.6, for one lamp instead of 192.
     std::ifstream original(fs::path(KZEV_SHARED_DIR) / "photometry" / "ies" / "rab_1.ies", std::ios::binary);
     std::stringstream text;
     text << original.rdbuf();
@@ -324,6 +324,11 @@ TEST(ImportedLuminaireGui, AnIesFilesInputWattsKeepTheirDecimalsInTheGridsTheRep
     const std::size_t at = ies.find(lampLine);
     ASSERT_NE(at, std::string::npos);
     ies.replace(at, lampLine.size(), "\n1 1 59.7916");
+    // One lamp of them all, so that the luminaire's watts are the lamp's.
+    const std::string lampsLine = "\n192 -1 ";
+    const std::size_t lampsAt = ies.find(lampsLine);
+    ASSERT_NE(lampsAt, std::string::npos);
+    ies.replace(lampsAt, lampsLine.size(), "\n1 -1 ");
     const fs::path iesFile = data.file("watts.ies");
     std::ofstream(iesFile, std::ios::binary) << ies;
 

@@ -163,6 +163,10 @@ TEST_F(SampleIsolines, OfficeFloorViewShowsLabelledIsolinesAndValuesAfterACalcul
 // the labels of the isolines stay clear of them, as the picture shows.
 TEST_F(SampleIsolines, ZoomedOutAsFarAsItGoesTheLabelsLeaveTheSummaryClear)
 {
+    // The project's face is "Arial", which each machine gives its own metrics: with Arial's the rows cover the whole
+    // tiny plan and rightly leave the lines unlabelled. In DejaVu Sans, which every machine of the suite has, they
+    // leave the plan room for labels beside them.
+    kzev::theDocument()->m_logFont.faceName = "DejaVu Sans";
     settings().m_isolines = 1;
     CKzevView& view = this->view();
     // Laid out over the window first, as shown.

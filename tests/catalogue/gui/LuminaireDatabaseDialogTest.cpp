@@ -12,6 +12,7 @@
 #include "support/gui/UserInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -201,4 +202,48 @@ TEST_F(SampleMakerDialog, AnExportNamesTheTextsItCutToTheFormatsFields)
         + ": typ zdrojů má v souboru EULUMDAT nejvýše 40 znaků, zapsáno „LED modul 4000 K, Ra 80, 3500 lm, s před"
         + "“ (katalog drží celé „" + ldt.lampType + "“).";
     EXPECT_EQ(services.log.calls, (std::vector<std::string> { cutName, cutLamp }));
+}
+
+// Three luminaires of one number exported at once without "Číslovat": each gets a file of its own, the later
+// ones numbered past a file the folder held before, which stays, and the log says where each went.
+TEST_F(SampleMakerDialog, LuminairesOfOneNumberExportedAtOnceKeepEveryFile)
+{
+    const int rows = grid().GetRowCount();
+    const std::vector<std::string> names { "Prvni", "Druhe", "Treti" };
+    for (const std::string& name : names) {
+        kzev::test::LdtFixture ldt;
+        ldt.number = "L-7";
+        ldt.name = name;
+        importFile(ldt, name + ".ldt");
+    }
+    ASSERT_EQ(grid().GetRowCount(), rows + 3);
+    const fs::path before = folder.path() / "L-7_2.ldt";
+    std::ofstream(before) << "drive\n";
+
+    QCheckBox* numbered = kzev::test::checkBoxWithText(*dialog, QStringLiteral("Číslovat"));
+    ASSERT_NE(numbered, nullptr);
+    kzev::test::clickBox(numbered);
+    ASSERT_FALSE(numbered->isChecked());
+    // The first of them clicked, the other two taken in with Shift and the arrow down.
+    clickCell(*dialog, rows, 1);
+    QTest::keyClick(dialog->luminaireGrid(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(dialog->luminaireGrid(), Qt::Key_Down, Qt::ShiftModifier);
+    services.log.calls.clear();
+    const fs::path first = exportSelected("L-7.ldt");
+    EXPECT_TRUE(services.messageBox.shown.empty());
+
+    const fs::path files[] { first, folder.path() / "L-7_3.ldt", folder.path() / "L-7_4.ldt" };
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        ASSERT_TRUE(fs::exists(files[k])) << files[k];
+        EXPECT_EQ(kzev::EulumdatReader::read(files[k]).luminaireName, names[k]) << files[k];
+    }
+    std::ifstream kept(before);
+    std::string line;
+    EXPECT_TRUE(std::getline(kept, line) && line == "drive") << line;
+    EXPECT_EQ(services.log.calls,
+        (std::vector<std::string> {
+            "line:Export: svítidlo L-7 z řádku " + std::to_string(rows + 1) + " by přepsalo soubor L-7.ldt zapsaný týmž "
+                "exportem, zapsáno do " + files[1].string() + ".",
+            "line:Export: svítidlo L-7 z řádku " + std::to_string(rows + 2) + " by přepsalo soubor L-7.ldt zapsaný týmž "
+                "exportem, zapsáno do " + files[2].string() + "." }));
 }
