@@ -37,6 +37,33 @@ CRoom obstacleRoom()
     return room;
 }
 
+// The rays between an element and a point over a floor of length × width: the element
+// 0.1 to 0.1 + spread metres across and tilted a little, every second one below `low`, else up to
+// `height`; the point every third time below `lowApex`, else up to `height`.
+struct RandomBundle {
+    CVector corner;
+    CVector u;
+    CVector v;
+    std::array<CVector, 4> element;
+    CVector apex;
+};
+
+RandomBundle randomBundle(std::mt19937& random, int bundle, double length, double width, double height,
+    double spread, double low, double lowApex)
+{
+    std::uniform_real_distribution<double> along(-0.5, length + 0.5);
+    std::uniform_real_distribution<double> across(-0.5, width + 0.5);
+    std::uniform_real_distribution<double> up(0.0, height);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    RandomBundle b;
+    b.corner = { along(random), across(random), bundle % 2 == 0 ? low * unit(random) : up(random) };
+    b.u = { 0.1 + spread * unit(random), 0.0, 0.1 * unit(random) };
+    b.v = { 0.0, 0.1 + spread * unit(random), 0.2 * unit(random) };
+    b.element = { b.corner, b.corner + b.u, b.corner + b.u + b.v, b.corner + b.v };
+    b.apex = { along(random), across(random), bundle % 3 == 0 ? lowApex * unit(random) : up(random) };
+    return b;
+}
+
 // A bounce fills its budget with views by what viewBytes counts: a view takes no more, also one
 // that held a larger scene's view before.
 TEST(ObstacleScene, ViewTakesWhatItsBytesCount)
@@ -297,10 +324,6 @@ TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
     room.m_obstacleSystems.push_back(boxes({ 0, 15.6, 0 }, { 2, 0, 0 }, { 0, 0.4, 0 }, { 0, 0, 3 }, { 2, 0, 0 }, 12, 0.0));
     const ObstacleScene scene(room);
     std::mt19937 random(11);
-    std::uniform_real_distribution<double> along(-0.5, 24.5);
-    std::uniform_real_distribution<double> across(-0.5, 16.5);
-    std::uniform_real_distribution<double> up(0.0, 4.0);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<ObstacleScene::BoxRef> listed;
     std::vector<ObstacleScene::BoxRef> viewed;
     ObstacleScene::View view;
@@ -309,11 +332,12 @@ TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
     int cutShort = 0;
     for (int bundle = 0; bundle < 300; ++bundle) {
         // An element 0.1 to 0.6 m across, low among the machines or higher up, and a point.
-        const CVector corner { along(random), across(random), bundle % 2 == 0 ? 1.5 * unit(random) : up(random) };
-        const CVector u { 0.1 + 0.5 * unit(random), 0.0, 0.1 * unit(random) };
-        const CVector v { 0.0, 0.1 + 0.5 * unit(random), 0.2 * unit(random) };
-        const std::array<CVector, 4> element { corner, corner + u, corner + u + v, corner + v };
-        const CVector apex { along(random), across(random), bundle % 3 == 0 ? 1.0 * unit(random) : up(random) };
+        const RandomBundle rays = randomBundle(random, bundle, 24.0, 16.0, 4.0, 0.5, 1.5, 1.0);
+        const CVector& corner = rays.corner;
+        const CVector& u = rays.u;
+        const CVector& v = rays.v;
+        const std::array<CVector, 4>& element = rays.element;
+        const CVector& apex = rays.apex;
         scene.gatherBundle(element, apex, -1, {}, listed);
         scene.viewFrom(apex, view);
         bool perhaps = false;
@@ -430,10 +454,6 @@ TEST(ObstacleScene, SeeThroughShelvingGivesEveryRayTheAnswerOfEveryBox)
     room.m_obstacleSystems.push_back(boxes({ 6.2, 3.1, 0 }, { 0.3, 0, 0 }, { 0, 0.3, 0 }, { 0, 0, 3 }, { 0, 0, 0 }, 1, 0.0));
     const ObstacleScene scene(room);
     std::mt19937 random(5);
-    std::uniform_real_distribution<double> along(-0.5, 12.5);
-    std::uniform_real_distribution<double> across(-0.5, 8.5);
-    std::uniform_real_distribution<double> up(0.0, 3.0);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<ObstacleScene::BoxRef> viewed;
     std::vector<ObstacleScene::BoxRef> inRow;
     std::vector<ObstacleScene::GridSpan> spans;
@@ -443,11 +463,12 @@ TEST(ObstacleScene, SeeThroughShelvingGivesEveryRayTheAnswerOfEveryBox)
     int standing = 0;
     for (int bundle = 0; bundle < 300; ++bundle) {
         // An element 0.1 to 0.5 m across among the shelves or above them, and a point.
-        const CVector corner { along(random), across(random), bundle % 2 == 0 ? 2.0 * unit(random) : up(random) };
-        const CVector u { 0.1 + 0.4 * unit(random), 0.0, 0.1 * unit(random) };
-        const CVector v { 0.0, 0.1 + 0.4 * unit(random), 0.2 * unit(random) };
-        const std::array<CVector, 4> element { corner, corner + u, corner + u + v, corner + v };
-        const CVector apex { along(random), across(random), bundle % 3 == 0 ? 2.0 * unit(random) : up(random) };
+        const RandomBundle rays = randomBundle(random, bundle, 12.0, 8.0, 3.0, 0.4, 2.0, 2.0);
+        const CVector& corner = rays.corner;
+        const CVector& u = rays.u;
+        const CVector& v = rays.v;
+        const std::array<CVector, 4>& element = rays.element;
+        const CVector& apex = rays.apex;
         scene.viewFrom(apex, view);
         bool perhaps = false;
         scene.gatherBundle(view, element, -1, {}, viewed, perhaps);
