@@ -808,7 +808,8 @@ void ObstacleScene::gatherBundle(const View& view, std::span<const CVector> corn
                 if (!opaque) {
                     // Every segment crosses this box, so this system: the system's other boxes
                     // change no answer, and its light is let through by this box alone.
-                    if (within && takesBundle(s, box, faces, corners, view.m_apex, bundleClearance(corners, view.m_apex))) {
+                    if (within
+                        && takesBundle(s, box, faces, corners, view.m_apex, bundleClearance(corners, view.m_apex))) {
                         boxes.resize(systemStart);
                         boxes.push_back({ static_cast<std::uint32_t>(k), j, kWholeBundle });
                         whole = true;
@@ -863,7 +864,9 @@ void ObstacleScene::gatherBundleAmong(const View& view, std::span<const CVector>
             perhapsStopped = perhapsStopped || within;
             continue;
         }
-        if (within && takesBundle(s, s.boxes[ref.box], faces, corners, view.m_apex, bundleClearance(corners, view.m_apex))) {
+        if (within
+            && takesBundle(
+                s, s.boxes[ref.box], faces, corners, view.m_apex, bundleClearance(corners, view.m_apex))) {
             // It alone stands for its system, as in gatherBundle.
             boxes.resize(systemStart);
             boxes.push_back({ ref.system, ref.box, kWholeBundle });
@@ -1025,7 +1028,8 @@ bool ObstacleScene::takesBundle(const System& s, const Box& box, std::uint32_t f
         const double atApex = DotProduct(*normals[axis], apex);
         // The segments enter the box through the one face of the pair, or leave it through the other.
         for (const std::uint32_t f : { axis, axis + 3 }) {
-            if (s.measurable[f] && (faces & (1u << f)) && takesWhole(f, *normals[axis], clearance * lengths[axis], atApex))
+            if (s.measurable[f] && (faces & (1u << f))
+                && takesWhole(f, *normals[axis], clearance * lengths[axis], atApex))
                 return true;
         }
     }

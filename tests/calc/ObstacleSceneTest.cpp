@@ -451,7 +451,8 @@ TEST(ObstacleScene, SeeThroughShelvingGivesEveryRayTheAnswerOfEveryBox)
         shelves.m_count2 = 8;
         room.m_obstacleSystems.push_back(shelves);
     }
-    room.m_obstacleSystems.push_back(boxes({ 6.2, 3.1, 0 }, { 0.3, 0, 0 }, { 0, 0.3, 0 }, { 0, 0, 3 }, { 0, 0, 0 }, 1, 0.0));
+    room.m_obstacleSystems.push_back(
+        boxes({ 6.2, 3.1, 0 }, { 0.3, 0, 0 }, { 0, 0.3, 0 }, { 0, 0, 3 }, { 0, 0, 0 }, 1, 0.0));
     const ObstacleScene scene(room);
     std::mt19937 random(5);
     std::vector<ObstacleScene::BoxRef> viewed;
