@@ -3,7 +3,8 @@
 // a floor about `multiple` times the shipped one (10: 76 × 47.5 m, 270
 // luminaires, 30 racks and 30 machines, 2 × 76 × 47 grid points, 2 × 2,284
 // surface elements). Or the shipped hall tiled, copy beside copy (tileHall),
-// or packed with machines (packMachines).
+// or packed with machines (packMachines), or filled with see-through shelving
+// (packShelving).
 #pragma once
 
 #include "SampleProject.h"
