@@ -3,7 +3,8 @@
 // a floor about `multiple` times the shipped one (10: 76 × 47.5 m, 270
 // luminaires, 30 racks and 30 machines, 2 × 76 × 47 grid points, 2 × 2,284
 // surface elements). Or the shipped hall tiled, copy beside copy (tileHall),
-// or packed with machines (packMachines).
+// or packed with machines (packMachines), or filled with see-through shelving
+// (packShelving).
 #pragma once
 
 #include "SampleProject.h"
@@ -192,6 +193,59 @@ inline void packMachines(CKzevDoc& doc, int count)
     machines.m_spacing2 = { 0.0, across, 0.0 };
     machines.m_count1 = count;
     machines.m_count2 = count;
+    room.m_surfacesUpToDate = 0;
+    room.m_resultsValid = 0;
+}
+
+/**
+ * Fills the shipped hall with see-through shelving, as a warehouse: `count`
+ * rows of `count` bays, 4 levels high, over the first two thirds of the
+ * floor, in place of the racks (25: 2,500 shelving boxes). A level of a bay
+ * is one box, and each level a system of its own letting through
+ * `transmittance`, so a ray through several levels is weakened by each. An
+ * opaque mezzanine deck stands on the shelving over its first fifth of the
+ * rows. The machines and the luminaires stay as shipped. The room is marked
+ * for a whole new run.
+ */
+inline void packShelving(CKzevDoc& doc, int count, double transmittance)
+{
+    CRoom& room = doc.m_rooms.at(0);
+    count = std::max(count, 1);
+    const CXSystem racks = room.m_obstacleSystems.at(0);
+    const double height = std::max({ racks.m_edgeA.z, racks.m_edgeB.z, racks.m_edgeC.z });
+    const double length = std::round(2.0 * room.m_length / 3.0);
+    const double bay = length / count;
+    const double row = room.m_width / count;
+    constexpr int kLevels = 4;
+    std::vector<CXSystem> obstacles;
+    for (int level = 0; level < kLevels; ++level) {
+        CXSystem shelving = racks;
+        shelving.m_rectangular = 1;
+        shelving.m_generalPitch = 0;
+        shelving.m_transmittance = transmittance;
+        shelving.m_origin = { 0.025 * bay, 0.25 * row, level * height / kLevels };
+        shelving.m_edgeA = { 0.95 * bay, 0.0, 0.0 };
+        shelving.m_edgeB = { 0.0, 0.5 * row, 0.0 };
+        shelving.m_edgeC = { 0.0, 0.0, height / kLevels };
+        shelving.m_spacing1 = { 0.0, row, 0.0 };
+        shelving.m_spacing2 = { bay, 0.0, 0.0 };
+        shelving.m_count1 = count;
+        shelving.m_count2 = count;
+        obstacles.push_back(shelving);
+    }
+    CXSystem mezzanine = racks;
+    mezzanine.m_rectangular = 1;
+    mezzanine.m_generalPitch = 0;
+    mezzanine.m_transmittance = 0.0;
+    mezzanine.m_origin = { 0.0, 0.0, height };
+    mezzanine.m_edgeA = { length, 0.0, 0.0 };
+    mezzanine.m_edgeB = { 0.0, std::ceil(count / 5.0) * row, 0.0 };
+    mezzanine.m_edgeC = { 0.0, 0.0, 0.2 };
+    mezzanine.m_count1 = 1;
+    mezzanine.m_count2 = 1;
+    obstacles.push_back(mezzanine);
+    obstacles.push_back(room.m_obstacleSystems.at(1));
+    room.m_obstacleSystems = obstacles;
     room.m_surfacesUpToDate = 0;
     room.m_resultsValid = 0;
 }

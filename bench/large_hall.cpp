@@ -29,10 +29,12 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -96,6 +98,8 @@ struct HallSize {
     int boxes = 0;
     int bounceSeconds = 30;
     bool whole = false; // the packed hall run to its end
+    int shelving = 0;   // rows and bays of see-through shelving, when above 0
+    double transmittance = 0.5;
 };
 
 // The run's log, watched for the first bounce: from then on a watcher stops the run after the
@@ -214,11 +218,37 @@ void packedHallRun(benchmark::State& state, HallSize size, int threads)
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
 }
 
-// The hall packed with machines, run whole on every core.
+// A digest of every figure of the room's areas and calculation surfaces, bit for bit: two runs
+// that print the same computed the same.
+std::uint64_t resultsDigest(const CRoom& room)
+{
+    std::uint64_t digest = 14695981039346656037ull;
+    const auto add = [&](const CWorkSystem& system) {
+        for (const CPointCalc& point : system.m_points) {
+            for (const double value : point.m_values) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &value, sizeof bits);
+                digest = (digest ^ bits) * 1099511628211ull;
+            }
+        }
+    };
+    for (const CWorkSystem& area : room.m_workSystems)
+        add(area);
+    for (const CLampState& mode : room.m_modes) {
+        for (const CWorkSystem& surface : mode.m_surfaces)
+            add(surface);
+    }
+    return digest;
+}
+
+// The hall packed with machines or filled with shelving, run whole on every core.
 void packedHallWhole(benchmark::State& state, HallSize size)
 {
     kzev::bench::SampleProject sample("Vzor-hala.kzv");
-    kzev::bench::packMachines(*sample.doc, size.boxes);
+    if (size.shelving > 0)
+        kzev::bench::packShelving(*sample.doc, size.shelving, size.transmittance);
+    else
+        kzev::bench::packMachines(*sample.doc, size.boxes);
     double cpu = 0.0;
     for (auto _ : state) {
         const double start = processCpuSeconds();
@@ -235,6 +265,7 @@ void packedHallWhole(benchmark::State& state, HallSize size)
     state.counters["cpu_s"] = cpu / runs;
     state.counters["cpu_ns_per_pair"] = pairs > 0.0 ? 1e9 * cpu / runs / pairs : 0.0;
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
+    std::fprintf(stderr, "results digest %016llx\n", static_cast<unsigned long long>(resultsDigest(room)));
 }
 
 void largeHallRun(benchmark::State& state, HallSize size, int threads)
@@ -318,12 +349,29 @@ int main(int argc, char** argv)
             size.whole = true;
         } else if (std::strncmp(argv[i], "--bounce-seconds=", 17) == 0)
             size.bounceSeconds = std::max(std::atoi(argv[i] + 17), 1);
+        else if (std::strncmp(argv[i], "--shelving=", 11) == 0)
+            size.shelving = std::max(std::atoi(argv[i] + 11), 1);
+        else if (std::strncmp(argv[i], "--transmittance=", 16) == 0)
+            size.transmittance = std::clamp(std::atof(argv[i] + 16), 0.0, 1.0);
         else
             rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     const int cores = tbb::info::default_concurrency();
+    if (size.shelving > 0) {
+        char transmittance[32];
+        std::snprintf(transmittance, sizeof transmittance, "%g", size.transmittance);
+        const std::string name = "ShelvingHallRun/shelving:" + std::to_string(size.shelving) + "x"
+            + std::to_string(size.shelving) + "x4/transmittance:" + transmittance + "/threads:" + std::to_string(cores);
+        benchmark::RegisterBenchmark(name.c_str(), packedHallWhole, size)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
     if (size.boxes > 0) {
         // One run of the packed hall: whole, or stopped some seconds into its bounces.
         const std::string boxes = "boxes:" + std::to_string(size.boxes) + "x" + std::to_string(size.boxes);

@@ -180,20 +180,8 @@ bool reflectIntoArea(const CRoom& room, CWorkSystem& target, std::int32_t mode, 
         if (anyObstacle)
             obstacles.viewFrom(p, view);
         for (const Source& source : sources) {
-            // The obstacles of the whole surface first: its elements look only among those.
+            bool gathered = false;
             bool surfaceShaded = false;
-            if (anyObstacle) {
-                bool perhaps = false;
-                obstacles.gatherBundle(view, source.corners, source.skipCode, source.ownBox, surfaceBoxes, perhaps);
-                if (perhaps && obstacles.bundleStopped(source.corners, p, surfaceBoxes))
-                    continue;
-                surfaceShaded = !surfaceBoxes.empty();
-                // Which of those each element's bundle may meet, row by row of the surface's grid.
-                if (surfaceShaded)
-                    obstacles.gridSpans(view, source.corners, source.corners[0], source.stepU, source.stepV,
-                        source.rows, source.columns, surfaceBoxes, spans);
-            }
-            const std::size_t listed = surfaceBoxes.size();
             for (std::size_t index = 0; index < source.elements.size(); ++index) {
                 const SourceElement& element = source.elements[index];
                 if (element.maintained == 0.0 && element.initial == 0.0)
@@ -205,6 +193,21 @@ bool reflectIntoArea(const CRoom& room, CWorkSystem& target, std::int32_t mode, 
                 if (DotProduct(p - element.centre, source.normal) + source.offPlane + roundingSlack(p, element.centre)
                     < 0.0001)
                     continue;
+                // The obstacles of the whole surface first, once an element may give light (most
+                // faces of the boxes turn away from a point): its elements look only among those.
+                if (anyObstacle && !gathered) {
+                    gathered = true;
+                    bool perhaps = false;
+                    obstacles.gatherBundle(view, source.corners, source.skipCode, source.ownBox, surfaceBoxes, perhaps);
+                    if (perhaps && obstacles.bundleStopped(source.corners, p, surfaceBoxes))
+                        break;
+                    surfaceShaded = !surfaceBoxes.empty();
+                    // Which of those each element's bundle may meet, row by row of the surface's grid.
+                    if (surfaceShaded)
+                        obstacles.gridSpans(view, source.corners, source.corners[0], source.stepU, source.stepV,
+                            source.rows, source.columns, surfaceBoxes, spans);
+                }
+                const std::size_t listed = surfaceBoxes.size();
                 const Parts parts = partsOf(element, source, d0, ratio);
                 bool shaded = false;
                 if (surfaceShaded) {

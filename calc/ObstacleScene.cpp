@@ -73,6 +73,16 @@ bool segmentMeetsBounds(const CVector& p, const SegmentInverse& d, const CVector
     return true;
 }
 
+// Margins far above the rounding of the face test, for a bundle whose numbers reach scale: in
+// metres off the face's plane, and as a share of the face's sides and of the segments.
+double bundleClearance(std::span<const CVector> corners, const CVector& apex)
+{
+    double scale = std::max({ std::fabs(apex.x), std::fabs(apex.y), std::fabs(apex.z) });
+    for (const CVector& c : corners)
+        scale = std::max({ scale, std::fabs(c.x), std::fabs(c.y), std::fabs(c.z) });
+    return 1e-4 * (1.0 + scale);
+}
+
 CVector reversed(const CVector& v)
 {
     return { -v.x, -v.y, -v.z };
@@ -279,6 +289,12 @@ using Mask = decltype(simd::Lanes {} < simd::Lanes {});
     const Lanes longest = dxy > dz ? dxy : dz;
     const double startSize = std::max({ std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]) });
     for (std::size_t i = 0; i < count; ++i) {
+        // Crossed by every segment of a bundle these four belong to.
+        if (faces[i] & ObstacleScene::kWholeBundle) {
+            for (int lane = 0; lane < 4; ++lane)
+                crossed[4 * i + static_cast<std::size_t>(lane)] = -1;
+            continue;
+        }
         const double* b = boxes[i];
         Mask hit = Mask {};
         if (b[kAlignedAt] != 0.0) {
@@ -615,6 +631,11 @@ void ObstacleScene::gatherBundleAmong(std::span<const CVector> corners, const CV
     for (std::size_t i = 0; i < among.size(); ++i) {
         if (i > 0 && among[i].system != among[i - 1].system)
             spanned = false;
+        // Every segment of the wider bundle crosses it: so does every segment of this one.
+        if (among[i].faces & kWholeBundle) {
+            boxes.push_back(among[i]);
+            continue;
+        }
         const System& s = m_systems[among[i].system];
         const std::uint32_t faces
             = among[i].faces & facesReached(hull, s, s.boxes[among[i].box], least, most, spanned);
@@ -690,9 +711,8 @@ std::uint32_t ObstacleScene::facesInView(const View& view, std::size_t system, s
     const View::Seen& seen = view.m_boxes[m_firstBox[system] + box];
     const CVector& apex = view.m_apex;
     // Every corner beyond one plane of the outline: the segments from the apex stay beyond it, and
-    // the box lies behind it. Only for a box that lets nothing through is it worth knowing that the
-    // corners lie inside the outline.
-    bool inside = seen.planeCount > 0 && s.transmittance <= 0.0;
+    // the box lies behind it. Corners inside the outline may have every segment cross the box.
+    bool inside = seen.planeCount > 0;
     if (corners.size() == 4) {
         // The four corners side by side, each the same sum as below.
         const simd::Lanes cx { corners[0].x, corners[1].x, corners[2].x, corners[3].x };
@@ -710,7 +730,7 @@ std::uint32_t ObstacleScene::facesInView(const View& view, std::size_t system, s
         }
         // A surface's or an element's bundle keeps every face: its few rays test them sooner than
         // its range along the normals is worked out. Rows narrow them.
-        within = inside && s.transmittance <= 0.0;
+        within = inside;
         return kAllFaces;
     }
     for (std::size_t i = 0; i < seen.planeCount; ++i) {
@@ -751,7 +771,7 @@ std::uint32_t ObstacleScene::facesInView(const View& view, std::size_t system, s
         if (!(least[axis] > b.planes[f] + clear || most[axis] < b.planes[f] - clear))
             faces |= 1u << f;
     }
-    within = faces != 0 && inside && s.transmittance <= 0.0;
+    within = faces != 0 && inside;
     return faces;
 }
 
@@ -768,8 +788,11 @@ void ObstacleScene::gatherBundle(const View& view, std::span<const CVector> corn
         if (hull.apartFrom(s.low, s.high))
             continue;
         const bool ownSystem = skippedBox.system == s.index;
+        const bool opaque = s.transmittance <= 0.0;
+        const std::size_t systemStart = boxes.size();
         double spans[7] = {};
         bool stopped = false;
+        bool whole = false;
         // The boxes near the apex first: there the bundle is narrow, and one box often stops it whole.
         s.tree.visitFrom(
             view.m_apex, [&](const BoxTree::Node& node) { return bundleMayMeet(hull, node); },
@@ -782,6 +805,19 @@ void ObstacleScene::gatherBundle(const View& view, std::span<const CVector> corn
                     = facesInView(view, k, j, corners, hull.low(), hull.high(), hull.slack(), within, spans);
                 if (faces == 0)
                     return true;
+                if (!opaque) {
+                    // Every segment crosses this box, so this system: the system's other boxes
+                    // change no answer, and its light is let through by this box alone.
+                    if (within
+                        && takesBundle(s, box, faces, corners, view.m_apex, bundleClearance(corners, view.m_apex))) {
+                        boxes.resize(systemStart);
+                        boxes.push_back({ static_cast<std::uint32_t>(k), j, kWholeBundle });
+                        whole = true;
+                    } else {
+                        boxes.push_back({ static_cast<std::uint32_t>(k), j, faces });
+                    }
+                    return !whole;
+                }
                 boxes.push_back({ static_cast<std::uint32_t>(k), j, faces });
                 perhapsStopped = perhapsStopped || within;
                 // Every segment crosses this system, which lets nothing through: what else lies in
@@ -801,16 +837,43 @@ void ObstacleScene::gatherBundleAmong(const View& view, std::span<const CVector>
     perhapsStopped = false;
     const BundleHull hull(corners, view.m_apex);
     double spans[7] = {};
+    std::size_t systemStart = 0;
+    bool whole = false;
     for (std::size_t i = 0; i < among.size(); ++i) {
         const BoxRef& ref = among[i];
-        if (i > 0 && ref.system != among[i - 1].system)
+        if (i == 0 || ref.system != among[i - 1].system) {
             spans[0] = 0.0;
+            systemStart = boxes.size();
+            whole = false;
+        }
+        // A box every segment of the wider bundle crosses: so does every segment of this one.
+        if (whole || (ref.faces & kWholeBundle)) {
+            if (!whole)
+                boxes.push_back(ref);
+            whole = true;
+            continue;
+        }
+        const System& s = m_systems[ref.system];
         bool within = false;
         const std::uint32_t faces = ref.faces
             & facesInView(view, ref.system, ref.box, corners, hull.low(), hull.high(), hull.slack(), within, spans);
-        if (faces != 0)
+        if (faces == 0)
+            continue;
+        if (s.transmittance <= 0.0) {
             boxes.push_back({ ref.system, ref.box, faces });
-        perhapsStopped = perhapsStopped || within;
+            perhapsStopped = perhapsStopped || within;
+            continue;
+        }
+        if (within
+            && takesBundle(
+                s, s.boxes[ref.box], faces, corners, view.m_apex, bundleClearance(corners, view.m_apex))) {
+            // It alone stands for its system, as in gatherBundle.
+            boxes.resize(systemStart);
+            boxes.push_back({ ref.system, ref.box, kWholeBundle });
+            whole = true;
+            continue;
+        }
+        boxes.push_back({ ref.system, ref.box, faces });
     }
 }
 
@@ -858,6 +921,14 @@ void ObstacleScene::gridSpans(const View& view, std::span<const CVector> whole, 
     for (std::size_t i = 0; i < n; ++i) {
         const System& s = m_systems[among[i].system];
         const Box& b = s.boxes[among[i].box];
+        // Every cell's bundle crosses a box the whole grid's bundle crosses: each keeps it.
+        if (among[i].faces & kWholeBundle) {
+            for (std::int32_t a = 0; a < rows; ++a) {
+                spans[static_cast<std::size_t>(a) * n + i].insideLow = 0;
+                spans[static_cast<std::size_t>(a) * n + i].insideHigh = -1;
+            }
+            continue;
+        }
         const View::Seen& seen = view.m_boxes[m_firstBox[among[i].system] + among[i].box];
         const bool canBeInside = seen.planeCount > 0 && s.transmittance <= 0.0;
         std::array<Cut, 18> cuts;
@@ -920,23 +991,14 @@ void ObstacleScene::gridSpans(const View& view, std::span<const CVector> whole, 
     }
 }
 
-bool ObstacleScene::bundleStopped(
-    std::span<const CVector> corners, const CVector& apex, std::span<const BoxRef> boxes) const
+bool ObstacleScene::takesBundle(const System& s, const Box& box, std::uint32_t faces, std::span<const CVector> corners,
+    const CVector& apex, double clearance)
 {
-    if (!m_plainShares || corners.empty())
-        return false;
-    double scale = std::max({ std::fabs(apex.x), std::fabs(apex.y), std::fabs(apex.z) });
-    for (const CVector& c : corners)
-        scale = std::max({ scale, std::fabs(c.x), std::fabs(c.y), std::fabs(c.z) });
-    // Margins far above the rounding of the face test: in metres off the face's plane, and as a
-    // share of the face's sides and of the segments.
-    const double clearance = 1e-4 * (1.0 + scale);
     constexpr double kInside = 1e-3;
     // Whether face f of the box takes in every segment: the apex well clear on one side of its
     // plane, every corner on the other, and where the segments to the corners cross the plane
     // inside the face; the crossings of the others fill the hull of those.
-    const auto takesWhole = [&](const System& s, const Box& box, std::uint32_t f, const CVector& n, double margin,
-                                double atApex) {
+    const auto takesWhole = [&](std::uint32_t f, const CVector& n, double margin, double atApex) {
         const double fromApex = atApex - box.planes[f];
         if (!(std::fabs(fromApex) >= margin))
             return false;
@@ -955,25 +1017,37 @@ bool ObstacleScene::bundleStopped(
         }
         return true;
     };
+    if (corners.empty())
+        return false;
+    const bool skipped[3] = { s.skip12, s.skip32, s.skip31 };
+    const CVector* normals[3] = { &s.n12, &s.n32, &s.n31 };
+    const double lengths[3] = { s.length12, s.length32, s.length31 };
+    for (std::uint32_t axis = 0; axis < 3; ++axis) {
+        if (skipped[axis])
+            continue;
+        const double atApex = DotProduct(*normals[axis], apex);
+        // The segments enter the box through the one face of the pair, or leave it through the other.
+        for (const std::uint32_t f : { axis, axis + 3 }) {
+            if (s.measurable[f] && (faces & (1u << f))
+                && takesWhole(f, *normals[axis], clearance * lengths[axis], atApex))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ObstacleScene::bundleStopped(
+    std::span<const CVector> corners, const CVector& apex, std::span<const BoxRef> boxes) const
+{
+    if (!m_plainShares || corners.empty())
+        return false;
+    const double clearance = bundleClearance(corners, apex);
     for (const BoxRef& ref : boxes) {
         const System& s = m_systems[ref.system];
-        if (!(s.transmittance <= 0.0))
+        if (!(s.transmittance <= 0.0) || (ref.faces & kWholeBundle))
             continue;
-        const Box& box = s.boxes[ref.box];
-        const bool skipped[3] = { s.skip12, s.skip32, s.skip31 };
-        const CVector* normals[3] = { &s.n12, &s.n32, &s.n31 };
-        const double lengths[3] = { s.length12, s.length32, s.length31 };
-        for (std::uint32_t axis = 0; axis < 3; ++axis) {
-            if (skipped[axis])
-                continue;
-            const double atApex = DotProduct(*normals[axis], apex);
-            // The segments enter the box through the one face of the pair, or leave it through the other.
-            for (const std::uint32_t f : { axis, axis + 3 }) {
-                if (s.measurable[f] && (ref.faces & (1u << f))
-                    && takesWhole(s, box, f, *normals[axis], clearance * lengths[axis], atApex))
-                    return true;
-            }
-        }
+        if (takesBundle(s, s.boxes[ref.box], ref.faces, corners, apex, clearance))
+            return true;
     }
     return false;
 }
@@ -992,8 +1066,10 @@ std::int32_t ObstacleScene::crossingAmong(std::span<const BoxRef> boxes, const C
         bool crossed = false;
         for (; i < boxes.size() && boxes[i].system == system; ++i) {
             const Box& box = s.boxes[boxes[i].box];
-            if (!crossed && segmentMeetsBounds(p, inverse, box.low, box.high)
-                && crossesBox(s, box, p, d, margin, boxes[i].faces))
+            if (!crossed
+                && ((boxes[i].faces & kWholeBundle)
+                    || (segmentMeetsBounds(p, inverse, box.low, box.high)
+                        && crossesBox(s, box, p, d, margin, boxes[i].faces))))
                 crossed = true;
         }
         if (!crossed)
@@ -1030,7 +1106,7 @@ void ObstacleScene::crossingAmong4(std::span<const BoxRef> boxes, const CVector 
     for (std::size_t i = 0; i < n; ++i) {
         const System& s = m_systems[boxes[i].system];
         data[i] = s.laneData.data() + kLaneData * boxes[i].box;
-        faces[i] = boxes[i].faces & s.laneFaces;
+        faces[i] = (boxes[i].faces & kWholeBundle) ? kWholeBundle : boxes[i].faces & s.laneFaces;
     }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push

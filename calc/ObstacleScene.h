@@ -67,6 +67,12 @@ public:
         std::uint32_t faces = kAllFaces;
     };
     static constexpr std::uint32_t kAllFaces = 0x3f;
+    /**
+     * In place of the faces: every segment of the bundle crosses the box, clear of any rounding,
+     * so each of them crosses its system without a test. Such a box is the only one of its
+     * system in the list.
+     */
+    static constexpr std::uint32_t kWholeBundle = 0x40;
 
     /**
      * Lists, system by system in the order crossing tests them, the boxes that some segment
@@ -121,7 +127,10 @@ public:
      * corners lie within the outline of a listed box that lets nothing
      * through, so that bundleStopped is worth asking. Once a listed box
      * stops the whole bundle (bundleStopped on it alone), the list ends with
-     * it: every segment's answer is then already that of crossing.
+     * it: every segment's answer is then already that of crossing. Once every
+     * segment crosses a box of a system that lets light through, that box
+     * alone stands for its system (kWholeBundle): the system's other boxes
+     * change no segment's answer.
      */
     void gatherBundle(const View& view, std::span<const CVector> corners, std::int32_t skippedSystem,
         const ObstacleBoxId& skippedBox, std::vector<BoxRef>& boxes, bool& perhapsStopped) const;
@@ -147,7 +156,10 @@ public:
         const CVector& stepV, std::int32_t rows, std::int32_t columns, std::span<const BoxRef> among,
         std::vector<GridSpan>& spans) const;
 
-    /** As gatherBundleAmong, with the view of the apex as gatherBundle above. */
+    /**
+     * As gatherBundleAmong, with the view of the apex as gatherBundle above; a box of `among`
+     * that every segment of this bundle crosses stands alone for its system, as there.
+     */
     void gatherBundleAmong(const View& view, std::span<const CVector> corners, std::span<const BoxRef> among,
         std::vector<BoxRef>& boxes, bool& perhapsStopped) const;
 
@@ -229,8 +241,15 @@ private:
     [[nodiscard]] static bool crossesBox(const System& s, const Box& box, const CVector& p, const CVector& d, bool margin,
         std::uint32_t faces = kAllFaces);
 
+    // Whether one face of the box (among `faces`) takes in every segment from the apex to the
+    // convex polygon `corners`, clear of its edges, the segments' ends and any rounding by
+    // `clearance` (bundleClearance).
+    [[nodiscard]] static bool takesBundle(const System& s, const Box& box, std::uint32_t faces,
+        std::span<const CVector> corners, const CVector& apex, double clearance);
+
     // Whether the bundle from the view's apex to the corners keeps clear of the box, or may cross
-    // it; `within` tells whether the corners lie well inside its outline.
+    // it; `within` tells whether the corners lie well inside its outline (then takesBundle is
+    // worth asking).
     // spans: the bundle's range along the system's face normals, made at the first box that needs
     // them (made[0] false until then).
     [[nodiscard]] std::uint32_t facesInView(const View& view, std::size_t system, std::size_t box,

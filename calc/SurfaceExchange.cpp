@@ -165,14 +165,9 @@ void SurfaceExchange::gather(const Target& target, const CVector& p, const Obsta
         // How far the samples of the target element stand off its point along the source's normal.
         const double sourceSpread = 0.5
             * (std::fabs(DotProduct(target.step1, source.normal)) + std::fabs(DotProduct(target.step2, source.normal)));
-        // The obstacles of the whole surface first, as for the rays of an area.
+        bool gathered = false;
         bool surfaceStopped = false;
         bool spansMade = false;
-        if (anyObstacle) {
-            bool perhaps = false;
-            m_obstacles.gatherBundle(view, source.corners, source.skipCode, source.ownBox, surfaceBoxes, perhaps);
-            surfaceStopped = perhaps && m_obstacles.bundleStopped(source.corners, p, surfaceBoxes);
-        }
         for (std::size_t index = 0; index < source.elements.size(); ++index) {
             const SourceElement& element = source.elements[index];
             if (element.maintained == 0.0 && element.initial == 0.0)
@@ -208,6 +203,15 @@ void SurfaceExchange::gather(const Target& target, const CVector& p, const Obsta
                 continue;
             double shown = 1.0;
             if (anyObstacle) {
+                // The obstacles of the whole surface first, as for the rays of an area, once an
+                // element needs them: most faces of the boxes turn away from a point.
+                if (!gathered) {
+                    bool perhaps = false;
+                    m_obstacles.gatherBundle(
+                        view, source.corners, source.skipCode, source.ownBox, surfaceBoxes, perhaps);
+                    surfaceStopped = perhaps && m_obstacles.bundleStopped(source.corners, p, surfaceBoxes);
+                    gathered = true;
+                }
                 // Which boxes each element's bundle may meet, row by row of the surface's grid,
                 // once an element needs them.
                 if (!surfaceStopped && !surfaceBoxes.empty() && !spansMade) {

@@ -37,6 +37,33 @@ CRoom obstacleRoom()
     return room;
 }
 
+// The rays between an element and a point over a floor of length × width: the element
+// 0.1 to 0.1 + spread metres across and tilted a little, every second one below `low`, else up to
+// `height`; the point every third time below `lowApex`, else up to `height`.
+struct RandomBundle {
+    CVector corner;
+    CVector u;
+    CVector v;
+    std::array<CVector, 4> element;
+    CVector apex;
+};
+
+RandomBundle randomBundle(std::mt19937& random, int bundle, double length, double width, double height,
+    double spread, double low, double lowApex)
+{
+    std::uniform_real_distribution<double> along(-0.5, length + 0.5);
+    std::uniform_real_distribution<double> across(-0.5, width + 0.5);
+    std::uniform_real_distribution<double> up(0.0, height);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    RandomBundle b;
+    b.corner = { along(random), across(random), bundle % 2 == 0 ? low * unit(random) : up(random) };
+    b.u = { 0.1 + spread * unit(random), 0.0, 0.1 * unit(random) };
+    b.v = { 0.0, 0.1 + spread * unit(random), 0.2 * unit(random) };
+    b.element = { b.corner, b.corner + b.u, b.corner + b.u + b.v, b.corner + b.v };
+    b.apex = { along(random), across(random), bundle % 3 == 0 ? lowApex * unit(random) : up(random) };
+    return b;
+}
+
 // A bounce fills its budget with views by what viewBytes counts: a view takes no more, also one
 // that held a larger scene's view before.
 TEST(ObstacleScene, ViewTakesWhatItsBytesCount)
@@ -297,10 +324,6 @@ TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
     room.m_obstacleSystems.push_back(boxes({ 0, 15.6, 0 }, { 2, 0, 0 }, { 0, 0.4, 0 }, { 0, 0, 3 }, { 2, 0, 0 }, 12, 0.0));
     const ObstacleScene scene(room);
     std::mt19937 random(11);
-    std::uniform_real_distribution<double> along(-0.5, 24.5);
-    std::uniform_real_distribution<double> across(-0.5, 16.5);
-    std::uniform_real_distribution<double> up(0.0, 4.0);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<ObstacleScene::BoxRef> listed;
     std::vector<ObstacleScene::BoxRef> viewed;
     ObstacleScene::View view;
@@ -309,11 +332,12 @@ TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
     int cutShort = 0;
     for (int bundle = 0; bundle < 300; ++bundle) {
         // An element 0.1 to 0.6 m across, low among the machines or higher up, and a point.
-        const CVector corner { along(random), across(random), bundle % 2 == 0 ? 1.5 * unit(random) : up(random) };
-        const CVector u { 0.1 + 0.5 * unit(random), 0.0, 0.1 * unit(random) };
-        const CVector v { 0.0, 0.1 + 0.5 * unit(random), 0.2 * unit(random) };
-        const std::array<CVector, 4> element { corner, corner + u, corner + u + v, corner + v };
-        const CVector apex { along(random), across(random), bundle % 3 == 0 ? 1.0 * unit(random) : up(random) };
+        const RandomBundle rays = randomBundle(random, bundle, 24.0, 16.0, 4.0, 0.5, 1.5, 1.0);
+        const CVector& corner = rays.corner;
+        const CVector& u = rays.u;
+        const CVector& v = rays.v;
+        const std::array<CVector, 4>& element = rays.element;
+        const CVector& apex = rays.apex;
         scene.gatherBundle(element, apex, -1, {}, listed);
         scene.viewFrom(apex, view);
         bool perhaps = false;
@@ -349,6 +373,157 @@ TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
     EXPECT_GT(crossed, 300);
     EXPECT_GT(clear, 300);
     EXPECT_GT(cutShort, 10);
+}
+
+bool standsForItsSystem(const ObstacleScene::BoxRef& ref)
+{
+    return (ref.faces & ObstacleScene::kWholeBundle) != 0;
+}
+
+// Eight half-transparent boxes in a row and a plate letting through 0.4 behind them, all in the
+// way of every ray from a point to a small element: a ray is weakened once by each system,
+// 0.5 × 0.4, and each system is looked at through one box.
+TEST(ObstacleScene, RaysThroughTwoSeeThroughSystemsKeepTheProductOfTheirTransmittances)
+{
+    CRoom room;
+    room.m_obstacleSystems.push_back(
+        boxes({ 1, 0, 0 }, { 0.5, 0, 0 }, { 0, 2, 0 }, { 0, 0, 2 }, { 1, 0, 0 }, 8, 0.5));
+    room.m_obstacleSystems.push_back(
+        boxes({ 9.5, -1, -1 }, { 0.2, 0, 0 }, { 0, 4, 0 }, { 0, 0, 4 }, { 0, 0, 0 }, 1, 0.4));
+    const ObstacleScene scene(room);
+    const CVector apex { 0.0, 1.0, 1.0 };
+    const std::array<CVector, 4> element { CVector { 11, 0.8, 0.8 }, CVector { 11, 1.2, 0.8 },
+        CVector { 11, 1.2, 1.2 }, CVector { 11, 0.8, 1.2 } };
+    ObstacleScene::View view;
+    scene.viewFrom(apex, view);
+    std::vector<ObstacleScene::BoxRef> viewed;
+    bool perhaps = true;
+    scene.gatherBundle(view, element, -1, {}, viewed, perhaps);
+    EXPECT_FALSE(perhaps) << "nothing opaque in the way";
+    ASSERT_EQ(viewed.size(), 2u);
+    EXPECT_EQ(viewed[0].system, 0u);
+    EXPECT_EQ(viewed[1].system, 1u);
+    EXPECT_TRUE(standsForItsSystem(viewed[0]) && standsForItsSystem(viewed[1]));
+    EXPECT_FALSE(scene.bundleStopped(element, apex, viewed));
+    // Every cell of the element as a grid, and every row of it, keeps the two.
+    std::vector<ObstacleScene::GridSpan> spans;
+    scene.gridSpans(view, element, element[0], { 0.0, 0.2, 0.0 }, { 0.0, 0.0, 0.2 }, 2, 2, viewed, spans);
+    for (const ObstacleScene::GridSpan& span : spans) {
+        EXPECT_EQ(span.low, 0);
+        EXPECT_EQ(span.high, 1);
+    }
+    std::vector<ObstacleScene::BoxRef> inRow;
+    const std::array<CVector, 2> row { CVector { 11, 0.85, 1.0 }, CVector { 11, 1.15, 1.0 } };
+    scene.gatherBundleAmong(view, row, viewed, inRow, perhaps);
+    ASSERT_EQ(inRow.size(), 2u);
+    EXPECT_TRUE(standsForItsSystem(inRow[0]) && standsForItsSystem(inRow[1]));
+    CVector four[4];
+    for (int k = 0; k < 4; ++k) {
+        const CVector q = element[static_cast<std::size_t>(k)] + CVector { 0.0, k % 2 == 0 ? 0.05 : -0.05, 0.05 };
+        four[k] = q;
+        double full = -1.0;
+        EXPECT_EQ(findObstacleOnRay(q, apex, room, full, true), 1);
+        EXPECT_DOUBLE_EQ(full, 0.5 * 0.4);
+        double among = -1.0;
+        EXPECT_EQ(scene.crossingAmong(viewed, q, apex, among, true), 1);
+        EXPECT_EQ(among, full);
+    }
+    std::int32_t hit[4];
+    double through[4];
+    scene.crossingAmong4(inRow, four, apex, 4, hit, through, true);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(hit[k], 1);
+        EXPECT_DOUBLE_EQ(through[k], 0.5 * 0.4);
+    }
+}
+
+// Shelving of two half-transparent levels over a floor (12 × 8 bays), an opaque column and
+// points among and above it: lists that let one box stand for a system every ray of a bundle
+// crosses still give every ray, alone or four at a time, by cell and by row, the answer of a
+// test of every box of the room.
+TEST(ObstacleScene, SeeThroughShelvingGivesEveryRayTheAnswerOfEveryBox)
+{
+    CRoom room;
+    for (const double level : { 0.0, 1.0 }) {
+        CXSystem shelves = boxes({ 0.05, 0.25, level }, { 0.9, 0, 0 }, { 0, 0.5, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, 12,
+            level == 0.0 ? 0.5 : 0.4);
+        shelves.m_spacing2 = { 0, 1, 0 };
+        shelves.m_count2 = 8;
+        room.m_obstacleSystems.push_back(shelves);
+    }
+    room.m_obstacleSystems.push_back(
+        boxes({ 6.2, 3.1, 0 }, { 0.3, 0, 0 }, { 0, 0.3, 0 }, { 0, 0, 3 }, { 0, 0, 0 }, 1, 0.0));
+    const ObstacleScene scene(room);
+    std::mt19937 random(5);
+    std::vector<ObstacleScene::BoxRef> viewed;
+    std::vector<ObstacleScene::BoxRef> inRow;
+    std::vector<ObstacleScene::GridSpan> spans;
+    ObstacleScene::View view;
+    int weakened = 0;
+    int clear = 0;
+    int standing = 0;
+    for (int bundle = 0; bundle < 300; ++bundle) {
+        // An element 0.1 to 0.5 m across among the shelves or above them, and a point.
+        const RandomBundle rays = randomBundle(random, bundle, 12.0, 8.0, 3.0, 0.4, 2.0, 2.0);
+        const CVector& corner = rays.corner;
+        const CVector& u = rays.u;
+        const CVector& v = rays.v;
+        const std::array<CVector, 4>& element = rays.element;
+        const CVector& apex = rays.apex;
+        scene.viewFrom(apex, view);
+        bool perhaps = false;
+        scene.gatherBundle(view, element, -1, {}, viewed, perhaps);
+        standing += std::any_of(viewed.begin(), viewed.end(), standsForItsSystem) ? 1 : 0;
+        scene.gridSpans(view, element, corner, 0.5 * u, 0.5 * v, 2, 2, viewed, spans);
+        for (int a = 0; a < 2; ++a) {
+            std::vector<ObstacleScene::BoxRef> cells[2];
+            for (std::size_t i = 0; i < viewed.size(); ++i) {
+                const ObstacleScene::GridSpan& span = spans[static_cast<std::size_t>(a) * viewed.size() + i];
+                for (int b = 0; b < 2; ++b) {
+                    if (b >= span.low && b <= span.high)
+                        cells[b].push_back(viewed[i]);
+                }
+            }
+            // A row of rays across the two cells of the grid's row a, as a bundle of its own.
+            const double t = (0.5 + a) / 2.0;
+            const std::array<CVector, 2> ends { corner + t * u + 0.1 * v, corner + t * u + 0.9 * v };
+            bool rowPerhaps = false;
+            scene.gatherBundleAmong(view, ends, viewed, inRow, rowPerhaps);
+            CVector four[4];
+            std::int32_t expected[4];
+            double every[4];
+            for (int column = 0; column < 4; ++column) {
+                const CVector q = corner + t * u + (0.1 + 0.8 * column / 3.0) * v;
+                four[column] = q;
+                every[column] = -1.0;
+                expected[column] = findObstacleOnRay(q, apex, room, every[column], true);
+                const std::vector<ObstacleScene::BoxRef>& cell = cells[column < 2 ? 0 : 1];
+                double inCell = -1.0;
+                double seen = -1.0;
+                ASSERT_EQ(scene.crossingAmong(cell, q, apex, inCell, true), expected[column]) << bundle;
+                ASSERT_EQ(scene.crossingAmong(viewed, q, apex, seen, true), expected[column]) << bundle;
+                if (expected[column] != 0) {
+                    EXPECT_EQ(inCell, every[column]) << bundle;
+                    EXPECT_EQ(seen, every[column]) << bundle;
+                }
+                weakened += expected[column] != 0 && every[column] > 0.0 ? 1 : 0;
+                clear += expected[column] == 0 ? 1 : 0;
+            }
+            std::int32_t hit[4];
+            double through[4] = { -1.0, -1.0, -1.0, -1.0 };
+            scene.crossingAmong4(inRow, four, apex, 4, hit, through, true);
+            for (int column = 0; column < 4; ++column) {
+                ASSERT_EQ(hit[column], expected[column]) << bundle << " " << column;
+                if (hit[column] != 0) {
+                    EXPECT_EQ(through[column], every[column]) << bundle << " " << column;
+                }
+            }
+        }
+    }
+    // Rays are weakened and rays get through; some bundles are seen through one box a system.
+    EXPECT_GT(weakened, 300);
+    EXPECT_GT(clear, 100);
+    EXPECT_GT(standing, 30);
 }
 
 } // namespace
