@@ -3,6 +3,7 @@
 
 #include "support/FakeServices.h"
 #include "support/gui/GridInput.h"
+#include "support/gui/OfficeLampSheet.h"
 #include "support/gui/UserInput.h"
 
 #include "app/CKzevApp.h"
@@ -47,25 +48,12 @@ int rowOfRecord(const CGridCtrl& grid, long record)
     return -1;
 }
 
-/** Opens the office, its first lamp system given its own flux as a file may hold it, and that system's sheet. */
-CDialogLamps* openWithOwnFlux(CKzevApp& app, double flux)
+/** Gives the office's first lamp system its own flux, as a file may hold it. */
+void giveOwnFlux(CKzevDoc& document, double lumens)
 {
-    kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
-    const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
-    if (!app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false))
-        return nullptr;
-    CLampSystem& system = kzev::theDocument()->m_rooms.at(0).m_lampSystems.at(0);
+    CLampSystem& system = document.m_rooms.at(0).m_lampSystems.at(0);
     system.m_ownFlux = 1;
-    system.m_lampFlux = flux;
-    CMainFrame& frame = *app.frame();
-    frame.resize(1100, 800);
-    frame.show();
-    QApplication::processEvents();
-    CProjectTree& tree = *frame.projectTree();
-    tree.setCurrentItem(tree.folderItem(0, kzev::TreeItemKind::LampFolder)->child(0));
-    if (!frame.sendCommand(32822))
-        return nullptr;
-    return qobject_cast<CDialogLamps*>(frame.m_pLampSheet);
+    system.m_lampFlux = lumens;
 }
 
 QLineEdit* fluxField(const CDialogLamps& sheet)
@@ -157,7 +145,7 @@ TEST(LampSheetGui, AnOwnFluxNobodyEditsKeepsItsExactFigureThroughOk)
 {
     kzev::test::FakeServices services;
     CKzevApp app;
-    CDialogLamps* sheet = openWithOwnFlux(app, 1234.5);
+    CDialogLamps* sheet = kzev::test::openOfficeLampSheet(app, [](CKzevDoc& d) { giveOwnFlux(d, 1234.5); });
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->tabs()->currentIndex(), 0);
     QLineEdit* flux = fluxField(*sheet);
@@ -178,7 +166,7 @@ TEST(LampSheetGui, AnOwnFluxBelowNothingOrNoNumberIsRefusedOnOkUntilSetRight)
     kzev::test::ScriptedMessageBox messages;
     const kzev::ScopedServices scope { kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr } };
     CKzevApp app;
-    CDialogLamps* sheet = openWithOwnFlux(app, -5.0);
+    CDialogLamps* sheet = kzev::test::openOfficeLampSheet(app, [](CKzevDoc& d) { giveOwnFlux(d, -5.0); });
     ASSERT_NE(sheet, nullptr);
     QLineEdit* flux = fluxField(*sheet);
     ASSERT_NE(flux, nullptr);
