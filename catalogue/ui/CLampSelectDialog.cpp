@@ -169,7 +169,7 @@ void CLampSelectDialog::setContext(const kzev::LampSheetContext& context)
         m_filter->clear();
     }
     if (m_context.working) {
-        m_flux->setText(QString::number(static_cast<long>(m_context.working->m_lampFlux + 0.001)));
+        showFlux(m_context.working->m_lampFlux);
         m_ownFlux->setChecked(m_context.working->m_ownFlux != 0);
     }
     updatePictureButtons();

@@ -70,6 +70,8 @@ public:
     // ---- ILampSheetPage ----------------------------------------------------------
     void OnSetActive() override;
     void OnKillActive() override;
+    /** An own flux that is no number of lumens from nothing up, typed or stored, is named and takes the focus. */
+    [[nodiscard]] bool refusesToLeave() override;
 
     // ---- actions -----------------------------------------------------------------
     void FillLuminaireGrid(long maker, long subgroup, long recordToSelect, long lampMaker, long lampRecord);
@@ -115,6 +117,10 @@ private:
     void selectGridRow(kzev::GridWidget* grid, int row);
     void emptyLampGrid();
     void setFluxEditable(bool editable);
+    /** Shows a flux in the field, always in the same way, and remembers it as the figure shown. */
+    void showFlux(double lumens);
+    /** The field's flux: the figure shown while its text is untouched, else the typed one; nothing out of range. */
+    [[nodiscard]] std::optional<double> readFlux() const;
     void updatePictureButtons();
     void selectTreeItem(QTreeWidget* tree, QTreeWidgetItem* item);
 
@@ -148,4 +154,5 @@ private:
     bool m_enlarged = false;
     bool m_ready = true;
     std::optional<CLuminaire> m_shown;
+    double m_shownFlux = 0.0; ///< the figure the flux field was last filled with
 };

@@ -28,6 +28,15 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kNoLuminaireChosen = 61824;
 constexpr int kTextNotFound = 62011;
+constexpr int kFluxRefused = 65361; // "Světelný tok ... (zadáno „%s“) !"
+
+// A lamp's flux in lumens: none at all at the least, never below.
+constexpr kzev::NumberRange kFluxRange { 0.0, std::numeric_limits<double>::max() };
+
+std::string fluxText(double lumens)
+{
+    return kzev::formatC("%1.0lf", lumens);
+}
 
 long itemData(const QTreeWidgetItem* item)
 {
@@ -121,6 +130,30 @@ void CLampSelectDialog::emptyLampGrid()
 void CLampSelectDialog::setFluxEditable(bool editable)
 {
     m_flux->setEnabled(editable);
+}
+
+void CLampSelectDialog::showFlux(double lumens)
+{
+    m_shownFlux = lumens;
+    m_flux->setText(QString::fromStdString(fluxText(lumens)));
+}
+
+std::optional<double> CLampSelectDialog::readFlux() const
+{
+    return kzev::readShownNumber(m_flux->text().toStdString(), fluxText(m_shownFlux), m_shownFlux, kFluxRange);
+}
+
+bool CLampSelectDialog::refusesToLeave()
+{
+    // Only an own flux is the user's to set; otherwise the lamp's catalogue flux is taken.
+    if (!m_context.working || !m_ownFlux->isChecked() || readFlux())
+        return false;
+    kzev::services().messageBox->show(
+        kzev::formatC(kzev::loadString(kFluxRefused).c_str(), m_flux->text().toStdString().c_str()),
+        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+    m_flux->setFocus(Qt::OtherFocusReason);
+    m_flux->selectAll();
+    return true;
 }
 
 void CLampSelectDialog::FillLuminaireGrid(long maker, long subgroup, long recordToSelect, long lampMaker,
@@ -249,9 +282,9 @@ void CLampSelectDialog::SelectLamp(long lampMaker, long lampRecord)
         selectGridRow(m_lampGrid, row);
     const bool own = m_context.working && m_context.working->m_ownFlux != 0;
     if (!own && row >= 0)
-        m_flux->setText(QString::number(kzev::StrToLong(grid.GetItemText(row, 3))));
+        showFlux(static_cast<double>(kzev::StrToLong(grid.GetItemText(row, 3))));
     else if (own)
-        m_flux->setText(QString::fromStdString(kzev::formatC("%1.0lf", m_context.working->m_lampFlux)));
+        showFlux(m_context.working->m_lampFlux);
     setFluxEditable(own);
 }
 
@@ -343,7 +376,7 @@ void CLampSelectDialog::OnLampGridClick()
     const int row = firstSelectedRow(m_lampGrid);
     if (!m_ready || row < 0)
         return;
-    m_flux->setText(QString::number(kzev::StrToLong(m_lampGrid->grid().GetItemText(row, 3))));
+    showFlux(static_cast<double>(kzev::StrToLong(m_lampGrid->grid().GetItemText(row, 3))));
     m_ownFlux->setChecked(false);
     if (m_context.working)
         m_context.working->m_ownFlux = 0;
@@ -380,7 +413,7 @@ void CLampSelectDialog::OnUsedLuminaires()
         if (lamp.m_databaseNumber == working.m_lampDatabase && lamp.m_recordNumber == working.m_lampRecord) {
             working.m_ownFlux = std::abs(working.m_lampFlux - lamp.m_luminousFlux) > 0.1 ? 1 : 0;
             m_ownFlux->setChecked(working.m_ownFlux != 0);
-            m_flux->setText(QString::fromStdString(kzev::formatC("%1.0lf", working.m_lampFlux)));
+            showFlux(working.m_lampFlux);
             setFluxEditable(working.m_ownFlux != 0);
             break;
         }
@@ -424,9 +457,8 @@ void CLampSelectDialog::OnKillActive()
         choice.lampMaker = m_currentLampMaker;
         choice.lampSubgroup = m_currentLampSubgroup;
     }
-    // A flux that is no number, or a negative one, keeps the flux the system had.
-    choice.flux = kzev::typedNumberOr(m_flux->text().toStdString(), m_context.working->m_lampFlux,
-        { 0.0, std::numeric_limits<double>::max() });
+    // An own flux out of range was refused before the page is left; without one the lamp's own is taken.
+    choice.flux = readFlux().value_or(m_context.working->m_lampFlux);
     choice.ownFlux = m_ownFlux->isChecked() ? 1 : 0;
     m_context.doc->m_powerLampFilter = m_lampFilter->isChecked() ? 1 : 0;
     m_context.doc->m_textLumFilter = m_filter->text().toStdString();

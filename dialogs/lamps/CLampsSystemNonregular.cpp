@@ -82,6 +82,14 @@ void CLampsSystemNonregular::OnKillActive()
     m_logic->OnKillActive();
 }
 
+bool CLampsSystemNonregular::refusesToLeave()
+{
+    if (!m_logic->refusesToLeave())
+        return false;
+    m_grid->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool CLampsSystemNonregular::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter moves to the next cell, in the grid, in its editor and elsewhere on the page.

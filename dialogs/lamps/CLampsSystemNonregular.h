@@ -32,6 +32,8 @@ public:
 
     void OnSetActive() override;
     void OnKillActive() override;
+    /** A factor out of its range, typed or stored, is named; the grid keeps the focus on its cell. */
+    [[nodiscard]] bool refusesToLeave() override;
 
     [[nodiscard]] kzev::NonregularLampPageLogic& logic() { return *m_logic; }
     [[nodiscard]] kzev::GridWidget& gridWidget() { return *m_grid; }

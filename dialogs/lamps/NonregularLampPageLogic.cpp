@@ -211,6 +211,30 @@ void NonregularLampPageLogic::OnKillActive()
         m_hooks.refreshView();
 }
 
+bool NonregularLampPageLogic::refusesToLeave()
+{
+    const CLampSystem* w = m_context.working;
+    if (!w)
+        return false;
+    const int rows = std::min(m_grid.GetRowCount() - 1, static_cast<int>(w->m_luminaires.size()));
+    for (int row = 1; row <= rows; ++row) {
+        const std::vector<double>& factors = w->m_luminaires[static_cast<std::size_t>(row - 1)].m_modeFactors;
+        for (int col = kFirstFactorColumn; col < m_grid.GetColumnCount() && inRange(col - kFirstFactorColumn, factors.size()); ++col) {
+            const double stored = factors[static_cast<std::size_t>(col - kFirstFactorColumn)];
+            const std::string text = m_grid.GetItemText(row, col);
+            if (readShownNumber(text, factorText(stored), stored, kFactorRange))
+                continue;
+            refuseFactor(row, col, text);
+            m_grid.EnsureVisible(row, col);
+            m_grid.SetSelectedRange(row, col, row, col);
+            m_grid.SetFocusCell(row, col);
+            m_grid.Refresh();
+            return true;
+        }
+    }
+    return false;
+}
+
 void NonregularLampPageLogic::StoreLampSystem()
 {
     if (m_context.push)

@@ -44,6 +44,11 @@ public:
     void OnSetActive();
     /** Takes the luminaire of the selected row as the system's current one. */
     void OnKillActive();
+    /**
+     * Before the page is left: the first factor out of its range, typed or as stored and shown untouched, is
+     * said with the message a typed one gets and its cell selected; true then, and the page stays.
+     */
+    [[nodiscard]] bool refusesToLeave();
     /** The grid's notifications: selection changed, begin and end of an in-place edit. */
     void OnGridNotify(GridNotification& notification);
 

@@ -2,6 +2,7 @@
 // reached by its tab, counts typed and laid out by a click, then OK.
 
 #include "support/FakeServices.h"
+#include "support/gui/OfficeLampSheet.h"
 #include "support/gui/UserInput.h"
 
 #include "app/CKzevApp.h"
@@ -32,34 +33,11 @@
 #include <filesystem>
 
 using kzev::test::click;
+using kzev::test::openOfficeLampSheet;
 using kzev::test::clickButton;
 using kzev::test::typeInto;
 
 namespace {
-
-/**
- * Opens the office in millimetres and its first lamp system's sheet, as Properties does; the project is first
- * given what a file may hold.
- */
-CDialogLamps* openOfficeLampSheet(CKzevApp& app, void (*asStored)(CKzevDoc&) = nullptr)
-{
-    kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
-    const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
-    if (!app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false))
-        return nullptr;
-    CMainFrame& frame = *app.frame();
-    kzev::theDocument()->m_unitMm = 1;
-    if (asStored)
-        asStored(*kzev::theDocument());
-    frame.resize(1100, 800);
-    frame.show();
-    QApplication::processEvents();
-    CProjectTree& tree = *frame.projectTree();
-    tree.setCurrentItem(tree.folderItem(0, kzev::TreeItemKind::LampFolder)->child(0));
-    if (!frame.sendCommand(32822))
-        return nullptr;
-    return qobject_cast<CDialogLamps*>(frame.m_pLampSheet);
-}
 
 /** The same sheet with its design page shown, its tab clicked. */
 CDialogLamps* openOfficeDesignPage(CKzevApp& app, void (*asStored)(CKzevDoc&) = nullptr)

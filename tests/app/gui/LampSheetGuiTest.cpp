@@ -3,6 +3,7 @@
 
 #include "support/FakeServices.h"
 #include "support/gui/GridInput.h"
+#include "support/gui/OfficeLampSheet.h"
 #include "support/gui/UserInput.h"
 
 #include "app/CKzevApp.h"
@@ -17,9 +18,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@ using kzev::test::clickCell;
 using kzev::test::selectedRecord;
 
 using kzev::test::click;
+using kzev::test::clickButton;
 using kzev::test::doubleClick;
 
 /** The first row of the grid whose item data is the record. */
@@ -43,7 +48,18 @@ int rowOfRecord(const CGridCtrl& grid, long record)
     return -1;
 }
 
+/** Gives the office's first lamp system its own flux, as a file may hold it. */
+void giveOwnFlux(CKzevDoc& document, double lumens)
+{
+    CLampSystem& system = document.m_rooms.at(0).m_lampSystems.at(0);
+    system.m_ownFlux = 1;
+    system.m_lampFlux = lumens;
+}
 
+QLineEdit* fluxField(const CDialogLamps& sheet)
+{
+    return sheet.selectionPage()->findChild<QLineEdit*>(QString::number(CLampSelectDialog::kFluxEditId));
+}
 
 } // namespace
 
@@ -123,4 +139,61 @@ TEST(LampSheetGui, OfficeLampSystemGetsAnotherLuminaireByClicks)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text(0).toStdString(), after.m_name);
     EXPECT_EQ(tree.currentItem(), shown);
+}
+
+TEST(LampSheetGui, AnOwnFluxNobodyEditsKeepsItsExactFigureThroughOk)
+{
+    kzev::test::FakeServices services;
+    CKzevApp app;
+    CDialogLamps* sheet = kzev::test::openOfficeLampSheet(app, [](CKzevDoc& d) { giveOwnFlux(d, 1234.5); });
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->tabs()->currentIndex(), 0);
+    QLineEdit* flux = fluxField(*sheet);
+    ASSERT_NE(flux, nullptr);
+    EXPECT_TRUE(flux->isEnabled());
+    EXPECT_EQ(flux->text().size(), 4) << "shown in whole lumens: " << flux->text().toStdString();
+
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(app.frame()->m_pLampSheet, nullptr);
+    const CLampSystem& after = kzev::theDocument()->m_rooms.at(0).m_lampSystems.at(0);
+    EXPECT_EQ(after.m_ownFlux, 1);
+    EXPECT_EQ(after.m_lampFlux, 1234.5);
+}
+
+TEST(LampSheetGui, AnOwnFluxBelowNothingOrNoNumberIsRefusedOnOkUntilSetRight)
+{
+    kzev::test::FakeServices services;
+    kzev::test::ScriptedMessageBox messages;
+    const kzev::ScopedServices scope { kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr } };
+    CKzevApp app;
+    CDialogLamps* sheet = kzev::test::openOfficeLampSheet(app, [](CKzevDoc& d) { giveOwnFlux(d, -5.0); });
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit* flux = fluxField(*sheet);
+    ASSERT_NE(flux, nullptr);
+    EXPECT_EQ(flux->text(), QStringLiteral("-5"));
+
+    // As stored: OK waits, the sheet stays on the page with the field to mend.
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, "Světelný tok zdroje musí být číslo od 0 lm výše (zadáno „-5“) !");
+    EXPECT_EQ(app.frame()->m_pLampSheet, sheet) << "the sheet stays open";
+    EXPECT_EQ(sheet->selectionPage()->focusWidget(), flux) << "back to the field";
+    kzev::test::saveShot(*sheet, "lamp_sheet_stored_flux_refused.png");
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    click(tabs, tabs->tabRect(1).center());
+    EXPECT_EQ(sheet->tabs()->currentIndex(), 0) << "nor is the page left for another";
+    ASSERT_EQ(messages.shown.size(), 2u);
+
+    // Typed, a text that is no number is refused alike.
+    kzev::test::typeInto(flux, QStringLiteral("abc"));
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown.back().text, "Světelný tok zdroje musí být číslo od 0 lm výše (zadáno „abc“) !");
+    EXPECT_EQ(app.frame()->m_pLampSheet, sheet);
+
+    kzev::test::typeInto(flux, QStringLiteral("1500,5"));
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    EXPECT_EQ(app.frame()->m_pLampSheet, nullptr);
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_DOUBLE_EQ(kzev::theDocument()->m_rooms.at(0).m_lampSystems.at(0).m_lampFlux, 1500.5);
 }

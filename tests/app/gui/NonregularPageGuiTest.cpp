@@ -400,3 +400,45 @@ TEST_F(NonregularPageGui, NumbersOutOfRangeLeaveTheLuminairesWhereTheyAre)
     EXPECT_TRUE(allFinite());
     sheet->reject();
 }
+
+TEST_F(NonregularPageGui, AStoredFactorAboveOneIsRefusedOnOkAsWhenTypedUntilSetRight)
+{
+    kzev::test::ScriptedMessageBox messages;
+    const kzev::ScopedServices scope { kzev::Services { nullptr, nullptr, &messages, nullptr, nullptr, nullptr } };
+    // As a project file may hold it: the first luminaire above full output in the room's first mode.
+    CDialogLamps* sheet = openSheet([](CLampSystem& system) {
+        system.m_nonRegular = 1;
+        system.m_luminaires.at(0).m_modeFactors.at(0) = 1.5;
+    });
+    ASSERT_NE(sheet, nullptr);
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    ASSERT_EQ(tabs->count(), 3);
+    click(tabs, tabs->tabRect(2).center());
+    ASSERT_EQ(sheet->tabs()->currentIndex(), 2);
+    kzev::GridWidget& grid = sheet->nonRegularPage()->gridWidget();
+    constexpr int factorColumn = kzev::NonregularLampPageLogic::kFirstFactorColumn;
+    ASSERT_GT(grid.grid().GetColumnCount(), factorColumn);
+    EXPECT_EQ(grid.grid().GetItemText(1, factorColumn), "1.50");
+    const std::string mode = kzev::theDocument()->m_rooms[0].m_modes.at(0).m_name;
+    const std::string refusal = "Činitel svítidla v režimu „" + mode + "“ musí být číslo od 0 do 1 (zadáno „1.50“) !";
+
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, refusal);
+    EXPECT_EQ(m_app.frame()->m_pLampSheet, sheet) << "the sheet stays open";
+    EXPECT_EQ(grid.grid().GetFocusCell(), kzev::CellId(1, factorColumn)) << "on the cell to mend";
+    saveShot(*sheet, "lamp_sheet_nonregular_stored_factor_refused.png");
+    click(tabs, tabs->tabRect(0).center());
+    EXPECT_EQ(sheet->tabs()->currentIndex(), 2) << "nor is the page left for another";
+    ASSERT_EQ(messages.shown.size(), 2u);
+
+    // A click on the current cell would open its editor: another cell first, as in the other tests.
+    clickCell(grid, 2, 1);
+    clickCell(grid, 1, factorColumn);
+    typeText(QStringLiteral("0,8"));
+    pressKey(Qt::Key_Return);
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    EXPECT_EQ(m_app.frame()->m_pLampSheet, nullptr);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_DOUBLE_EQ(kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_luminaires.at(0).m_modeFactors.at(0), 0.8);
+}
