@@ -163,7 +163,7 @@ using Block = ResultKind;
 
 void writePointTables(HtmlWriter& out, const CWorkSystem& area)
 {
-    // A grid that does not match its points, or whose pitches do not run along one axis each, has no table.
+    // A grid that does not match its points, or with points laid at one place, has no table.
     const std::optional<PointGridAxes> grid = pointGridAxes(area);
     if (!grid)
         return;

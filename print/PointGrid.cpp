@@ -1,5 +1,6 @@
 #include "print/PointGrid.h"
 
+#include "model/AreaGrid.h"
 #include "model/CWorkSystem.h"
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kzev {
 
@@ -16,6 +18,24 @@ namespace {
 constexpr double kZeroComponent = 1e-12;
 constexpr int kDash = 61767;
 constexpr int kValueFormat = 61493;
+
+// The heading axis of a single line laid without a pitch: of its plane's axes (every axis for a general plane),
+// the first the other pitch does not take.
+std::optional<int> singleLineAxis(const CWorkSystem& area, std::optional<int> taken)
+{
+    std::vector<int> axes { 0, 1, 2 };
+    switch (orientationOfViewCode(area.m_viewCode)) {
+    case AreaOrientation::Horizontal: axes = { 0, 1 }; break;
+    case AreaOrientation::VerticalYZ: axes = { 1, 2 }; break;
+    case AreaOrientation::VerticalXZ: axes = { 0, 2 }; break;
+    case AreaOrientation::General: break;
+    }
+    for (const int axis : axes) {
+        if (!taken || axis != *taken)
+            return axis;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -45,12 +65,17 @@ std::optional<PointGridAxes> pointGridAxes(const CWorkSystem& area)
     grid.rows = static_cast<std::size_t>(std::max(area.m_count2, 0));
     if (grid.columns == 0 || grid.rows == 0 || grid.columns * grid.rows != area.m_points.size())
         return std::nullopt;
-    const std::optional<int> columnAxis = pitchAxis(area.m_step1);
+    std::optional<int> columnAxis = pitchAxis(area.m_step1);
     std::optional<int> rowAxis = pitchAxis(area.m_step2);
     // A grid turned by 45 degrees names both pitches alike; its rows then take the coordinate they change most
     // of those left, so the table never reads Y\Y.
     if (columnAxis && rowAxis == columnAxis)
         rowAxis = pitchAxis(area.m_step2, columnAxis).value_or(*columnAxis);
+    // One line of points is laid with a pitch of 0 across it (the area dialog's pitch 0): it has its table too.
+    if (!columnAxis && grid.columns == 1)
+        columnAxis = singleLineAxis(area, rowAxis);
+    if (!rowAxis && grid.rows == 1)
+        rowAxis = singleLineAxis(area, columnAxis);
     if (!columnAxis || !rowAxis)
         return std::nullopt;
     grid.columnAxis = *columnAxis;

@@ -29,8 +29,10 @@ struct PointGridAxes {
 
 /**
  * Returns the table layout of the area's points, or nothing when its counts do
- * not match the points it holds or a pitch has no length: such an area gets
- * no table, in print and in HTML alike. A turned area gets its table.
+ * not match the points it holds or a pitch of more than one point has no
+ * length: such an area gets no table, in print and in HTML alike. A turned
+ * area gets its table, and so does a single line laid without a pitch across
+ * it, headed there by its plane's other axis.
  */
 [[nodiscard]] std::optional<PointGridAxes> pointGridAxes(const CWorkSystem& area);
 

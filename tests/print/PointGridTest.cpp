@@ -1,3 +1,4 @@
+#include "model/AreaGrid.h"
 #include "model/CWorkSystem.h"
 #include "print/PointGrid.h"
 
@@ -43,6 +44,44 @@ TEST(PointGridAxes, AGridTurnedBy45DegreesNamesItsRowsAndColumnsApart)
     area.m_step2 = { 0.0, 0.0, 0.25 };
     ASSERT_TRUE(pointGridAxes(area));
     EXPECT_EQ(pointGridAxes(area)->cornerLabel(), "Z\\Y");
+}
+
+// One line of points is laid with a pitch of 0 across it: it has its table all the same, its one heading on the
+// plane's other axis.
+TEST(PointGridAxes, ALineLaidWithoutAPitchHasItsTable)
+{
+    struct Case {
+        const char* name;
+        AreaOrientation plane;
+        CVector step1;
+        CVector step2;
+        const char* corner;
+    };
+    const Case cases[] = {
+        { "a row along x", AreaOrientation::Horizontal, { 1.0, 0.0, 0.0 }, { 0.0, 0.0, 0.0 }, "Y\\X" },
+        { "a column along y", AreaOrientation::Horizontal, { 0.0, 0.0, 0.0 }, { 0.0, 0.5, 0.0 }, "Y\\X" },
+        { "a line up a wall", AreaOrientation::VerticalYZ, { 0.0, 0.0, 0.0 }, { 0.0, 0.0, 0.5 }, "Z\\Y" },
+        { "one point", AreaOrientation::VerticalXZ, { 0.0, 0.0, 0.0 }, { 0.0, 0.0, 0.0 }, "Z\\X" },
+    };
+    for (const Case& c : cases) {
+        CWorkSystem area;
+        area.m_viewCode = viewCodeOf(c.plane);
+        area.m_step1 = c.step1;
+        area.m_step2 = c.step2;
+        ASSERT_TRUE(layOutByPitch(area, c.plane, RoomExtents {}, false)) << c.name;
+        ASSERT_TRUE(area.m_count1 == 1 || area.m_count2 == 1) << c.name;
+        const std::optional<PointGridAxes> grid = pointGridAxes(area);
+        ASSERT_TRUE(grid) << c.name;
+        EXPECT_EQ(grid->cornerLabel(), c.corner) << c.name;
+    }
+    // Two points at one place are no line of a table.
+    CWorkSystem doubled;
+    doubled.m_count1 = 2;
+    doubled.m_count2 = 1;
+    doubled.m_points.resize(2);
+    doubled.m_step1 = { 0.0, 0.0, 0.0 };
+    doubled.m_step2 = { 0.0, 0.0, 0.0 };
+    EXPECT_FALSE(pointGridAxes(doubled));
 }
 
 TEST(PointValueText, ValuesByQuantityAndDashForPointsLeftOut)
