@@ -62,6 +62,11 @@ extern "C" int open(const char* path, int flags, ...)
         g_hooks.beforeExclusiveCreate(path);
         t_inHook = false;
     }
+    if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0 && g_hooks.beforeReadOpen && !t_inHook) {
+        t_inHook = true;
+        g_hooks.beforeReadOpen(path);
+        t_inHook = false;
+    }
     return system(path, flags, mode);
 }
 

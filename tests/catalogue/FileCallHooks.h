@@ -23,6 +23,8 @@ struct FileCallHooks {
     int linkError = 0;
     /** When not 0, giving an unnamed file its name through /proc/self/fd fails with this error (no /proc). */
     int unnamedLinkError = 0;
+    /** Called before a file is opened only to read, with its name. */
+    std::function<void(const char* path)> beforeReadOpen = {};
 };
 
 class ScopedFileCallHooks {
