@@ -147,27 +147,27 @@ Opened replaceUnfit(int folder, const struct stat& folderStatus, const struct st
         result.error = EEXIST;
         return result;
     }
+    // The new one dropped where the unfit one cannot be replaced.
+    const auto refusedBy = [&](int refused) {
+        ::unlinkat(folder, own.c_str(), 0);
+        ::close(fd);
+        // Gone since it was seen: looked at again.
+        result.again = refused == ENOENT;
+        result.error = refused == ENOENT ? 0 : refused;
+        if ((refused == EPERM || refused == EACCES) && (folderStatus.st_mode & S_ISVTX) != 0)
+            result.unfitOwner = static_cast<unsigned>(unfit.st_uid);
+        return result;
+    };
     if (::renameat2(folder, own.c_str(), folder, kLockFileName, RENAME_EXCHANGE) != 0) {
         const int refused = errno;
-        if (refused != EINVAL && refused != ENOSYS) {
-            ::unlinkat(folder, own.c_str(), 0);
-            ::close(fd);
-            // Gone since it was seen: looked at again.
-            result.again = refused == ENOENT;
-            result.error = refused == ENOENT ? 0 : refused;
-            if ((refused == EPERM || refused == EACCES) && (folderStatus.st_mode & S_ISVTX) != 0)
-                result.unfitOwner = static_cast<unsigned>(unfit.st_uid);
-            return result;
-        }
+        if (refused != EINVAL && refused != ENOSYS)
+            return refusedBy(refused);
         // A file system that cannot swap: replaced if it is still the one found unfit a moment ago.
         struct stat now {};
-        if (::fstatat(folder, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, unfit)
-            || ::renameat(folder, own.c_str(), folder, kLockFileName) != 0) {
-            ::unlinkat(folder, own.c_str(), 0);
-            ::close(fd);
-            result.again = true;
-            return result;
-        }
+        if (::fstatat(folder, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, unfit))
+            return refusedBy(ENOENT);
+        if (::renameat(folder, own.c_str(), folder, kLockFileName) != 0)
+            return refusedBy(errno);
         result.fd = fd;
         return result;
     }
