@@ -342,7 +342,7 @@ bool Rebuild::takeTurn()
 
 std::string Rebuild::lockRefusal() const
 {
-    const std::string lockFile = m_lock.file().string();
+    const std::string lockFile = m_lock.blockingFile().string();
     if (const auto owner = m_lock.unfitOwner()) {
         const auto folderOwner = ownerOf(m_lock.file().parent_path().string());
         return formatC(loadString(kLockUnfit).c_str(), lockFile.c_str(), datalib::userName(*owner).c_str(),
