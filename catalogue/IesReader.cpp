@@ -27,6 +27,8 @@ constexpr int kIdZeroFlux = 64716;
 constexpr int kIdBadMultiplier = 64718;
 
 constexpr double kTolerance = 0.01;
+/** The most lamps a luminaire is taken to hold: four digits, as EULUMDAT's field of the number of lamps. */
+constexpr double kMostLamps = 9999.0;
 constexpr double kFoot = 0.3048;
 
 std::string trimmed(const std::string& text)
@@ -246,6 +248,9 @@ PhotometricData IesReader::read(PhotometryFileText& text)
     data.absolute = lumensPerLamp < 0.0;
     if (!data.absolute && !(lamps >= 1.0 && lumensPerLamp > 0.0))
         text.fail(headerLine, loadString(kIdBadLamps));
+    // The count goes to the catalogue as the luminaire's lamps, whose flux and watts it shares out.
+    if (lamps > kMostLamps)
+        text.fail(headerLine, formatC(loadString(kIdBadCount).c_str(), "zdrojů", saturatedInt(lamps)));
 
     numbers.next(); // ballast factor
     numbers.next(); // future use (ballast-lamp factor in the oldest layout)

@@ -251,6 +251,11 @@ private:
     std::string lockRefusal() const;
     /** Why a rename failed: another user's file that a sticky folder keeps from being replaced, or the system's error. */
     std::string renameCause(int error, const std::string& from, const std::string& to) const;
+    /** Why the temporary file could not be worked on: gone from a folder that is there, or the system's error. */
+    std::string tempCause(int error) const;
+    /** Whether the run had the turn and its lock file was replaced since: another run may have taken a turn. */
+    bool lostTurn() const { return m_turn && !m_lock.stillHeld(); }
+    bool failLostTurn() { return fail(formatC(loadString(kLockReplaced).c_str(), m_lock.file().c_str())); }
     void removeLeftovers() const;
     bool rebuildAll();
     bool createFile();
@@ -337,7 +342,7 @@ bool Rebuild::takeTurn()
 
 std::string Rebuild::lockRefusal() const
 {
-    const std::string lockFile = m_lock.file().string();
+    const std::string lockFile = m_lock.blockingFile().string();
     if (const auto owner = m_lock.unfitOwner()) {
         const auto folderOwner = ownerOf(m_lock.file().parent_path().string());
         return formatC(loadString(kLockUnfit).c_str(), lockFile.c_str(), datalib::userName(*owner).c_str(),
@@ -371,10 +376,15 @@ std::string Rebuild::renameCause(int error, const std::string& from, const std::
             return formatC(loadString(kStickyRule).c_str(), file.c_str(), datalib::userName(*owner).c_str());
         }
     }
+    return from == m_temp ? tempCause(error) : writeFailureCause(error);
+}
+
+std::string Rebuild::tempCause(int error) const
+{
     // The temporary file gone from a folder that is there: another program removed it, the folder is not missing.
     std::error_code ignored;
-    if (error == ENOENT && from == m_temp && !fs::exists(fs::symlink_status(from, ignored))
-        && fs::is_directory(fs::path(from).parent_path(), ignored))
+    if (error == ENOENT && !fs::exists(fs::symlink_status(m_temp, ignored))
+        && fs::is_directory(fs::path(m_temp).parent_path(), ignored))
         return loadString(kTempGone);
     return writeFailureCause(error);
 }
@@ -485,8 +495,13 @@ bool Rebuild::keepGroupAndMode()
 {
     // The database is closed: a descriptor of the program's own drops no lock of SQLite's.
     const int fd = ::open(m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), writeFailureCause(errno)));
+    if (fd < 0) {
+        const int error = errno;
+        // The run that took the turn from this one sweeps its files as a crashed run's.
+        if (lostTurn())
+            return failLostTurn();
+        return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), tempCause(error)));
+    }
     try {
         m_kept.groupNotKept = keepGroupAndModeOf(m_target, fd);
     } catch (const FileError& error) {
@@ -668,8 +683,8 @@ bool Rebuild::replace()
     // one, and a run cut short between the two steps leaves it whole, with its group and mode.
     const std::string backup = backupOf(m_target);
     // A lock file replaced since the turn was taken may have let another run take a turn of its own.
-    if (m_turn && !m_lock.stillHeld())
-        return fail(formatC(loadString(kLockReplaced).c_str(), m_lock.file().c_str()));
+    if (lostTurn())
+        return failLostTurn();
     // A colleague's database in a sticky folder may be replaced by its owner alone: nothing is touched then.
     if (stickyRuleOwner(m_target))
         return fail(formatC(loadString(kTempNotRenamed).c_str(), m_temp.c_str(), m_target.c_str(),

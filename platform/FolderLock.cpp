@@ -4,6 +4,7 @@
 #include "platform/FolderWriters.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@ namespace kzev {
 namespace {
 
 constexpr const char* kLockFileName = ".kzev.lock";
+/** The claim of the one run that replaces a lock file that does not fit. */
+constexpr const char* kClaimName = ".kzev.lock.new";
 
 std::filesystem::path folderOrHere(const std::filesystem::path& folder)
 {
@@ -56,17 +59,21 @@ int closeKeepingError(int fd)
 }
 
 /**
- * Makes a lock file whole (its group and mode given) before it has the name,
- * so that nobody opens it with rights it should not give; -1 with errno set
- * when it cannot be made, EEXIST when the name is taken.
+ * Makes a lock file whole (its group and mode given, its lock taken) before
+ * it has the name, so that nobody opens it with rights it should not give nor
+ * takes it before its maker; -1 with errno set when it cannot be made, EEXIST
+ * when the name is taken.
  */
 int makeWhole(int folder, const std::string& name, const struct stat& folderStatus)
 {
+    // Where the system refuses the lock, the turn tried on the file tells why.
+    const auto lockEarly = [](int fd) { ::flock(fd, LOCK_EX | LOCK_NB); };
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IWUSR);
     if (fd >= 0) {
         const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
         if (!giveFolderRights(fd, folderStatus))
             return closeKeepingError(fd);
+        lockEarly(fd);
         if (::linkat(AT_FDCWD, unnamed.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return fd;
         closeKeepingError(fd);
@@ -85,20 +92,31 @@ int makeWhole(int folder, const std::string& name, const struct stat& folderStat
         ::unlinkat(folder, own.c_str(), 0);
         return closeKeepingError(fd);
     }
+    lockEarly(fd);
     if (::renameat2(folder, own.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
         return fd;
-    const int refused = errno;
+    int refused = errno;
+    bool noLinks = false;
+    if (refused == EINVAL || refused == ENOSYS) {
+        // A file system that cannot rename without replacing may still link, which never replaces.
+        if (::linkat(folder, own.c_str(), folder, name.c_str(), 0) == 0) {
+            ::unlinkat(folder, own.c_str(), 0);
+            return fd;
+        }
+        refused = errno;
+        noLinks = refused == EPERM || refused == EMLINK || refused == EOPNOTSUPP;
+    }
     ::unlinkat(folder, own.c_str(), 0);
-    if (refused != EINVAL && refused != ENOSYS) {
+    if (!noLinks) {
         errno = refused;
         return closeKeepingError(fd);
     }
     ::close(fd);
-    // A file system that cannot rename without replacing: made at its name, where for a moment only its maker may
-    // open it (another run finds it unfit then, replaces it, and both settle on one).
+    // Neither: made at its name, its lock taken at once; for a moment only its maker may open it.
     fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
     if (fd < 0)
         return -1;
+    lockEarly(fd);
     if (!giveFolderRights(fd, folderStatus)) {
         ::unlinkat(folder, name.c_str(), 0);
         return closeKeepingError(fd);
@@ -117,73 +135,167 @@ struct Opened {
     int fd = -1;
     /** Something changed the name meanwhile: look again. */
     bool again = false;
+    /** Another run is putting a new lock file in place: wait as for a turn. */
+    bool busy = false;
     /** This user may not write the folder. */
     bool notWriter = false;
+    /** The system refused a lock (`error` says how). */
+    bool lockRefused = false;
     int error = 0;
     std::optional<unsigned> unfitOwner;
+    /** The file in the way, where it is not the lock file (a claim to replace it). */
+    std::optional<std::string> blocking;
 };
 
+/** A claim of a run that crashed or is young enough to be still given its rights is told by its age. */
+constexpr time_t kClaimSettles = 10;
+
 /**
- * Puts a new lock file in the place of one that does not fit (`unfit`, as
- * seen). The new one is swapped with it, so that what it displaced can be
- * told: another run's fitting lock file, put there since, is swapped back
- * and looked at again, so no run takes a turn on a lock file it put in the
- * place of another's fitting one.
+ * Takes the claim to replace the lock file: one run at a time, so that no
+ * run puts a new lock file in the place of another's new one, on which a
+ * turn may already be had. The claim is a file made with its lock taken
+ * before it has its name; one whose lock can be had was left by a crashed
+ * run and is removed while that lock is held, so nobody else removes it
+ * meanwhile. Anything else at its name (a link, a pipe, an old file nobody
+ * may open) is no claim and is removed. Returns the claim's descriptor, or
+ * -1 with `result` saying why not.
  */
-Opened replaceUnfit(int folder, const struct stat& folderStatus, const struct stat& unfit)
+int takeClaim(int folder, const struct stat& folderStatus, Opened& result)
+{
+    for (int tries = 0; tries < 8; ++tries) {
+        const int claim = makeWhole(folder, kClaimName, folderStatus);
+        if (claim >= 0 && ::flock(claim, LOCK_EX | LOCK_NB) == 0)
+            return claim;
+        if (claim >= 0) {
+            // Without its lock the claim holds nobody off.
+            result.error = errno;
+            result.lockRefused = true;
+            ::unlinkat(folder, kClaimName, 0);
+            ::close(claim);
+            return -1;
+        }
+        if (errno != EEXIST) {
+            result.error = errno;
+            return -1;
+        }
+        struct stat seen {};
+        if (::fstatat(folder, kClaimName, &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            result.error = errno;
+            return -1;
+        }
+        bool stale = !S_ISREG(seen.st_mode);
+        if (!stale) {
+            const int other = ::openat(folder, kClaimName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            struct stat opened {};
+            if (other < 0) {
+                if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
+                    continue;
+                // One nobody may open: a young one is still being made; an old one is left from the folder's past.
+                if (errno != EACCES && errno != EPERM) {
+                    result.error = errno;
+                    return -1;
+                }
+                if (std::time(nullptr) - seen.st_ctime < kClaimSettles) {
+                    result.busy = true;
+                    return -1;
+                }
+                stale = true;
+            } else if (::fstat(other, &opened) != 0 || !sameFile(opened, seen)) {
+                ::close(other);
+                continue;
+            } else if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
+                const int refused = errno;
+                ::close(other);
+                if (refused == EWOULDBLOCK) {
+                    result.busy = true;
+                    return -1;
+                }
+                result.error = refused;
+                result.lockRefused = true;
+                return -1;
+            } else {
+                // A crashed run's claim, its lock now ours: nobody else can remove it or take it meanwhile.
+                struct stat named {};
+                const bool still = ::fstatat(folder, kClaimName, &named, AT_SYMLINK_NOFOLLOW) == 0
+                    && sameFile(named, opened);
+                const int removed = still ? ::unlinkat(folder, kClaimName, 0) : 0;
+                const int refused = errno;
+                ::close(other);
+                if (removed != 0) {
+                    result.error = refused;
+                    if (refused == EPERM || refused == EACCES)
+                        result.unfitOwner = static_cast<unsigned>(seen.st_uid);
+                    result.blocking = kClaimName;
+                    return -1;
+                }
+                continue;
+            }
+        }
+        if (stale) {
+            struct stat named {};
+            if (::fstatat(folder, kClaimName, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, seen)
+                && ::unlinkat(folder, kClaimName, 0) != 0 && errno != ENOENT) {
+                result.error = errno;
+                if (errno == EPERM || errno == EACCES)
+                    result.unfitOwner = static_cast<unsigned>(seen.st_uid);
+                result.blocking = kClaimName;
+                return -1;
+            }
+        }
+    }
+    result.again = true;
+    return -1;
+}
+
+/** Gives the claim up: its name goes while its lock is still held, so a waiting run never takes it for a crashed one's. */
+void releaseClaim(int folder, int claim)
+{
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(claim, &own) == 0 && ::fstatat(folder, kClaimName, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(own, named))
+        ::unlinkat(folder, kClaimName, 0);
+    ::close(claim);
+}
+
+/**
+ * Puts a new lock file in the place of one that does not fit, under the
+ * claim: only one run replaces at a time, and it looks again at what is at
+ * the name once it has the claim, so a lock file another run put there since
+ * (and a turn had on it) is never replaced.
+ */
+Opened replaceUnfit(int folder, const struct stat& folderStatus)
 {
     Opened result;
-    std::string own;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 5; ++tries) {
-        own = ownName();
-        fd = makeWhole(folder, own, folderStatus);
-        if (fd < 0 && errno != EEXIST) {
-            result.error = errno;
-            return result;
-        }
-    }
-    if (fd < 0) {
-        result.error = EEXIST;
+    const int claim = takeClaim(folder, folderStatus, result);
+    if (claim < 0)
         return result;
-    }
-    if (::renameat2(folder, own.c_str(), folder, kLockFileName, RENAME_EXCHANGE) != 0) {
-        const int refused = errno;
-        if (refused != EINVAL && refused != ENOSYS) {
-            ::unlinkat(folder, own.c_str(), 0);
-            ::close(fd);
-            // Gone since it was seen: looked at again.
-            result.again = refused == ENOENT;
-            result.error = refused == ENOENT ? 0 : refused;
-            if ((refused == EPERM || refused == EACCES) && (folderStatus.st_mode & S_ISVTX) != 0)
-                result.unfitOwner = static_cast<unsigned>(unfit.st_uid);
-            return result;
-        }
-        // A file system that cannot swap: replaced if it is still the one found unfit a moment ago.
-        struct stat now {};
-        if (::fstatat(folder, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, unfit)
-            || ::renameat(folder, own.c_str(), folder, kLockFileName) != 0) {
-            ::unlinkat(folder, own.c_str(), 0);
-            ::close(fd);
+    struct stat now {};
+    if (::fstatat(folder, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
             result.again = true;
-            return result;
-        }
-        result.fd = fd;
-        return result;
-    }
-    struct stat displaced {};
-    const bool found = ::fstatat(folder, own.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0;
-    if (found && (!sameFile(displaced, unfit) || lockFileFits(displaced, folderStatus))) {
-        // Another run's lock file, made since: it goes back to its name, and this one is dropped.
-        ::renameat2(folder, own.c_str(), folder, kLockFileName, RENAME_EXCHANGE);
-        ::unlinkat(folder, own.c_str(), 0);
-        ::close(fd);
+        else
+            result.error = errno;
+    } else if (lockFileFits(now, folderStatus)) {
         result.again = true;
-        return result;
+    } else {
+        const std::string own = ownName();
+        const int fd = makeWhole(folder, own, folderStatus);
+        if (fd < 0) {
+            result.error = errno;
+        } else if (::renameat(folder, own.c_str(), folder, kLockFileName) != 0) {
+            result.error = errno;
+            ::unlinkat(folder, own.c_str(), 0);
+            ::close(fd);
+            if ((result.error == EPERM || result.error == EACCES) && (folderStatus.st_mode & S_ISVTX) != 0)
+                result.unfitOwner = static_cast<unsigned>(now.st_uid);
+        } else {
+            result.fd = fd;
+        }
     }
-    // The unfit one goes; where it cannot, it stays under a name nobody takes turns on.
-    ::unlinkat(folder, own.c_str(), 0);
-    result.fd = fd;
+    releaseClaim(folder, claim);
     return result;
 }
 
@@ -205,7 +317,7 @@ Opened openFitting(int folder, const struct stat& folderStatus)
         return result;
     }
     if (!lockFileFits(seen, folderStatus))
-        return replaceUnfit(folder, folderStatus, seen);
+        return replaceUnfit(folder, folderStatus);
     // Non-blocking and not through a link, so that whatever took its name since cannot hold the open.
     result.fd = ::openat(folder, kLockFileName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened {};
@@ -257,6 +369,7 @@ Opened openForTurn(const std::filesystem::path& path)
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
     : m_folder(folderOrHere(folder))
+    , m_blocking(m_folder / kLockFileName)
 {
 }
 
@@ -276,6 +389,7 @@ FolderLock::Attempt FolderLock::tryTake()
     m_error = 0;
     m_lockRefused = false;
     m_unfitOwner.reset();
+    m_blocking = file();
     // A lock file removed or replaced while it was waited for is looked at again; a bound keeps a folder changing
     // all the time from holding us.
     for (int tries = 0; tries < 8; ++tries) {
@@ -283,11 +397,17 @@ FolderLock::Attempt FolderLock::tryTake()
             const Opened opened = openForTurn(m_folder);
             if (opened.again)
                 continue;
+            if (opened.busy)
+                return Attempt::held;
             if (opened.notWriter)
                 return Attempt::notWriter;
             if (opened.fd < 0) {
                 m_error = opened.error;
+                if (opened.lockRefused && (m_error == ENOLCK || m_error == EOPNOTSUPP || m_error == ENOSYS))
+                    return Attempt::noLocks;
+                m_lockRefused = opened.lockRefused;
                 m_unfitOwner = opened.unfitOwner;
+                m_blocking = opened.blocking ? m_folder / *opened.blocking : file();
                 return Attempt::unavailable;
             }
             m_fd = opened.fd;

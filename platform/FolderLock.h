@@ -14,7 +14,8 @@ namespace kzev {
  * nobody may read it), so a user who may only read the folder can take no
  * lock that holds them up. A lock file that does not fit the folder's writers
  * as the folder is now (a link, a pipe, another owner or other rights, left
- * from the folder's past) is replaced by a new one, never used.
+ * from the folder's past) is replaced by a new one, never used; one run at
+ * a time replaces it, holding the claim ".kzev.lock.new".
  */
 class FolderLock {
 public:
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] bool stillHeld() const;
     /** The folder's lock file. */
     [[nodiscard]] std::filesystem::path file() const;
+    /** The file the last unavailable attempt met in its way: the lock file, or a claim to replace it. */
+    [[nodiscard]] const std::filesystem::path& blockingFile() const { return m_blocking; }
 
 private:
     std::filesystem::path m_folder;
@@ -57,6 +60,7 @@ private:
     int m_error = 0;
     bool m_lockRefused = false;
     std::optional<unsigned> m_unfitOwner;
+    std::filesystem::path m_blocking;
 };
 
 /** The user whose process holds the folder's lock, where this machine can tell (a holder of another machine it cannot). */

@@ -1,4 +1,4 @@
-// The system's open, rename, flock, link and linkat as the program under test meets them:
+// The system's open, rename, renameat2, flock, link and linkat as the program under test meets them:
 // the real calls, with the steps a test installed before them.
 
 // The checked inline open of the system's headers would stand in the way of this one.
@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 
 namespace kzev::test {
@@ -62,6 +63,11 @@ extern "C" int open(const char* path, int flags, ...)
         g_hooks.beforeExclusiveCreate(path);
         t_inHook = false;
     }
+    if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0 && g_hooks.beforeReadOpen && !t_inHook) {
+        t_inHook = true;
+        g_hooks.beforeReadOpen(path);
+        t_inHook = false;
+    }
     return system(path, flags, mode);
 }
 
@@ -75,6 +81,17 @@ extern "C" int rename(const char* from, const char* to) noexcept
         t_inHook = false;
     }
     return system(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
+    static const auto system = kzev::test::real<Renameat2>("renameat2");
+    if (g_hooks.swapError != 0 && (flags & (RENAME_EXCHANGE | RENAME_NOREPLACE)) != 0) {
+        errno = g_hooks.swapError;
+        return -1;
+    }
+    return system(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int flock(int fd, int operation) noexcept

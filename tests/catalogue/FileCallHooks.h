@@ -6,8 +6,8 @@ namespace kzev::test {
 
 /**
  * Steps a test takes inside the file calls of the program's own code (the
- * test program stands in for the system's open, rename, flock, link and
- * linkat): another
+ * test program stands in for the system's open, rename, renameat2, flock,
+ * link and linkat): another
  * run taking a name at the last moment, a run killed between two calls, a
  * file system that keeps no locks or no hard links, a system without /proc. Installed for the lifetime of the object,
  * in this process and the children it starts meanwhile.
@@ -23,6 +23,10 @@ struct FileCallHooks {
     int linkError = 0;
     /** When not 0, giving an unnamed file its name through /proc/self/fd fails with this error (no /proc). */
     int unnamedLinkError = 0;
+    /** When not 0, every rename that swaps two names or keeps the one it would replace fails with this error. */
+    int swapError = 0;
+    /** Called before a file is opened only to read, with its name. */
+    std::function<void(const char* path)> beforeReadOpen = {};
 };
 
 class ScopedFileCallHooks {

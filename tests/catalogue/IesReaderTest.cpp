@@ -222,6 +222,43 @@ TEST(IesReaderTest, RefusesMalformedFiles)
     }
 }
 
+TEST(IesReaderTest, TheLampCountIsOneALuminaireCanHoldWhateverTheFileSays)
+{
+    struct Case {
+        const char* name;
+        const char* header;
+        /** The lamps read; 0 where the file is refused. */
+        int lamps;
+    };
+    const Case cases[] = {
+        {"absolute, four lamps", "4 -1 1 3 1 1 2 0 0 0", 4},
+        {"absolute, no lamps named", "0 -1 1 3 1 1 2 0 0 0", 1},
+        {"absolute, a negative count", "-3 -1 1 3 1 1 2 0 0 0", 1},
+        {"absolute, the most", "9999 -1 1 3 1 1 2 0 0 0", 9999},
+        {"absolute, a billion", "1000000000 -1 1 3 1 1 2 0 0 0", 0},
+        {"relative, a billion", "1000000000 500 1 3 1 1 2 0 0 0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = iesText(c.header, "0", "400 200 0");
+        if (c.lamps == 0) {
+            try {
+                (void)readText(text);
+                ADD_FAILURE() << "read";
+            } catch (const PhotometryError& error) {
+                EXPECT_EQ(error.reason(), "neplatný počet zdrojů: 1000000000");
+                EXPECT_EQ(error.line(), 5);
+            }
+            continue;
+        }
+        const PhotometricData data = readText(text);
+        EXPECT_EQ(data.lampCount, c.lamps);
+        // The totals stay as the file gives them, however many lamps share them.
+        EXPECT_DOUBLE_EQ(data.totalWattage, 40.0);
+        EXPECT_DOUBLE_EQ(data.integratedFlux(), 1000.0);
+    }
+}
+
 TEST(IesReaderTest, CollapsesRunsOfBlanks)
 {
     EXPECT_EQ(IesReader::CollapseSpaces("a  b" + std::string(25, ' ') + "c d"), "a b c d");

@@ -747,6 +747,57 @@ TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabase
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
+TEST_F(ReferenceDatabase, ATemporaryFileSweptBeforeItIsGivenTheDatabasesModeIsNamedSoNotAMissingFolder)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    struct Case {
+        const char* name;
+        /** Whether another run's lock file took the name first, as one that sweeps a live run's files does. */
+        bool lockReplaced;
+        /** The cause the message gives after the file's name. */
+        std::string cause;
+    };
+    const std::vector<Case> cases {
+        { "another run took the turn and swept it", true,
+            "Zámek složky \"" + lockFile.string()
+                + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje "
+                  "kolega. Databázi jsem proto nepřepsal; zkuste to znovu." },
+        { "another program removed it", false, "Dočasný soubor mezitím odstranil jiný program." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_services.messageBox.shown.clear();
+        const std::vector<std::uint8_t> old = readWholeFile(target());
+        std::string temporary;
+        // The new database, written and closed, is removed just before it is opened to be given the old one's mode.
+        const ScopedFileCallHooks hooks({ {}, {}, 0, 0, 0, 0, [&](const char* path) {
+                                             const std::string name = fs::path(path).filename().string();
+                                             if (!temporary.empty() || !name.starts_with("ZEV-Odkazy$.")
+                                                 || !name.ends_with(".mdb"))
+                                                 return;
+                                             temporary = path;
+                                             if (c.lockReplaced) {
+                                                 const fs::path other = m_folder.path() / "other.lock";
+                                                 std::ofstream(other).close();
+                                                 fs::rename(other, lockFile);
+                                             }
+                                             fs::remove(temporary);
+                                         } });
+
+        EXPECT_FALSE(rebuildReferenceDatabase());
+
+        ASSERT_FALSE(temporary.empty());
+        ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+        const std::string kept = "\n\nDatabáze odkazů nebyla obnovena, původní soubor \"" + target() + "\" zůstal beze změny.";
+        EXPECT_EQ(m_services.messageBox.shown[0].text,
+            c.lockReplaced ? c.cause + kept
+                           : "Dočasnému souboru \"" + temporary + "\" nelze dát skupinu a práva databáze odkazů.\n"
+                    + c.cause + kept);
+        EXPECT_EQ(readWholeFile(target()), old);
+        fs::remove(lockFile);
+    }
+}
+
 TEST_F(ReferenceDatabase, ABackupCopiedWhereNoLinkMayBeMadeHasTheModeOfTheDatabaseItsBytesCameFrom)
 {
     ASSERT_EQ(::chmod(target().c_str(), 0640), 0) << std::strerror(errno);
@@ -1173,11 +1224,15 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
         bool link; // else a named pipe
         test::LocalUser runner;
         std::string said;
+        /** A file system that renames only by replacing: no two names swapped. */
+        bool noSwap = false;
     } cases[] = {
         { "a link an outsider put in a sticky folder", 01777, true, m_team->first, stopped },
         { "a pipe an outsider put in a sticky folder", 01777, false, m_team->first, stopped },
         { "a link in a sticky folder, its owner's run", 01777, true, administrator, "done" },
         { "a link in the team's folder", 02775, true, m_team->first, "done" },
+        { "a link in a sticky folder where names cannot be swapped", 01777, true, m_team->first, stopped, true },
+        { "a link in the team's folder where names cannot be swapped", 02775, true, m_team->first, "done", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1189,6 +1244,7 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
         else
             ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0) << std::strerror(errno);
         ASSERT_EQ(::lchown(lockFile.c_str(), m_team->outsider.uid, m_team->outsider.gid), 0) << std::strerror(errno);
+        const ScopedFileCallHooks hooks({ {}, {}, 0, 0, 0, c.noSwap ? EINVAL : 0 });
 
         EXPECT_EQ(rebuildAs(c.runner, false), c.said);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,63 @@ TEST(FolderLock, ProgramsMeetingALockFileThatDoesNotFitTheFolderReplaceItAndStil
         ASSERT_EQ(::lstat(lockFile.c_str(), &now), 0) << std::strerror(errno);
         EXPECT_TRUE(S_ISREG(now.st_mode));
         EXPECT_EQ(now.st_mode & 07777, 0200u) << "writable by the folder's owner alone, as the folder is";
+    }
+}
+
+
+TEST(FolderLock, OnlyOneRunAtATimeReplacesALockFileThatDoesNotFit)
+{
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> leave;
+        bool claimHeld;
+    } cases[] = {
+        { "a crashed run's claim",
+            [](const std::string& file) {
+                std::ofstream(file).close();
+                return ::chmod(file.c_str(), 0200);
+            },
+            false },
+        { "a live run's claim",
+            [](const std::string& file) {
+                std::ofstream(file).close();
+                return ::chmod(file.c_str(), 0200);
+            },
+            true },
+        { "a link at the claim's name", [](const std::string& file) { return ::symlink("/dev/null", file.c_str()); },
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0) << std::strerror(errno);
+        const std::string lockFile = folder.file(".kzev.lock");
+        const std::string claim = folder.file(".kzev.lock.new");
+        std::ofstream(lockFile).close();
+        ASSERT_EQ(::chmod(lockFile.c_str(), 0666), 0) << "a lock file anyone may open";
+        ASSERT_EQ(c.leave(claim), 0) << std::strerror(errno);
+        int holder = -1;
+        if (c.claimHeld) {
+            holder = ::open(claim.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(holder, 0) << std::strerror(errno);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+        }
+
+        FolderLock lock(folder.path());
+        if (c.claimHeld) {
+            // Another run is replacing it: waited for as for a turn, the unfit lock file left to it.
+            EXPECT_EQ(lock.tryTake(), FolderLock::Attempt::held);
+            struct stat unfit {};
+            ASSERT_EQ(::lstat(lockFile.c_str(), &unfit), 0);
+            EXPECT_EQ(unfit.st_mode & 07777, 0666u);
+            ::close(holder);
+        }
+        EXPECT_EQ(lock.tryTake(), FolderLock::Attempt::taken) << std::strerror(lock.error());
+        EXPECT_TRUE(lock.stillHeld());
+        struct stat now {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode & 07777, 0200u);
+        EXPECT_NE(::lstat(claim.c_str(), &now), 0) << "the claim is given up with the replacement";
     }
 }
 
