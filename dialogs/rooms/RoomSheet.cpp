@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kzev {
 
@@ -48,11 +49,15 @@ struct FractionField {
     std::string RoomSheetValues::*text;
     const char* format;
     double CRoom::*value;
+    bool MaintenanceFieldsInUse::*inUse;
 };
 constexpr std::array<FractionField, 3> kFractions { {
-    { &RoomSheetValues::reliability, kReliabilityFormat, &CRoom::m_functionalReliability },
-    { &RoomSheetValues::maintenanceFactor, kFactorFormat, &CRoom::m_enteredMaintenanceFactor },
-    { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction },
+    { &RoomSheetValues::reliability, kReliabilityFormat, &CRoom::m_functionalReliability,
+        &MaintenanceFieldsInUse::reliability },
+    { &RoomSheetValues::maintenanceFactor, kFactorFormat, &CRoom::m_enteredMaintenanceFactor,
+        &MaintenanceFieldsInUse::enteredFactors },
+    { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction,
+        &MaintenanceFieldsInUse::enteredFactors },
 } };
 
 constexpr int kBadIntervalId = 65344;
@@ -65,6 +70,13 @@ std::optional<std::int32_t> readInterval(const std::string& text)
 }
 
 } // namespace
+
+MaintenanceFieldsInUse maintenanceFieldsInUse(int factorMode, int replacementMode)
+{
+    const bool byStandard = factorMode != 1;
+    const bool group = replacementMode == 1;
+    return { byStandard, byStandard && group, byStandard && !group, !byStandard };
+}
 
 void applyStandardRequirement(CRoom& room, const StandardRequirement& requirement, bool outdoor)
 {
@@ -180,12 +192,16 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
         if (!shownReflectance(v.reflectances[k], *reflectancesOf(room)[k]))
             return Result::BadReflectance;
     }
+    // A greyed field is neither the user's to mend nor used: it keeps its value, whatever it holds.
+    const MaintenanceFieldsInUse inUse = maintenanceFieldsInUse(v.factorMode, v.replacementMode);
     for (const FractionField& field : kFractions) {
-        if (!shownFraction(v.*field.text, field.format, room.*field.value))
+        if (inUse.*field.inUse && !shownFraction(v.*field.text, field.format, room.*field.value))
             return Result::BadFraction;
     }
-    for (const std::string* text : { &v.replacementInterval, &v.cleaningInterval, &v.renewalInterval }) {
-        if (!readInterval(*text))
+    const std::pair<const std::string*, bool> intervals[] = { { &v.replacementInterval, inUse.replacementInterval },
+        { &v.cleaningInterval, inUse.intervals }, { &v.renewalInterval, inUse.intervals } };
+    for (const auto& [text, used] : intervals) {
+        if (used && !readInterval(*text))
             return Result::BadInterval;
     }
     const bool changed = !(values == m_opened);
@@ -207,7 +223,8 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
 void RoomSheet::store(CRoom& room) const
 {
     const RoomSheetValues& v = values;
-    // ok() has checked the lengths, reflectances, fractions and intervals with these same readings.
+    // ok() has checked the lengths, reflectances, fractions and intervals in use with these same readings; one
+    // greyed that does not read keeps its value.
     const auto take = [](double& value, std::optional<double> read) { value = read.value_or(value); };
     for (std::size_t k = 0; k < v.size.size(); ++k)
         take(*sizeOf(room)[k], shownLength(v.size[k], *sizeOf(room)[k]));
