@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace kzev {
 
@@ -59,6 +60,30 @@ constexpr std::array<FractionField, 3> kFractions { {
     { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction,
         &MaintenanceFieldsInUse::enteredFactors },
 } };
+
+// The figures OK writes from the pages' numbers. One read from a file outside its range becomes the figure its
+// field shows: a change, though no text was edited.
+std::vector<double> figuresOf(CRoom& room)
+{
+    std::vector<double> figures;
+    const auto add = [&figures](const auto& fields) {
+        for (const double* field : fields)
+            figures.push_back(*field);
+    };
+    add(sizeOf(room));
+    add(originOf(room));
+    add(reflectancesOf(room));
+    for (const FractionField& field : kFractions)
+        figures.push_back(room.*field.value);
+    return figures;
+}
+
+bool sameFigures(const std::vector<double>& a, const std::vector<double>& b)
+{
+    // A figure that is no number, kept as it was, is no change.
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+}
 
 constexpr int kBadIntervalId = 65344;
 
@@ -204,9 +229,10 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
         if (used && !readInterval(*text))
             return Result::BadInterval;
     }
-    const bool changed = !(values == m_opened);
+    const std::vector<double> figures = figuresOf(room);
     const RoomExtents before = extentsOf(room);
     store(room);
+    const bool changed = !(values == m_opened) || !sameFigures(figures, figuresOf(room));
     followRoomSize(room, before);
     // The requirement waits for OK like every other field, so Storno leaves the room whole.
     if (m_chosen) {

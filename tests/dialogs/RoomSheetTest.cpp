@@ -241,6 +241,25 @@ TEST_F(RoomSheetTest, AFieldNobodyEditedIsCheckedByItsValueNotTheRoundingItShows
     }
 }
 
+TEST_F(RoomSheetTest, AStoredFigureOutOfRangeShownInRangeIsTakenAsShownEvenTypedAgain)
+{
+    // A floor of 0.995 read from a file shows "0.99", the top of the range: untouched or typed again, OK takes what
+    // the field shows, and the results computed with the old figure are no longer current.
+    for (const char* typed : { "", "0.99" }) {
+        SCOPED_TRACE(typed);
+        m_doc.OnNewDocument();
+        room().m_resultsValid = 1;
+        room().m_floorReflectance = 0.995;
+        RoomSheet sheet(m_doc, 0);
+        ASSERT_EQ(sheet.values.reflectances[5], "0.99");
+        if (*typed)
+            sheet.values.reflectances[5] = typed;
+        EXPECT_EQ(sheet.ok(kNeverAsked), RoomSheet::Result::Accepted);
+        EXPECT_DOUBLE_EQ(room().m_floorReflectance, 0.99);
+        EXPECT_EQ(room().m_resultsValid, 0);
+    }
+}
+
 TEST_F(RoomSheetTest, AStoredMaintenanceFigureOutOfRangeBlocksOkOnlyWhereItsFieldIsInUse)
 {
     // As an old project may hold them. The ways of working out the factor leave some fields greyed and unused:
