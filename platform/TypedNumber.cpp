@@ -62,17 +62,18 @@ std::optional<double> readTypedLength(std::string_view text, bool millimetres, N
 
 std::optional<double> readShownNumber(std::string_view text, std::string_view shown, double stored, NumberRange range)
 {
-    // A value read from a file is held to the field's range as a typed one is.
-    if (text == shown && std::isfinite(stored))
-        return within(stored, range) ? std::optional(stored) : std::nullopt;
+    // A value read from a file outside the field's range is judged by the text it shows, as that text typed is: the
+    // user who sees a figure of the range, or types it again, is not refused.
+    if (text == shown && within(stored, range))
+        return stored;
     return readTypedNumber(text, range);
 }
 
 std::optional<double> readShownLength(std::string_view text, std::string_view shown, double stored, bool millimetres,
     NumberRange metres)
 {
-    if (text == shown && std::isfinite(stored))
-        return within(stored, metres) ? std::optional(stored) : std::nullopt;
+    if (text == shown && within(stored, metres))
+        return stored;
     return readTypedLength(text, millimetres, metres);
 }
 

@@ -39,8 +39,8 @@ inline constexpr NumberRange kAnyLength { -kLongestTypedLength, kLongestTypedLen
  * Reads back a field that shows a stored value: while its text is still the
  * one shown for that value, the value itself, so that a field nobody edited
  * keeps its value and not the rounding of its text; otherwise the typed number.
- * The stored value is held to the range as a typed one is: outside it, nothing.
- * A stored value that is no finite number is read from its text, which refuses it.
+ * A stored value outside the range, or no finite number, is judged by its
+ * text as a typed one is: refused, or the figure shown where that is in range.
  */
 [[nodiscard]] std::optional<double> readShownNumber(std::string_view text, std::string_view shown, double stored,
     NumberRange range = kAnyFinite);

@@ -391,16 +391,16 @@ void CRoomMaintenance::read(kzev::RoomSheetValues& values) const
 
 void CRoomMaintenance::updateEnabling()
 {
-    const bool byStandard = m_factorMode->checkedId() != 1;
+    const kzev::MaintenanceFieldsInUse inUse
+        = kzev::maintenanceFieldsInUse(m_factorMode->checkedId(), m_replacement->checkedId());
     for (QWidget* w : { static_cast<QWidget*>(m_cleaningInterval), static_cast<QWidget*>(m_renewalInterval) })
-        w->setEnabled(byStandard);
+        w->setEnabled(inUse.intervals);
     for (QAbstractButton* b : m_cleanliness->buttons())
-        b->setEnabled(byStandard);
+        b->setEnabled(inUse.intervals);
     for (QAbstractButton* b : m_replacement->buttons())
-        b->setEnabled(byStandard);
-    m_factor->setEnabled(!byStandard);
-    m_reduction->setEnabled(!byStandard);
-    const bool group = m_replacement->checkedId() == 1;
-    m_replacementInterval->setEnabled(byStandard && group);
-    m_reliability->setEnabled(byStandard && !group);
+        b->setEnabled(inUse.intervals);
+    m_factor->setEnabled(inUse.enteredFactors);
+    m_reduction->setEnabled(inUse.enteredFactors);
+    m_replacementInterval->setEnabled(inUse.replacementInterval);
+    m_reliability->setEnabled(inUse.reliability);
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace kzev {
 
@@ -48,12 +50,40 @@ struct FractionField {
     std::string RoomSheetValues::*text;
     const char* format;
     double CRoom::*value;
+    bool MaintenanceFieldsInUse::*inUse;
 };
 constexpr std::array<FractionField, 3> kFractions { {
-    { &RoomSheetValues::reliability, kReliabilityFormat, &CRoom::m_functionalReliability },
-    { &RoomSheetValues::maintenanceFactor, kFactorFormat, &CRoom::m_enteredMaintenanceFactor },
-    { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction },
+    { &RoomSheetValues::reliability, kReliabilityFormat, &CRoom::m_functionalReliability,
+        &MaintenanceFieldsInUse::reliability },
+    { &RoomSheetValues::maintenanceFactor, kFactorFormat, &CRoom::m_enteredMaintenanceFactor,
+        &MaintenanceFieldsInUse::enteredFactors },
+    { &RoomSheetValues::reflectanceReduction, kFactorFormat, &CRoom::m_reflectanceReduction,
+        &MaintenanceFieldsInUse::enteredFactors },
 } };
+
+// The figures OK writes from the pages' numbers. One read from a file outside its range becomes the figure its
+// field shows: a change, though no text was edited.
+std::vector<double> figuresOf(CRoom& room)
+{
+    std::vector<double> figures;
+    const auto add = [&figures](const auto& fields) {
+        for (const double* field : fields)
+            figures.push_back(*field);
+    };
+    add(sizeOf(room));
+    add(originOf(room));
+    add(reflectancesOf(room));
+    for (const FractionField& field : kFractions)
+        figures.push_back(room.*field.value);
+    return figures;
+}
+
+bool sameFigures(const std::vector<double>& a, const std::vector<double>& b)
+{
+    // A figure that is no number, kept as it was, is no change.
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+}
 
 constexpr int kBadIntervalId = 65344;
 
@@ -65,6 +95,13 @@ std::optional<std::int32_t> readInterval(const std::string& text)
 }
 
 } // namespace
+
+MaintenanceFieldsInUse maintenanceFieldsInUse(int factorMode, int replacementMode)
+{
+    const bool byStandard = factorMode != 1;
+    const bool group = replacementMode == 1;
+    return { byStandard, byStandard && group, byStandard && !group, !byStandard };
+}
 
 void applyStandardRequirement(CRoom& room, const StandardRequirement& requirement, bool outdoor)
 {
@@ -180,17 +217,22 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
         if (!shownReflectance(v.reflectances[k], *reflectancesOf(room)[k]))
             return Result::BadReflectance;
     }
+    // A greyed field is neither the user's to mend nor used: it keeps its value, whatever it holds.
+    const MaintenanceFieldsInUse inUse = maintenanceFieldsInUse(v.factorMode, v.replacementMode);
     for (const FractionField& field : kFractions) {
-        if (!shownFraction(v.*field.text, field.format, room.*field.value))
+        if (inUse.*field.inUse && !shownFraction(v.*field.text, field.format, room.*field.value))
             return Result::BadFraction;
     }
-    for (const std::string* text : { &v.replacementInterval, &v.cleaningInterval, &v.renewalInterval }) {
-        if (!readInterval(*text))
+    const std::pair<const std::string*, bool> intervals[] = { { &v.replacementInterval, inUse.replacementInterval },
+        { &v.cleaningInterval, inUse.intervals }, { &v.renewalInterval, inUse.intervals } };
+    for (const auto& [text, used] : intervals) {
+        if (used && !readInterval(*text))
             return Result::BadInterval;
     }
-    const bool changed = !(values == m_opened);
+    const std::vector<double> figures = figuresOf(room);
     const RoomExtents before = extentsOf(room);
     store(room);
+    const bool changed = !(values == m_opened) || !sameFigures(figures, figuresOf(room));
     followRoomSize(room, before);
     // The requirement waits for OK like every other field, so Storno leaves the room whole.
     if (m_chosen) {
@@ -207,7 +249,8 @@ RoomSheet::Result RoomSheet::ok(const std::function<bool()>& askMoveLuminaires)
 void RoomSheet::store(CRoom& room) const
 {
     const RoomSheetValues& v = values;
-    // ok() has checked the lengths, reflectances, fractions and intervals with these same readings.
+    // ok() has checked the lengths, reflectances, fractions and intervals in use with these same readings; one
+    // greyed that does not read keeps its value.
     const auto take = [](double& value, std::optional<double> read) { value = read.value_or(value); };
     for (std::size_t k = 0; k < v.size.size(); ++k)
         take(*sizeOf(room)[k], shownLength(v.size[k], *sizeOf(room)[k]));

@@ -46,6 +46,19 @@ struct RoomSheetValues {
     bool operator==(const RoomSheetValues&) const = default;
 };
 
+/** The maintenance fields the chosen ways use: the page greys the others, and OK neither checks nor needs them. */
+struct MaintenanceFieldsInUse {
+    /** Cleaning and surface renewal: the factor worked out by the standard. */
+    bool intervals = true;
+    /** With group replacement. */
+    bool replacementInterval = false;
+    /** With individual replacement. */
+    bool reliability = true;
+    /** The maintenance factor and the reflectance reduction entered by hand. */
+    bool enteredFactors = false;
+};
+[[nodiscard]] MaintenanceFieldsInUse maintenanceFieldsInUse(int factorMode, int replacementMode);
+
 /**
  * The room property sheet without its window: the page texts filled from one
  * room of the document, checked as a whole and written back on OK. Nothing

@@ -281,7 +281,9 @@ void CViewDataProperties::OnKillActive()
 {
     if (m_room < 0)
         return;
-    readOutdoor();
+    // Greyed without daylight to offer: its figure is unused and not the user's to mend.
+    if (m_outdoor->isEnabled())
+        readOutdoor();
     repaintView();
 }
 

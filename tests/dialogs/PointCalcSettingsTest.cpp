@@ -172,8 +172,11 @@ TEST_F(PointCalcSettingsTest, AFigureOutsideItsFieldsRangeIsRefusedStoredOrTyped
             PointCalcField::AngleStep, "Krok úhlu musí být číslo od 0 do 360 !" },
         { "typed cylinder step -15", nullptr, [](PointCalcValues& v) { v.cylinderStep = "-15"; },
             PointCalcField::CylinderStep, "Krok válcového svítidla musí být číslo od 0 do 360 !" },
-        { "stored uncertainty 100.04 shown 100.0", [](CKzevDoc&, CRoom& r) { r.m_uncertainty = 100.04; }, nullptr,
+        { "stored uncertainty 100.06 shown 100.1", [](CKzevDoc&, CRoom& r) { r.m_uncertainty = 100.06; }, nullptr,
             PointCalcField::Uncertainty, "Nejistota výpočtu [%] musí být číslo od 0 do 100 !" },
+        // Judged by the text it shows as the same text typed: the user who types "100.0" again is not refused.
+        { "stored uncertainty 100.04 shown 100.0", [](CKzevDoc&, CRoom& r) { r.m_uncertainty = 100.04; }, nullptr,
+            std::nullopt, "" },
         { "typed uncertainty abc", nullptr, [](PointCalcValues& v) { v.uncertainty = "abc"; },
             PointCalcField::Uncertainty, "Nejistota výpočtu [%] musí být číslo od 0 do 100 !" },
         { "typed iterations 2,5", nullptr, [](PointCalcValues& v) { v.iterations = "2,5"; },

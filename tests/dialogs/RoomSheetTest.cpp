@@ -183,6 +183,8 @@ TEST_F(RoomSheetTest, ARefusedValueChangesNothing)
         sheet.values.size[2] = c.size;
         sheet.values.reflectances[c.reflectance] = c.text;
         sheet.values.cleaningInterval = "3";
+        // The factor entered by hand: its field is in use.
+        sheet.values.factorMode = 1;
         sheet.values.maintenanceFactor = c.maintenanceFactor;
         EXPECT_EQ(sheet.ok(kNeverAsked), c.expected) << c.text << " " << c.size << " " << c.maintenanceFactor;
         EXPECT_EQ(room().m_name, "Místnost");
@@ -219,20 +221,83 @@ TEST_F(RoomSheetTest, AFieldNobodyEditedIsCheckedByItsValueNotTheRoundingItShows
         double CRoom::*field;
         double stored;
         RoomSheet::Result result;
+        std::int32_t factorMode = 1;
     };
     const Case cases[] = {
         { &CRoom::m_height, 0.0004, RoomSheet::Result::Accepted },
         { &CRoom::m_floorReflectance, 0.996, RoomSheet::Result::BadReflectance },
-        { &CRoom::m_enteredMaintenanceFactor, 1.5, RoomSheet::Result::BadFraction },
+        { &CRoom::m_enteredMaintenanceFactor, 1.5, RoomSheet::Result::BadFraction, 2 },
     };
     for (const Case& c : cases) {
         m_doc.OnNewDocument();
         m_doc.m_unitMm = 1;
         room().m_resultsValid = 1;
+        room().m_maintenanceFactorMode = c.factorMode;
         room().*c.field = c.stored;
         RoomSheet sheet(m_doc, 0);
         EXPECT_EQ(sheet.ok(kNeverAsked), c.result) << c.stored;
         EXPECT_EQ(room().*c.field, c.stored);
+        EXPECT_EQ(room().m_resultsValid, 1) << "nothing changed";
+    }
+}
+
+TEST_F(RoomSheetTest, AStoredFigureOutOfRangeShownInRangeIsTakenAsShownEvenTypedAgain)
+{
+    // A floor of 0.995 read from a file shows "0.99", the top of the range: untouched or typed again, OK takes what
+    // the field shows, and the results computed with the old figure are no longer current.
+    for (const char* typed : { "", "0.99" }) {
+        SCOPED_TRACE(typed);
+        m_doc.OnNewDocument();
+        room().m_resultsValid = 1;
+        room().m_floorReflectance = 0.995;
+        RoomSheet sheet(m_doc, 0);
+        ASSERT_EQ(sheet.values.reflectances[5], "0.99");
+        if (*typed)
+            sheet.values.reflectances[5] = typed;
+        EXPECT_EQ(sheet.ok(kNeverAsked), RoomSheet::Result::Accepted);
+        EXPECT_DOUBLE_EQ(room().m_floorReflectance, 0.99);
+        EXPECT_EQ(room().m_resultsValid, 0);
+    }
+}
+
+TEST_F(RoomSheetTest, AStoredMaintenanceFigureOutOfRangeBlocksOkOnlyWhereItsFieldIsInUse)
+{
+    // As an old project may hold them. The ways of working out the factor leave some fields greyed and unused:
+    // their figures are kept as they are, where the same figure in a field in use is refused.
+    using Result = RoomSheet::Result;
+    struct Case {
+        std::int32_t factorMode; // 1 by the standard, 2 entered
+        std::int32_t replacement; // 1 individual, 2 group
+        double CRoom::*real;
+        std::int32_t CRoom::*whole;
+        double stored;
+        Result result;
+    };
+    const Case cases[] = {
+        { 1, 1, &CRoom::m_enteredMaintenanceFactor, nullptr, 1.5, Result::Accepted },
+        { 1, 1, &CRoom::m_reflectanceReduction, nullptr, -0.2, Result::Accepted },
+        { 1, 1, nullptr, &CRoom::m_lampReplacementInterval, -1, Result::Accepted },
+        { 1, 1, &CRoom::m_functionalReliability, nullptr, 1.2, Result::BadFraction },
+        { 1, 2, &CRoom::m_functionalReliability, nullptr, 1.2, Result::Accepted },
+        { 1, 2, nullptr, &CRoom::m_lampReplacementInterval, -1, Result::BadInterval },
+        { 1, 2, nullptr, &CRoom::m_cleaningInterval, -6, Result::BadInterval },
+        { 2, 1, nullptr, &CRoom::m_cleaningInterval, -6, Result::Accepted },
+        { 2, 1, nullptr, &CRoom::m_surfaceRenewalInterval, -1, Result::Accepted },
+        { 2, 1, &CRoom::m_functionalReliability, nullptr, 1.2, Result::Accepted },
+        { 2, 2, &CRoom::m_reflectanceReduction, nullptr, -0.2, Result::BadFraction },
+    };
+    for (const Case& c : cases) {
+        m_doc.OnNewDocument();
+        room().m_resultsValid = 1;
+        room().m_maintenanceFactorMode = c.factorMode;
+        room().m_lampReplacement = c.replacement;
+        if (c.real)
+            room().*c.real = c.stored;
+        else
+            room().*c.whole = static_cast<std::int32_t>(c.stored);
+        RoomSheet sheet(m_doc, 0);
+        EXPECT_EQ(sheet.ok(kNeverAsked), c.result) << c.factorMode << " " << c.replacement << " " << c.stored;
+        EXPECT_EQ(c.real ? room().*c.real : room().*c.whole, c.stored) << "kept as it was";
         EXPECT_EQ(room().m_resultsValid, 1) << "nothing changed";
     }
 }

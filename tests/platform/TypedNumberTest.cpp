@@ -77,10 +77,12 @@ TEST(TypedNumberTest, AFieldStillShowingItsValueGivesTheValueNotItsRounding)
     EXPECT_EQ(kzev::readShownNumber("512.3", "512.3", 512.345), 512.345);
     EXPECT_EQ(kzev::readShownNumber("512,3", "512.3", 512.345), 512.3);
     EXPECT_EQ(kzev::readShownNumber("2", "0.5", 0.5, { 0.0, 1.0 }), std::nullopt);
-    // A stored value outside the field's range is refused as its typed text would be, even where the text
-    // rounds into the range.
+    // A stored value outside the field's range is judged by its text as the same text typed: refused, or, where
+    // the text rounds into the range, the figure shown, so that the user who types it again is not refused.
     EXPECT_EQ(kzev::readShownNumber("1.500", "1.500", 1.5, { 0.0, 1.0 }), std::nullopt);
-    EXPECT_EQ(kzev::readShownNumber("1.000", "1.000", 1.0004, { 0.0, 1.0 }), std::nullopt);
+    EXPECT_EQ(kzev::readShownNumber("1.000", "1.000", 1.0004, { 0.0, 1.0 }), 1.0);
+    EXPECT_EQ(kzev::readShownNumber("0.99", "0.99", 0.995, { 0.0, 0.99 }), 0.99);
+    EXPECT_EQ(kzev::readShownLength("1000", "1000", 1.0004, true, { 0.0, 1.0 }), 1.0);
     EXPECT_EQ(kzev::readShownNumber("1.000", "1.000", 1.0, { 0.0, 1.0 }), 1.0);
     EXPECT_EQ(kzev::readShownLength("2000", "2000", 2.0, true, { 0.0, 1.5 }), std::nullopt);
     // A value that is no number is refused even while its field shows it.

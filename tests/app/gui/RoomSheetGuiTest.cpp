@@ -256,6 +256,29 @@ TEST_F(RoomSheetGui, AStoredFactorOutsideItsRangeShownAndNotEditedIsRefusedAsWhe
     EXPECT_DOUBLE_EQ(room().m_enteredMaintenanceFactor, 0.8);
 }
 
+TEST_F(RoomSheetGui, AGreyedFieldHoldingAFigureOutOfRangeLetsOkThroughAndKeepsIt)
+{
+    // As an old project may hold them: an entered factor and a replacement interval the ways chosen do not use.
+    room().m_maintenanceFactorMode = 1;
+    room().m_lampReplacement = 1;
+    room().m_enteredMaintenanceFactor = 1.5;
+    room().m_lampReplacementInterval = -1;
+    const std::size_t shown = m_services.messageBox.shown.size();
+    ASSERT_TRUE(openSheet([](CDialogRoom& dialog) {
+        showPage(dialog, 0);
+        typeInto(dialog.findChild<QLineEdit*>("name"), QStringLiteral("Kancelář D"));
+        showPage(dialog, 2);
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>("factor")->isEnabled());
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>("replacementInterval")->isEnabled());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible()) << "nothing the user could mend holds the sheet";
+    }));
+    EXPECT_EQ(m_services.messageBox.shown.size(), shown);
+    EXPECT_EQ(room().m_name, "Kancelář D");
+    EXPECT_DOUBLE_EQ(room().m_enteredMaintenanceFactor, 1.5);
+    EXPECT_EQ(room().m_lampReplacementInterval, -1);
+}
+
 TEST_F(RoomSheetGui, AStoredIntervalBelowNothingIsRefusedAsWhenTyped)
 {
     // As a project file may hold it: a cleaning interval of -6 months, shown "-6".

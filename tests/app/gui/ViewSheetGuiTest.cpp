@@ -422,6 +422,30 @@ TEST_F(ViewSheetGui, APageRefusesAStoredFigureOutsideItsRangeUntilSetRight)
     }
 }
 
+TEST_F(ViewSheetGui, AGreyedOutdoorIlluminanceOutOfRangeIsNeitherRefusedNorTaken)
+{
+    // As a project file may hold it, with no daylight to offer: the field is greyed and its figure unused.
+    room().m_viewSettings.m_daylightAvailable = 0;
+    room().m_viewSettings.m_outdoorIlluminance = -5.0;
+    selectInTree(frame().projectTree()->topLevelItem(0));
+    const std::size_t before = m_services.messageBox.shown.size();
+    openThroughMenu(QStringLiteral("&Zobrazení"), kViewDataProperties, [&](CViewSheet& sheet) {
+        ASSERT_EQ(sheet.tabs()->currentIndex(), 1);
+        EXPECT_FALSE(sheet.dataPage()->outdoorEdit()->isEnabled());
+        // Another page and back, then OK: nothing is said of a field the user cannot edit.
+        QTabBar* bar = sheet.tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QApplication::processEvents();
+        EXPECT_EQ(sheet.tabs()->currentIndex(), 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QApplication::processEvents();
+        click(sheet.buttons()->button(QDialogButtonBox::Ok));
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(m_services.messageBox.shown.size(), before);
+    EXPECT_DOUBLE_EQ(room().m_viewSettings.m_outdoorIlluminance, -5.0);
+}
+
 TEST_F(ViewSheetGui, PrintPageWritesTheDocumentAndTheProfileAsItIsLeft)
 {
     selectInTree(frame().projectTree()->topLevelItem(0));
