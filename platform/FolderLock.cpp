@@ -42,11 +42,16 @@ bool giveFolderRights(int fd, const struct stat& folder)
     if (::fstat(fd, &file) != 0)
         return false;
     const mode_t mode = lockFileMode(folder);
-    // The group counts only where it may do more than anyone else.
-    const bool groupCounts = (mode & S_IWGRP) != 0 && (mode & S_IWOTH) == 0;
-    if (file.st_gid != folder.st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0 && groupCounts)
+    if (file.st_gid != folder.st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0
+        && lockFileGroupCounts(folder))
         return false;
     return (file.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
+}
+
+/** Whether the system's refusal of a lock says the file system keeps none. */
+bool keepsNoLocks(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 /** Closes the descriptor keeping errno; returns -1. */
@@ -150,6 +155,20 @@ struct Opened {
 /** A claim of a run that crashed or is young enough to be still given its rights is told by its age. */
 constexpr time_t kClaimSettles = 10;
 
+/** Removes what stands at the claim's name if it is still `seen`; false, `result` saying why, where it may not. */
+bool removeClaim(int folder, const struct stat& seen, Opened& result)
+{
+    struct stat named {};
+    if (::fstatat(folder, kClaimName, &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(named, seen)
+        || ::unlinkat(folder, kClaimName, 0) == 0 || errno == ENOENT)
+        return true;
+    result.error = errno;
+    if (errno == EPERM || errno == EACCES)
+        result.unfitOwner = static_cast<unsigned>(seen.st_uid);
+    result.blocking = kClaimName;
+    return false;
+}
+
 /**
  * Takes the claim to replace the lock file: one run at a time, so that no
  * run puts a new lock file in the place of another's new one, on which a
@@ -170,6 +189,7 @@ int takeClaim(int folder, const struct stat& folderStatus, Opened& result)
             // Without its lock the claim holds nobody off.
             result.error = errno;
             result.lockRefused = true;
+            result.blocking = kClaimName;
             ::unlinkat(folder, kClaimName, 0);
             ::close(claim);
             return -1;
@@ -214,36 +234,19 @@ int takeClaim(int folder, const struct stat& folderStatus, Opened& result)
                 }
                 result.error = refused;
                 result.lockRefused = true;
+                result.blocking = kClaimName;
                 return -1;
             } else {
                 // A crashed run's claim, its lock now ours: nobody else can remove it or take it meanwhile.
-                struct stat named {};
-                const bool still = ::fstatat(folder, kClaimName, &named, AT_SYMLINK_NOFOLLOW) == 0
-                    && sameFile(named, opened);
-                const int removed = still ? ::unlinkat(folder, kClaimName, 0) : 0;
-                const int refused = errno;
+                const bool removed = removeClaim(folder, opened, result);
                 ::close(other);
-                if (removed != 0) {
-                    result.error = refused;
-                    if (refused == EPERM || refused == EACCES)
-                        result.unfitOwner = static_cast<unsigned>(seen.st_uid);
-                    result.blocking = kClaimName;
+                if (!removed)
                     return -1;
-                }
                 continue;
             }
         }
-        if (stale) {
-            struct stat named {};
-            if (::fstatat(folder, kClaimName, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, seen)
-                && ::unlinkat(folder, kClaimName, 0) != 0 && errno != ENOENT) {
-                result.error = errno;
-                if (errno == EPERM || errno == EACCES)
-                    result.unfitOwner = static_cast<unsigned>(seen.st_uid);
-                result.blocking = kClaimName;
-                return -1;
-            }
-        }
+        if (stale && !removeClaim(folder, seen, result))
+            return -1;
     }
     result.again = true;
     return -1;
@@ -403,7 +406,7 @@ FolderLock::Attempt FolderLock::tryTake()
                 return Attempt::notWriter;
             if (opened.fd < 0) {
                 m_error = opened.error;
-                if (opened.lockRefused && (m_error == ENOLCK || m_error == EOPNOTSUPP || m_error == ENOSYS))
+                if (opened.lockRefused && keepsNoLocks(m_error))
                     return Attempt::noLocks;
                 m_lockRefused = opened.lockRefused;
                 m_unfitOwner = opened.unfitOwner;
@@ -420,7 +423,7 @@ FolderLock::Attempt FolderLock::tryTake()
                 return Attempt::held;
             m_error = errno;
             // Only a lock file opened and refused its lock tells a file system that keeps none.
-            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+            if (keepsNoLocks(errno))
                 return Attempt::noLocks;
             m_lockRefused = true;
             return Attempt::unavailable;

@@ -47,16 +47,19 @@ mode_t lockFileMode(const struct stat& folder)
     return S_IWUSR | (folder.st_mode & (S_IWGRP | S_IWOTH));
 }
 
+bool lockFileGroupCounts(const struct stat& folder)
+{
+    // The group counts only where it may do more than anyone else.
+    return (folder.st_mode & S_IWGRP) != 0 && (folder.st_mode & S_IWOTH) == 0;
+}
+
 bool lockFileFits(const struct stat& lockFile, const struct stat& folder)
 {
     if (!S_ISREG(lockFile.st_mode) || lockFile.st_nlink != 1)
         return false;
-    const mode_t mode = lockFileMode(folder);
-    if ((lockFile.st_mode & 07777) != mode)
+    if ((lockFile.st_mode & 07777) != lockFileMode(folder))
         return false;
-    // The group counts only where it may do more than anyone else.
-    const bool groupCounts = (mode & S_IWGRP) != 0 && (mode & S_IWOTH) == 0;
-    if (groupCounts && lockFile.st_gid != folder.st_gid)
+    if (lockFileGroupCounts(folder) && lockFile.st_gid != folder.st_gid)
         return false;
     return mayWriteFolder(lockFile.st_uid, folder);
 }

@@ -17,6 +17,9 @@ namespace kzev {
  */
 [[nodiscard]] mode_t lockFileMode(const struct stat& folder);
 
+/** Whether a folder's lock file must have the folder's group: where the group may write and others may not. */
+[[nodiscard]] bool lockFileGroupCounts(const struct stat& folder);
+
 /**
  * Whether a folder's lock file fits those who may write the folder now: a
  * regular file of one name, owned by one of them, with the mode and, where

@@ -1224,15 +1224,15 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
         bool link; // else a named pipe
         test::LocalUser runner;
         std::string said;
-        /** A file system that renames only by replacing: no two names swapped. */
-        bool noSwap = false;
+        /** A file system whose renames always replace what has the name. */
+        bool renamesReplace = false;
     } cases[] = {
         { "a link an outsider put in a sticky folder", 01777, true, m_team->first, stopped },
         { "a pipe an outsider put in a sticky folder", 01777, false, m_team->first, stopped },
         { "a link in a sticky folder, its owner's run", 01777, true, administrator, "done" },
         { "a link in the team's folder", 02775, true, m_team->first, "done" },
-        { "a link in a sticky folder where names cannot be swapped", 01777, true, m_team->first, stopped, true },
-        { "a link in the team's folder where names cannot be swapped", 02775, true, m_team->first, "done", true },
+        { "a link in a sticky folder where renames always replace", 01777, true, m_team->first, stopped, true },
+        { "a link in the team's folder where renames always replace", 02775, true, m_team->first, "done", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1244,7 +1244,7 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
         else
             ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0) << std::strerror(errno);
         ASSERT_EQ(::lchown(lockFile.c_str(), m_team->outsider.uid, m_team->outsider.gid), 0) << std::strerror(errno);
-        const ScopedFileCallHooks hooks({ {}, {}, 0, 0, 0, c.noSwap ? EINVAL : 0 });
+        const ScopedFileCallHooks hooks({ {}, {}, 0, 0, 0, c.renamesReplace ? EINVAL : 0 });
 
         EXPECT_EQ(rebuildAs(c.runner, false), c.said);
 
