@@ -64,6 +64,12 @@ CWorkSystem makeSurface(const SurfaceSpec& spec, double maxElement)
     return area;
 }
 
+// Obstacle systems whose boxes get surfaces of their own.
+bool hasSurfaces(const CXSystem& xs)
+{
+    return xs.m_off != 1 && xs.m_noRay != 1;
+}
+
 } // namespace
 
 std::int32_t surfaceElementCount(double extent, double maxElement)
@@ -86,7 +92,7 @@ bool createSurfaceAreas(CRoom& room, std::int32_t mode, ProjectType projectType,
     // Room for every face at once: a hall of many boxes would otherwise copy its surfaces over and over.
     std::size_t faces = 6;
     for (const CXSystem& xs : room.m_obstacleSystems) {
-        if (xs.m_off != 1 && xs.m_noRay != 1)
+        if (hasSurfaces(xs))
             faces += 6 * static_cast<std::size_t>(std::max(xs.m_count1, 0)) * static_cast<std::size_t>(std::max(xs.m_count2, 0));
     }
     surfaces.reserve(faces);
@@ -125,7 +131,7 @@ bool createSurfaceAreas(CRoom& room, std::int32_t mode, ProjectType projectType,
 
     for (std::size_t s = 0; s < room.m_obstacleSystems.size(); ++s) {
         const CXSystem& xs = room.m_obstacleSystems[s];
-        if (xs.m_off == 1 || xs.m_noRay == 1)
+        if (!hasSurfaces(xs))
             continue;
         for (std::int32_t a = 0; a < xs.m_count1; ++a) {
             for (std::int32_t b = 0; b < xs.m_count2; ++b) {

@@ -1,5 +1,6 @@
 #include "calc/CalculationRun.h"
 
+#include "calc/AreaPasses.h"
 #include "calc/CalcCatalogue.h"
 #include "calc/CalcProgress.h"
 #include "calc/CalcSurfaces.h"
@@ -66,7 +67,6 @@ constexpr int kLeftOutChangedId = 63314;
 constexpr int kModeNotShownChangedId = 63315;
 
 constexpr std::int32_t kUgrCode = 89;
-constexpr std::int32_t kRoadLuminanceCode = 141;
 constexpr std::int32_t kGrCode = 161;
 
 bool g_runActive = false;
@@ -405,10 +405,9 @@ double RoomRun::countWork()
             work += points * m_areaSourcesPerPoint[k];
             if (reflections && area.m_reflectedComponent == 1)
                 work += points * elements * m_reflectedCost;
-            if (m_room.m_computeRoadLuminance == 1 && area.m_quantityCode == kRoadLuminanceCode)
+            if (computesRoadLuminance(m_room, area))
                 work += points * luminaires;
-            if ((m_room.m_computeUgr == 1 && area.m_quantityCode == kUgrCode)
-                || (m_room.m_computeGr == 1 && area.m_quantityCode == kGrCode))
+            if (computesUgr(m_room, area) || computesGr(m_room, area))
                 work += points * luminaires * std::max(area.m_directionCount, 1);
         }
     }
@@ -536,7 +535,7 @@ void RoomRun::areaPasses(std::int32_t mode)
             check(calcReflectedPoints(m_room, area, mode, m_step));
             showCalcTime();
         }
-        if (m_room.m_computeRoadLuminance == 1 && area.m_quantityCode == kRoadLuminanceCode) {
+        if (computesRoadLuminance(m_room, area)) {
             logId(kRoadLuminanceId);
             if (!m_hooks.roadLuminance)
                 fail(text(kPassMissingId));
@@ -570,13 +569,13 @@ void RoomRun::glarePasses(std::int32_t mode)
             continue;
         logLine(formatC(text(kAreaId).c_str(), static_cast<long>(k), area.m_name.c_str()));
         rowsWeigh(static_cast<double>(std::max(area.m_count2, 0)) * luminaireCount() * std::max(area.m_directionCount, 1));
-        if (m_room.m_computeUgr == 1 && area.m_quantityCode == kUgrCode) {
+        if (computesUgr(m_room, area)) {
             logId(kUgrId);
             check(m_hooks.ugr ? m_hooks.ugr(m_room, area, m_step)
                               : runUgrPass(m_room, area, m_step, m_catalogue, m_dataFolder));
             showCalcTime();
         }
-        if (m_room.m_computeGr == 1 && area.m_quantityCode == kGrCode) {
+        if (computesGr(m_room, area)) {
             logId(kGrId);
             if (m_hooks.gr) {
                 check(m_hooks.gr(m_room, area));

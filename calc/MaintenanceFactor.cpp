@@ -1,5 +1,6 @@
 #include "calc/MaintenanceFactor.h"
 
+#include "calc/AreaPasses.h"
 #include "calc/CalcCatalogue.h"
 #include "calc/MaintenanceTable.h"
 #include "model/CLuminaire.h"
@@ -94,7 +95,7 @@ MaintenanceFigures maintenanceFigures(const CRoom& room, const CLampSystem& syst
     const CLamp* lamp, const std::filesystem::path& dataFolder, ProjectType projectType)
 {
     MaintenanceFigures out;
-    if (room.m_maintenanceFactorMode == 2) {
+    if (!readsMaintenanceTable(room)) {
         // A factor is a share of the new installation's light: 80 typed as a
         // percentage, a negative value or NaN would pass into every result.
         const double entered = room.m_enteredMaintenanceFactor;

@@ -1,5 +1,6 @@
 #include "calc/ModeLighting.h"
 
+#include "calc/AreaPasses.h"
 #include "calc/MaintenanceTable.h"
 #include "calc/PositionIndexTable.h"
 #include "calc/RoadTable.h"
@@ -54,9 +55,6 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
     return hash;
 }
 
-// The quantities whose passes read a table of the data folder.
-constexpr std::int32_t kUgrCode = 89;
-constexpr std::int32_t kRoadLuminanceCode = 141;
 // Mixed in for a table that cannot be read, so that it differs from every table that can.
 constexpr std::uint64_t kUnreadable = 0x756e7265616461ULL;
 
@@ -223,9 +221,9 @@ std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room)
 
 std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode, const std::filesystem::path& dataFolder)
 {
-    const auto modeComputes = [&](std::int32_t quantity) {
+    const auto modeComputes = [&](bool (*computes)(const CRoom&, const CWorkSystem&)) {
         return std::ranges::any_of(room.m_workSystems,
-            [&](const CWorkSystem& area) { return area.m_modeIndex == mode && area.m_quantityCode == quantity; });
+            [&](const CWorkSystem& area) { return area.m_modeIndex == mode && computes(room, area); });
     };
     // Which tables are read is part of the digest, so that one table never stands for another.
     std::uint64_t hash = kOffset;
@@ -234,10 +232,9 @@ std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode, const std::
         if (read)
             hash = tableDigest(hash, file);
     };
-    add(room.m_maintenanceFactorMode != 2, dataFolder / kMaintenanceTableFile);
-    add(room.m_computeRoadLuminance == 1 && modeComputes(kRoadLuminanceCode),
-        roadTablePath(dataFolder, room.m_roadSurfaceClass));
-    add(room.m_computeUgr == 1 && modeComputes(kUgrCode), dataFolder / kPositionIndexTableFile);
+    add(readsMaintenanceTable(room), dataFolder / kMaintenanceTableFile);
+    add(modeComputes(computesRoadLuminance), roadTablePath(dataFolder, room.m_roadSurfaceClass));
+    add(modeComputes(computesUgr), dataFolder / kPositionIndexTableFile);
     return hash;
 }
 

@@ -332,12 +332,7 @@ TEST(ObstacleScene, PackedFloorGivesEveryRayTheAnswerOfEveryBox)
     int cutShort = 0;
     for (int bundle = 0; bundle < 300; ++bundle) {
         // An element 0.1 to 0.6 m across, low among the machines or higher up, and a point.
-        const RandomBundle rays = randomBundle(random, bundle, 24.0, 16.0, 4.0, 0.5, 1.5, 1.0);
-        const CVector& corner = rays.corner;
-        const CVector& u = rays.u;
-        const CVector& v = rays.v;
-        const std::array<CVector, 4>& element = rays.element;
-        const CVector& apex = rays.apex;
+        const auto [corner, u, v, element, apex] = randomBundle(random, bundle, 24.0, 16.0, 4.0, 0.5, 1.5, 1.0);
         scene.gatherBundle(element, apex, -1, {}, listed);
         scene.viewFrom(apex, view);
         bool perhaps = false;
@@ -464,12 +459,7 @@ TEST(ObstacleScene, SeeThroughShelvingGivesEveryRayTheAnswerOfEveryBox)
     int standing = 0;
     for (int bundle = 0; bundle < 300; ++bundle) {
         // An element 0.1 to 0.5 m across among the shelves or above them, and a point.
-        const RandomBundle rays = randomBundle(random, bundle, 12.0, 8.0, 3.0, 0.4, 2.0, 2.0);
-        const CVector& corner = rays.corner;
-        const CVector& u = rays.u;
-        const CVector& v = rays.v;
-        const std::array<CVector, 4>& element = rays.element;
-        const CVector& apex = rays.apex;
+        const auto [corner, u, v, element, apex] = randomBundle(random, bundle, 12.0, 8.0, 3.0, 0.4, 2.0, 2.0);
         scene.viewFrom(apex, view);
         bool perhaps = false;
         scene.gatherBundle(view, element, -1, {}, viewed, perhaps);
