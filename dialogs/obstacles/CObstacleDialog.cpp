@@ -448,7 +448,7 @@ bool CObstacleDialog::outOfRange()
     for (const auto& f : fractions) {
         if (f.combo->isEnabled()
             && !kzev::readShownNumber(f.combo->currentText().toStdString(), fractionText(f.stored), f.stored, kFraction))
-            return refused(f.combo, kzev::rangeMessage(f.caption, "0", "1"));
+            return refused(f.combo, kzev::rangeMessage(f.caption, kFraction));
     }
     const std::pair<QLineEdit*, const char*> counts[] = { { m_count1, "Počet ve směru rozteče 1" },
         { m_count2, "Počet ve směru rozteče 2" } };

@@ -32,7 +32,6 @@ constexpr kzev::LimitKind kLimitKinds[] = { kzev::LimitKind::Illuminance, kzev::
 
 // Limits and the outdoor illuminance are never below nothing.
 constexpr kzev::NumberRange kNonNegative { 0.0, 1.0e9 };
-constexpr const char* kNonNegativeHighest = "1000000000";
 constexpr std::array<const char*, 4> kLimitCaptions { "Osvětlenost [lx]", "Činitel oslnění UGR", "Činitel oslnění GR",
     "Jas vozovky [cd/m2]" };
 
@@ -271,7 +270,7 @@ bool CViewDataProperties::refusesToLeave()
     }
     if (!refused)
         return false;
-    kzev::services().messageBox->show(kzev::rangeMessage(caption, "0", kNonNegativeHighest),
+    kzev::services().messageBox->show(kzev::rangeMessage(caption, kNonNegative),
         kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
     refused->setFocus(Qt::OtherFocusReason);
     return true;

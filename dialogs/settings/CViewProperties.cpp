@@ -271,7 +271,7 @@ bool CViewProperties::refusesToLeave()
     std::string message;
     if (!kzev::readShownNumber(scale, curveScaleText(stored), stored, kCurveScaleRange)) {
         refused = m_curveScaleBox;
-        message = kzev::rangeMessage("Měřítko charakteristiky", "0", "1000000");
+        message = kzev::rangeMessage("Měřítko charakteristiky", kCurveScaleRange);
     } else if (!kzev::readTypedWhole(m_glareSizeBox->currentText().toStdString(), 0, kMostGlareMarkSize)) {
         refused = m_glareSizeBox;
         message = kzev::wholeRangeMessage("Velikost značek oslnění", 0, kMostGlareMarkSize);
