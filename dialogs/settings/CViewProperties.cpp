@@ -1,5 +1,6 @@
 #include "dialogs/settings/CViewProperties.h"
 
+#include "dialogs/FieldRefusal.h"
 #include "dialogs/RangeMessage.h"
 #include "dialogs/settings/ColourButton.h"
 #include "model/CKzevDoc.h"
@@ -276,11 +277,7 @@ bool CViewProperties::refusesToLeave()
         refused = m_glareSizeBox;
         message = kzev::wholeRangeMessage("Velikost značek oslnění", 0, kMostGlareMarkSize);
     }
-    if (!refused)
-        return false;
-    (void)kzev::services().messageBox->show(message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    refused->setFocus(Qt::OtherFocusReason);
-    return true;
+    return refused && kzev::refuseField(*refused, message);
 }
 
 void CViewProperties::showFont()
