@@ -12,8 +12,10 @@ constexpr int kWholeOutOfRangeId = 65343; // "%s musí být celé číslo od %s 
 
 } // namespace
 
-std::string rangeMessage(const std::string& caption, const std::string& lowest, const std::string& highest)
+std::string rangeMessage(const std::string& caption, NumberRange range, const char* unit, double scale)
 {
+    const std::string lowest = formatC("%.15g", range.lowest * scale);
+    const std::string highest = formatC("%.15g%s", range.highest * scale, unit);
     return formatC(loadString(kOutOfRangeId).c_str(), caption.c_str(), lowest.c_str(), highest.c_str());
 }
 

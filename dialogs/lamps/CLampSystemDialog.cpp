@@ -1,4 +1,5 @@
 #include "dialogs/lamps/CLampSystemDialog.h"
+#include "dialogs/FieldRefusal.h"
 
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
@@ -290,9 +291,8 @@ bool CLampSystemDialog::refusesToLeave()
     const auto refused = m_design.outOfRange();
     if (!refused)
         return false;
-    kzev::services().messageBox->show(refused->second, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
     QLineEdit* edit = field(refused->first);
-    edit->setFocus(Qt::OtherFocusReason);
+    kzev::refuseField(*edit, refused->second);
     edit->selectAll();
     return true;
 }

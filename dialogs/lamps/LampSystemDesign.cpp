@@ -141,10 +141,15 @@ std::string LampSystemDesign::showLength(double metres) const
     return m_context.doc->FormatLength(metres);
 }
 
+std::optional<double> LampSystemDesign::shownLength(DesignField field, double stored) const
+{
+    return readShownLength(text(field), showLength(stored), stored, m_context.doc->m_unitMm == 1);
+}
+
 double LampSystemDesign::readLength(DesignField field, double stored) const
 {
     // A text that is no length (or one beyond reach) would carry nonsense into every position: the field keeps its value.
-    return readShownLength(text(field), showLength(stored), stored, m_context.doc->m_unitMm == 1).value_or(stored);
+    return shownLength(field, stored).value_or(stored);
 }
 
 std::optional<double> LampSystemDesign::readEm(const std::string& typed) const
@@ -551,8 +556,7 @@ std::optional<std::pair<DesignField, std::string>> LampSystemDesign::outOfRange(
     if (enabled(DesignField::Em) && !readEm(text(DesignField::Em)))
         return refused(DesignField::Em);
     for (const auto& [field, stored] : lengthFields(w)) {
-        if (enabled(field)
-            && !readShownLength(text(field), showLength(*stored), *stored, m_context.doc->m_unitMm == 1))
+        if (enabled(field) && !shownLength(field, *stored))
             return refused(field);
     }
     return std::nullopt;

@@ -153,6 +153,8 @@ private:
     [[nodiscard]] static std::size_t index(DesignField field) { return static_cast<std::size_t>(field); }
     [[nodiscard]] CRoom* room() const;
     [[nodiscard]] std::string showLength(double metres) const;
+    /** The one reading of a length field: the length typed, or the stored one while its text is shown. */
+    [[nodiscard]] std::optional<double> shownLength(DesignField field, double stored) const;
     [[nodiscard]] double readLength(DesignField field, double stored) const;
     [[nodiscard]] double readAngle(DesignField field, double stored) const;
     /** The one reading of the Em field: the number typed, or the stored Em while its text is shown. */

@@ -39,6 +39,12 @@ std::string factorText(double factor)
     return formatC(loadString(kFactorFormat).c_str(), factor);
 }
 
+// A factor cell read back: while it shows the luminaire's own factor, that factor and not its rounding.
+std::optional<double> readFactor(const std::string& text, double stored)
+{
+    return readShownNumber(text, factorText(stored), stored, kFactorRange);
+}
+
 bool inRange(int index, std::size_t size)
 {
     return index >= 0 && static_cast<std::size_t>(index) < size;
@@ -222,7 +228,7 @@ bool NonregularLampPageLogic::refusesToLeave()
         for (int col = kFirstFactorColumn; col < m_grid.GetColumnCount() && inRange(col - kFirstFactorColumn, factors.size()); ++col) {
             const double stored = factors[static_cast<std::size_t>(col - kFirstFactorColumn)];
             const std::string text = m_grid.GetItemText(row, col);
-            if (readShownNumber(text, factorText(stored), stored, kFactorRange))
+            if (readFactor(text, stored))
                 continue;
             refuseFactor(row, col, text);
             m_grid.EnsureVisible(row, col);
@@ -425,7 +431,7 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
     const int factor = col - kFirstFactorColumn;
     if (factor >= 0 && inRange(factor, one.m_modeFactors.size())) {
         double& taken = one.m_modeFactors[static_cast<std::size_t>(factor)];
-        const std::optional<double> value = shownNumber(col, taken, factorText(taken), kFactorRange);
+        const std::optional<double> value = readFactor(m_grid.GetItemText(row, col), taken);
         if (!value) {
             refuse();
             return;

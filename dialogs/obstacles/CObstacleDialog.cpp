@@ -1,5 +1,6 @@
 #include "dialogs/obstacles/CObstacleDialog.h"
 #include "dialogs/CCadPickButton.h"
+#include "dialogs/FieldRefusal.h"
 #include "dialogs/OkCancelRow.h"
 #include "dialogs/RangeMessage.h"
 
@@ -398,10 +399,7 @@ void CObstacleDialog::onCountEdited(QLineEdit* count)
 
 void CObstacleDialog::refuse(QLineEdit* edit)
 {
-    (void)kzev::services().messageBox->show(
-        kzev::formatC(kzev::loadString(kBadNumberId).c_str(), edit->text().toStdString().c_str()),
-        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    edit->setFocus(Qt::OtherFocusReason);
+    kzev::refuseField(*edit, kzev::formatC(kzev::loadString(kBadNumberId).c_str(), edit->text().toStdString().c_str()));
 }
 
 void CObstacleDialog::onColour()
@@ -433,11 +431,6 @@ void CObstacleDialog::OnPick(Row row)
 bool CObstacleDialog::outOfRange()
 {
     // A figure out of range, typed or read from a file, is named before anything is written.
-    const auto refused = [](QWidget* field, const std::string& message) {
-        (void)kzev::services().messageBox->show(message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-        field->setFocus(Qt::OtherFocusReason);
-        return true;
-    };
     const CXSystem& x = m_session.working();
     const struct {
         QComboBox* combo;
@@ -448,13 +441,13 @@ bool CObstacleDialog::outOfRange()
     for (const auto& f : fractions) {
         if (f.combo->isEnabled()
             && !kzev::readShownNumber(f.combo->currentText().toStdString(), fractionText(f.stored), f.stored, kFraction))
-            return refused(f.combo, kzev::rangeMessage(f.caption, "0", "1"));
+            return kzev::refuseField(*f.combo, kzev::rangeMessage(f.caption, kFraction));
     }
     const std::pair<QLineEdit*, const char*> counts[] = { { m_count1, "Počet ve směru rozteče 1" },
         { m_count2, "Počet ve směru rozteče 2" } };
     for (const auto& [count, caption] : counts) {
         if (!kzev::readTypedWhole(count->text().toStdString(), 0, CXSystem::kMaxObstacles))
-            return refused(count, kzev::wholeRangeMessage(caption, 0, CXSystem::kMaxObstacles));
+            return kzev::refuseField(*count, kzev::wholeRangeMessage(caption, 0, CXSystem::kMaxObstacles));
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "dialogs/settings/CPropertyCalc.h"
+#include "dialogs/FieldRefusal.h"
 
 #include "model/CKzevDoc.h"
 #include "platform/Services.h"
@@ -191,11 +192,7 @@ bool CPropertyCalc::refusesToLeave()
         return false;
     const std::optional<kzev::PointCalcRefusal> refusal
         = kzev::refusedPointCalc(m_doc, m_doc.m_rooms[static_cast<std::size_t>(*room)], values());
-    if (!refusal)
-        return false;
-    (void)kzev::services().messageBox->show(refusal->message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    fieldOf(refusal->field)->setFocus(Qt::OtherFocusReason);
-    return true;
+    return refusal && kzev::refuseField(*fieldOf(refusal->field), refusal->message);
 }
 
 QWidget* CPropertyCalc::fieldOf(kzev::PointCalcField field) const

@@ -1,4 +1,5 @@
 #include "dialogs/settings/CViewDataProperties.h"
+#include "dialogs/FieldRefusal.h"
 #include "dialogs/RangeMessage.h"
 
 #include "dialogs/settings/ColourButton.h"
@@ -32,7 +33,6 @@ constexpr kzev::LimitKind kLimitKinds[] = { kzev::LimitKind::Illuminance, kzev::
 
 // Limits and the outdoor illuminance are never below nothing.
 constexpr kzev::NumberRange kNonNegative { 0.0, 1.0e9 };
-constexpr const char* kNonNegativeHighest = "1000000000";
 constexpr std::array<const char*, 4> kLimitCaptions { "Osvětlenost [lx]", "Činitel oslnění UGR", "Činitel oslnění GR",
     "Jas vozovky [cd/m2]" };
 
@@ -243,9 +243,7 @@ bool CViewDataProperties::readOutdoor()
 
 void CViewDataProperties::refuse(QLineEdit* edit, const std::string& typed)
 {
-    kzev::services().messageBox->show(kzev::formatC(kzev::loadString(kBadNumberId).c_str(), typed.c_str()),
-        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    edit->setFocus(Qt::OtherFocusReason);
+    kzev::refuseField(*edit, kzev::formatC(kzev::loadString(kBadNumberId).c_str(), typed.c_str()));
 }
 
 bool CViewDataProperties::refusesToLeave()
@@ -269,12 +267,7 @@ bool CViewDataProperties::refusesToLeave()
         refused = m_outdoor;
         caption = "Venkovní osvětlenost";
     }
-    if (!refused)
-        return false;
-    kzev::services().messageBox->show(kzev::rangeMessage(caption, "0", kNonNegativeHighest),
-        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    refused->setFocus(Qt::OtherFocusReason);
-    return true;
+    return refused && kzev::refuseField(*refused, kzev::rangeMessage(caption, kNonNegative));
 }
 
 void CViewDataProperties::OnKillActive()

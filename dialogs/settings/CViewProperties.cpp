@@ -1,5 +1,6 @@
 #include "dialogs/settings/CViewProperties.h"
 
+#include "dialogs/FieldRefusal.h"
 #include "dialogs/RangeMessage.h"
 #include "dialogs/settings/ColourButton.h"
 #include "model/CKzevDoc.h"
@@ -271,16 +272,12 @@ bool CViewProperties::refusesToLeave()
     std::string message;
     if (!kzev::readShownNumber(scale, curveScaleText(stored), stored, kCurveScaleRange)) {
         refused = m_curveScaleBox;
-        message = kzev::rangeMessage("Měřítko charakteristiky", "0", "1000000");
+        message = kzev::rangeMessage("Měřítko charakteristiky", kCurveScaleRange);
     } else if (!kzev::readTypedWhole(m_glareSizeBox->currentText().toStdString(), 0, kMostGlareMarkSize)) {
         refused = m_glareSizeBox;
         message = kzev::wholeRangeMessage("Velikost značek oslnění", 0, kMostGlareMarkSize);
     }
-    if (!refused)
-        return false;
-    (void)kzev::services().messageBox->show(message, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    refused->setFocus(Qt::OtherFocusReason);
-    return true;
+    return refused && kzev::refuseField(*refused, message);
 }
 
 void CViewProperties::showFont()

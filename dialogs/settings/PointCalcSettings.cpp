@@ -64,12 +64,6 @@ std::optional<std::int32_t> typedIterations(const std::string& text)
     return whole ? std::optional(static_cast<std::int32_t>(*whole)) : std::nullopt;
 }
 
-// The message naming the field (its caption) and its range, lengths in the document's unit.
-std::string rangeText(const char* caption, NumberRange range, const char* unit = "", double scale = 1.0)
-{
-    return rangeMessage(caption, formatC("%.0f", range.lowest * scale), formatC("%.0f%s", range.highest * scale, unit));
-}
-
 } // namespace
 
 std::optional<PointCalcRefusal> refusedPointCalc(const CKzevDoc& doc, const CRoom& room, const PointCalcValues& v)
@@ -84,23 +78,23 @@ std::optional<PointCalcRefusal> refusedPointCalc(const CKzevDoc& doc, const CRoo
     } fields[] = {
         { PointCalcField::DivisionRatio,
             shownNumber(v.divisionRatio, kWholeFormatId, room.m_divisionRatio, kRatioRange).has_value(),
-            rangeText("Dělící poměr bodového zdroje", kRatioRange) },
+            rangeMessage("Dělící poměr bodového zdroje", kRatioRange) },
         { PointCalcField::MinimumSize,
             v.minimumSize.empty() || shownLength(v.minimumSize, room.m_minimumSurfaceSize, unit).has_value(),
-            rangeText("Minimální rozměr plochy", kLengthRange, unitName, scale) },
+            rangeMessage("Minimální rozměr plochy", kLengthRange, unitName, scale) },
         { PointCalcField::Iterations, typedIterations(v.iterations).has_value(),
             wholeRangeMessage("Počet iterací - odrazů", 0, kMaxReflectionIterations) },
         { PointCalcField::LengthStep, shownLength(v.lengthStep, doc.m_dimIncrement, unit).has_value(),
-            rangeText("Krok délky", kLengthRange, unitName, scale) },
+            rangeMessage("Krok délky", kLengthRange, unitName, scale) },
         { PointCalcField::AngleStep,
             shownNumber(v.angleStep, kWholeFormatId, doc.m_angIncrement, kAngleStepRange).has_value(),
-            rangeText("Krok úhlu", kAngleStepRange) },
+            rangeMessage("Krok úhlu", kAngleStepRange) },
         { PointCalcField::CylinderStep,
             shownNumber(v.cylinderStep, kWholeFormatId, doc.m_cylIncrement, kAngleStepRange).has_value(),
-            rangeText("Krok válcového svítidla", kAngleStepRange) },
+            rangeMessage("Krok válcového svítidla", kAngleStepRange) },
         { PointCalcField::Uncertainty,
             shownNumber(v.uncertainty, kOneDecimalId, room.m_uncertainty, kUncertaintyRange).has_value(),
-            rangeText("Nejistota výpočtu [%]", kUncertaintyRange) },
+            rangeMessage("Nejistota výpočtu [%]", kUncertaintyRange) },
     };
     for (const auto& f : fields) {
         if (!f.taken)
