@@ -65,6 +65,8 @@ constexpr int kLockReplaced = 64763;
 constexpr int kTempGone = 64764;
 constexpr int kStickyTwoOwners = 64765;
 constexpr int kLockRefused = 64766;
+constexpr int kLockNotMade = 64767;
+constexpr int kLockNeedsAccessList = 64768;
 constexpr int kSectionsSheet = 61660;
 constexpr int kColumnSize = 255;
 
@@ -243,6 +245,8 @@ public:
     [[nodiscard]] const std::string& target() const { return m_target; }
 
 private:
+    /** Tries until not held, a minute at most, the log naming the holder after a while; the failure noted. */
+    FolderLock::Attempt waitFor(const std::function<FolderLock::Attempt()>& attempt);
     /** Waits for a rebuild or update of the folder running elsewhere to end; false when it does not. */
     bool takeTurn();
     /** Who holds the turn, for the user. */
@@ -307,16 +311,18 @@ private:
     bool m_replaced = false;
 };
 
-bool Rebuild::takeTurn()
+FolderLock::Attempt Rebuild::waitFor(const std::function<FolderLock::Attempt()>& attempt)
 {
     const auto start = std::chrono::steady_clock::now();
     bool told = false;
-    FolderLock::Attempt attempt = FolderLock::Attempt::held;
-    while ((attempt = m_lock.tryTake()) == FolderLock::Attempt::held) {
+    FolderLock::Attempt result = FolderLock::Attempt::held;
+    while ((result = attempt()) == FolderLock::Attempt::held) {
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= kGiveUpAfter)
-            return fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
+        if (waited >= kGiveUpAfter) {
+            fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
                 static_cast<long>(kGiveUpAfter.count())));
+            return result;
+        }
         if (!told && waited >= kNameHolderAfter) {
             services().log->addLine(formatC(loadString(kWaiting).c_str(), m_target.c_str(), holder().c_str()));
             told = true;
@@ -324,7 +330,14 @@ bool Rebuild::takeTurn()
         services().pump->serve();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    switch (attempt) {
+    if (result == FolderLock::Attempt::unavailable)
+        fail(lockRefusal());
+    return result;
+}
+
+bool Rebuild::takeTurn()
+{
+    switch (waitFor([this] { return m_lock.tryTake(); })) {
     case FolderLock::Attempt::taken:
         m_turn = true;
         removeLeftovers();
@@ -337,23 +350,34 @@ bool Rebuild::takeTurn()
     case FolderLock::Attempt::held:
     case FolderLock::Attempt::unavailable: break;
     }
-    return fail(lockRefusal());
+    return false;
 }
 
 std::string Rebuild::lockRefusal() const
 {
     const std::string lockFile = m_lock.blockingFile().string();
+    // Advice that works on what is there: a directory takes more than rm.
+    std::error_code ignored;
+    const fs::file_status there = fs::symlink_status(m_lock.blockingFile(), ignored);
+    const std::string removal = (fs::is_directory(there) ? "rm -r \"" : "rm \"") + lockFile + "\"";
     if (const auto owner = m_lock.unfitOwner()) {
         const auto folderOwner = ownerOf(m_lock.file().parent_path().string());
         return formatC(loadString(kLockUnfit).c_str(), lockFile.c_str(), datalib::userName(*owner).c_str(),
-            datalib::userName(folderOwner.value_or(0)).c_str(), lockFile.c_str());
+            datalib::userName(folderOwner.value_or(0)).c_str(), removal.c_str());
     }
     const int error = m_lock.error();
     if (m_lock.lockRefused())
         return formatC(loadString(kLockRefused).c_str(), lockFile.c_str(), writeFailureCause(error).c_str());
+    if (error == EOPNOTSUPP) {
+        const auto folderOwner = ownerOf(m_lock.file().parent_path().string());
+        return formatC(loadString(kLockNeedsAccessList).c_str(), lockFile.c_str(),
+            datalib::userName(folderOwner.value_or(0)).c_str());
+    }
     const std::string cause
         = error == EACCES || error == EPERM ? loadString(kLockNotOpenable) : writeFailureCause(error);
-    return formatC(loadString(kLockUnusable).c_str(), lockFile.c_str(), cause.c_str(), lockFile.c_str());
+    if (!fs::exists(there))
+        return formatC(loadString(kLockNotMade).c_str(), lockFile.c_str(), writeFailureCause(error).c_str());
+    return formatC(loadString(kLockUnusable).c_str(), lockFile.c_str(), cause.c_str(), removal.c_str());
 }
 
 std::string Rebuild::renameCause(int error, const std::string& from, const std::string& to) const
@@ -391,7 +415,12 @@ std::string Rebuild::tempCause(int error) const
 
 std::string Rebuild::holder() const
 {
-    if (const auto user = folderLockHolder(fs::path(m_target).parent_path()))
+    const fs::path& file = m_lock.blockingFile();
+    std::optional<unsigned> user = lockHolder(file);
+    // A claim nobody holds is one being made, or planted: its owner is who holds the run up.
+    if (!user && file != m_lock.file())
+        user = ownerOf(file.string());
+    if (user)
         return formatC(loadString(kHolderUser).c_str(), datalib::userName(*user).c_str());
     return loadString(kHolderUnknown);
 }
@@ -682,6 +711,10 @@ bool Rebuild::replace()
     // The old database stays where it is until the new one takes its place: a colleague reading it always finds
     // one, and a run cut short between the two steps leaves it whole, with its group and mode.
     const std::string backup = backupOf(m_target);
+    // Pinned, the lock file stays until the new database has its name: a run that would replace it, as when the
+    // folder's rights changed meanwhile, waits, and no other run takes a turn between the check and the rename.
+    if (m_turn && waitFor([this] { return m_lock.pin(); }) != FolderLock::Attempt::taken)
+        return false;
     // A lock file replaced since the turn was taken may have let another run take a turn of its own.
     if (lostTurn())
         return failLostTurn();
@@ -704,6 +737,7 @@ bool Rebuild::replace()
             renameCause(cause, m_temp, m_target).c_str()));
     }
     m_replaced = true;
+    m_lock.unpin();
     return true;
 }
 

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,17 +37,21 @@ std::string ownName()
     return std::string(kLockFileName) + "." + std::to_string(::getpid()) + "." + randomNameLetters();
 }
 
-/** Gives the lock file the folder's group and its mode; false, errno set, when it cannot have the group it needs. */
-bool giveFolderRights(int fd, const struct stat& folder)
+/**
+ * Gives the lock file the folder's group where it may, and the rights the
+ * folder's writers call for; false, errno set, where the file system keeps no
+ * access list that they need.
+ */
+bool giveFolderRights(int fd, const FolderWriters& folder)
 {
     struct stat file {};
     if (::fstat(fd, &file) != 0)
         return false;
-    const mode_t mode = lockFileMode(folder);
-    if (file.st_gid != folder.st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0
-        && lockFileGroupCounts(folder))
+    // In the folder's group the rights are mostly said by the mode alone.
+    if (file.st_gid != folder.status().st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.status().st_gid) == 0
+        && ::fstat(fd, &file) != 0)
         return false;
-    return (file.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
+    return folder.lockRights(file.st_uid, file.st_gid).giveTo(fd);
 }
 
 /** Whether the system's refusal of a lock says the file system keeps none. */
@@ -69,7 +75,7 @@ int closeKeepingError(int fd)
  * takes it before its maker; -1 with errno set when it cannot be made, EEXIST
  * when the name is taken.
  */
-int makeWhole(int folder, const std::string& name, const struct stat& folderStatus)
+int makeWhole(int folder, const std::string& name, const FolderWriters& folderStatus)
 {
     // Where the system refuses the lock, the turn tried on the file tells why.
     const auto lockEarly = [](int fd) { ::flock(fd, LOCK_EX | LOCK_NB); };
@@ -135,6 +141,43 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+/**
+ * The process that holds a lock of the file on this machine, as the system's
+ * table of locks names it: "1: FLOCK  ADVISORY  WRITE 4711 fe:00:247066 0 EOF";
+ * a waiting one is marked "->".
+ */
+std::optional<long> lockingProcess(const struct stat& file)
+{
+    std::ifstream table("/proc/locks");
+    std::string line;
+    for (int lines = 0; lines < 100000 && std::getline(table, line); ++lines) {
+        std::istringstream fields(line);
+        std::string number;
+        std::string kind;
+        std::string advisory;
+        std::string access;
+        long process = 0;
+        std::string where;
+        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK")
+            continue;
+        if (!(fields >> advisory >> access >> process >> where) || access != "WRITE" || process <= 0)
+            continue;
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned long long inode = 0;
+        char colon1 = 0;
+        char colon2 = 0;
+        std::istringstream id(where);
+        if (!(id >> std::hex >> major >> colon1 >> minor >> colon2 >> std::dec >> inode) || colon1 != ':'
+            || colon2 != ':')
+            continue;
+        if (inode == static_cast<unsigned long long>(file.st_ino) && major == ::major(file.st_dev)
+            && minor == ::minor(file.st_dev))
+            return process;
+    }
+    return std::nullopt;
+}
+
 /** What was found at the lock file's name, or what putting a fitting one there came to. */
 struct Opened {
     int fd = -1;
@@ -170,26 +213,31 @@ bool removeClaim(int folder, const struct stat& seen, Opened& result)
 }
 
 /**
- * Takes the claim to replace the lock file: one run at a time, so that no
- * run puts a new lock file in the place of another's new one, on which a
- * turn may already be had. The claim is a file made with its lock taken
- * before it has its name; one whose lock can be had was left by a crashed
- * run and is removed while that lock is held, so nobody else removes it
- * meanwhile. Anything else at its name (a link, a pipe, an old file nobody
- * may open) is no claim and is removed. Returns the claim's descriptor, or
- * -1 with `result` saying why not.
+ * Takes the claim to replace or make the lock file: one run at a time, so
+ * that no run puts a new lock file in the place of another's new one, on
+ * which a turn may already be had; and a run that holds it while it puts its
+ * database in place knows no other run gets a turn meanwhile. The claim is a
+ * file made with its lock taken before it has its name; one whose lock can be
+ * had was left by a crashed run and is removed while that lock is held, so
+ * nobody else removes it meanwhile. Anything else at its name (a link, a
+ * pipe, an old file nobody may open and nobody holds) is no claim and is
+ * removed. Returns the claim's descriptor, or -1 with `result` saying why not.
  */
-int takeClaim(int folder, const struct stat& folderStatus, Opened& result)
+int takeClaim(int folder, const FolderWriters& writers, Opened& result)
 {
+    const auto busy = [&result] {
+        result.busy = true;
+        result.blocking = kClaimName;
+        return -1;
+    };
     for (int tries = 0; tries < 8; ++tries) {
-        const int claim = makeWhole(folder, kClaimName, folderStatus);
+        const int claim = makeWhole(folder, kClaimName, writers);
         if (claim >= 0 && ::flock(claim, LOCK_EX | LOCK_NB) == 0)
             return claim;
         if (claim >= 0) {
-            // Without its lock the claim holds nobody off.
+            // Without its lock the claim holds nobody off; the system refuses the folder's locks, told as the lock file's.
             result.error = errno;
             result.lockRefused = true;
-            result.blocking = kClaimName;
             ::unlinkat(folder, kClaimName, 0);
             ::close(claim);
             return -1;
@@ -212,15 +260,14 @@ int takeClaim(int folder, const struct stat& folderStatus, Opened& result)
             if (other < 0) {
                 if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
                     continue;
-                // One nobody may open: a young one is still being made; an old one is left from the folder's past.
+                // One nobody may open: held by a live run (its rights given before the folder's changed), or
+                // young and still being made; else left from the folder's past.
                 if (errno != EACCES && errno != EPERM) {
                     result.error = errno;
                     return -1;
                 }
-                if (std::time(nullptr) - seen.st_ctime < kClaimSettles) {
-                    result.busy = true;
-                    return -1;
-                }
+                if (lockingProcess(seen) || std::time(nullptr) - seen.st_ctime < kClaimSettles)
+                    return busy();
                 stale = true;
             } else if (::fstat(other, &opened) != 0 || !sameFile(opened, seen)) {
                 ::close(other);
@@ -228,13 +275,10 @@ int takeClaim(int folder, const struct stat& folderStatus, Opened& result)
             } else if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
                 const int refused = errno;
                 ::close(other);
-                if (refused == EWOULDBLOCK) {
-                    result.busy = true;
-                    return -1;
-                }
+                if (refused == EWOULDBLOCK)
+                    return busy();
                 result.error = refused;
                 result.lockRefused = true;
-                result.blocking = kClaimName;
                 return -1;
             } else {
                 // A crashed run's claim, its lock now ours: nobody else can remove it or take it meanwhile.
@@ -263,36 +307,48 @@ void releaseClaim(int folder, int claim)
     ::close(claim);
 }
 
+/** Whether the lock file seen at its name fits the folder's writers, its access list read by its name. */
+bool fitsAt(const std::filesystem::path& file, const struct stat& seen, const FolderWriters& writers)
+{
+    const std::optional<AccessList> rights = AccessList::ofPath(file.c_str(), seen);
+    return rights && lockFileFits(seen, *rights, writers);
+}
+
 /**
- * Puts a new lock file in the place of one that does not fit, under the
- * claim: only one run replaces at a time, and it looks again at what is at
- * the name once it has the claim, so a lock file another run put there since
- * (and a turn had on it) is never replaced.
+ * Makes the lock file where there is none, or puts a new one in the place of
+ * one that does not fit, under the claim: only one run does so at a time, and
+ * it looks again at what is at the name once it has the claim, so a lock file
+ * another run put there since (and a turn had on it) is never replaced.
  */
-Opened replaceUnfit(int folder, const struct stat& folderStatus)
+Opened placeLockFile(int folder, const std::filesystem::path& path, const FolderWriters& writers)
 {
     Opened result;
-    const int claim = takeClaim(folder, folderStatus, result);
+    const int claim = takeClaim(folder, writers, result);
     if (claim < 0)
         return result;
     struct stat now {};
     if (::fstatat(folder, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            result.again = true;
-        else
+        if (errno != ENOENT) {
             result.error = errno;
-    } else if (lockFileFits(now, folderStatus)) {
+        } else {
+            result.fd = makeWhole(folder, kLockFileName, writers);
+            if (result.fd < 0 && errno == EEXIST)
+                result.again = true;
+            else if (result.fd < 0)
+                result.error = errno;
+        }
+    } else if (fitsAt(path / kLockFileName, now, writers)) {
         result.again = true;
     } else {
         const std::string own = ownName();
-        const int fd = makeWhole(folder, own, folderStatus);
+        const int fd = makeWhole(folder, own, writers);
         if (fd < 0) {
             result.error = errno;
         } else if (::renameat(folder, own.c_str(), folder, kLockFileName) != 0) {
             result.error = errno;
             ::unlinkat(folder, own.c_str(), 0);
             ::close(fd);
-            if ((result.error == EPERM || result.error == EACCES) && (folderStatus.st_mode & S_ISVTX) != 0)
+            if ((result.error == EPERM || result.error == EACCES) && (writers.status().st_mode & S_ISVTX) != 0)
                 result.unfitOwner = static_cast<unsigned>(now.st_uid);
         } else {
             result.fd = fd;
@@ -303,7 +359,7 @@ Opened replaceUnfit(int folder, const struct stat& folderStatus)
 }
 
 /** The lock file at its name when it fits the folder; one put in its place when it does not, or none was there. */
-Opened openFitting(int folder, const struct stat& folderStatus)
+Opened openFitting(int folder, const std::filesystem::path& path, const FolderWriters& writers)
 {
     Opened result;
     struct stat seen {};
@@ -312,15 +368,10 @@ Opened openFitting(int folder, const struct stat& folderStatus)
             result.error = errno;
             return result;
         }
-        result.fd = makeWhole(folder, kLockFileName, folderStatus);
-        if (result.fd < 0 && errno == EEXIST)
-            result.again = true;
-        else if (result.fd < 0)
-            result.error = errno;
-        return result;
+        return placeLockFile(folder, path, writers);
     }
-    if (!lockFileFits(seen, folderStatus))
-        return replaceUnfit(folder, folderStatus);
+    if (!fitsAt(path / kLockFileName, seen, writers))
+        return placeLockFile(folder, path, writers);
     // Non-blocking and not through a link, so that whatever took its name since cannot hold the open.
     result.fd = ::openat(folder, kLockFileName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened {};
@@ -337,35 +388,103 @@ Opened openFitting(int folder, const struct stat& folderStatus)
     return result;
 }
 
+/** The folder open to work in, and who may write it; -1 with errno set where it cannot be read. */
+int openFolder(const std::filesystem::path& path, std::optional<FolderWriters>& writers)
+{
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    writers = FolderWriters::of(folder);
+    return writers ? folder : closeKeepingError(folder);
+}
+
 /** The folder's lock file open for writing, fitting the folder, for a turn of one who may write the folder. */
 Opened openForTurn(const std::filesystem::path& path)
 {
     Opened result;
-    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat folderStatus {};
-    if (folder < 0 || ::fstat(folder, &folderStatus) != 0) {
+    std::optional<FolderWriters> writers;
+    const int folder = openFolder(path, writers);
+    if (folder < 0) {
         result.error = errno;
-        if (folder >= 0)
-            ::close(folder);
         return result;
     }
     // One who may not write the folder writes nothing there: no turn to wait for, nobody to hold up.
-    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    if (!writers->mayWrite(::geteuid())) {
         ::close(folder);
         result.notWriter = true;
         return result;
     }
-    result = openFitting(folder, folderStatus);
+    result = openFitting(folder, path, *writers);
     ::close(folder);
-    // One this user made that others would find unfit (its rights given otherwise than the folder's mode tells, as
-    // by an access list) would be replaced under the turn: none is had on it.
-    struct stat made {};
-    if (result.fd >= 0 && (::fstat(result.fd, &made) != 0 || !lockFileFits(made, folderStatus))) {
+    // Judged again on the file itself: its access list read by the name may have been another's.
+    struct stat opened {};
+    std::optional<AccessList> rights;
+    if (result.fd >= 0
+        && (::fstat(result.fd, &opened) != 0 || !(rights = AccessList::ofOpen(result.fd, opened))
+            || !lockFileFits(opened, *rights, *writers))) {
         ::close(result.fd);
         result.fd = -1;
-        result.error = EPERM;
+        result.again = true;
     }
     return result;
+}
+
+/** Whether the name is one a lock file is made under before it takes its own: ".kzev.lock.<process>.<letters>". */
+bool madeUnderOwnName(const std::string& name, long& process)
+{
+    const std::string start = std::string(kLockFileName) + ".";
+    if (name.compare(0, start.size(), start) != 0)
+        return false;
+    const std::size_t dot = name.find('.', start.size());
+    const std::string digits = name.substr(start.size(), dot == std::string::npos ? 0 : dot - start.size());
+    if (digits.empty() || digits.size() > 9 || dot + 1 >= name.size()
+        || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    process = std::stol(digits);
+    return true;
+}
+
+/** Whether the process is gone: one that is there, even another user's or one with a reused number, is not. */
+bool processGone(long process)
+{
+    return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+/**
+ * Removes the lock files of runs killed while they made one: one whose maker
+ * is gone and whose lock nobody holds (a live maker holds it from before the
+ * file has a name; a number reused by another process leaves it). A
+ * colleague's in a sticky folder stays, in nobody's way.
+ */
+void removeLeftovers(const std::filesystem::path& path)
+{
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        long process = 0;
+        if (names.size() < 10000 && madeUnderOwnName(entry.path().filename().string(), process))
+            names.push_back(entry.path().filename().string());
+    }
+    for (const std::string& name : names) {
+        long process = 0;
+        struct stat seen {};
+        if (!madeUnderOwnName(name, process) || !processGone(process)
+            || ::fstatat(folder, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+            continue;
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat opened {};
+        if (fd >= 0) {
+            if (::fstat(fd, &opened) == 0 && sameFile(opened, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlinkat(folder, name.c_str(), 0);
+            ::close(fd);
+        } else if ((errno == EACCES || errno == EPERM) && !lockingProcess(seen)) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    ::close(folder);
 }
 
 } // namespace
@@ -378,6 +497,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
 
 FolderLock::~FolderLock()
 {
+    unpin();
     if (m_fd >= 0)
         ::close(m_fd); // gives the lock up
 }
@@ -400,8 +520,10 @@ FolderLock::Attempt FolderLock::tryTake()
             const Opened opened = openForTurn(m_folder);
             if (opened.again)
                 continue;
-            if (opened.busy)
+            if (opened.busy) {
+                m_blocking = m_folder / kClaimName;
                 return Attempt::held;
+            }
             if (opened.notWriter)
                 return Attempt::notWriter;
             if (opened.fd < 0) {
@@ -428,13 +550,55 @@ FolderLock::Attempt FolderLock::tryTake()
             m_lockRefused = true;
             return Attempt::unavailable;
         }
-        if (stillHeld())
+        if (stillHeld()) {
+            removeLeftovers(m_folder);
             return Attempt::taken;
+        }
         ::close(m_fd);
         m_fd = -1;
     }
     m_error = ESTALE;
     return Attempt::unavailable;
+}
+
+FolderLock::Attempt FolderLock::pin()
+{
+    if (m_claim >= 0)
+        return Attempt::taken;
+    m_error = 0;
+    m_lockRefused = false;
+    m_unfitOwner.reset();
+    std::optional<FolderWriters> writers;
+    const int folder = openFolder(m_folder, writers);
+    if (folder < 0) {
+        m_error = errno;
+        m_blocking = m_folder;
+        return Attempt::unavailable;
+    }
+    Opened result;
+    m_claim = takeClaim(folder, *writers, result);
+    ::close(folder);
+    m_blocking = m_folder / kClaimName;
+    if (m_claim >= 0 || result.busy || result.again)
+        return m_claim >= 0 ? Attempt::taken : Attempt::held;
+    m_error = result.error;
+    m_lockRefused = result.lockRefused;
+    m_unfitOwner = result.unfitOwner;
+    return Attempt::unavailable;
+}
+
+void FolderLock::unpin()
+{
+    if (m_claim < 0)
+        return;
+    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        releaseClaim(folder, m_claim);
+        ::close(folder);
+    } else {
+        ::close(m_claim);
+    }
+    m_claim = -1;
 }
 
 bool FolderLock::stillHeld() const
@@ -444,44 +608,21 @@ bool FolderLock::stillHeld() const
     return m_fd >= 0 && ::fstat(m_fd, &open) == 0 && ::lstat(file().c_str(), &named) == 0 && sameFile(open, named);
 }
 
-std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder)
+std::optional<unsigned> lockHolder(const std::filesystem::path& file)
 {
     struct stat status {};
-    if (::lstat((folderOrHere(folder) / kLockFileName).c_str(), &status) != 0)
+    if (::lstat(file.c_str(), &status) != 0)
         return std::nullopt;
-    // The system's table of locks names each by its holder's process and the device and inode of the file:
-    // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:247066 0 EOF"; a waiting one is marked "->".
-    std::ifstream table("/proc/locks");
-    std::string line;
-    for (int lines = 0; lines < 100000 && std::getline(table, line); ++lines) {
-        std::istringstream fields(line);
-        std::string number;
-        std::string kind;
-        std::string advisory;
-        std::string access;
-        long process = 0;
-        std::string where;
-        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK")
-            continue;
-        if (!(fields >> advisory >> access >> process >> where) || access != "WRITE" || process <= 0)
-            continue;
-        unsigned major = 0;
-        unsigned minor = 0;
-        unsigned long long inode = 0;
-        char colon1 = 0;
-        char colon2 = 0;
-        std::istringstream id(where);
-        if (!(id >> std::hex >> major >> colon1 >> minor >> colon2 >> std::dec >> inode) || colon1 != ':'
-            || colon2 != ':')
-            continue;
-        if (inode != static_cast<unsigned long long>(status.st_ino) || major != ::major(status.st_dev)
-            || minor != ::minor(status.st_dev))
-            continue;
-        struct stat holder {};
-        if (::stat(("/proc/" + std::to_string(process)).c_str(), &holder) == 0)
-            return static_cast<unsigned>(holder.st_uid);
-    }
+    const std::optional<long> process = lockingProcess(status);
+    struct stat holder {};
+    if (process && ::stat(("/proc/" + std::to_string(*process)).c_str(), &holder) == 0)
+        return static_cast<unsigned>(holder.st_uid);
     return std::nullopt;
+}
+
+std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder)
+{
+    return lockHolder(folderOrHere(folder) / kLockFileName);
 }
 
 } // namespace kzev

@@ -15,7 +15,9 @@ namespace kzev {
  * lock that holds them up. A lock file that does not fit the folder's writers
  * as the folder is now (a link, a pipe, another owner or other rights, left
  * from the folder's past) is replaced by a new one, never used; one run at
- * a time replaces it, holding the claim ".kzev.lock.new".
+ * a time makes or replaces it, holding the claim ".kzev.lock.new". A holder
+ * that pins its lock holds that claim too, so no run gets a turn on a new
+ * lock file meanwhile, whatever the folder's rights become.
  */
 class FolderLock {
 public:
@@ -47,21 +49,31 @@ public:
     [[nodiscard]] bool lockRefused() const { return m_lockRefused; }
     /** The owner of a lock file that does not fit the folder, where this user may not replace it (a sticky folder). */
     [[nodiscard]] std::optional<unsigned> unfitOwner() const { return m_unfitOwner; }
+    /**
+     * Keeps every run from making or replacing the lock file until unpin: `held` while another run does so now,
+     * `unavailable` where the claim cannot be had (error() says why). Check stillHeld once pinned.
+     */
+    Attempt pin();
+    void unpin();
     /** Whether the lock taken is still on the folder's lock file: another may have replaced the file meanwhile. */
     [[nodiscard]] bool stillHeld() const;
     /** The folder's lock file. */
     [[nodiscard]] std::filesystem::path file() const;
-    /** The file the last unavailable attempt met in its way: the lock file, or a claim to replace it. */
+    /** The file the last attempt that was not taken met in its way: the lock file, or a claim to replace it. */
     [[nodiscard]] const std::filesystem::path& blockingFile() const { return m_blocking; }
 
 private:
     std::filesystem::path m_folder;
     int m_fd = -1;
+    int m_claim = -1;
     int m_error = 0;
     bool m_lockRefused = false;
     std::optional<unsigned> m_unfitOwner;
     std::filesystem::path m_blocking;
 };
+
+/** The user whose process holds a lock of the file, where this machine can tell. */
+[[nodiscard]] std::optional<unsigned> lockHolder(const std::filesystem::path& file);
 
 /** The user whose process holds the folder's lock, where this machine can tell (a holder of another machine it cannot). */
 [[nodiscard]] std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder);

@@ -1,67 +1,115 @@
 #include "platform/FolderWriters.h"
 
 #include <algorithm>
-#include <vector>
+#include <cerrno>
+#include <map>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/posix_acl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace kzev {
 
-bool isGroupMember(uid_t user, gid_t group)
+namespace {
+
+constexpr std::uint16_t kWrite = ACL_WRITE;
+/** Writing a folder's names takes both. */
+constexpr std::uint16_t kWriteFolder = ACL_WRITE | ACL_EXECUTE;
+
+} // namespace
+
+std::vector<gid_t> groupsOf(uid_t user)
 {
     std::vector<char> text(16384);
     passwd entry {};
     passwd* found = nullptr;
     if (::getpwuid_r(user, &entry, text.data(), text.size(), &found) != 0 || !found)
-        return false;
-    if (found->pw_gid == group)
-        return true;
+        return {};
     std::vector<gid_t> groups(64);
     for (int tries = 0; tries < 4; ++tries) {
         int count = static_cast<int>(groups.size());
-        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) >= 0)
-            return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) >= 0) {
+            groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+            return groups;
+        }
         if (count <= static_cast<int>(groups.size()) || count > 65536)
-            return false;
+            break;
         groups.resize(static_cast<std::size_t>(count));
     }
-    return false;
+    return { found->pw_gid };
 }
 
-bool mayWriteFolder(uid_t user, const struct stat& folder)
+bool isGroupMember(uid_t user, gid_t group)
 {
-    if (user == 0)
-        return true;
-    // The system asks the owner's rights of the owner, the group's of a member, the others' of anyone else.
-    if (user == folder.st_uid)
-        return (folder.st_mode & S_IWUSR) != 0;
-    if (isGroupMember(user, folder.st_gid))
-        return (folder.st_mode & S_IWGRP) != 0;
-    return (folder.st_mode & S_IWOTH) != 0;
+    const std::vector<gid_t> groups = groupsOf(user);
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-mode_t lockFileMode(const struct stat& folder)
+std::optional<FolderWriters> FolderWriters::of(int folder)
 {
-    return S_IWUSR | (folder.st_mode & (S_IWGRP | S_IWOTH));
+    FolderWriters writers;
+    if (::fstat(folder, &writers.m_status) != 0)
+        return std::nullopt;
+    auto list = AccessList::ofOpen(folder, writers.m_status);
+    if (!list)
+        return std::nullopt;
+    writers.m_list = *list;
+    writers.m_selfMayWrite = ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    return writers;
 }
 
-bool lockFileGroupCounts(const struct stat& folder)
+bool FolderWriters::mayWrite(uid_t user) const
 {
-    // The group counts only where it may do more than anyone else.
-    return (folder.st_mode & S_IWGRP) != 0 && (folder.st_mode & S_IWOTH) == 0;
+    if (user == ::geteuid())
+        return m_selfMayWrite;
+    return user == 0 || m_list.grants(user, groupsOf(user), m_status.st_uid, m_status.st_gid, kWriteFolder);
 }
 
-bool lockFileFits(const struct stat& lockFile, const struct stat& folder)
+AccessList FolderWriters::lockRights(uid_t owner, gid_t group) const
 {
-    if (!S_ISREG(lockFile.st_mode) || lockFile.st_nlink != 1)
+    const std::uint16_t mask = m_list.rightsOf(ACL_MASK).value_or(7);
+    const auto right = [](std::uint16_t rights) { return (rights & kWriteFolder) == kWriteFolder ? kWrite : 0; };
+    const std::uint16_t others = right(m_list.rightsOf(ACL_OTHER).value_or(0));
+    // Each user and group the folder names keeps its say, as write or nothing; the file's own owner and group
+    // take the owner's and the group's entries.
+    AccessList lock;
+    std::map<gid_t, std::uint16_t> groups;
+    for (const AccessEntry& entry : m_list.entries()) {
+        if (entry.tag == ACL_USER && entry.id != owner && entry.id != m_status.st_uid)
+            lock.set(ACL_USER, right(entry.rights & mask), entry.id);
+        else if (entry.tag == ACL_GROUP_OBJ)
+            groups[m_status.st_gid] |= right(entry.rights & mask);
+        else if (entry.tag == ACL_GROUP)
+            groups[entry.id] |= right(entry.rights & mask);
+    }
+    lock.set(ACL_USER_OBJ, kWrite);
+    const auto own = groups.find(group);
+    lock.set(ACL_GROUP_OBJ, own != groups.end() ? own->second : others);
+    // A group given what the others have says nothing more, unless it lifts a member out of a group refused.
+    const bool anyRefused = std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g.second == 0; })
+        || (own == groups.end() && others == 0);
+    for (const auto& [id, rights] : groups) {
+        if (id != group && (rights != others || (others != 0 && anyRefused)))
+            lock.set(ACL_GROUP, rights, id);
+    }
+    lock.set(ACL_OTHER, others);
+    // The folder's owner is no owner of another's lock file: named where the rest would judge him otherwise.
+    const uid_t folderOwner = m_status.st_uid;
+    if (folderOwner != owner && folderOwner != 0) {
+        const bool writes = (m_list.rightsOf(ACL_USER_OBJ).value_or(0) & kWriteFolder) == kWriteFolder;
+        if (lock.grants(folderOwner, groupsOf(folderOwner), owner, group, kWrite) != writes)
+            lock.set(ACL_USER, writes ? kWrite : 0, folderOwner);
+    }
+    return lock.withMask();
+}
+
+bool lockFileFits(const struct stat& lockFile, const AccessList& rights, const FolderWriters& folder)
+{
+    if (!S_ISREG(lockFile.st_mode) || lockFile.st_nlink != 1 || (lockFile.st_mode & 07000) != 0)
         return false;
-    if ((lockFile.st_mode & 07777) != lockFileMode(folder))
-        return false;
-    if (lockFileGroupCounts(folder) && lockFile.st_gid != folder.st_gid)
-        return false;
-    return mayWriteFolder(lockFile.st_uid, folder);
+    return folder.mayWrite(lockFile.st_uid) && rights == folder.lockRights(lockFile.st_uid, lockFile.st_gid);
 }
 
 } // namespace kzev

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/AccessList.h"
+
+#include <optional>
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -8,24 +13,42 @@ namespace kzev {
 /** Whether the user belongs to the group, as its primary group or as one of its others. */
 [[nodiscard]] bool isGroupMember(uid_t user, gid_t group);
 
-/** Whether the user may write the folder by its owner, group and mode (the superuser may). */
-[[nodiscard]] bool mayWriteFolder(uid_t user, const struct stat& folder);
+/** The groups of a user as the group database lists them, its own group first; none for an unknown user. */
+[[nodiscard]] std::vector<gid_t> groupsOf(uid_t user);
 
 /**
- * The mode of a folder's lock file: writable by those who may write the
- * folder, and by its own owner (one of them); nobody may read it.
+ * Who may write a folder (make, rename and remove files in it): by its
+ * owner, group, mode and access list. This program is judged by the system
+ * itself (its own groups, which the group database may no longer list),
+ * another user by the groups the database gives it.
  */
-[[nodiscard]] mode_t lockFileMode(const struct stat& folder);
+class FolderWriters {
+public:
+    /** Of the open folder; none, errno set, where its status or access list cannot be read. */
+    [[nodiscard]] static std::optional<FolderWriters> of(int folder);
 
-/** Whether a folder's lock file must have the folder's group: where the group may write and others may not. */
-[[nodiscard]] bool lockFileGroupCounts(const struct stat& folder);
+    [[nodiscard]] const struct stat& status() const { return m_status; }
+    [[nodiscard]] bool mayWrite(uid_t user) const;
+    /**
+     * The rights a lock file of that owner and group must have: writable by
+     * every one who may write the folder, by nobody else, readable by nobody.
+     * The folder's owner, where he is not the file's, is named in the file's
+     * access list unless its group or the others' rights serve him already.
+     */
+    [[nodiscard]] AccessList lockRights(uid_t owner, gid_t group) const;
+
+private:
+    struct stat m_status {};
+    AccessList m_list;
+    bool m_selfMayWrite = false;
+};
 
 /**
- * Whether a folder's lock file fits those who may write the folder now: a
- * regular file of one name, owned by one of them, with the mode and, where
- * the group counts, the group of the folder. One that does not may be opened
- * by someone who may only read the folder, or not by everyone who may write it.
+ * Whether a folder's lock file, with those rights, fits those who may write
+ * the folder now: a regular file of one name, owned by one of them, with
+ * just the rights they call for. One that does not may be opened by someone
+ * who may only read the folder, or not by everyone who may write it.
  */
-[[nodiscard]] bool lockFileFits(const struct stat& lockFile, const struct stat& folder);
+[[nodiscard]] bool lockFileFits(const struct stat& lockFile, const AccessList& rights, const FolderWriters& folder);
 
 } // namespace kzev

@@ -1,4 +1,4 @@
-// The system's open, rename, renameat2, flock, link and linkat as the program under test meets them:
+// The system's open, rename, renameat, renameat2, flock, link and linkat as the program under test meets them:
 // the real calls, with the steps a test installed before them.
 
 // The checked inline open of the system's headers would stand in the way of this one.
@@ -81,6 +81,18 @@ extern "C" int rename(const char* from, const char* to) noexcept
         t_inHook = false;
     }
     return system(from, to);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    using Renameat = int (*)(int, const char*, int, const char*);
+    static const auto system = kzev::test::real<Renameat>("renameat");
+    if (g_hooks.beforeRename && !t_inHook) {
+        t_inHook = true;
+        g_hooks.beforeRename(from, to);
+        t_inHook = false;
+    }
+    return system(fromFolder, from, toFolder, to);
 }
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept

@@ -6,7 +6,7 @@ namespace kzev::test {
 
 /**
  * Steps a test takes inside the file calls of the program's own code (the
- * test program stands in for the system's open, rename, renameat2, flock,
+ * test program stands in for the system's open, rename, renameat, renameat2, flock,
  * link and linkat): another
  * run taking a name at the last moment, a run killed between two calls, a
  * file system that keeps no locks or no hard links, a system without /proc. Installed for the lifetime of the object,
@@ -15,7 +15,7 @@ namespace kzev::test {
 struct FileCallHooks {
     /** Called before a file is created exclusively (O_CREAT with O_EXCL), with its name. */
     std::function<void(const char* path)> beforeExclusiveCreate;
-    /** Called before a rename, with both names. */
+    /** Called before a rename (rename or renameat), with both names. */
     std::function<void(const char* from, const char* to)> beforeRename;
     /** When not 0, every flock fails with this error. */
     int lockError = 0;

@@ -41,6 +41,7 @@
 #include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -1256,6 +1257,216 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
         }
         EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
     }
+}
+
+/** Lets the user write the folder through its access list, beside its owner, group and others as its mode says. */
+void letInByAccessList(const fs::path& folder, uid_t user)
+{
+    struct stat status {};
+    ASSERT_EQ(::stat(folder.c_str(), &status), 0) << std::strerror(errno);
+    // The system's form of an access list: a version, then entries of a tag, rights and an id.
+    const auto entry = [](std::uint16_t tag, std::uint16_t rights, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &tag, 2);
+        std::memcpy(bytes.data() + 2, &rights, 2);
+        std::memcpy(bytes.data() + 4, &id, 4);
+        return bytes;
+    };
+    const std::uint32_t version = 2;
+    const std::uint32_t none = 0xffffffffu;
+    std::string list(reinterpret_cast<const char*>(&version), 4);
+    list += entry(0x01, (status.st_mode >> 6) & 7, none) + entry(0x02, 7, user) + entry(0x04, (status.st_mode >> 3) & 7, none)
+        + entry(0x10, 7, none) + entry(0x20, status.st_mode & 7, none);
+    ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0)
+        << std::strerror(errno);
+}
+
+TEST_F(SharedReferenceDatabase, EveryoneWhoMayWriteTheFolderHasHisTurnWhateverTheLockFilesPast)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    const test::LocalUser administrator { "root", 0, 0 };
+    const struct {
+        const char* name;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        mode_t folderMode;
+        bool accessList; // the outsider let in by the folder's access list
+        std::optional<test::LocalUser> lockOwner; // none: no lock file
+        mode_t lockMode;
+        test::LocalUser runner;
+        test::LocalUser next;
+    } cases[] = {
+        { "the folder's owner outside its group, after a member's lock file", m_team->outsider.uid, m_team->group,
+            02775, false, m_team->first, 0220, m_team->outsider, m_team->second },
+        { "root's lock file in a user's own folder", m_team->outsider.uid, m_team->outsider.gid, 0755, false,
+            administrator, 0200, m_team->outsider, administrator },
+        { "a user let in by an access list, alone", 0, m_team->group, 02775, true, std::nullopt, 0, m_team->outsider,
+            m_team->first },
+        { "a user let in by an access list, after a member's lock file", 0, m_team->group, 02775, true,
+            m_team->first, 0220, m_team->outsider, m_team->second },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(c.folderMode, c.folderOwner, 0664);
+        ASSERT_EQ(::chown(m_folder.path().c_str(), c.folderOwner, c.folderGroup), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), c.folderMode), 0) << std::strerror(errno);
+        ASSERT_EQ(::chown(target().c_str(), c.folderOwner, c.folderGroup), 0) << std::strerror(errno);
+        if (c.accessList)
+            letInByAccessList(m_folder.path(), m_team->outsider.uid);
+        fs::remove(lockFile);
+        if (c.lockOwner) {
+            std::ofstream(lockFile).close();
+            ASSERT_EQ(::chown(lockFile.c_str(), c.lockOwner->uid, c.folderGroup), 0) << std::strerror(errno);
+            ASSERT_EQ(::chmod(lockFile.c_str(), c.lockMode), 0) << std::strerror(errno);
+        }
+
+        EXPECT_EQ(rebuildAs(c.runner, true), "done");
+        // The lock file it left serves the other writers too.
+        EXPECT_EQ(rebuildAs(c.next, true), "done");
+        EXPECT_EQ(rebuildAs(c.runner, true), "done");
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+    }
+}
+
+TEST_F(SharedReferenceDatabase, AUserOfTheAccessListAndAMemberUpdatingAtOnceEachKeepTheirUpdates)
+{
+    share(02775, 0, 0664);
+    letInByAccessList(m_folder.path(), m_team->outsider.uid);
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+
+    test::ChildWork seven([this] { return updatesOfAMaker(m_services, m_folder, 7); }, m_team->first);
+    test::ChildWork eight([this] { return updatesOfAMaker(m_services, m_folder, 8); }, m_team->outsider);
+    EXPECT_EQ(seven.answer(), "done");
+    EXPECT_EQ(eight.answer(), "done");
+
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        luminairesAfterAllUpdates());
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+/** The lines of the calculation log, each written to the pipe as it comes. */
+class PipedLog final : public ICalcLog {
+public:
+    explicit PipedLog(int fd)
+        : m_fd(fd)
+    {
+    }
+    void addLine(const std::string& text) override
+    {
+        const std::string line = text + "\n";
+        (void)!::write(m_fd, line.data(), line.size());
+    }
+    void addText(const std::string&) override { }
+    void clear() override { }
+
+private:
+    int m_fd;
+};
+
+TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done") << "the first member's lock file";
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 2));
+    ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 2));
+    const std::string database = target();
+
+    // The second member's update stops as its new database is about to take the old one's name.
+    int atRename[2];
+    int release[2];
+    ASSERT_EQ(::pipe(atRename), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    test::ChildWork second(
+        [&] {
+            const ScopedFileCallHooks held({ {},
+                [&](const char*, const char* to) {
+                    if (database != to)
+                        return;
+                    char byte = 'r';
+                    (void)!::write(atRename[1], &byte, 1);
+                    (void)!::read(release[0], &byte, 1);
+                },
+                0, 0, 0 });
+            return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0008.xls"), 8 }) ? "done" : "failed");
+        },
+        m_team->second);
+    ::close(atRename[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(atRename[0], &byte, 1), 1) << "the second member's update reached its rename";
+
+    // An administrator opens the folder to all: the first member's lock file no longer fits it.
+    ASSERT_EQ(::chmod(m_folder.path().c_str(), 02777), 0) << std::strerror(errno);
+    int lines[2];
+    ASSERT_EQ(::pipe(lines), 0);
+    test::ChildWork first(
+        [&] {
+            PipedLog log(lines[1]);
+            services().log = &log;
+            return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }) ? "done" : "failed");
+        },
+        m_team->first);
+    ::close(lines[1]);
+    // Until the first member's run waits, saying for whom, or ends.
+    std::string said;
+    char c = 0;
+    while (said.find("čekám") == std::string::npos && ::read(lines[0], &c, 1) == 1)
+        said += c;
+    ASSERT_EQ(::write(release[1], "g", 1), 1);
+
+    EXPECT_EQ(second.answer(), "done");
+    EXPECT_EQ(first.answer(), "done");
+    EXPECT_NE(said.find("právě obnovuje uživatel " + m_team->second.name + "; čekám"), std::string::npos) << said;
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires WHERE [Výrobce]<1000 ORDER BY [Výrobce] ASC"),
+        (std::vector<std::string> { "7|20002", "8|20002" }));
+    for (const int fd : { lines[0], atRename[0], release[0], release[1] })
+        ::close(fd);
+}
+
+TEST_F(SharedReferenceDatabase, RunsKilledWhileReplacingTheLockFileLeaveNothingTheNextRunKeeps)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    share(02775, m_team->first.uid, 0664);
+    for (const test::LocalUser& member : { m_team->first, m_team->second }) {
+        // A lock file anyone may open: the run replaces it, and is killed as its new one is to take the name.
+        fs::remove(lockFile);
+        std::ofstream(lockFile).close();
+        ASSERT_EQ(::chmod(lockFile.c_str(), 0666), 0);
+        EXPECT_EQ(test::ChildWork(
+                      [&] {
+                          const ScopedFileCallHooks killed({ {},
+                              [](const char*, const char* to) {
+                                  if (std::string(to) == ".kzev.lock")
+                                      ::_exit(0);
+                              },
+                              0, 0, 0 });
+                          return std::string(rebuildReferenceDatabase() ? "done" : "failed");
+                      },
+                      member)
+                      .answer(),
+            "");
+    }
+    const auto lockFiles = [&] {
+        std::vector<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path())) {
+            if (entry.path().filename().string().rfind(".kzev.lock", 0) == 0)
+                found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto leftovers = lockFiles();
+    ASSERT_EQ(std::count_if(leftovers.begin(), leftovers.end(),
+                  [](const std::string& name) { return std::isdigit(static_cast<unsigned char>(name[11])) != 0; }),
+        2)
+        << "each killed run left its new lock file";
+
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+
+    EXPECT_EQ(lockFiles(), std::vector<std::string> { ".kzev.lock" });
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)
