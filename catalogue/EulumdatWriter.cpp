@@ -5,6 +5,7 @@
 #include "catalogue/PhotometryImporter.h"
 #include "model/CLamp.h"
 #include "model/CLuminaire.h"
+#include "model/LightOutputRatio.h"
 #include "platform/Codepage1250.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -295,7 +296,8 @@ std::string fileText(const EulumdatExport& l, std::vector<CutText>& cuts)
     for (int i = 0; i < 4; ++i)
         line(formatC("%1.0lf", l.luminousHeight * 1000.0));
     line(formatC("%d", downwardShare));
-    line(catalogueFigureText(l.efficiency));
+    // As the catalogue shows it: a ratio worked out from an IES file's flux has fifteen digits, the field six characters.
+    line(lightOutputRatioText(l.efficiency));
     line("1");
     line("0");
     line(formatC("%d", 1));

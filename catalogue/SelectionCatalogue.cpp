@@ -5,6 +5,7 @@
 #include "catalogue/SelectionCatalogue.h"
 
 #include "model/CLamp.h"
+#include "model/LightOutputRatio.h"
 #include "model/CLuminaire.h"
 #include "platform/CData.h"
 #include "platform/CaseFold.h"
@@ -273,7 +274,7 @@ SelectionRow luminaireRow(CData& data, long row, long maker, const std::string& 
         + lampPowerText(StrToDouble(cell(data, loadString(kColPower), row))) + "W";
     const double efficiency = StrToDouble(cell(data, loadString(kColEfficiency), row));
     if (efficiency >= 1.0 && std::isfinite(efficiency))
-        out.cells[4] = catalogueFigureText(efficiency) + "%";
+        out.cells[4] = lightOutputRatioText(efficiency) + "%";
     out.cells[5] = luminaireDimensions(cell(data, loadString(kColDimensions), row));
     const std::string key = formatC("%ld-%ld", maker, StrToLong(cell(data, "Divez", row)));
     for (std::size_t i = 0; i < legend.keys.size() && i < legend.names.size(); ++i) {

@@ -8,7 +8,8 @@ namespace kzev {
 
 /**
  * What a field refused for its range tells the user: its caption and both ends of the range, the upper one followed
- * by the unit; scale turns the range into the unit shown (1000 for metres shown in millimetres).
+ * by the unit; scale turns the range into the unit shown (1000 for metres shown in millimetres). An end at the
+ * largest double is open and not named.
  */
 [[nodiscard]] std::string rangeMessage(const std::string& caption, NumberRange range, const char* unit = "",
     double scale = 1.0);

@@ -1,5 +1,6 @@
 #include "model/CKzevDoc.h"
 
+#include "model/ModelLimits.h"
 #include "model/ProjectFileError.h"
 #include "model/UserSettings.h"
 #include "platform/FileIo.h"
@@ -21,6 +22,9 @@ constexpr int kNotAProject = 62242;
 constexpr int kCannotSave = 62243;
 constexpr int kCannotSaveNew = 62244;
 constexpr int kRepairedModes = 63320;
+constexpr int kTooManyPoints = 64970;
+constexpr int kTooManyObstacles = 64971;
+constexpr int kTooManyLuminaires = 64972;
 
 constexpr std::int32_t kFiller = 16777215;   // 0xFFFFFF
 /** A room's record holds at least its name, its flag and five doubles. */
@@ -154,6 +158,14 @@ std::string kzev::projectOpenMessage(const std::filesystem::path& path, const st
         if (version->isNewer())
             return formatC(loadString(kNewerProject).c_str(), path.string().c_str(), static_cast<long>(version->version()));
         return withPath(kNotAProject, path);
+    }
+    if (const auto* large = dynamic_cast<const ArrayLimitError*>(&error)) {
+        const int id = large->kind() == ArrayKind::obstacles ? kTooManyObstacles
+            : large->kind() == ArrayKind::luminaires        ? kTooManyLuminaires
+                                                            : kTooManyPoints;
+        return formatC(loadString(id).c_str(), path.string().c_str(), large->owner().c_str(),
+            std::to_string(large->count1()).c_str(), std::to_string(large->count2()).c_str(),
+            std::to_string(arrayLimit(large->kind())).c_str());
     }
     if (const auto* damaged = dynamic_cast<const ArchiveError*>(&error))
         return formatC(loadString(kDamagedProject).c_str(), path.string().c_str(), static_cast<long>(damaged->offset()));

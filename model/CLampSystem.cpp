@@ -61,6 +61,9 @@ void CLampSystem::Serialize(kzev::Archive& ar)
     ar.io(m_switchedOff);
     ar.io(m_count1);
     ar.io(m_count2);
+    // The layout and the length labels run over the counts; too many is said as such before the luminaires are read.
+    if (ar.isLoading())
+        kzev::requireWithinLimits(kzev::ArrayKind::luminaires, m_name, m_count1, m_count2, ar.position());
     ar.io(m_tilt);
     ar.io(m_turn);
     ar.io(m_rotation);
@@ -93,11 +96,6 @@ void CLampSystem::Serialize(kzev::Archive& ar)
     m_origin.Serialize(ar);
     m_pitch1.Serialize(ar);
     m_pitch2.Serialize(ar);
-    // The layout and the length labels run over the counts.
-    if (ar.isLoading() && !kzev::arrayWithinLimits(kzev::ArrayKind::luminaires, m_count1, m_count2))
-        throw kzev::ArchiveError("the lamp system " + m_name + " has " + std::to_string(m_count1) + " x "
-                + std::to_string(m_count2) + " luminaires",
-            ar.position());
 }
 
 void CLampSystem::FitModeFactors(std::size_t modeCount)

@@ -1,6 +1,7 @@
 #include "model/CLuminaire.h"
 
 #include "model/CLamp.h"
+#include "model/LightOutputRatio.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ std::string CLuminaire::GetDescription() const
 {
     return m_type + "," + m_name + "," + kzev::protectionText(m_protection) + ","
         + kzev::formatC("%ldx", static_cast<long>(m_numberOfLamps)) + kzev::lampPowerText(m_lampPower) + "W,"
-        + kzev::catalogueFigureText(m_efficiency) + "%";
+        + kzev::lightOutputRatioText(m_efficiency) + "%";
 }
 
 namespace kzev {

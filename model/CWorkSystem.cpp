@@ -79,6 +79,9 @@ void CWorkSystem::Serialize(kzev::Archive& ar)
     ar.io(m_name);
     ar.io(m_count1);
     ar.io(m_count2);
+    // Too many points is said as such, before the points are read.
+    if (!storing)
+        kzev::requireWithinLimits(kzev::ArrayKind::gridPoints, m_name, m_count1, m_count2, ar.position());
     ar.io(m_reflectance);
     ar.io(m_viewCode);
     ar.io(m_excluded);

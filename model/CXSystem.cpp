@@ -42,6 +42,9 @@ void CXSystem::Serialize(kzev::Archive& ar)
     ar.io(m_name);
     ar.io(m_count1);
     ar.io(m_count2);
+    // Too many boxes is said as such, before anything further is read.
+    if (ar.isLoading())
+        kzev::requireWithinLimits(kzev::ArrayKind::obstacles, m_name, m_count1, m_count2, ar.position());
     ar.io(m_reflectance);
     ar.io(m_transmittance);
     ar.io(m_extra1);
@@ -63,8 +66,4 @@ void CXSystem::Serialize(kzev::Archive& ar)
     }
     for (CVector* vector : { &m_origin, &m_edgeA, &m_edgeB, &m_edgeC, &m_spacing1, &m_spacing2 })
         vector->Serialize(ar);
-    if (ar.isLoading() && !IsWithinLimits())
-        throw kzev::ArchiveError("the obstacle system " + m_name + " has " + std::to_string(m_count1) + " x "
-                + std::to_string(m_count2) + " obstacles",
-            ar.position());
 }

@@ -66,11 +66,26 @@ void HtmlReport::PrepareRoomLampSystems(std::size_t roomIndex)
     }
 }
 
+std::string HtmlReport::pageTitle() const
+{
+    // The project's name; a project without one by its file, a project never saved by the report's heading.
+    if (m_doc.m_projectName.find_first_not_of(" \t") != std::string::npos)
+        return m_doc.m_projectName;
+    if (const std::string file = fileTitle(m_doc.GetPathName()); !file.empty())
+        return file;
+    return loadString(reportHeading());
+}
+
+int HtmlReport::reportHeading() const
+{
+    return m_doc.m_projectType == static_cast<int>(ProjectType::Roads) ? 61985 : 61736;
+}
+
 void HtmlReport::writeHead(HtmlWriter& out) const
 {
     out.raw("<html>\n");
     out.raw("<head>\n");
-    out.raw("<title>Untitled Document</title>\n");
+    out.raw("<title>" + htmlEscape(pageTitle()) + "</title>\n");
     out.raw("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\n");
     // The face the report is read in; a font element has no place in the head.
     out.raw("<style type=\"text/css\">body { font-family: Arial, Helvetica, sans-serif; }</style>\n");
@@ -79,8 +94,7 @@ void HtmlReport::writeHead(HtmlWriter& out) const
 
 void HtmlReport::writeProjectHeader(HtmlWriter& out, std::time_t startTime) const
 {
-    const int title = m_doc.m_projectType == static_cast<int>(ProjectType::Roads) ? 61985 : 61736;
-    out.raw("<p align=\"center\"><b><u>" + htmlEscape(loadString(title)) + "</u></b></p>\n");
+    out.raw("<p align=\"center\"><b><u>" + htmlEscape(loadString(reportHeading())) + "</u></b></p>\n");
     out.raw("<p align=\"center\">" + htmlEscape(loadString(61735)) + "</p>\n");
 
     std::tm local {};

@@ -50,6 +50,10 @@ public:
     [[nodiscard]] HtmlWriter compose(const std::vector<int>& roomOrder, std::time_t startTime);
 
 private:
+    /** The page's title: the project's name, else its file's, else the report's heading. */
+    [[nodiscard]] std::string pageTitle() const;
+    /** The string id of the report's heading, for rooms or for roads. */
+    [[nodiscard]] int reportHeading() const;
     void writeHead(HtmlWriter& out) const;
     void writeProjectHeader(HtmlWriter& out, std::time_t startTime) const;
     void writeSeparator(HtmlWriter& out) const;

@@ -3,6 +3,7 @@
 #include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
 #include "model/CLamp.h"
+#include "model/LightOutputRatio.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "print/HtmlWriter.h"
@@ -235,7 +236,7 @@ void writeUsedLuminaires(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room
         out.HtmlTextRow(61873,
             formatC("%1.0lf x %1.0lf x %1.0lf", size[0] * 1000.0, size[1] * 1000.0, size[2] * 1000.0), kMillimetres,
             0);
-        out.HtmlTextRow(61855, catalogueFigureText(luminaire.m_efficiency), 61879, 0);
+        out.HtmlTextRow(61855, lightOutputRatioText(luminaire.m_efficiency), 61879, 0);
         out.HtmlTableEnd();
     }
 

@@ -276,9 +276,8 @@ void CLampSystemDialog::takeField(kzev::DesignField which, QLineEdit* edit)
     edit->setModified(false);
     const std::string typed = edit->text().toStdString();
     if (const std::string refusal = m_design.refusal(which, typed); !refusal.empty()) {
-        kzev::services().messageBox->show(refusal, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+        kzev::refuseField(*edit, refusal);
         syncFromDesign();
-        edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
         return;
     }

@@ -4,6 +4,7 @@
 #include "calc/LimitingLuminance.h"
 #include "calc/LumenMethod.h"
 #include "calc/MaintenanceFactor.h"
+#include "dialogs/RangeMessage.h"
 #include "model/CKzevDoc.h"
 #include "model/DerivedLampSystems.h"
 #include "model/RegularLayout.h"
@@ -27,7 +28,6 @@ constexpr int kAngleFormat = 61463;  // "%1.0lf"
 constexpr int kVectorFormat = 61465; // "%1.3lf"
 constexpr int kBadPitch = 61475;
 constexpr int kRoomTooSmall = 61471;
-constexpr int kBadNumberId = 65341; // "„%s“ není platné číslo v rozsahu pole !"
 constexpr int kCountPastGridId = 65236; // "„%s“: soustava pojme nejvýše %ld svítidel, ..."
 constexpr int kLaidOutNote = 65210; // "Rozmístěno %d svítidel: Em %1.1lf lx; požadováno %1.0lf lx (%1.0lf svítidel)"
 constexpr int kLumenCountPastGridId = 65237; // "„%s“: soustava pojme nejvýše %ld svítidel !"
@@ -113,6 +113,17 @@ std::array<std::pair<DesignField, double*>, 9> lengthFields(CLampSystem& w)
         { DesignField::Pitch2Z, &w.m_pitch2.z } } };
 }
 
+/** The field as the page labels it: its row and its column. */
+std::string caption(DesignField field)
+{
+    static constexpr std::array<const char*, kDesignFieldCount> kCaptions { "Souřadnice X", "Souřadnice Y",
+        "Souřadnice Z", "Rozteč 1 X", "Rozteč 1 Y", "Rozteč 1 Z", "Počet ve směru rozteče 1", "Rozteč 2 X",
+        "Rozteč 2 Y", "Rozteč 2 Z", "Počet ve směru rozteče 2", "Naklonění", "Natočení", "Otočení", "Optická osa X",
+        "Optická osa Y", "Optická osa Z", "Osa C0 X", "Osa C0 Y", "Osa C0 Z", "Em [lx]", "Počet svítidel",
+        "Svítidlo", "Zdroj" };
+    return kCaptions[static_cast<std::size_t>(field)];
+}
+
 } // namespace
 
 LampSystemDesign::LampSystemDesign(const LampSheetContext& context, DesignHooks hooks)
@@ -167,10 +178,17 @@ std::int32_t LampSystemDesign::readCount(DesignField field) const
 {
     // A row count below one would leave a system without luminaires; with the other row's
     // count the grid stays within what a project file may hold, so that it opens again.
-    const DesignField other = field == DesignField::Count1 ? DesignField::Count2 : DesignField::Count1;
-    const long otherCount = std::max(1L, StrToLong(text(other)));
-    const long most = std::max(1L, static_cast<long>(CLampSystem::kMaxLuminaires / otherCount));
-    return static_cast<std::int32_t>(std::clamp(StrToLong(text(field)), 1L, most));
+    return static_cast<std::int32_t>(std::clamp(StrToLong(text(field)), 1L, mostInRow(field)));
+}
+
+long LampSystemDesign::mostInRow(DesignField field) const
+{
+    return std::max(1L, static_cast<long>(CLampSystem::kMaxLuminaires / otherRowCount(field)));
+}
+
+long LampSystemDesign::otherRowCount(DesignField field) const
+{
+    return std::max(1L, StrToLong(text(field == DesignField::Count1 ? DesignField::Count2 : DesignField::Count1)));
 }
 
 void LampSystemDesign::write(DesignField field, const std::string& value)
@@ -550,9 +568,7 @@ std::optional<std::pair<DesignField, std::string>> LampSystemDesign::outOfRange(
     if (!m_context.working || !m_context.doc)
         return std::nullopt;
     CLampSystem& w = *m_context.working;
-    const auto refused = [this](DesignField field) {
-        return std::optional(std::pair(field, formatC(loadString(kBadNumberId).c_str(), text(field).c_str())));
-    };
+    const auto refused = [this](DesignField field) { return std::optional(std::pair(field, rangeRefusal(field))); };
     if (enabled(DesignField::Em) && !readEm(text(DesignField::Em)))
         return refused(DesignField::Em);
     for (const auto& [field, stored] : lengthFields(w)) {
@@ -590,12 +606,10 @@ std::string LampSystemDesign::refusal(DesignField field, const std::string& type
         // A row count keeps the grid within what a project file holds; past it the field keeps its count.
         const std::optional<long> count
             = readTypedWhole(typed, std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
-        const DesignField other = field == DesignField::Count1 ? DesignField::Count2 : DesignField::Count1;
-        const long otherCount = std::max(1L, StrToLong(text(other)));
-        const long most = std::max(1L, static_cast<long>(CLampSystem::kMaxLuminaires / otherCount));
+        const long most = mostInRow(field);
         if (count && *count > most) {
             return formatC(loadString(kCountPastGridId).c_str(), typed.c_str(),
-                static_cast<long>(CLampSystem::kMaxLuminaires), otherCount, most);
+                static_cast<long>(CLampSystem::kMaxLuminaires), otherRowCount(field), most);
         }
         reads = count && *count >= 1;
         break;
@@ -620,7 +634,47 @@ std::string LampSystemDesign::refusal(DesignField field, const std::string& type
     case DesignField::Luminaire:
     case DesignField::Lamp: break;
     }
-    return reads ? std::string() : formatC(loadString(kBadNumberId).c_str(), typed.c_str());
+    return reads ? std::string() : rangeRefusal(field);
+}
+
+std::string LampSystemDesign::rangeRefusal(DesignField field) const
+{
+    const bool millimetres = m_context.doc && m_context.doc->m_unitMm == 1;
+    const auto length = [&] {
+        return rangeMessage(caption(field), kAnyLength, millimetres ? " mm" : " m", millimetres ? 1000.0 : 1.0);
+    };
+    switch (field) {
+    case DesignField::OriginX:
+    case DesignField::OriginY:
+    case DesignField::OriginZ:
+    case DesignField::Pitch1X:
+    case DesignField::Pitch1Y:
+    case DesignField::Pitch1Z:
+    case DesignField::Pitch2X:
+    case DesignField::Pitch2Y:
+    case DesignField::Pitch2Z: return length();
+    case DesignField::AxisX:
+    case DesignField::AxisY:
+    case DesignField::AxisZ:
+        return m_context.working && m_context.working->m_axisEntry == 2 ? length()
+                                                                        : rangeMessage(caption(field), kAnyFinite);
+    case DesignField::Count1:
+    case DesignField::Count2: {
+        return wholeRangeMessage(caption(field), 1, mostInRow(field));
+    }
+    case DesignField::LumenCount:
+        return wholeRangeMessage(caption(field), 1, static_cast<long>(CLampSystem::kMaxLuminaires));
+    case DesignField::Em: return rangeMessage(caption(field), kEmRange);
+    case DesignField::Tilt:
+    case DesignField::Rotation:
+    case DesignField::Spin:
+    case DesignField::C0X:
+    case DesignField::C0Y:
+    case DesignField::C0Z:
+    case DesignField::Luminaire:
+    case DesignField::Lamp: break;
+    }
+    return rangeMessage(caption(field), kAnyFinite);
 }
 
 void LampSystemDesign::dispatch(DesignField field)

@@ -160,6 +160,12 @@ private:
     /** The one reading of the Em field: the number typed, or the stored Em while its text is shown. */
     [[nodiscard]] std::optional<double> readEm(const std::string& typed) const;
     [[nodiscard]] std::int32_t readCount(DesignField field) const;
+    /** The most luminaires a row count field takes beside the other row's count. */
+    [[nodiscard]] long mostInRow(DesignField field) const;
+    /** The other row's count as the grid takes it, one at least. */
+    [[nodiscard]] long otherRowCount(DesignField field) const;
+    /** What a field whose text does not read is refused with: its caption and the range it takes. */
+    [[nodiscard]] std::string rangeRefusal(DesignField field) const;
     void show(DesignField field, const std::string& text) { m_texts[index(field)] = text; }
     /** Writes a field as the user would: its handler runs while the page reacts. */
     void write(DesignField field, const std::string& text);

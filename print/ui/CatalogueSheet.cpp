@@ -9,6 +9,7 @@
 #include "catalogue/ui/PictureDrawing.h"
 #include "model/CKzevDoc.h"
 #include "model/CLamp.h"
+#include "model/LightOutputRatio.h"
 #include "platform/AppFolders.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -56,7 +57,7 @@ int PrintLuminaireSheet(ReportPass& pass, const CLuminaire& luminaire)
     pass.font(kReportNormal);
     const std::string description = formatC("%s, %s, %s %s/%1.1lf %%, %ld x %s W", luminaire.m_type.c_str(),
         protectionText(luminaire.m_protection).c_str(), loadString(61927).c_str(),
-        catalogueFigureText(luminaire.m_efficiency).c_str(), luminaire.ComputeFlux(),
+        lightOutputRatioText(luminaire.m_efficiency).c_str(), luminaire.ComputeFlux(),
         static_cast<long>(luminaire.m_numberOfLamps),
         lampPowerText(luminaire.m_lampPower).c_str());
     y -= 2 * pass.text(x, y, description, TextAlign::Left);

@@ -762,3 +762,49 @@ TEST(EulumdatWriterTest, AWorkbookThatCannotKeepAbsolutePhotometrySaysSo)
         "line:Sešit " + workbook + " nemá sloupec „Absolutní“: svítidlo L-1 s absolutní fotometrií se do souboru "
             "EULUMDAT vyveze s kladným počtem zdrojů.");
 }
+
+// A light output ratio worked out to fifteen digits (an IES file's flux) is written within the six characters of
+// its field, to a hundredth as makers give it, and every other figure of the header keeps within its field too.
+TEST(EulumdatWriterTest, EveryHeaderFigureKeepsWithinItsFieldAndARatioWithDecimalsComesBackToItsHundredth)
+{
+    // The format's field widths of lines 2 to 26f, in characters (the texts are tested on their own).
+    const std::map<std::size_t, std::size_t> widths { { 1, 1 }, { 2, 1 }, { 3, 2 }, { 4, 5 }, { 5, 2 }, { 6, 5 },
+        { 12, 4 }, { 13, 4 }, { 14, 4 }, { 15, 4 }, { 16, 4 }, { 17, 4 }, { 18, 4 }, { 19, 4 }, { 20, 4 },
+        { 21, 4 }, { 22, 6 }, { 23, 6 }, { 24, 6 }, { 25, 4 }, { 26, 4 }, { 28, 12 }, { 29, 16 }, { 30, 6 },
+        { 31, 8 } };
+    const struct {
+        double ratio;
+        const char* written;
+    } cases[] = {
+        { 79.9491795564768, "79.95" },
+        { 64.97, "64.97" },
+        { 99.999, "100" },
+        { 100.1, "100.1" },
+        { 7.0, "7" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        EulumdatExport luminaire;
+        luminaire.symmetry = 1;
+        luminaire.cStep = 15.0;
+        luminaire.gammaStep = 5.0;
+        luminaire.lampCount = 1;
+        luminaire.length = 0.6;
+        luminaire.efficiency = c.ratio;
+        luminaire.table = table([](int, int g) { return g < 90 ? 250.0 - 2 * g : 0.0; });
+        test::TempFolder folder;
+        const auto out = folder.path() / "ratio.ldt";
+        (void)EulumdatWriter::write(out, luminaire);
+        const WrittenFile written = readWritten(out);
+        ASSERT_GT(written.lines.size(), 32u);
+        EXPECT_EQ(written.lines[22], c.written);
+        for (const auto& [line, width] : widths)
+            EXPECT_LE(written.lines[line].size(), width) << "line " << line + 1 << ": " << written.lines[line];
+        // The angles of lines 28 and 29 have six characters each.
+        for (std::size_t i = 42; i < 42 + written.cAngles.size() + written.gammas.size(); ++i)
+            EXPECT_LE(written.lines[i].size(), 6u) << "line " << i + 1;
+
+        const PhotometricData back = EulumdatReader::read(out);
+        EXPECT_NEAR(back.lightOutputRatio, c.ratio, 0.005);
+    }
+}

@@ -43,11 +43,23 @@ CXSystem obstaclesOf(std::int32_t count1, std::int32_t count2)
     return obstacles;
 }
 
+/** A case of a crafted file: opened, or refused with a message holding `said`. */
 struct CraftedCase {
     const char* name;
     std::function<void(CRoom&)> edit;
     bool opens;
+    const char* said = "je poškozený nebo neúplný";
 };
+
+constexpr const char* kTooLarge = "program přijme nejvýše";
+
+CLampSystem lampSystemOf(std::int32_t count1, std::int32_t count2)
+{
+    CLampSystem system;
+    system.m_count1 = count1;
+    system.m_count2 = count2;
+    return system;
+}
 
 } // namespace
 
@@ -58,26 +70,21 @@ TEST_F(UntrustedProjectTest, GridsMustMatchTheirPointsAndStayWithinWhatIsDrawnAn
         { "area not calculated yet", [](CRoom& r) { r.m_workSystems = { areaOf(40, 25, 0) }; }, true },
         { "area of negative counts", [](CRoom& r) { r.m_workSystems = { areaOf(-3, 5, 0) }; }, true },
         { "area of 30,000 x 30,000 with few points", [](CRoom& r) { r.m_workSystems = { areaOf(30000, 30000, 3) }; },
-            false },
+            false, kTooLarge },
         { "area of 30,000 x 30,000 without points", [](CRoom& r) { r.m_workSystems = { areaOf(30000, 30000, 0) }; },
-            false },
-        { "area of 2e9 empty rows", [](CRoom& r) { r.m_workSystems = { areaOf(2000000000, 0, 0) }; }, false },
+            false, kTooLarge },
+        { "area of 2e9 empty rows", [](CRoom& r) { r.m_workSystems = { areaOf(2000000000, 0, 0) }; }, false,
+            kTooLarge },
         { "area with fewer points than nodes", [](CRoom& r) { r.m_workSystems = { areaOf(3, 2, 5) }; }, false },
         { "calculation surface with more points than nodes",
             [](CRoom& r) { r.m_modes.front().m_surfaces = { areaOf(1, 1, 2) }; }, false },
         { "obstacles at the limit", [](CRoom& r) { r.m_obstacleSystems = { obstaclesOf(100, 100) }; }, true },
         { "obstacles of 30,000 x 30,000", [](CRoom& r) { r.m_obstacleSystems = { obstaclesOf(30000, 30000) }; },
-            false },
+            false, kTooLarge },
         { "obstacles of 2e9 empty rows", [](CRoom& r) { r.m_obstacleSystems = { obstaclesOf(2000000000, 0) }; },
-            false },
-        { "lamp system of 30,000 x 30,000",
-            [](CRoom& r) {
-                CLampSystem system;
-                system.m_count1 = 30000;
-                system.m_count2 = 30000;
-                r.m_lampSystems = { system };
-            },
-            false },
+            false, kTooLarge },
+        { "lamp system of 30,000 x 30,000", [](CRoom& r) { r.m_lampSystems = { lampSystemOf(30000, 30000) }; },
+            false, kTooLarge },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,8 +92,67 @@ TEST_F(UntrustedProjectTest, GridsMustMatchTheirPointsAndStayWithinWhatIsDrawnAn
         EXPECT_EQ(saveAndOpen(c.edit), c.opens);
         if (!c.opens) {
             ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
-            EXPECT_NE(m_services.messageBox.shown[0].text.find("je poškozený nebo neúplný"), std::string::npos);
+            EXPECT_NE(m_services.messageBox.shown[0].text.find(c.said), std::string::npos)
+                << m_services.messageBox.shown[0].text;
         }
+    }
+}
+
+// A file just past a limit is no damaged file: the message names the system, its counts and the most taken,
+// and the project open before stays.
+TEST_F(UntrustedProjectTest, AFileJustPastALimitNamesWhatIsTooLargeAndTheMostAccepted)
+{
+    const struct {
+        const char* name;
+        std::function<void(CRoom&)> edit;
+        std::string message;
+    } cases[] = {
+        { "1,025 x 1,024 points of an area",
+            [](CRoom& r) {
+                r.m_workSystems = { areaOf(1025, 1024, 0) };
+                r.m_workSystems[0].m_name = "Hala – srovnávací rovina";
+            },
+            "plocha „Hala – srovnávací rovina“ má 1025 × 1024 výpočtových bodů, program přijme nejvýše 1048576 bodů "
+            "v jedné ploše." },
+        { "1,025 x 1,024 points of a calculation surface",
+            [](CRoom& r) {
+                r.m_modes.front().m_surfaces = { areaOf(1024, 1025, 0) };
+                r.m_modes.front().m_surfaces[0].m_name = "Strop";
+            },
+            "plocha „Strop“ má 1024 × 1025 výpočtových bodů, program přijme nejvýše 1048576 bodů v jedné ploše." },
+        { "100 x 101 boxes",
+            [](CRoom& r) {
+                r.m_obstacleSystems = { obstaclesOf(100, 101) };
+                r.m_obstacleSystems[0].m_name = "Regály";
+            },
+            "soustava překážek „Regály“ má 100 × 101 překážek, program přijme nejvýše 10000 překážek v jedné "
+            "soustavě." },
+        { "256 x 257 luminaires",
+            [](CRoom& r) {
+                r.m_lampSystems = { lampSystemOf(256, 257) };
+                r.m_lampSystems[0].m_name = "Světla";
+            },
+            "soustava svítidel „Světla“ má 256 × 257 svítidel, program přijme nejvýše 65536 svítidel v jedné "
+            "pravidelné soustavě." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKzevDoc source;
+        CRoom room;
+        c.edit(room);
+        source.m_rooms = { room };
+        const std::filesystem::path crafted = file("past.kzv");
+        (void)writeFileReplacing(crafted, source.SaveToBytes());
+
+        CKzevDoc doc;
+        doc.m_rooms = { CRoom(), CRoom() };
+        doc.m_rooms[0].m_name = "Otevřená";
+        m_services.messageBox.shown.clear();
+        EXPECT_FALSE(doc.OnOpenDocument(crafted));
+        ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+        EXPECT_EQ(m_services.messageBox.shown[0].text, "Soubor " + crafted.string() + " nelze otevřít: " + c.message);
+        ASSERT_EQ(doc.m_rooms.size(), 2u);
+        EXPECT_EQ(doc.m_rooms[0].m_name, "Otevřená");
     }
 }
 

@@ -43,6 +43,8 @@ struct ParsedReport {
     std::vector<std::string> paragraphs;
     /** Text of every bold element. */
     std::vector<std::string> bold;
+    /** Text of the title elements. */
+    std::vector<std::string> titles;
 
     [[nodiscard]] bool hasCell(const std::string& text) const
     {
@@ -75,6 +77,8 @@ void collect(const xmlNode* node, ParsedReport& report)
                 report.paragraphs.push_back(collapsed(node));
             else if (name == "b")
                 report.bold.push_back(collapsed(node));
+            else if (name == "title")
+                report.titles.push_back(collapsed(node));
         }
         collect(node->children, report);
     }
@@ -447,6 +451,28 @@ TEST_F(HtmlReportTest, ProjectTextsShowAsTyped)
     EXPECT_TRUE(report.hasCell(name));
     EXPECT_TRUE(report.hasParagraph(name));
     EXPECT_EQ(std::count(report.bold.begin(), report.bold.end(), "A&B \"C\""), 0) << "no element made of a name";
+}
+
+// A browser's tab and bookmark name the report by its project, or by its file when the project has no name.
+TEST_F(HtmlReportTest, ThePagesTitleIsTheProjectsName)
+{
+    const struct {
+        const char* projectName;
+        const char* title;
+    } cases[] = {
+        { "Osvětlení haly č. 2 – Žďár nad Sázavou", "Osvětlení haly č. 2 – Žďár nad Sázavou" },
+        { "<Sklad> & \"dílna\"", "<Sklad> & \"dílna\"" },
+        { "", "Vzor-kancelar" },
+        { "   ", "Vzor-kancelar" },
+    };
+    CKzevDoc& doc = openCalculated("Vzor-kancelar.kzv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projectName);
+        doc.m_projectName = c.projectName;
+        const ParsedReport report = parse(write("title.htm"));
+        EXPECT_TRUE(report.errors.empty()) << joined(report.errors);
+        EXPECT_EQ(report.titles, std::vector<std::string> { c.title });
+    }
 }
 
 TEST_F(HtmlReportTest, LuminanceAreasAndMissingMaintenanceFactor)

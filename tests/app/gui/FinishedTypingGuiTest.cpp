@@ -53,7 +53,7 @@ TEST_F(FinishedTypingGui, EndlessOriginOnTheDesignPageLeavesThePreviousValue)
 
     leaveField(originX);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].text, kRefused);
+    EXPECT_EQ(m_messages.shown[0].text, "Souřadnice X musí být číslo od -1000000000 do 1000000000 mm !");
     EXPECT_EQ(originX->text(), shown);
     EXPECT_DOUBLE_EQ(sheet->session().working().m_origin.x, before);
     EXPECT_DOUBLE_EQ(room().m_lampSystems.at(0).m_origin.x, before);

@@ -129,7 +129,7 @@ TEST_F(LampDesignPageMessagesGui, GridsLargerThanAProjectHoldsAreNotLaidOut)
     const Row rows[] = {
         { "300", "„300“: soustava pojme nejvýše 65536 svítidel, k 256 v druhém směru nejvýše 256 !" },
         { "100000", "„100000“: soustava pojme nejvýše 65536 svítidel, k 256 v druhém směru nejvýše 256 !" },
-        { "0", "„0“ není platné číslo v rozsahu pole !" },
+        { "0", "Počet ve směru rozteče 1 musí být celé číslo od 1 do 256 !" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -162,6 +162,42 @@ TEST_F(LampDesignPageMessagesGui, GridsLargerThanAProjectHoldsAreNotLaidOut)
     EXPECT_LE(std::int64_t { document.m_rooms[0].m_lampSystems[0].m_count1 }
             * std::int64_t { document.m_rooms[0].m_lampSystems[0].m_count2 },
         CLampSystem::kMaxLuminaires);
+    sheet->reject();
+}
+
+// A pitch no hall has, typed and left with Tab: the refusal names the field and the range it takes, and the
+// field keeps its pitch with the focus back in it to mend.
+TEST_F(LampDesignPageMessagesGui, APitchPastItsRangeIsRefusedByNameAndRange)
+{
+    CDialogLamps* sheet = m_sheet;
+    CLampSystemDialog& page = *sheet->regularPage();
+    QLineEdit* pitch = page.field(kzev::DesignField::Pitch1X);
+    const QString shown = pitch->text();
+    const CLampSystem before = sheet->session().working();
+
+    kzev::test::focusField(pitch);
+    typeInto(pitch, QStringLiteral("2000000000"));
+    messages.shown.clear();
+    kzev::test::leaveField(pitch);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.front().text, "Rozteč 1 X musí být číslo od -1000000000 do 1000000000 mm !");
+    EXPECT_EQ(messages.shown.front().icon, kzev::MessageIcon::Warning);
+    EXPECT_EQ(page.focusWidget(), pitch) << "back to the field";
+    EXPECT_EQ(pitch->text(), shown);
+    EXPECT_EQ(pitch->selectedText(), shown);
+    const CLampSystem& after = sheet->session().working();
+    EXPECT_DOUBLE_EQ(after.m_pitch1.x, before.m_pitch1.x);
+    EXPECT_EQ(after.m_luminaires.size(), before.m_luminaires.size());
+    kzev::test::saveShot(*sheet, "lamp_sheet_pitch_refused.png");
+    // The layout button then lays out by the pitch kept.
+    clickButton(page.button(QStringLiteral("Dle &roztečí")));
+    EXPECT_DOUBLE_EQ(sheet->session().working().m_pitch1.x, before.m_pitch1.x);
+
+    // A pitch within reach is taken.
+    kzev::test::typeAndLeave(pitch, QStringLiteral("2000"));
+    clickButton(page.button(QStringLiteral("Dle &roztečí")));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(sheet->session().working().m_pitch1.x, 2.0);
     sheet->reject();
 }
 
@@ -342,7 +378,7 @@ TEST(LampDesignPageGui, AStoredEmBelowNothingIsRefusedOnOkAsWhenTypedUntilSetRig
 
     clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown.back().text, "„-5.0“ není platné číslo v rozsahu pole !");
+    EXPECT_EQ(messages.shown.back().text, "Em [lx] musí být číslo od 0 výše !");
     EXPECT_EQ(app.frame()->m_pLampSheet, sheet) << "the sheet stays open";
     EXPECT_EQ(page.focusWidget(), em) << "back to the field";
     kzev::test::saveShot(*sheet, "lamp_sheet_stored_em_refused.png");

@@ -178,6 +178,28 @@ TEST_F(SampleMakerDialog, AnImportedFileIsExportedAsItWasImported)
     EXPECT_EQ(back.intensities, ldt.values);
 }
 
+// A light output ratio with many decimals is listed to its hundredth, as makers give it, and exported so.
+TEST_F(SampleMakerDialog, ALightOutputRatioWithManyDecimalsIsListedAndExportedToItsHundredth)
+{
+    const int rows = grid().GetRowCount();
+    kzev::test::LdtFixture ldt;
+    ldt.name = "Panel s mikroprizmatem";
+    ldt.lightOutputRatio = 79.949179;
+    importFile(ldt, "ratio.ldt");
+    ASSERT_EQ(grid().GetRowCount(), rows + 1);
+    EXPECT_EQ(grid().GetItemText(rows, 4), "79.95%");
+    clickCell(*dialog, rows, 1);
+    kzev::test::saveShot(*dialog, "luminaire-database-ratio-rounded.png");
+
+    const fs::path exported = exportSelected("ratio-out.ldt");
+    EXPECT_TRUE(services.messageBox.shown.empty());
+    std::ifstream in(exported, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 23 && std::getline(in, line); ++i) {
+    }
+    EXPECT_EQ(line, "79.95\r");
+}
+
 // A luminaire whose name and lamp type are longer than the format's fields is exported through the
 // button within them, and the log names what was cut and what the catalogue keeps whole.
 TEST_F(SampleMakerDialog, AnExportNamesTheTextsItCutToTheFormatsFields)
