@@ -19,15 +19,16 @@
 namespace kzev::test {
 namespace {
 
-// A quarter turn in plan, exact in the hall's numbers: (x, y) to (y, L − x), L the room's length.
+// A quarter turn in plan: (x, y) to (W − y, x), W the room's width. The racks' face y = 8.5 becomes
+// x = 6.5, which a rack described from its lowest corner reaches as 5.3 + 1.2, not exactly.
 CVector turnedDirection(const CVector& v)
 {
-    return { v.y, -v.x, v.z };
+    return { -v.y, v.x, v.z };
 }
 
-CVector turnedPlace(const CVector& p, double length)
+CVector turnedPlace(const CVector& p, double width)
 {
-    return { p.y, length - p.x, p.z };
+    return { width - p.y, p.x, p.z };
 }
 
 // An edge along an axis made to point up its axis, the corner moved to keep the box where it was.
@@ -43,22 +44,22 @@ void fromLowestCorner(CVector& corner, CVector& edge)
 void turnQuarter(CKzevDoc& doc)
 {
     CRoom& room = doc.m_rooms.at(0);
-    const double length = room.m_length;
+    const double width = room.m_width;
     std::swap(room.m_length, room.m_width);
     for (CLampSystem& system : room.m_lampSystems) {
-        system.m_origin = turnedPlace(system.m_origin, length);
+        system.m_origin = turnedPlace(system.m_origin, width);
         system.m_pitch1 = turnedDirection(system.m_pitch1);
         system.m_pitch2 = turnedDirection(system.m_pitch2);
         system.m_opticalAxis = turnedDirection(system.m_opticalAxis);
         system.m_c0Axis = turnedDirection(system.m_c0Axis);
         for (COneLampSystem& one : system.m_luminaires) {
-            one.m_position = turnedPlace(one.m_position, length);
+            one.m_position = turnedPlace(one.m_position, width);
             one.m_opticalAxis = turnedDirection(one.m_opticalAxis);
             one.m_c0Axis = turnedDirection(one.m_c0Axis);
         }
     }
     for (CXSystem& boxes : room.m_obstacleSystems) {
-        boxes.m_origin = turnedPlace(boxes.m_origin, length);
+        boxes.m_origin = turnedPlace(boxes.m_origin, width);
         for (CVector* edge : { &boxes.m_edgeA, &boxes.m_edgeB, &boxes.m_edgeC }) {
             *edge = turnedDirection(*edge);
             fromLowestCorner(boxes.m_origin, *edge);
@@ -75,7 +76,7 @@ void turnQuarter(CKzevDoc& doc)
         }
     }
     for (CWorkSystem& area : room.m_workSystems) {
-        area.m_origin = turnedPlace(area.m_origin, length);
+        area.m_origin = turnedPlace(area.m_origin, width);
         area.m_step1 = turnedDirection(area.m_step1);
         area.m_step2 = turnedDirection(area.m_step2);
     }
