@@ -1,5 +1,6 @@
 #include "calc/RoadFieldGrid.h"
 
+#include "model/CRoom.h"
 #include "model/CWorkSystem.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 // The observer sees the field's centre along a step when within this angle of it, degrees.
 constexpr double kAlongWithin = 30.0;
 // The observer sees every point of the field within this angle of the road's line, degrees.
-constexpr double kFieldWithin = 20.0;
+constexpr double kFieldWithin = 30.0;
 // Room for rounding in the plan's lengths, metres.
 constexpr double kOnTheLine = 1e-6;
 // How far beside a field's edge line its observer may stand at least, metres: half a lane, for a
@@ -83,6 +84,25 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
         }
     }
     grid.directionKnown = beforeOrBehind && onTheRoad && inView;
+    return grid;
+}
+
+RoadFieldGrid roadFieldGrid(const CWorkSystem& area, const CRoom& room)
+{
+    RoadFieldGrid grid = roadFieldGrid(area);
+    if (!grid.directionKnown)
+        return grid;
+    const CVector square { -grid.axis.y, grid.axis.x, 0.0 };
+    for (const CLampSystem& system : room.m_lampSystems) {
+        if (system.m_nonRegular != 0 || system.m_count1 == system.m_count2)
+            continue;
+        const bool firstIsRow = system.m_count1 > system.m_count2;
+        const CVector row = inPlan(firstIsRow ? system.m_pitch1 : system.m_pitch2);
+        if (std::max(system.m_count1, system.m_count2) < 2 || !(row.Length() > 1e-9))
+            continue;
+        if (std::fabs(DotProduct(row, square)) > std::fabs(DotProduct(row, grid.axis)))
+            grid.directionKnown = false;
+    }
     return grid;
 }
 

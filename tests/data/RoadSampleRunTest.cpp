@@ -603,13 +603,15 @@ TEST(RoadSampleRun, FiguresOfAFieldLeftOutAreCurrentOnlyForTheTablesTheyWereComp
 TEST(RoadSampleRun, AnObserverBesideAFieldGivesItNoDirectionAndTheLogSaysWhy)
 {
     // The right-hand lane's observer moved to the side of the road. Level with the field's centre the step across
-    // the lane points at him; 60 m before it he sees it 22 degrees off the road, but 30 m beside it.
+    // the lane points at him, as if the road ran across it, and the luminaires' row runs along it; 60 m before
+    // the field he sees it 22 degrees off the road, but stands 30 m beside it.
     struct Case {
         const char* name;
         bool levelWithCentre;
         double aside;
     };
-    const Case cases[] = { { "level with the centre", true, 34.75 }, { "before the field", false, 30.0 } };
+    const Case cases[] = { { "level with the centre", true, 34.75 }, { "level with the centre, far off", true, 100.0 },
+        { "before the field", false, 30.0 } };
     const std::string lane = "Jízdní pruh doprava 1";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
