@@ -190,10 +190,13 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
     if (!roads)
         return notes;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
-        const CWorkSystem& area = room.m_workSystems[k];
-        if (area.m_quantityCode == kRoadLuminanceCode && area.m_resultsStale != 1
-            && !roadFieldGrid(area).directionKnown)
-            notes.undirectedFields.push_back(k);
+        CWorkSystem& area = room.m_workSystems[k];
+        if (area.m_quantityCode != kRoadLuminanceCode || area.m_resultsStale == 1
+            || roadFieldGrid(area, room).directionKnown)
+            continue;
+        // Also where the field alone seemed to tell it: the luminaires' rows say the road runs otherwise.
+        area.m_longitudinalUniformity = CPointCalc::kNotComputed;
+        notes.undirectedFields.push_back(k);
     }
     // A field the pass does not reach (a lane, an area without the flag, no basis, figures not current) shows
     // that TI was not computed.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CRoom;
 class CWorkSystem;
 
 namespace kzev {
@@ -16,8 +17,11 @@ namespace kzev {
  * stands before the field on the road, and the driver comes from the
  * observer's side. The direction cannot be told when the observer sees the
  * field's centre more than 30 degrees off every step, within 30 degrees of
- * both, or stands on the field rather than before or behind it. Counts are
- * those of the field, 0 for a negative one.
+ * both, stands on the field rather than before or behind it, stands beside
+ * the road (farther from the field's centre line across the road than half
+ * its width plus one step of its points, or 1.75 m when that is more), or
+ * sees a point of the field more than 30 degrees off the road's line. Counts
+ * are those of the field, 0 for a negative one.
  */
 struct RoadFieldGrid {
     bool directionKnown = false;
@@ -38,6 +42,15 @@ struct RoadFieldGrid {
 };
 
 [[nodiscard]] RoadFieldGrid roadFieldGrid(const CWorkSystem& area);
+
+/**
+ * As above, in the room the field lies in: the road also runs along the rows
+ * of its luminaires. A field whose road, as its observer sees it, would run
+ * more nearly across a row than along it (a row: the step of a regular lamp
+ * system with the most luminaires, two or more) is seen from beside the road
+ * and has no direction.
+ */
+[[nodiscard]] RoadFieldGrid roadFieldGrid(const CWorkSystem& area, const CRoom& room);
 
 /**
  * Returns the line of points along the road that lies nearest the field's

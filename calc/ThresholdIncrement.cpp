@@ -112,7 +112,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
 
     // The rows are the steps along the road, however the field lists its points and is turned. A field whose
     // direction cannot be told is never computed across; the run says so.
-    const RoadFieldGrid grid = roadFieldGrid(area);
+    const RoadFieldGrid grid = roadFieldGrid(area, room);
     if (!grid.directionKnown)
         return ThresholdIncrementOutcome::NotComputed;
     // The lamp systems do not change from row to row: continue them once.
