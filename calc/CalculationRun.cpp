@@ -18,15 +18,20 @@
 #include "calc/UpwardFlux.h"
 #include "model/CKzevDoc.h"
 #include "platform/AppFolders.h"
+#include "platform/DataLocation.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <stdexcept>
 
 namespace kzev {
@@ -223,9 +228,6 @@ private:
     ProjectType m_type;
     Phase m_phase = Phase::Preparing;
     bool m_rebuildSurfaces = false;
-    // Whether nothing changed since the last complete run: then figures this run skips that no run noted (those of an
-    // opened file) still hold.
-    bool m_resultsWereCurrent = false;
     // Each mode's lighting, and the data folder's tables it reads, as the run found them, by mode index.
     std::vector<std::uint64_t> m_lightingAtStart;
     std::vector<std::uint64_t> m_tablesAtStart;
@@ -433,12 +435,34 @@ void RoomRun::rowsWeigh(double work)
 
 bool RoomRun::resolveLampSystems()
 {
-    // The systems' luminaires and lamps mostly come from one maker's workbook, opened once for them.
-    MakerWorkbook workbook;
+    // The records as the folder the run reads holds them now, as the tables are: never those loaded from another
+    // folder, or before the maker's workbook changed. A maker whose workbook that folder lacks altogether keeps what
+    // was loaded of it, or is loaded from the program's data folder as before. They mostly come from one workbook,
+    // opened once for them.
+    const DataLocation program = dataLocation();
+    MakerWorkbook workbook(DataLocation { m_dataFolder.string(), program.prefix, program.driver });
+    MakerWorkbook programWorkbook;
+    const auto readsAgain = [&](std::set<std::pair<std::int32_t, std::int32_t>>& read, std::int32_t database,
+                                std::int32_t record) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(workbook.path(database), ignored) && read.insert({ database, record }).second;
+    };
+    std::set<std::pair<std::int32_t, std::int32_t>> luminairesRead;
+    std::set<std::pair<std::int32_t, std::int32_t>> lampsRead;
+    const auto luminaire = [&](CLampSystem& system) {
+        return readsAgain(luminairesRead, system.m_luminaireDatabase, system.m_luminaireRecord)
+            ? reloadLuminaire(m_lists, system, 1, workbook)
+            : resolveLuminaire(m_lists, system, 1, &programWorkbook);
+    };
+    const auto lamp = [&](CLampSystem& system) {
+        return readsAgain(lampsRead, system.m_lampDatabase, system.m_lampRecord)
+            ? reloadLamp(m_lists, system, 1, workbook)
+            : resolveLamp(m_lists, system, 1, &programWorkbook);
+    };
     for (CLampSystem& system : m_room.m_lampSystems) {
         if (system.m_switchedOff == 1)
             continue;
-        if (resolveLuminaire(m_lists, system, 1, &workbook) == 0 || resolveLamp(m_lists, system, 1, &workbook) == 0
+        if (luminaire(system) == 0 || lamp(system) == 0
             || !calcMaintenanceFactor(m_room, system, m_catalogue, m_dataFolder, m_type)) {
             logLine(formatC(text(kUnresolvedId).c_str(), system.m_name.c_str()));
             return false;
@@ -594,15 +618,12 @@ bool RoomRun::keepsFiguresLeftOut(const CWorkSystem& area) const
 {
     if (area.m_resultsStale == 1)
         return false;
-    // Figures this program computed hold while their mode's lighting and the tables it read are as they were.
+    // Figures this program computed hold while their mode's lighting, the records and the tables it read are as they
+    // were. Figures a file gave say nothing of the records and tables they came from: a run cannot vouch for them.
     const std::uint64_t digest = figuresLighting(area);
-    if (digest != 0) {
-        const auto mode = static_cast<std::size_t>(area.m_modeIndex);
-        return area.m_modeIndex >= 0 && mode < m_lightingAtStart.size() && mode < m_tablesAtStart.size()
-            && figuresBasis(m_lightingAtStart[mode], m_tablesAtStart[mode]) == digest;
-    }
-    // Figures as a file gave them hold while nothing has changed since.
-    return m_resultsWereCurrent;
+    const auto mode = static_cast<std::size_t>(area.m_modeIndex);
+    return digest != 0 && area.m_modeIndex >= 0 && mode < m_lightingAtStart.size() && mode < m_tablesAtStart.size()
+        && figuresBasis(m_lightingAtStart[mode], m_tablesAtStart[mode]) == digest;
 }
 
 int RoomRun::leftOutReasonId(const CWorkSystem& area) const
@@ -669,7 +690,7 @@ void RoomRun::finishNormally()
     check(true);
 
     // Marked current only once everything above has been computed.
-    const std::vector<std::uint64_t> lighting = modeLightingDigests(m_document, m_room);
+    const std::vector<std::uint64_t> lighting = modeLightingDigests(m_document, m_room, m_catalogue);
     for (CWorkSystem& area : m_room.m_workSystems) {
         area.m_figuresStamp.renew();
         const auto mode = static_cast<std::size_t>(area.m_modeIndex);
@@ -710,7 +731,6 @@ CalcOutcome RoomRun::end(CalcOutcome outcome)
 
 CalcOutcome RoomRun::execute()
 {
-    m_resultsWereCurrent = m_room.m_resultsValid == 1;
     services().log->clear();
     logId(kStartId);
     if (m_document.m_saveBeforeCalc == 1 && m_hooks.saveDocument)
@@ -735,7 +755,7 @@ CalcOutcome RoomRun::execute()
         shareBar();
         showCalcTime();
         // Taken once the maintenance factors are those of the room as it stands.
-        m_lightingAtStart = modeLightingDigests(m_document, m_room);
+        m_lightingAtStart = modeLightingDigests(m_document, m_room, m_catalogue);
         withdrawResults();
         advance();
         if (m_document.m_testPoints == 1) {

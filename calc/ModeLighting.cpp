@@ -1,6 +1,7 @@
 #include "calc/ModeLighting.h"
 
 #include "calc/AreaPasses.h"
+#include "calc/CalcCatalogue.h"
 #include "calc/MaintenanceTable.h"
 #include "calc/PositionIndexTable.h"
 #include "calc/RoadTable.h"
@@ -9,6 +10,8 @@
 #include "platform/FileIo.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <bit>
 #include <type_traits>
 #include <optional>
@@ -122,6 +125,65 @@ std::vector<CLampSystem> litInMode(const std::vector<CLampSystem>& systems, std:
     return lit;
 }
 
+void writeDoubles(Archive& ar, const auto& values)
+{
+    ar.writeLong(static_cast<std::int32_t>(std::size(values)));
+    for (const double value : values)
+        ar.writeDouble(value);
+}
+
+void writeLongs(Archive& ar, const auto& values)
+{
+    for (const std::int32_t value : values)
+        ar.writeLong(value);
+}
+
+// A luminaire's record as the run read it: everything of it the passes use, from its photometry and dimensions to its
+// maintenance category, and nothing the document adds for drawing (its block and legend names, its picture).
+void writeLuminaire(Archive& ar, const CLuminaire& l)
+{
+    for (const std::string* text : { &l.m_type, &l.m_name, &l.m_protection, &l.m_lampDesignation })
+        ar.writeString(*text);
+    for (const auto* dimensions : { &l.m_overallDimensions, &l.m_catalogueDimensions, &l.m_luminousDimensions,
+             &l.m_catalogueLuminousDimensions })
+        writeDoubles(ar, *dimensions);
+    writeLongs(ar, std::array { l.m_lampSubgroup, l.m_numberOfLamps, l.m_symmetry, l.m_maintenanceCategory,
+                       l.m_luminancesComputed, l.m_shape, static_cast<std::int32_t>(l.m_absolutePhotometry) });
+    writeLongs(ar, l.m_shieldingAngles);
+    writeLongs(ar, l.m_luminance);
+    writeDoubles(ar, std::array { l.m_lampPower, l.m_efficiency, l.m_maxIntensity, l.m_firstGamma, l.m_lastGamma,
+                         l.m_intensityFactor });
+    writeDoubles(ar, l.m_intensity);
+}
+
+// A lamp's record as the run read it.
+void writeLamp(Archive& ar, const CLamp& lamp)
+{
+    ar.writeString(lamp.m_type);
+    ar.writeString(lamp.m_name);
+    writeLongs(ar, std::array { lamp.m_group, lamp.m_subgroup, lamp.m_life, lamp.m_clear });
+    writeDoubles(ar, std::array { lamp.m_power, lamp.m_luminousFlux, lamp.m_gamma, lamp.m_tau, lamp.m_ppr,
+                         lamp.m_colourRendering });
+}
+
+// The records the lit systems' luminaires and lamps were read from, in the systems' order; a record the catalogue
+// lacks counts as none.
+void writeRecords(Archive& ar, const std::vector<CLampSystem>& systems, const CalcCatalogue& catalogue)
+{
+    for (const CLampSystem& system : systems) {
+        if (system.m_switchedOff == 1)
+            continue;
+        const CLuminaire* luminaire = catalogue.luminaire(system.m_luminaireIndex);
+        ar.writeLong(luminaire ? 1 : 0);
+        if (luminaire)
+            writeLuminaire(ar, *luminaire);
+        const CLamp* lamp = catalogue.lamp(system.m_lampIndex);
+        ar.writeLong(lamp ? 1 : 0);
+        if (lamp)
+            writeLamp(ar, *lamp);
+    }
+}
+
 // The mode alone, under its own name and without its surfaces; none when the room has no such mode.
 std::vector<CLampState> namedOnly(const std::vector<CLampState>& modes, std::int32_t mode)
 {
@@ -194,12 +256,13 @@ bool lightsAlike(const CLampSystem& a, const CLampSystem& b)
     return stored(a) == stored(b);
 }
 
-std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode)
+std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue)
 {
     Archive ar = Archive::forStoring();
     ar.writeLong(doc.m_projectType);
     ar.writeLong(doc.m_testPoints);
     ar.writeLong(mode);
+    writeRecords(ar, room.m_lampSystems, catalogue);
     {
         LentRoom lent(room, mode);
         room.Serialize(ar);
@@ -211,11 +274,11 @@ std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t 
     return fnv1a(ar.bytes());
 }
 
-std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room)
+std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room, const CalcCatalogue& catalogue)
 {
     std::vector<std::uint64_t> digests;
     for (std::size_t m = 0; m < room.m_modes.size(); ++m)
-        digests.push_back(modeLightingDigest(doc, room, static_cast<std::int32_t>(m)));
+        digests.push_back(modeLightingDigest(doc, room, static_cast<std::int32_t>(m), catalogue));
     return digests;
 }
 

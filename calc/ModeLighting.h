@@ -11,11 +11,15 @@ class CWorkSystem;
 
 namespace kzev {
 
+class CalcCatalogue;
+
 /**
  * A digest of everything the figures of the room's areas of one mode are
  * computed from: the room with its surfaces' properties and obstacles, its
- * lamp systems as that mode lights them, the mode's areas as they are laid
- * out and the project's type. It leaves out what never reaches those
+ * lamp systems as that mode lights them, the records of their luminaires and
+ * lamps as the catalogue holds them (photometry, dimensions, flux and the
+ * rest the passes read), the mode's areas as they are laid out and the
+ * project's type. It leaves out what never reaches those
  * figures: the figures themselves, the other modes' factors and areas, view
  * settings, the mode shown and the tree's check boxes. Equal digests: the
  * mode is lit as it was.
@@ -23,7 +27,8 @@ namespace kzev {
  * The room is lent: what the digest leaves out is set aside while it is
  * taken and put back as it was, so no copy of the points is made.
  */
-[[nodiscard]] std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode);
+[[nodiscard]] std::uint64_t modeLightingDigest(
+    const CKzevDoc& doc, CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue);
 
 /**
  * Whether two states of a lamp system light the room alike: all that is stored
@@ -33,7 +38,8 @@ namespace kzev {
 [[nodiscard]] bool lightsAlike(const CLampSystem& a, const CLampSystem& b);
 
 /** The digest of every mode of the room, by mode index. */
-[[nodiscard]] std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room);
+[[nodiscard]] std::vector<std::uint64_t> modeLightingDigests(
+    const CKzevDoc& doc, CRoom& room, const CalcCatalogue& catalogue);
 
 /**
  * A digest of the content of the data folder's tables the figures of the

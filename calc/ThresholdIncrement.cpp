@@ -53,9 +53,9 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
  * Continues a regular system by whole pitches along the road: n pitches of
  * at most 500 m along the road's axis before its first row and as many after
  * its last. The field's own luminaires keep their places, aim and switches;
- * the added ones take the system's common axes and the mode factors of the
- * luminaire they repeat, so the road beyond is lit as the modes light the
- * field's stretch. A system without a pitch along the road stays as it is.
+ * the added ones take the system's common axes, and the mode factors and the
+ * switch of the luminaire they repeat, so the road beyond is lit as the field's
+ * stretch is: one switched off on its own is as dark as one its mode darkens. A system without a pitch along the road stays as it is.
  */
 std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis, std::size_t modeCount)
 {
@@ -78,8 +78,10 @@ std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const 
         const auto repeated = static_cast<std::size_t>(((own % period) + period) % period);
         if (own >= 0 && own < period)
             longer.m_luminaires[k] = system.m_luminaires[repeated];
-        else
+        else {
             longer.m_luminaires[k].m_modeFactors = system.m_luminaires[repeated].m_modeFactors;
+            longer.m_luminaires[k].m_switchedOff = system.m_luminaires[repeated].m_switchedOff;
+        }
     }
     return longer.m_luminaires;
 }

@@ -35,7 +35,7 @@ int CLamp::LoadFromDatabase(MakerWorkbook& workbook, long databaseNumber, long r
         if (showMessages != 0)
             kzev::services().messageBox->show(text, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
     };
-    const std::string path = kzev::makerWorkbookPath(databaseNumber);
+    const std::string path = workbook.path(databaseNumber);
     const std::string sheet = kzev::loadString(61661);
     CData* const opened = workbook.open(databaseNumber);
     if (!opened) {

@@ -60,7 +60,7 @@ int CLuminaire::LoadFromDataFile(long databaseNumber, long recordNumber, int sho
 int CLuminaire::LoadFromDataFile(MakerWorkbook& workbook, long databaseNumber, long recordNumber, int showMessages)
 {
     const bool loud = showMessages != 0;
-    const std::string path = kzev::makerWorkbookPath(databaseNumber);
+    const std::string path = workbook.path(databaseNumber);
     const std::string sheet = loadString(kSheetLuminaires);
     const std::string recordColumn = loadString(kColumnRecord);
     const std::string criterion = formatC("%s=%ld", recordColumn.c_str(), recordNumber);

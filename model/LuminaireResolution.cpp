@@ -13,6 +13,8 @@
 #include "platform/TextUtil.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 namespace kzev {
@@ -82,22 +84,33 @@ std::string iniValue(const std::string& file, const std::string& section, const 
     return {};
 }
 
-} // namespace
-
-int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook* workbook)
+std::optional<std::size_t> luminaireAt(const std::vector<CLuminaire>& luminaires, const CLampSystem& system)
 {
-    auto& luminaires = lists.luminaires;
     for (std::size_t i = 0; i < luminaires.size(); ++i) {
         if (luminaires[i].m_databaseNumber == system.m_luminaireDatabase
-            && luminaires[i].m_recordNumber == system.m_luminaireRecord) {
-            system.m_luminaireIndex = static_cast<std::int32_t>(i);
-            system.m_luminaireName = luminaires[i].GetDescription();
-            return 1;
-        }
+            && luminaires[i].m_recordNumber == system.m_luminaireRecord)
+            return i;
     }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> lampAt(const std::vector<CLamp>& lamps, const CLampSystem& system)
+{
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+        if (lamps[i].m_databaseNumber == system.m_lampDatabase && lamps[i].m_recordNumber == system.m_lampRecord)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The system's luminaire read from its maker's workbook, named as the document names it; none when it did not load
+// (the load said why) or the system has no luminaire chosen.
+std::optional<CLuminaire> loadLuminaire(
+    const LuminaireLists& lists, const CLampSystem& system, int showMessages, MakerWorkbook* workbook)
+{
     if (system.m_luminaireDatabase < 1 || system.m_luminaireRecord < 1) {
         warn(61824, showMessages);
-        return 0;
+        return std::nullopt;
     }
     // A luminaire that does not load is dropped: it needs no table of its own.
     CLuminaire luminaire = CLuminaire::forLoading();
@@ -105,7 +118,7 @@ int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessage
         ? luminaire.LoadFromDataFile(*workbook, system.m_luminaireDatabase, system.m_luminaireRecord, showMessages)
         : luminaire.LoadFromDataFile(system.m_luminaireDatabase, system.m_luminaireRecord, showMessages);
     if (!loaded)
-        return 0;
+        return std::nullopt;
     luminaire.m_block = lists.blockPrefix + luminaire.m_block;
     const std::string key = formatC(
         "%ld-%ld", static_cast<long>(luminaire.m_databaseNumber), static_cast<long>(luminaire.m_catalogueId));
@@ -115,28 +128,61 @@ int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessage
             break;
         }
     }
-    const double factor = luminaire.m_intensityFactor;
-    luminaires.push_back(std::move(luminaire));
-    luminaires.back().m_intensityFactor = factor;
-    system.m_luminaireIndex = static_cast<std::int32_t>(luminaires.size() - 1);
-    system.m_luminaireName = luminaires.back().GetDescription();
+    return luminaire;
+}
+
+// Puts the loaded luminaire at the index (or at the end for none) and makes it the system's.
+int takeLuminaire(LuminaireLists& lists, CLampSystem& system, CLuminaire loaded, std::optional<std::size_t> at)
+{
+    auto& luminaires = lists.luminaires;
+    if (!at) {
+        luminaires.push_back(std::move(loaded));
+        at = luminaires.size() - 1;
+    } else {
+        // An assignment keeps the factor of the table it replaces; this table was loaded with its own.
+        const double factor = loaded.m_intensityFactor;
+        luminaires[*at] = loaded;
+        luminaires[*at].m_intensityFactor = factor;
+    }
+    system.m_luminaireIndex = static_cast<std::int32_t>(*at);
+    system.m_luminaireName = luminaires[*at].GetDescription();
     return 1;
+}
+
+int takeLamp(LuminaireLists& lists, CLampSystem& system, std::size_t index)
+{
+    auto& lamps = lists.lamps;
+    system.m_lampIndex = static_cast<std::int32_t>(index);
+    system.m_lampName = lamps[index].GetDescription(-1.0);
+    if (system.m_ownFlux == 0)
+        system.m_lampFlux = lamps[index].m_luminousFlux;
+    return 1;
+}
+
+} // namespace
+
+int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook* workbook)
+{
+    if (const std::optional<std::size_t> at = luminaireAt(lists.luminaires, system)) {
+        system.m_luminaireIndex = static_cast<std::int32_t>(*at);
+        system.m_luminaireName = lists.luminaires[*at].GetDescription();
+        return 1;
+    }
+    std::optional<CLuminaire> loaded = loadLuminaire(lists, system, showMessages, workbook);
+    return loaded ? takeLuminaire(lists, system, std::move(*loaded), std::nullopt) : 0;
+}
+
+int reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
+{
+    std::optional<CLuminaire> loaded = loadLuminaire(lists, system, showMessages, &workbook);
+    return loaded ? takeLuminaire(lists, system, std::move(*loaded), luminaireAt(lists.luminaires, system)) : 0;
 }
 
 int resolveLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook* workbook)
 {
     auto& lamps = lists.lamps;
-    const auto take = [&](std::size_t index) {
-        system.m_lampIndex = static_cast<std::int32_t>(index);
-        system.m_lampName = lamps[index].GetDescription(-1.0);
-        if (system.m_ownFlux == 0)
-            system.m_lampFlux = lamps[index].m_luminousFlux;
-        return 1;
-    };
-    for (std::size_t i = 0; i < lamps.size(); ++i) {
-        if (lamps[i].m_databaseNumber == system.m_lampDatabase && lamps[i].m_recordNumber == system.m_lampRecord)
-            return take(i);
-    }
+    if (const std::optional<std::size_t> at = lampAt(lamps, system))
+        return takeLamp(lists, system, *at);
     if (system.m_lampDatabase >= 1 && system.m_lampRecord >= 1) {
         CLamp lamp;
         const int loaded = workbook ? lamp.LoadFromDatabase(*workbook, system.m_lampDatabase, system.m_lampRecord, showMessages)
@@ -144,10 +190,28 @@ int resolveLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, Ma
         if (!loaded)
             return 0;
         lamps.push_back(lamp);
-        return take(lamps.size() - 1);
+        return takeLamp(lists, system, lamps.size() - 1);
     }
     warn(61825, showMessages);
     return 0;
+}
+
+int reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
+{
+    if (system.m_lampDatabase < 1 || system.m_lampRecord < 1) {
+        warn(61825, showMessages);
+        return 0;
+    }
+    CLamp lamp;
+    if (!lamp.LoadFromDatabase(workbook, system.m_lampDatabase, system.m_lampRecord, showMessages))
+        return 0;
+    auto& lamps = lists.lamps;
+    const std::optional<std::size_t> at = lampAt(lamps, system);
+    if (at)
+        lamps[*at] = lamp;
+    else
+        lamps.push_back(lamp);
+    return takeLamp(lists, system, at.value_or(lamps.size() - 1));
 }
 
 const CLuminaire* findLuminaire(const std::vector<CLuminaire>& luminaires, const CLuminaireLamp& entry)

@@ -43,6 +43,18 @@ int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessage
  */
 int resolveLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook* workbook = nullptr);
 
+/**
+ * Loads the system's luminaire again from the workbook as it holds it now, in
+ * place of the list's entry of the same identity pair (appended when the list
+ * has none), and writes its index and description into the system; 1 when it
+ * loaded. A failed load says why (when showMessages is 1) and leaves the list
+ * and the system unchanged.
+ */
+int reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook);
+
+/** The same for the system's lamp, which writes its index, its description and (unless the system's own) its flux. */
+int reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook);
+
 /** Returns the loaded luminaire of a used-luminaire entry, or null when none is loaded. */
 [[nodiscard]] const CLuminaire* findLuminaire(const std::vector<CLuminaire>& luminaires, const CLuminaireLamp& entry);
 

@@ -34,7 +34,12 @@ std::string dataFolderWithPrefix(const DataLocation& location)
 
 std::string makerWorkbookPath(long databaseNumber)
 {
-    return formatC("%s%04ld.xls", dataFolderWithPrefix().c_str(), databaseNumber);
+    return makerWorkbookPath(dataLocation(), databaseNumber);
+}
+
+std::string makerWorkbookPath(const DataLocation& location, long databaseNumber)
+{
+    return formatC("%s%04ld.xls", dataFolderWithPrefix(location).c_str(), databaseNumber);
 }
 
 ScopedDataLocation::ScopedDataLocation(const DataLocation& location)

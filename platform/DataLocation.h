@@ -29,6 +29,8 @@ void setDataLocation(const DataLocation& location);
 
 /** Returns the workbook of a maker's database number, "%s%04ld.xls": database 15 is ".../ZEV-0015.xls". */
 [[nodiscard]] std::string makerWorkbookPath(long databaseNumber);
+/** The same in a given location. */
+[[nodiscard]] std::string makerWorkbookPath(const DataLocation& location, long databaseNumber);
 
 /** Restores the previous data location when it goes (for tests). */
 class ScopedDataLocation {

@@ -1,4 +1,5 @@
 #include "calc/ThresholdIncrement.h"
+#include "model/DerivedLampSystems.h"
 #include "model/RegularLayout.h"
 #include "support/CalcTestSupport.h"
 #include "support/FakeServices.h"
@@ -70,7 +71,8 @@ struct TiScene {
 
 // TI from first principles: the driver's eye 1.5 m high on the lane's centre line, 2.75·(H − 1.5) m and
 // half a row step before each row, looking 1° down the road; every luminaire of
-// the row continued up to 500 m beyond the field on both sides adds
+// the row continued up to 500 m beyond the field on both sides (each luminaire
+// beyond lit as the field's one it repeats) adds
 // E·cos θ / θ² (θ in degrees, between 1.5° and 60°) to the veiling luminance
 // Lv / 10, unless the car's roof hides it (seen more than 20° above the
 // horizontal, in the vertical plane along the road); TI = 65·Lv / L^0.8 with
@@ -85,7 +87,9 @@ double independentTi(const Installation& in, double averageLuminance, double z)
     const int beyond = in.pitch > 0.0 ? static_cast<int>(500.0 / in.pitch) : 0;
     for (int k = -beyond; k < in.count + beyond; ++k) {
         const double x = in.firstX + k * in.pitch;
-        if (k != in.switchedOff && x >= in.firstX - 500.0 - 1e-9 && x <= lastX + 500.0 + 1e-9)
+        // The row beyond repeats the field's luminaires, the one switched off too.
+        const int repeated = ((k % in.count) + in.count) % in.count;
+        if (repeated != in.switchedOff && x >= in.firstX - 500.0 - 1e-9 && x <= lastX + 500.0 + 1e-9)
             xs.push_back(x);
     }
     const double sx = std::cos(degree);
@@ -156,6 +160,50 @@ TEST(ThresholdIncrement, LuminairesGlareAtTheirOutputInTheAreasMode)
     // The same road luminance given: half the veiling luminance, the row beyond the field dimmed alike.
     const double expected = 0.5 * independentTi(in, 1.5, 0.9);
     EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+}
+
+// Mirrors without regard to the luminaire's symmetry: the luminaires here are turned alike whatever way they face.
+struct NoSymmetry final : LuminaireSymmetrySource {
+    [[nodiscard]] std::size_t luminaireCount() const override { return 0; }
+    [[nodiscard]] std::int32_t symmetryCode(std::size_t) const override { return 0; }
+};
+
+// One luminaire of the field dark: switched off on its own, or by its factor in the area's mode. The same
+// lighting gives the same TI, for the row itself and for a row derived from it across the road.
+TEST(ThresholdIncrement, ALuminaireSwitchedOffOnItsOwnGlaresAsLittleAsOneItsModeDarkens)
+{
+    struct Case {
+        const char* name;
+        bool derived; // the dark luminaire is one of a row mirrored across the road from the first
+    };
+    for (const Case& c : { Case { "a regular row", false }, Case { "a row derived across the road", true } }) {
+        SCOPED_TRACE(c.name);
+        FakeServices fakes;
+        const auto thresholdIncrement = [&](bool ownSwitch) {
+            TiScene ti(Installation { 37.0, 3, 8, -1, -5.0 });
+            CRoom& room = ti.scene.room;
+            room.m_modes.resize(2);
+            if (c.derived) {
+                room.m_lampSystems.push_back(deriveLampSystemMirrorX(room.m_lampSystems[0],
+                    { 0.0, kLaneY + kLaneWidth, 0.0 }, static_cast<std::int32_t>(BindingType::mirrorX),
+                    NoSymmetry {}));
+                room.m_lampSystems.back().m_sourceSystem = 0;
+            }
+            for (CLampSystem& system : room.m_lampSystems)
+                system.FitModeFactors(2);
+            COneLampSystem& dark = room.m_lampSystems.back().m_luminaires[1];
+            if (ownSwitch)
+                dark.m_switchedOff = 1;
+            else
+                dark.m_modeFactors[1] = 0.0;
+            ti.area().m_modeIndex = 1;
+            EXPECT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+            return ti.area().m_thresholdIncrement;
+        };
+        const double byMode = thresholdIncrement(false);
+        EXPECT_GT(byMode, 1.0);
+        EXPECT_NEAR(thresholdIncrement(true), byMode, byMode * 1e-12);
+    }
 }
 
 TEST(ThresholdIncrement, CalculationUncertaintyChangesNoThresholdIncrement)

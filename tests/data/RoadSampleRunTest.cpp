@@ -8,10 +8,13 @@
 #include "app/tree/ProjectTreeEdits.h"
 #include "calc/AreaSummary.h"
 #include "calc/CalculationRun.h"
+#include "calc/ModeLighting.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
+#include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "support/ScratchFolder.h"
 
@@ -599,6 +602,156 @@ TEST(RoadSampleRun, FiguresOfAFieldLeftOutAreCurrentOnlyForTheTablesTheyWereComp
         EXPECT_TRUE(road.services.messageBox.shown.empty());
     }
 }
+
+// Copies the regular files of one data folder into another.
+void copyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
+                std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// Doubles every intensity of a luminaire's record in its maker's workbook of the folder, through the factor the
+// record's intensities are read with.
+void doubleIntensities(const std::filesystem::path& folder, std::int32_t database, std::int32_t record)
+{
+    CData data;
+    ASSERT_EQ(data.Open(makerWorkbookPath(DataLocation { folder.string() }, database), "Excel 8.0", kOpenToWrite, 0), 1);
+    ASSERT_EQ(data.OpenTable("Luminaires$", "", 0), 1);
+    ASSERT_EQ(data.Find(10, "Věta=" + std::to_string(record), 0), 1);
+    std::string factor;
+    const double stored = data.GetStringValue("Prepocet", factor) ? StrToDouble(factor) : 0.0;
+    const double was = stored > 0.001 ? stored : 1.0;
+    ASSERT_EQ(data.SetValue("Prepocet", 2.0 * was), 1);
+    data.Close();
+}
+
+// The road with its night mode computed whole over a copy of the shipped data folder; then the day's luminaire record
+// doubled and computed with the night mode shown. The day's figures are of the old record: none of them may stand as
+// current, whether the record changed in the folder, the folder was switched to one with another record, or the
+// project was saved and opened again meanwhile; the night's are the doubled record's.
+TEST(RoadSampleRun, FiguresOfALuminaireRecordThatChangedNeverStandAsCurrent)
+{
+    enum class Way { InTheFolder, FolderSwitched, SavedAndReopened };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    const Case cases[] = {
+        { "the record changed in the data folder", Way::InTheFolder },
+        { "the data folder switched to one with another record", Way::FolderSwitched },
+        { "the project saved, the record changed and the project opened again", Way::SavedAndReopened },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installProfileStore(std::make_unique<MemoryProfileStore>());
+        FakeServices services;
+        const ScratchFolder data("kzev-record-data");
+        const ScratchFolder other("kzev-record-other");
+        copyDataFolder(shippedData(), data.path());
+        ScopedDataLocation location { DataLocation { data.path().string(), "ZEV-", "Excel 8.0" } };
+        CKzevDoc doc;
+        const std::size_t dayFields = openRoadWithANightMode(doc);
+        services.view.selected = 0;
+        ASSERT_EQ(runOverDataFolder(doc, data.path()), CalcOutcome::Completed);
+        const std::vector<CWorkSystem> computed = doc.m_rooms[0].m_workSystems;
+        const CLampSystem& day = doc.m_rooms[0].m_lampSystems.at(0);
+        const std::int32_t database = day.m_luminaireDatabase;
+        const std::int32_t record = day.m_luminaireRecord;
+
+        std::filesystem::path runsWith = data.path();
+        if (c.way == Way::FolderSwitched) {
+            // The folder the program was started with stays as it is; the run takes the one it is given.
+            copyDataFolder(data.path(), other.path());
+            doubleIntensities(other.path(), database, record);
+            runsWith = other.path();
+        } else if (c.way == Way::SavedAndReopened) {
+            const std::filesystem::path file = other.path() / "silnice.kzv";
+            ASSERT_TRUE(doc.OnSaveDocument(file));
+            doubleIntensities(data.path(), database, record);
+            ASSERT_TRUE(doc.OnOpenDocument(file));
+        } else {
+            doubleIntensities(data.path(), database, record);
+        }
+        CRoom& room = doc.m_rooms[0];
+        selectMode(room, 1);
+        services.log.calls.clear();
+        ASSERT_EQ(runOverDataFolder(doc, runsWith), CalcOutcome::Completed);
+        EXPECT_EQ(room.m_resultsValid, 1);
+        EXPECT_TRUE(services.messageBox.shown.empty());
+
+        int roadFields = 0;
+        for (std::size_t k = 0; k < dayFields; ++k) {
+            const CWorkSystem& dayField = room.m_workSystems[k];
+            EXPECT_FALSE(AreaResults::of(room, dayField).has_value()) << dayField.m_name;
+            EXPECT_TRUE(std::ranges::any_of(services.log.calls, [&](const std::string& line) {
+                return line.find("Místo zrakového úkolu " + std::to_string(k) + " - " + dayField.m_name
+                           + " se nepočítalo (jeho režim 1 není zobrazen)")
+                    != std::string::npos;
+            })) << dayField.m_name;
+            // The night's light is the doubled record's: twice what it was, in lux and in luminance.
+            const CWorkSystem& night = room.m_workSystems[dayFields + k];
+            const CWorkSystem& before = computed[dayFields + k];
+            ASSERT_TRUE(AreaResults::of(room, night).has_value()) << night.m_name;
+            const double illuminance = before.m_avg[CWorkSystem::kSlotHorizontal];
+            EXPECT_NEAR(night.m_avg[CWorkSystem::kSlotHorizontal], 2.0 * illuminance, 2e-9 * illuminance)
+                << night.m_name;
+            if (night.m_quantityCode != 141)
+                continue;
+            ++roadFields;
+            const double luminance = before.m_avg[CWorkSystem::kSlotRoadLuminance];
+            EXPECT_NEAR(night.m_avg[CWorkSystem::kSlotRoadLuminance], 2.0 * luminance, 2e-9 * luminance)
+                << night.m_name;
+        }
+        EXPECT_EQ(roadFields, 4);
+    }
+}
+
+// The data folder switched, with the project open, to one whose maker's workbook lacks the day's luminaire record: the
+// run says which system it cannot light and from which file, and the project keeps its luminaire and its figures.
+TEST(RoadSampleRun, ALuminaireTheFolderRunWithLacksFailsTheRunAndLosesNothing)
+{
+    installProfileStore(std::make_unique<MemoryProfileStore>());
+    FakeServices services;
+    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+    CKzevDoc doc;
+    openRoadWithANightMode(doc);
+    services.view.selected = 0;
+    ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
+    const CRoom computed = doc.m_rooms[0];
+    const CLampSystem& day = computed.m_lampSystems.at(0);
+
+    const ScratchFolder other("kzev-record-missing");
+    copyDataFolder(shippedData(), other.path());
+    const std::string workbook = makerWorkbookPath(DataLocation { other.path().string() }, day.m_luminaireDatabase);
+    {
+        CData data;
+        ASSERT_EQ(data.Open(workbook, "Excel 8.0", kOpenToWrite, 0), 1);
+        ASSERT_EQ(data.OpenTable("Luminaires$", "", 0), 1);
+        ASSERT_EQ(data.Find(10, "Věta=" + std::to_string(day.m_luminaireRecord), 0), 1);
+        ASSERT_EQ(data.SetValue("Věta", std::int64_t { 9999 }), 1);
+        data.Close();
+    }
+    services.log.calls.clear();
+    EXPECT_EQ(runOverDataFolder(doc, other.path()), CalcOutcome::Failed);
+
+    ASSERT_FALSE(services.messageBox.shown.empty());
+    EXPECT_NE(services.messageBox.shown.front().text.find(workbook), std::string::npos)
+        << services.messageBox.shown.front().text;
+    EXPECT_TRUE(std::ranges::any_of(services.log.calls, [&](const std::string& line) {
+        return line.find("Soustava svítidel " + day.m_name) != std::string::npos;
+    }));
+    const CRoom& room = doc.m_rooms[0];
+    ASSERT_EQ(room.m_lampSystems.size(), computed.m_lampSystems.size());
+    for (std::size_t k = 0; k < room.m_lampSystems.size(); ++k)
+        EXPECT_TRUE(lightsAlike(room.m_lampSystems[k], computed.m_lampSystems[k])) << room.m_lampSystems[k].m_name;
+    EXPECT_EQ(room.m_resultsValid, 1);
+    for (std::size_t k = 0; k < room.m_workSystems.size(); ++k)
+        EXPECT_EQ(room.m_workSystems[k].m_points, computed.m_workSystems[k].m_points) << room.m_workSystems[k].m_name;
+}
+
 
 TEST(RoadSampleRun, AnObserverBesideAFieldGivesItNoDirectionAndTheLogSaysWhy)
 {
