@@ -22,8 +22,8 @@ namespace kzev {
  * both its points, one on a plane of its own in that plane), attribute
  * definitions and block references (arrays too) with their attributes. A
  * line weight is written where an entity has one. Points of a reference or
- * text turned in space are written in its own system. Texts are written in code page
- * 1250, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
+ * text turned in space are written in its own system. Names and texts are written in code page
+ * 1250, which the header names, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
  */
 bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path,
     const std::vector<std::int64_t>* only = nullptr);
