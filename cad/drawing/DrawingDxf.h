@@ -49,6 +49,9 @@ using DrawingReadProgress = std::function<bool(double share)>;
  * polyface mesh, what a paper space holds, one dxflib reports nothing of...)
  * is left out and counted by its name (or kind) in the drawing's notKept,
  * and so are the groups of kept entities the drawing does not keep.
+ * Names and texts come in UTF-8: a file of R2007 or later is UTF-8 whatever
+ * code page its header names, an older one in the code page named (1250,
+ * else 1252), its \U+XXXX letters turned; "\P" breaks only a paragraph text.
  * Returns none, with the reason in error, when the file cannot be read or
  * the progress stopped the reading.
  */
