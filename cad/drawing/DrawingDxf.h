@@ -22,8 +22,8 @@ namespace kzev {
  * both its points, one on a plane of its own in that plane), attribute
  * definitions and block references (arrays too) with their attributes. A
  * line weight is written where an entity has one. Points of a reference or
- * text turned in space are written in its own system. Texts are written in code page
- * 1250, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
+ * text turned in space are written in its own system. Names and texts are written in code page
+ * 1250, which the header names, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
  */
 bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path,
     const std::vector<std::int64_t>* only = nullptr);
@@ -49,6 +49,9 @@ using DrawingReadProgress = std::function<bool(double share)>;
  * polyface mesh, what a paper space holds, one dxflib reports nothing of...)
  * is left out and counted by its name (or kind) in the drawing's notKept,
  * and so are the groups of kept entities the drawing does not keep.
+ * Names and texts come in UTF-8: a file of R2007 or later is UTF-8 whatever
+ * code page its header names, an older one in the code page named (1250,
+ * else 1252), its \U+XXXX letters turned; "\P" breaks only a paragraph text.
  * Returns none, with the reason in error, when the file cannot be read or
  * the progress stopped the reading.
  */

@@ -273,6 +273,8 @@ struct RawAttribute {
     int flags = 0;
     std::string text;
     bool cut = false;
+    /** Whether the text is a paragraph text's (of an attribute of several lines). */
+    bool paragraph = false;
     std::string layer = "0";
     int color = 256;
     std::string style;
@@ -331,23 +333,26 @@ public:
     /** The kinds of entity met that the drawing does not keep, and the groups of those kept that it does not keep, with how many of each. */
     std::map<std::string, std::size_t> notKept;
 
+    // A file of R2007 or later is in UTF-8 whatever code page its header names (CAD programs on Czech systems name
+    // 1250 there); an older one is in the code page named, in either order.
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
-        if (key == "$DWGCODEPAGE")
-            m_encoding = (value == "ANSI_1250" || value == "ansi_1250") ? DxfTextEncoding::Cp1250 : m_encoding;
-        else if (key == "$ACADVER" && value >= "AC1021")
-            m_encoding = DxfTextEncoding::Utf8;
+        if (key == "$DWGCODEPAGE" && sameName(strippedDxfValue(value), "ANSI_1250"))
+            m_codePage = DxfTextEncoding::Cp1250;
+        else if (key == "$ACADVER")
+            m_unicode = strippedDxfValue(value) >= "AC1021";
+        m_encoding = m_unicode ? DxfTextEncoding::Utf8 : m_codePage;
     }
     void addLayer(const DL_LayerData& data) override
     {
         // A layer that is off has its colour negative.
         const int color = attributes.getColor();
-        DrawingLayer layer { data.name, std::abs(color), color < 0 || data.off };
+        DrawingLayer layer { name(data.name), std::abs(color), color < 0 || data.off };
         // Frozen, frozen in new viewports, locked: what the layer's own flags say.
         constexpr int kOwnFlags = 1 | 2 | 4;
         layer.flags = data.flags & kOwnFlags;
-        if (tableName(attributes.getLinetype()))
-            layer.linetype = attributes.getLinetype();
+        if (std::string linetype = name(attributes.getLinetype()); tableName(linetype))
+            layer.linetype = std::move(linetype);
         layer.lineweight = lineweight(attributes.getWidth(), layer.lineweight);
         m_drawing.defineLayer(layer);
     }
@@ -364,18 +369,21 @@ public:
         constexpr std::size_t kLinetypes = 1000;
         std::vector<double> dashes = std::move(m_dashes);
         m_dashes.clear();
-        if (!tableName(data.name) || m_drawing.linetypes.size() >= kLinetypes || standardLinetype(data.name))
+        std::string linetype = name(data.name);
+        if (!tableName(linetype) || m_drawing.linetypes.size() >= kLinetypes || standardLinetype(linetype))
             return;
-        m_drawing.linetypes.push_back({ data.name, data.description, std::move(dashes) });
+        m_drawing.linetypes.push_back({ std::move(linetype), name(data.description), std::move(dashes) });
     }
     void addTextStyle(const DL_StyleData& data) override
     {
         constexpr std::size_t kStyles = 1000;
-        if (!tableName(data.name) || m_drawing.textStyles.size() >= kStyles
-            || std::ranges::any_of(m_drawing.textStyles, [&](const DrawingTextStyle& t) { return sameName(t.name, data.name); }))
+        std::string styleName = name(data.name);
+        if (!tableName(styleName) || m_drawing.textStyles.size() >= kStyles
+            || std::ranges::any_of(m_drawing.textStyles, [&](const DrawingTextStyle& t) { return sameName(t.name, styleName); }))
             return;
         // dxflib writes the standard style's font as extended data, which it does not read back.
-        DrawingTextStyle style { data.name, data.primaryFontFile.empty() ? "txt" : data.primaryFontFile, data.bigFontFile };
+        DrawingTextStyle style { std::move(styleName), data.primaryFontFile.empty() ? "txt" : name(data.primaryFontFile),
+            name(data.bigFontFile) };
         if (saneDxfValue(data.fixedTextHeight) && data.fixedTextHeight >= 0.0)
             style.fixedHeight = data.fixedTextHeight;
         if (saneDxfValue(data.widthFactor) && data.widthFactor > 0.0)
@@ -388,7 +396,7 @@ public:
     void addBlock(const DL_BlockData& data) override
     {
         m_inBlock = true;
-        m_block = DrawingBlockDefinition { data.name, { data.bpx, data.bpy, data.bpz }, {} };
+        m_block = DrawingBlockDefinition { name(data.name), { data.bpx, data.bpy, data.bpz }, {} };
         m_blockPolyline.reset();
         DrawingEntity base;
         base.points = { m_block.base };
@@ -496,8 +504,7 @@ public:
         text.thickness = thickness();
         if (saneDxfValue(m_groups.number(51, 0.0)))
             text.oblique = dxfangle::fromFileDegrees(m_groups.number(51, 0.0));
-        if (tableName(d.style) && !sameName(d.style, "Standard"))
-            text.style = d.style;
+        text.style = textStyle(d.style);
         if (saneDxfValue(d.xScaleFactor) && d.xScaleFactor > 0.0)
             text.widthFactor = d.xScaleFactor;
         std::vector<DrawingPoint> points = placeText(text, d.hJustification, d.vJustification,
@@ -516,14 +523,13 @@ public:
         else if (const DxfGroup* angle = firstGroup(50); angle && dxfNumber(angle->value))
             text.rotation = dxfangle::fromFileDegrees(*dxfNumber(angle->value));
         text.text = decodeDxfText(paragraph(d.text), m_encoding);
-        if (tableName(d.style) && !sameName(d.style, "Standard"))
-            text.style = d.style;
+        text.style = textStyle(d.style);
         addWith(DrawingEntityKind::Text, { { d.ipx, d.ipy, d.ipz } }, std::move(text));
     }
     void addInsert(const DL_InsertData& d) override
     {
         DrawingEntity block;
-        block.blockName = d.name;
+        block.blockName = name(d.name);
         block.scale[0] = d.sx;
         block.scale[1] = d.sy;
         block.scale[2] = d.sz;
@@ -554,9 +560,11 @@ public:
         }
         const std::optional<RawAttribute> raw = attributeOf(d);
         DrawingAttribute a;
-        a.tag = raw->tag;
+        a.tag = name(raw->tag);
         cutTexts += raw->cut ? 1 : 0;
-        a.text = decodeDxfText(raw->cut ? cutText(raw->text) : raw->text, m_encoding);
+        const std::string text = raw->cut ? cutText(raw->text) : raw->text;
+        // Only an attribute of several lines (a paragraph text embedded in it) breaks its lines.
+        a.text = raw->paragraph ? decodeDxfText(text, m_encoding) : decodeDxfLine(text, m_encoding);
         a.height = raw->height;
         a.scaleFactor = raw->scaleFactor;
         a.invisible = (raw->flags & 1) != 0;
@@ -572,10 +580,10 @@ public:
             a.oblique = dxfangle::fromFileDegrees(raw->obliqueDegrees);
         a.horizontal = raw->horizontal;
         a.vertical = raw->vertical;
-        a.layer = raw->layer;
+        a.layer = name(raw->layer);
         a.color = raw->color >= 1 && raw->color <= 255 ? raw->color : 256;
-        if (tableName(raw->style))
-            a.style = raw->style;
+        if (std::string style = name(raw->style); tableName(style))
+            a.style = std::move(style);
         DrawingEntity sane;
         sane.points = { a.point, a.aligned.value_or(a.point), a.normal };
         sane.attributes = { a };
@@ -604,15 +612,23 @@ public:
     std::size_t cutTexts = 0;
 
 private:
-    void startEntity(const std::string& name)
+    // A name of the file (a layer's, block's, tag's, style's...) in UTF-8, as the drawing holds every name.
+    std::string name(std::string_view raw) const { return decodeDxfLine(raw, m_encoding); }
+    // A text's own style, none for the standard one.
+    std::string textStyle(std::string_view raw) const
+    {
+        std::string style = name(raw);
+        return tableName(style) && !sameName(style, "Standard") ? style : std::string();
+    }
+    void startEntity(const std::string& entity)
     {
         closeEntity();
-        m_groups.start(name);
-        m_keepGroups = keptEntity(name);
+        m_groups.start(entity);
+        m_keepGroups = keptEntity(entity);
         m_extendedData = false;
-        if (name == "SECTION")
+        if (entity == "SECTION")
             m_sawSection = true;
-        if (name == "SECTION" || name == "ENDSEC" || name == "EOF")
+        if (entity == "SECTION" || entity == "ENDSEC" || entity == "EOF")
             m_section.clear();
     }
     void keepGroup(int code, std::string_view value, const std::optional<LongLine>& whole)
@@ -724,6 +740,10 @@ private:
         const DxfGroup* text = m_groups.last(1);
         a.text = text ? text->value : d.text;
         a.cut = text && text->cut;
+        // The paragraph text of an attribute of several lines follows its embedded object's mark.
+        const auto all = m_groups.all();
+        const auto embedded = std::ranges::find(all, 101, &DxfGroup::code);
+        a.paragraph = text && embedded != all.end() && &*embedded < text;
         if (const DxfGroup* flags = firstGroup(70))
             a.flags = dxfInteger(flags->value).value_or(0);
         a.obliqueDegrees = m_groups.number(51, 0.0);
@@ -793,7 +813,7 @@ private:
         const bool top = !middle && vertical == 3;
         text.justification = middle ? TextJustification::Middle : top ? TextJustification::TopLeft : TextJustification::Left;
         text.height = height;
-        text.text = decodeDxfText(raw, m_encoding);
+        text.text = decodeDxfLine(raw, m_encoding);
         return text;
     }
     // An attribute definition of a block, which dxflib does not read at all, from its groups.
@@ -802,7 +822,7 @@ private:
         const DxfGroup* value = m_groups.last(1);
         const DxfGroup* prompt = m_groups.last(3);
         std::string text = value ? std::string(strippedDxfValue(value->value)) : std::string();
-        DrawingAttributeDefinition definition { std::string(m_groups.text(2)),
+        DrawingAttributeDefinition definition { name(m_groups.text(2)),
             prompt ? std::string(strippedDxfValue(prompt->value)) : std::string(), m_groups.integer(70, 0) };
         if ((value && value->cut) || (prompt && prompt->cut)) {
             ++cutTexts;
@@ -814,7 +834,7 @@ private:
         DrawingEntity entity = oneLineText(horizontal, vertical, m_groups.number(40, 0.0), text);
         std::vector<DrawingPoint> points
             = placeText(entity, horizontal, vertical, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
-        definition.prompt = decodeDxfText(definition.prompt, m_encoding);
+        definition.prompt = decodeDxfLine(definition.prompt, m_encoding);
         entity.definition = std::move(definition);
         // dxflib makes nothing of the definition, but took its layer and colour at the group that ended it, as of any entity.
         addWith(DrawingEntityKind::Text, std::move(points), std::move(entity));
@@ -874,7 +894,7 @@ private:
         entity.points = std::move(points);
         if (!saneDxfEntity(entity))
             return 0;
-        entity.layer = attributes.getLayer().empty() ? "0" : attributes.getLayer();
+        entity.layer = attributes.getLayer().empty() ? "0" : name(attributes.getLayer());
         const int color = attributes.getColor();
         // Within a block, 0 (the reference's colour) is kept; elsewhere it means the layer's.
         entity.color = (color < (m_inBlock ? 0 : 1) || color > 255) ? 256 : color;
@@ -884,7 +904,7 @@ private:
         // Only the entity's own weight: dxflib hands a thickness over in the same place.
         entity.lineweight = lineweight(m_groups.integer(370, -1), -1);
         // The layer's line type is what a file means without one; within a block it is said, as the reference's is the default there.
-        const std::string linetype = attributes.getLinetype();
+        const std::string linetype = name(attributes.getLinetype());
         if (tableName(linetype) && (m_inBlock || !sameName(linetype, "BYLAYER")))
             entity.linetype = linetype;
         m_taken = true;
@@ -1010,6 +1030,9 @@ private:
     std::size_t m_lightVertex = 0;
     std::vector<double> m_dashes;
     std::int64_t m_insert = 0;
+    // The code page the header names and whether the version is one of UTF-8, each as read: the encoding follows both.
+    DxfTextEncoding m_codePage = DxfTextEncoding::Cp1252;
+    bool m_unicode = false;
     DxfTextEncoding m_encoding = DxfTextEncoding::Cp1252;
 };
 

@@ -27,7 +27,7 @@ constexpr std::size_t kMTextChunk = 250;
 // reads faster without them.
 void writeLayerAndColour(DL_WriterA& dw, const DrawingEntity& e)
 {
-    dw.dxfString(8, e.layer);
+    dw.dxfString(8, encodeDxfText(e.layer));
     if (e.color != 256)
         dw.dxfInt(62, e.color);
 }
@@ -39,7 +39,7 @@ void writeCommon(DL_WriterA& dw, const DrawingEntity& e, std::string_view linety
     writeLayerAndColour(dw, e);
     const std::string_view own = e.linetype.empty() ? linetype : std::string_view(e.linetype);
     if (!sameName(own, "BYLAYER"))
-        dw.dxfString(6, std::string(own));
+        dw.dxfString(6, encodeDxfText(std::string(own)));
     if (e.lineweight != -1)
         dw.dxfInt(370, e.lineweight);
     if (e.trueColor >= 0)
@@ -82,7 +82,7 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
     if (a.layer.empty()) {
         writeLayerAndColour(dw, reference);
     } else {
-        dw.dxfString(8, a.layer);
+        dw.dxfString(8, encodeDxfText(a.layer));
         if (a.color != 256)
             dw.dxfInt(62, a.color);
     }
@@ -97,7 +97,7 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
     if (dxfangle::fileDegrees(a.oblique) != 0.0)
         dw.dxfReal(51, dxfangle::fileDegrees(a.oblique));
     if (!a.style.empty())
-        dw.dxfString(7, a.style);
+        dw.dxfString(7, encodeDxfText(a.style));
     if (a.horizontal != 0)
         dw.dxfInt(72, a.horizontal);
     if (a.aligned) {
@@ -107,7 +107,7 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
     if (!ocs.isWorld())
         writeExtrusion(dw, a.normal);
     dw.dxfString(100, "AcDbAttribute");
-    dw.dxfString(2, a.tag);
+    dw.dxfString(2, encodeDxfText(a.tag));
     if (a.invisible)
         dw.dxfInt(70, 1);
     if (a.vertical != 0)
@@ -127,7 +127,7 @@ void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfString(100, array ? "AcDbMInsertBlock" : "AcDbBlockReference");
     if (!e.attributes.empty())
         dw.dxfInt(66, 1);
-    dw.dxfString(2, e.blockName);
+    dw.dxfString(2, encodeDxfText(e.blockName));
     dw.coord(10, p.x, p.y, p.z);
     for (int axis = 0; axis < 3; ++axis)
         if (e.scale[axis] != 1.0)
@@ -195,7 +195,7 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
         dw.dxfReal(41, e.widthFactor);
     if (dxfangle::fileDegrees(e.oblique) != 0.0)
         dw.dxfReal(51, dxfangle::fileDegrees(e.oblique));
-    dw.dxfString(7, e.style.empty() ? "Standard" : e.style);
+    dw.dxfString(7, e.style.empty() ? "Standard" : encodeDxfText(e.style));
     if (horizontal != 0)
         dw.dxfInt(72, horizontal);
     if (horizontal != 0 || vertical != 0)
@@ -205,7 +205,7 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
     if (e.definition) {
         dw.dxfString(100, "AcDbAttributeDefinition");
         dw.dxfString(3, encodeDxfText(e.definition->prompt));
-        dw.dxfString(2, e.definition->tag);
+        dw.dxfString(2, encodeDxfText(e.definition->tag));
         dw.dxfInt(70, e.definition->flags);
         if (vertical != 0)
             dw.dxfInt(74, vertical);
@@ -265,7 +265,7 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     for (; text.size() - at > kMTextChunk; at += kMTextChunk)
         dw.dxfString(3, text.substr(at, kMTextChunk));
     dw.dxfString(1, text.substr(at));
-    dw.dxfString(7, e.style.empty() ? "Standard" : e.style);
+    dw.dxfString(7, e.style.empty() ? "Standard" : encodeDxfText(e.style));
     dw.coord(11, std::cos(rotation), std::sin(rotation), 0.0);
     dw.dxfReal(50, dxfangle::fileDegrees(plan));
     dw.dxfInt(73, 1);
@@ -355,7 +355,7 @@ void writePolyline(DL_WriterA& dw, const DrawingEntity& e, std::string_view line
 // The luminaire symbol: its lines in the colour and line type of its reference.
 void writeSymbolBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name)
 {
-    dxf.writeBlock(dw, DL_BlockData(name, 0, 0.0, 0.0, 0.0));
+    dxf.writeBlock(dw, DL_BlockData(encodeDxfText(name), 0, 0.0, 0.0, 0.0));
     DrawingEntity line;
     line.color = DL_Codes::byblock;
     const double h = kSymbolHalf;
@@ -563,15 +563,15 @@ void writeTextStyle(DL_Dxf& dxf, DL_WriterA& dw, const DrawingTextStyle& style)
     dw.handle();
     dw.dxfString(100, "AcDbSymbolTableRecord");
     dw.dxfString(100, "AcDbTextStyleTableRecord");
-    dw.dxfString(2, style.name);
+    dw.dxfString(2, encodeDxfText(style.name));
     dw.dxfInt(70, 0);
     dw.dxfReal(40, style.fixedHeight);
     dw.dxfReal(41, style.widthFactor);
     dw.dxfReal(50, style.obliqueDegrees);
     dw.dxfInt(71, style.generation);
     dw.dxfReal(42, kLastHeight);
-    dw.dxfString(3, style.font);
-    dw.dxfString(4, style.bigFont);
+    dw.dxfString(3, encodeDxfText(style.font));
+    dw.dxfString(4, encodeDxfText(style.bigFont));
 }
 
 // The line types every file has, those the drawing read, and any other that a
@@ -604,7 +604,7 @@ void writeLinetypes(DL_Dxf& dxf, DL_WriterA& dw, const CadDrawing& drawing, cons
         double length = 0.0;
         for (const double dash : dashes)
             length += std::abs(dash);
-        dxf.writeLinetype(dw, DL_LinetypeData(linetype.name, linetype.description, 0,
+        dxf.writeLinetype(dw, DL_LinetypeData(encodeDxfText(linetype.name), encodeDxfText(linetype.description), 0,
                                   static_cast<int>(dashes.size()), length, dashes.empty() ? nullptr : dashes.data()));
     }
     dw.tableEnd();
@@ -660,8 +660,8 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     writeLinetypes(dxf, *dw, drawing, chosen, blocks);
     dw->tableLayers(static_cast<int>(drawing.layers().size()));
     for (const DrawingLayer& layer : drawing.layers())
-        dxf.writeLayer(*dw, DL_LayerData(layer.name, layer.flags, layer.off),
-            DL_Attributes("", layer.color, layer.lineweight, layer.linetype, 1.0));
+        dxf.writeLayer(*dw, DL_LayerData(encodeDxfText(layer.name), layer.flags, layer.off),
+            DL_Attributes("", layer.color, layer.lineweight, encodeDxfText(layer.linetype), 1.0));
     dw->tableEnd();
     // The texts' and attributes' styles by name, each in the standard font: what a style draws is not kept.
     std::set<std::string> styles;
@@ -701,7 +701,7 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     dxf.writeDimStyle(*dw, 2.5, 0.625, 0.625, 0.625, 2.5);
     dxf.writeBlockRecord(*dw);
     for (const std::string& name : blocks)
-        dxf.writeBlockRecord(*dw, name);
+        dxf.writeBlockRecord(*dw, encodeDxfText(name));
     dw->tableEnd();
     dw->sectionEnd();
 
@@ -715,17 +715,18 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     // A block read from a file goes out as it came in; the program's own luminaires as the symbol.
     for (const std::string& name : blocks) {
         const DrawingBlockDefinition* definition = drawing.findBlockDefinition(name);
+        const std::string written = encodeDxfText(name);
         if (!definition) {
             writeSymbolBlock(dxf, *dw, name);
-            dxf.writeEndBlock(*dw, name);
+            dxf.writeEndBlock(*dw, written);
             continue;
         }
         const DrawingPoint& base = definition->base;
-        dxf.writeBlock(*dw, DL_BlockData(name, 0, base.x, base.y, base.z));
+        dxf.writeBlock(*dw, DL_BlockData(written, 0, base.x, base.y, base.z));
         for (const DrawingEntity& e : definition->entities)
             if (writable(e))
                 writeEntity(*dw, e, "BYBLOCK");
-        dxf.writeEndBlock(*dw, name);
+        dxf.writeEndBlock(*dw, written);
     }
     dw->sectionEnd();
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cmath>
+#include <optional>
 
 namespace kzev {
 
@@ -22,12 +23,22 @@ void putUtf8(std::string& out, unsigned code)
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | ((code >> 18) & 0x07));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
+
+// The halves of a letter beyond the first 65,536 in UTF-16.
+constexpr unsigned kHighSurrogate = 0xD800;
+constexpr unsigned kLowSurrogate = 0xDC00;
+constexpr unsigned kSurrogateEnd = 0xE000;
 
 // Code page 1252, the Western one AutoCAD writes by default, from 0x80 to 0x9F;
 // above it is Latin-1.
@@ -41,6 +52,9 @@ unsigned cp1252Code(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252Hig
 
 std::string encodeDxfText(const std::string& utf8)
 {
+    // Most names and texts are plain ASCII on one line: nothing to turn.
+    if (std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n'; }))
+        return utf8;
     std::string out;
     for (const char c : utf8)
         out += c == '\n' ? std::string("\\P") : std::string(1, c);
@@ -63,14 +77,42 @@ std::string encodeDxfText(const std::string& utf8)
         unsigned code = lead & (0x7F >> length);
         for (std::size_t k = 1; k < letter.size(); ++k)
             code = (code << 6) | (static_cast<unsigned char>(letter[k]) & 0x3F);
-        char escape[16];
-        std::snprintf(escape, sizeof escape, "\\U+%04X", code);
-        encoded += code <= 0xFFFF ? std::string(escape) : std::string("?");
+        // One beyond the first 65,536 as the two halves UTF-16 writes it in, as the escape holds four digits.
+        const auto escape = [&encoded](unsigned half) {
+            char written[16];
+            std::snprintf(written, sizeof written, "\\U+%04X", half);
+            encoded += written;
+        };
+        constexpr unsigned kLastLetter = 0x10FFFF;
+        if (code > kLastLetter || (code >= kHighSurrogate && code < kSurrogateEnd)) {
+            encoded += '?';
+        } else if (code <= 0xFFFF) {
+            escape(code);
+        } else {
+            escape(kHighSurrogate + ((code - 0x10000) >> 10));
+            escape(kLowSurrogate + ((code - 0x10000) & 0x3FF));
+        }
     }
     return encoded;
 }
 
-std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding)
+namespace {
+
+// The letter of a \U+XXXX at the place, none when there is none.
+constexpr std::size_t kEscapeLength = 7;
+std::optional<unsigned> escapeAt(std::string_view text, std::size_t at)
+{
+    if (text.compare(at, 3, "\\U+") != 0 || at + kEscapeLength > text.size())
+        return std::nullopt;
+    unsigned code = 0;
+    const auto [end, error] = std::from_chars(text.data() + at + 3, text.data() + at + kEscapeLength, code, 16);
+    if (error != std::errc() || end != text.data() + at + kEscapeLength)
+        return std::nullopt;
+    return code;
+}
+
+// A paragraph text breaks its lines at "\P"; in a name or a one-line text it is two letters.
+std::string decode(std::string_view text, DxfTextEncoding encoding, bool paragraph)
 {
     std::string out;
     std::string run;
@@ -88,25 +130,48 @@ std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding)
         run.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "\\P") == 0) {
+        // A backslash of a paragraph text written as one: what follows it is no escape.
+        if (paragraph && text.compare(i, 2, "\\\\") == 0) {
+            run += "\\\\";
+            ++i;
+            continue;
+        }
+        if (paragraph && text.compare(i, 2, "\\P") == 0) {
             run += '\n';
             ++i;
             continue;
         }
-        if (text.compare(i, 3, "\\U+") == 0 && i + 7 <= text.size()) {
-            unsigned code = 0;
-            const auto [end, error] = std::from_chars(text.data() + i + 3, text.data() + i + 7, code, 16);
-            if (error == std::errc() && end == text.data() + i + 7) {
-                flush();
-                putUtf8(out, code);
-                i += 6;
-                continue;
+        if (const std::optional<unsigned> code = escapeAt(text, i)) {
+            flush();
+            i += kEscapeLength - 1;
+            const std::optional<unsigned> low = escapeAt(text, i + 1);
+            if (*code >= kHighSurrogate && *code < kLowSurrogate && low && *low >= kLowSurrogate && *low < kSurrogateEnd) {
+                putUtf8(out, 0x10000 + ((*code - kHighSurrogate) << 10) + (*low - kLowSurrogate));
+                i += kEscapeLength;
+            } else if (*code >= kHighSurrogate && *code < kSurrogateEnd) {
+                // Half a letter is none: UTF-8 has no room for it.
+                out += '?';
+            } else {
+                putUtf8(out, *code);
             }
+            continue;
         }
         run += text[i];
     }
     flush();
     return out;
+}
+
+} // namespace
+
+std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding) { return decode(text, encoding, true); }
+
+std::string decodeDxfLine(std::string_view text, DxfTextEncoding encoding)
+{
+    // Most names are plain ASCII without an escape: nothing to turn.
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+        return std::string(text);
+    return decode(text, encoding, false);
 }
 
 bool layoutBlockName(std::string_view name)

@@ -10,10 +10,15 @@ namespace kzev {
 /** The code page the bytes above ASCII of a file's texts are in. */
 enum class DxfTextEncoding { Cp1250, Utf8, Cp1252 };
 
-/** Returns a text as written: code page 1250, which the header names, a letter it lacks as \U+XXXX; a line break is "\P". */
+/**
+ * Returns a name or text as written: code page 1250, which the header names, a letter it lacks as \U+XXXX; a line
+ * break is "\P".
+ */
 [[nodiscard]] std::string encodeDxfText(const std::string& utf8);
-/** Returns a text of a file in UTF-8: "\P" is a line break and \U+XXXX a letter. */
+/** Returns a paragraph text of a file in UTF-8: "\P" is a line break, \U+XXXX a letter and "\\" a backslash kept as it came. */
 [[nodiscard]] std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding);
+/** Returns a name or a one-line text of a file in UTF-8: \U+XXXX is a letter, "\P" stands as it is. */
+[[nodiscard]] std::string decodeDxfLine(std::string_view text, DxfTextEncoding encoding);
 
 /** Whether a number can be written: dxflib formats into a fixed buffer, which a huge value overruns. */
 [[nodiscard]] bool saneDxfValue(double value);

@@ -61,6 +61,14 @@ baseline runs in the world and its plane's normal:
 "attribs2018 FILE": writes with ezdxf an R2018 drawing of four references of a block with an attribute
 definition, each with its attribute, a fifth whose attribute runs over two lines (a paragraph text embedded in
 it), and a text and an attribute truly mirrored, one left to right, the other upside down.
+"czech-R12 FILE", "czech-R2000 FILE", "czech-R2018 FILE", "czech-R2018-1250 FILE": writes with ezdxf a drawing
+whose layers, line type, text style, block and attribute tag are named in Czech and whose texts, paragraph
+text (not in R12) and attribute hold Czech letters, with a one-line text holding a path ("\\P" in it): R12 in code
+page 1250, R2000 in ezdxf's code page (Czech letters as \\U+XXXX), R2018 in UTF-8, and R2018 whose header names
+code page 1250 as CAD programs on Czech systems write it.
+"names FILE": lists what the drawing names and says, each with its \\U+XXXX letters:
+  LAYER name linetype / LTYPE name description / STYLE name font / BLOCK name entity [tag prompt=default]
+  TEXT layer style x y z text / MTEXT layer style text / INSERT layer block x y z / ATTRIB tag text layer style
 "groups FILE": audits the file, lists its text styles' fonts and each model-space entity with every group ezdxf reads
 of it that is not its default (handles and owners left out), in order of name.
 """
@@ -438,6 +446,72 @@ def attribs2018(path):
     doc.saveas(path)
 
 
+CZECH = {
+    "layer": "Stěny", "lamps": "Světla_ŘŽ", "linetype": "Čárkovaná", "style": "Popisky_ěš", "block": "Svítidlo_ŘŽ",
+    "tag": "ČÍSLO_Ů",
+}
+
+
+def czech(path, kind):
+    version = kind.split("-")[0]
+    doc = ezdxf.new(version)
+    # ezdxf writes R2007 and later in UTF-8 whatever code page it names.
+    if kind in ("R12", "R2018-1250"):
+        doc.encoding = "cp1250"
+    doc.linetypes.add(CZECH["linetype"], pattern=[0.6, 0.5, -0.1], description="Čárky ňŘ __ __")
+    doc.layers.add(CZECH["layer"], color=1, linetype=CZECH["linetype"])
+    doc.layers.add(CZECH["lamps"], color=3)
+    doc.styles.add(CZECH["style"], font="arial.ttf")
+    block = doc.blocks.new(CZECH["block"])
+    block.add_line((-5, -5), (5, 5))
+    block.add_attdef(CZECH["tag"], (0, -8), dxfattribs={"height": 2.5, "prompt": "Číslo svítidla ň"})
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (100, 0), dxfattribs={"layer": CZECH["layer"]})
+    reference = msp.add_blockref(CZECH["block"], (50, 50), dxfattribs={"layer": CZECH["lamps"]})
+    reference.add_attrib(CZECH["tag"], "Kůň Ř 12", (50, 42), dxfattribs={"height": 2.5, "layer": CZECH["lamps"],
+                                                                       "style": CZECH["style"]})
+    msp.add_text("Žluťoučký kůň úpěl ďábelské ódy ňŘ", dxfattribs={"layer": CZECH["lamps"], "style": CZECH["style"],
+                                                                  "height": 2.5, "insert": (0, 20)})
+    msp.add_text("C:\\Projekty\\Plan\\výkres.dwg", dxfattribs={"height": 2.5, "insert": (10, 30)})
+    if version != "R12":
+        msp.add_mtext("Odstavec ňŘ\\Pdruhý řádek", dxfattribs={"layer": CZECH["layer"], "char_height": 2.5,
+                                                                "insert": (0, 60)})
+    doc.saveas(path)
+
+
+def names(path):
+    doc = ezdxf.readfile(path)
+    print(f"errors {len(doc.audit().errors)}")
+    for layer in sorted(doc.layers, key=lambda l: l.dxf.name):
+        if layer.dxf.name not in ("0", "Defpoints"):
+            print(f"LAYER {unescaped(layer.dxf.name)} {unescaped(layer.dxf.linetype)}")
+    for linetype in sorted(doc.linetypes, key=lambda t: t.dxf.name):
+        if linetype.dxf.name.upper() not in ("BYBLOCK", "BYLAYER", "CONTINUOUS"):
+            print(f"LTYPE {unescaped(linetype.dxf.name)} {unescaped(linetype.dxf.description)}")
+    for style in sorted(doc.styles, key=lambda t: t.dxf.name):
+        if style.dxf.name.upper() != "STANDARD":
+            print(f"STYLE {unescaped(style.dxf.name)} {style.dxf.font}")
+    for block in sorted(doc.blocks, key=lambda b: b.name):
+        if block.name.startswith("*"):
+            continue
+        for e in block:
+            held = f" {unescaped(e.dxf.tag)} {unescaped(e.dxf.prompt)}={unescaped(e.dxf.text)}" if e.dxftype() == "ATTDEF" else ""
+            print(f"BLOCK {unescaped(block.name)} {e.dxftype()}{held}")
+    for e in doc.modelspace():
+        d = e.dxf
+        if e.dxftype() == "TEXT":
+            print(f"TEXT {unescaped(d.layer)} {unescaped(d.style)} {point(d.insert)} {unescaped(d.text)}")
+        elif e.dxftype() == "MTEXT":
+            print(f"MTEXT {unescaped(d.layer)} {unescaped(d.style)} {one_line(unescaped(e.plain_text()))}")
+        elif e.dxftype() == "INSERT":
+            print(f"INSERT {unescaped(d.layer)} {unescaped(d.name)} {point(d.insert)}")
+            for a in e.attribs:
+                print(f"ATTRIB {unescaped(a.dxf.tag)} {unescaped(a.dxf.text)} {unescaped(a.dxf.layer)} "
+                      f"{unescaped(a.dxf.style)}")
+        else:
+            print(f"{e.dxftype()} {unescaped(d.layer)} {unescaped(d.get('linetype', 'BYLAYER'))}")
+
+
 def shown(value):
     if isinstance(value, float):
         return n(value)
@@ -482,5 +556,9 @@ if __name__ == "__main__":
         "texts": texts,
         "upright": upright,
         "directions": directions,
+        "names": names,
     }
-    commands.get(sys.argv[1], listing)(sys.argv[2])
+    if sys.argv[1].startswith("czech-"):
+        czech(sys.argv[2], sys.argv[1][len("czech-"):])
+    else:
+        commands.get(sys.argv[1], listing)(sys.argv[2])

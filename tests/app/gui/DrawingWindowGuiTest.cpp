@@ -610,6 +610,33 @@ TEST_F(DrawingWindowGuiTest, AnArcAndACircleTurnedOnTheCommandLineAreSavedAsAnAr
             "CIRCLE 0 51.9615 30.0000 0.0000 5.0000" }));
 }
 
+// A layer typed in Czech on the command line is saved, by the menu and by _dxfout alike, in the code page the file
+// names, and ezdxf reads its name.
+TEST_F(DrawingWindowGuiTest, ALayerMadeOnTheCommandLineIsReadByEzdxfUnderItsCzechName)
+{
+    const TempFolder folder;
+    const auto saved = folder.path() / "hladina.dxf";
+    const auto exported = folder.path() / "vystup.dxf";
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("commandLine"));
+    ASSERT_NE(line, nullptr);
+    for (const std::string& typed : { std::string("_-layer"), std::string("_m"), std::string("Světla_čž"), std::string(),
+             std::string("_line 0,0 4000,0 4000,3000"), std::string(), std::string("_-text 200,3200,0 250 0 Světla_čž"),
+             std::string("._dxfout"), exported.string(), std::string() }) {
+        typeInto(line, QString::fromStdString(typed));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QTest::keyClick(&window->canvas(), Qt::Key_Home);
+    QApplication::processEvents();
+    saveShot(*window, "drawing-window-czech-layer.png");
+    ASSERT_TRUE(chooseFile(QStringLiteral("Uložit &jako..."), saved));
+
+    for (const auto& file : { saved, exported })
+        EXPECT_EQ(ezdxfScript("names", file),
+            (std::vector<std::string> { "errors 0", "LAYER Světla_čž CONTINUOUS", "LINE Světla_čž BYLAYER",
+                "LINE Světla_čž BYLAYER", "TEXT Světla_čž Standard 200.0000 3200.0000 0.0000 Světla_čž" }))
+            << file;
+}
+
 TEST_F(DrawingWindowGuiTest, AttributesAreDrawnWhereTheyStand)
 {
     const TempFolder folder;
