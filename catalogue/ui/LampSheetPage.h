@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class CKzevDoc;
 class CLampSystem;
@@ -9,8 +10,9 @@ namespace kzev {
 
 /**
  * What the pages of the lamp-system sheet share: the document, the room and
- * lamp-system indexes, the sheet's working copy, and the push that copies
- * the working copy into the document while the sheet is open.
+ * lamp-system indexes, the sheet's working copy, the push that copies
+ * the working copy into the document while the sheet is open, and the
+ * restore that gives the room the lamp systems an undo step holds.
  */
 struct LampSheetContext {
     CKzevDoc* doc = nullptr;
@@ -18,6 +20,7 @@ struct LampSheetContext {
     int lampSystem = -1;
     CLampSystem* working = nullptr;
     std::function<void()> push;
+    std::function<void(const std::vector<CLampSystem>&)> restore;
 };
 
 /** A page of the lamp-system sheet: filled as it is shown, written back as it is left. */

@@ -100,6 +100,13 @@ bool CDialogLamps::OnInitDialog()
             view->RefreshView(0, 1);
         }
     };
+    context.restore = [this](const std::vector<CLampSystem>& systems) {
+        m_session.Restore(systems);
+        if (CKzevView* view = kzev::theView()) {
+            view->setSceneShown(true);
+            view->RefreshView(0, 1);
+        }
+    };
     m_selection->setContext(context);
     m_selection->setUsedLuminairePicker([this]() -> std::optional<int> {
         CUsedLuminairesDialog dialog(m_doc, this);

@@ -3,6 +3,8 @@
 #include "calc/ModeLighting.h"
 #include "model/CKzevDoc.h"
 
+#include <algorithm>
+
 namespace kzev {
 
 LampSheetSession::LampSheetSession(CKzevDoc& doc, int room, int lampSystem)
@@ -55,6 +57,22 @@ void LampSheetSession::Push()
     CRoom* room = roomOfDocument();
     room->m_resultsValid = 0;
     room->m_surfacesUpToDate = 0;
+    m_pushed = true;
+}
+
+void LampSheetSession::Restore(const std::vector<CLampSystem>& systems)
+{
+    CRoom* room = roomOfDocument();
+    if (!m_begun || !room || m_doc.m_calcRunning == 1)
+        return;
+    // Every system counts, not only the sheet's: an undo also gives back what a move to another system took.
+    const bool changed = !std::ranges::equal(room->m_lampSystems, systems, lightsAlike);
+    room->m_lampSystems = systems;
+    if (const CLampSystem* system = systemOfDocument())
+        m_working = *system;
+    if (!changed)
+        return;
+    room->InvalidateResults();
     m_pushed = true;
 }
 

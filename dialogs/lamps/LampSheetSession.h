@@ -3,6 +3,7 @@
 #include "model/CLampSystem.h"
 
 #include <optional>
+#include <vector>
 
 class CKzevDoc;
 class CRoom;
@@ -28,6 +29,11 @@ public:
 
     /** Copies the working copy into the document; the room's results are out of date then. */
     void Push();
+    /**
+     * Gives the room the lamp systems of an undo step and takes the working copy from them; when they light
+     * the room otherwise than it was lit, its results are out of date.
+     */
+    void Restore(const std::vector<CLampSystem>& systems);
     /** Keeps the working copy with the page that was active; marks the project modified. */
     void Ok(int activePage);
     /** Puts the room's lamp systems back as they were when the sheet opened, and the validity of its results. */

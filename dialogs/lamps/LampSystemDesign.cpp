@@ -1024,12 +1024,14 @@ void LampSystemDesign::OnUndo()
         m_controls.undo = false;
         return;
     }
+    // A running calculation reads the room's lamp systems: the step stays on the stack for later.
+    if (!m_context.restore || doc.m_calcRunning == 1)
+        return;
     const CUndoData* step = doc.m_undo.stepBack();
     if (!step)
         return;
-    r->m_lampSystems = step->m_lampSystems;
-    if (m_context.lampSystem >= 0 && static_cast<std::size_t>(m_context.lampSystem) < r->m_lampSystems.size())
-        *m_context.working = r->m_lampSystems[static_cast<std::size_t>(m_context.lampSystem)];
+    // The sheet gives the room the step: the room's results are out of date, and the sheet counts the change.
+    m_context.restore(step->m_lampSystems);
     OnSetActive();
     RefreshAfterEdit(0);
 }

@@ -559,16 +559,13 @@ void NonregularLampPageLogic::OnUndo()
 {
     CRoom* r = room();
     CKzevDoc* doc = m_context.doc;
-    if (!r || !doc || !doc->m_undo.canUndo() || calculating())
+    if (!r || !doc || !m_context.restore || !doc->m_undo.canUndo() || calculating())
         return;
     const CUndoData* step = doc->m_undo.stepBack();
     if (!step)
         return;
-    r->m_lampSystems = step->m_lampSystems;
-    if (CLampSystem* system = systemOfRoom(m_context.lampSystem))
-        *m_context.working = *system;
-    // The room changed: its results are out of date, and the sheet counts the change.
-    StoreLampSystem();
+    // The sheet gives the room the step: the room's results are out of date, and the sheet counts the change.
+    m_context.restore(step->m_lampSystems);
     OnSetActive();
 }
 

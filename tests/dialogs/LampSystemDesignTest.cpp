@@ -37,6 +37,7 @@ protected:
         context.lampSystem = 0;
         context.working = &m_session.working();
         context.push = [this] { m_session.Push(); };
+        context.restore = [this](const std::vector<CLampSystem>& systems) { m_session.Restore(systems); };
         m_design = std::make_unique<LampSystemDesign>(context, DesignHooks {});
         m_design->OnSetActive();
     }
@@ -273,6 +274,19 @@ TEST_F(OfficeDesign, UndoReturnsToTheStateBeforeTheLastChange)
     EXPECT_EQ(m_doc.m_undo.size(), steps + 1);
     m_design->OnUndo();
     EXPECT_EQ(system().m_tilt, 20.0);
+}
+
+TEST_F(OfficeDesign, ZpetAfterARunLeavesTheRoomsResultsOutOfDate)
+{
+    type(DesignField::OriginX, "3000");
+    CRoom& room = m_doc.m_rooms[0];
+    // A run computes the edited layout.
+    room.m_resultsValid = 1;
+    room.m_surfacesUpToDate = 1;
+    m_design->OnUndo();
+    EXPECT_DOUBLE_EQ(system().m_origin.x, 1.0);
+    EXPECT_EQ(room.m_resultsValid, 0);
+    EXPECT_EQ(room.m_surfacesUpToDate, 0);
 }
 
 TEST_F(OfficeDesign, OrientationButtonsAndSteps)

@@ -62,6 +62,7 @@ protected:
         context.lampSystem = 0;
         context.working = &m_session.working();
         context.push = [this] { m_session.Push(); };
+        context.restore = [this](const std::vector<CLampSystem>& systems) { m_session.Restore(systems); };
         NonregularHooks hooks;
         hooks.pickOtherSystem = [this]() -> std::optional<int> { return m_pick; };
         hooks.rederive = [this](int source) {
@@ -255,6 +256,20 @@ TEST_F(NonregularPage, AddingAndRemovingKeepTheDerivedSystemInStep)
     m_page->OnUndo();
     EXPECT_EQ(working().m_luminaires.size(), 5U);
     EXPECT_EQ(systems()[2].m_luminaires.size(), 5U);
+}
+
+TEST_F(NonregularPage, ZpetAfterARunLeavesTheRoomsResultsOutOfDate)
+{
+    m_grid.SetSelectedRange(1, 1, 1, 1);
+    typeInto(1, 1, "3");
+    CRoom& room = m_doc.m_rooms[0];
+    // A run computes the edited layout.
+    room.m_resultsValid = 1;
+    room.m_surfacesUpToDate = 1;
+    m_page->OnUndo();
+    EXPECT_DOUBLE_EQ(systems()[0].m_luminaires[0].m_position.x, 1.0);
+    EXPECT_EQ(room.m_resultsValid, 0);
+    EXPECT_EQ(room.m_surfacesUpToDate, 0);
 }
 
 TEST_F(NonregularPage, AnAddedLuminaireShowsMirroredInTheBoundCopy)

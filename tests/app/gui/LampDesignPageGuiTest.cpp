@@ -40,9 +40,10 @@ using kzev::test::typeInto;
 namespace {
 
 /** The same sheet with its design page shown, its tab clicked. */
-CDialogLamps* openOfficeDesignPage(CKzevApp& app, void (*asStored)(CKzevDoc&) = nullptr)
+CDialogLamps* openOfficeDesignPage(CKzevApp& app, void (*asStored)(CKzevDoc&) = nullptr,
+    const std::filesystem::path& office = kzev::test::shippedOffice())
 {
-    CDialogLamps* sheet = openOfficeLampSheet(app, asStored);
+    CDialogLamps* sheet = openOfficeLampSheet(app, asStored, office);
     if (!sheet)
         return nullptr;
     QTabBar* tabs = sheet->tabs()->tabBar();
@@ -243,6 +244,41 @@ TEST(LampDesignPageGui, DistributeAfterTheLumenCountSaysWhatItGivesAndZpetTakesI
     EXPECT_FALSE(note->isVisible());
     kzev::test::saveShot(*sheet, "lamp_sheet_distribute_undone.png");
     clickButton(sheet->buttons()->button(QDialogButtonBox::Cancel));
+}
+
+// The office's system moved by X typed 3000, OK, computed; the sheet opened again from the menu, "Zpět", OK: the
+// system is back where it was, and no figures of the layout undone stand as current.
+TEST(LampDesignPageGui, ZpetAfterAComputedEditLeavesNoFiguresOfTheUndoneLayoutCurrent)
+{
+    kzev::test::FakeServices services;
+    CKzevApp app;
+    const kzev::test::TempFolder folder;
+    CDialogLamps* sheet = openOfficeDesignPage(app, nullptr, kzev::test::officeCopy(folder));
+    ASSERT_NE(sheet, nullptr);
+    CMainFrame& frame = *app.frame();
+    CKzevDoc& document = *kzev::theDocument();
+    const CVector origin = document.m_rooms[0].m_lampSystems[0].m_origin;
+    kzev::test::typeAndLeave(sheet->regularPage()->field(kzev::DesignField::OriginX), QStringLiteral("3000"));
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_DOUBLE_EQ(document.m_rooms[0].m_lampSystems[0].m_origin.x, 3.0);
+    ASSERT_TRUE(kzev::test::calculateOffice(frame));
+    ASSERT_GT(kzev::test::officeAreasWithFigures(), 0);
+
+    sheet = kzev::test::reopenLampSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    click(tabs, tabs->tabRect(1).center());
+    CLampSystemDialog& page = *sheet->regularPage();
+    QPushButton* undo = page.button(QStringLiteral("&Zpět"));
+    ASSERT_TRUE(undo->isEnabled());
+    clickButton(undo);
+    EXPECT_EQ(page.field(kzev::DesignField::OriginX)->text(), QString::number(origin.x * 1000.0));
+    kzev::test::saveShot(*sheet, "lamp_sheet_design_undone_after_run.png");
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+
+    EXPECT_EQ(document.m_rooms[0].m_lampSystems[0].m_origin, origin);
+    EXPECT_EQ(document.m_rooms[0].m_resultsValid, 0);
+    EXPECT_EQ(kzev::test::officeAreasWithFigures(), 0) << "figures of the layout undone stand as current";
 }
 
 TEST_F(LampDesignPageMessagesGui, ALumenCountPastWhatASystemHoldsIsSaidAndDistributeStillExplainsTheShortfall)

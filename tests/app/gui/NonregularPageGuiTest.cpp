@@ -5,6 +5,7 @@
 // selection page.
 
 #include "support/FakeServices.h"
+#include "support/gui/OfficeLampSheet.h"
 #include "support/gui/UserInput.h"
 #include "support/gui/WhenShown.h"
 
@@ -78,10 +79,13 @@ protected:
         kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
     }
 
-    /** Opens the office with a second lamp system, and the sheet of the first one (prepared first when asked). */
-    CDialogLamps* openSheet(const std::function<void(CLampSystem&)>& prepare = {})
+    /**
+     * Opens the office (the shipped one unless another file is named) with a second lamp system, and the sheet of the
+     * first one (prepared first when asked).
+     */
+    CDialogLamps* openSheet(const std::function<void(CLampSystem&)>& prepare = {},
+        const std::filesystem::path& office = kzev::test::shippedOffice())
     {
-        const std::filesystem::path office = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-kancelar.kzv";
         EXPECT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(office.string()) }, false));
         CMainFrame& frame = *m_app.frame();
         CKzevDoc& document = *kzev::theDocument();
@@ -330,6 +334,45 @@ TEST_F(NonregularPageGui, OneZpetUndoesOneTypedFactor)
     EXPECT_EQ(grid.grid().GetItemText(1, factorColumn), shown);
     EXPECT_DOUBLE_EQ(sheet->session().working().m_luminaires.at(0).m_modeFactors.at(0), factor);
     sheet->reject();
+}
+
+// The system made non-regular and a luminaire's X typed 3000, OK, computed; the sheet opened again
+// from the menu, "Zpět", OK: the luminaire is back, and no figures of the layout undone stand as current.
+TEST_F(NonregularPageGui, ZpetAfterAComputedEditLeavesNoFiguresOfTheUndoneLayoutCurrent)
+{
+    const kzev::test::TempFolder folder;
+    CDialogLamps* sheet = openSheet({}, kzev::test::officeCopy(folder));
+    ASSERT_NE(sheet, nullptr);
+    CMainFrame& frame = *m_app.frame();
+    const auto& luminaires = kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_luminaires;
+    const double x = luminaires.at(0).m_position.x;
+    CLampsSystemNonregular* nonregular = openNonregularPage(*sheet);
+    ASSERT_NE(nonregular, nullptr);
+    kzev::GridWidget& grid = nonregular->gridWidget();
+    // A click on another row first: a click on the focused cell would open its editor with the old text.
+    clickCell(grid, 2, 1);
+    clickCell(grid, 1, 1);
+    typeText(QStringLiteral("3000"));
+    pressKey(Qt::Key_Return);
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+    ASSERT_DOUBLE_EQ(luminaires.at(0).m_position.x, 3.0);
+    ASSERT_TRUE(kzev::test::calculateOffice(frame));
+    ASSERT_GT(kzev::test::officeAreasWithFigures(), 0);
+
+    sheet = kzev::test::reopenLampSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    click(sheet->tabs()->tabBar(), sheet->tabs()->tabBar()->tabRect(2).center());
+    CLampsSystemNonregular& page = *sheet->nonRegularPage();
+    QPushButton* undo = page.button(QStringLiteral("&Zpět"));
+    ASSERT_TRUE(undo->isEnabled());
+    clickButton(undo);
+    EXPECT_EQ(page.gridWidget().grid().GetItemText(1, 1), kzev::formatC("%1.0lf", x * 1000.0));
+    saveShot(*sheet, "lamp_sheet_nonregular_undone_after_run.png");
+    clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
+
+    EXPECT_DOUBLE_EQ(luminaires.at(0).m_position.x, x);
+    EXPECT_EQ(kzev::theDocument()->m_rooms[0].m_resultsValid, 0);
+    EXPECT_EQ(kzev::test::officeAreasWithFigures(), 0) << "figures of the layout undone stand as current";
 }
 
 TEST_F(NonregularPageGui, UsedLuminairePickedOnTheSelectionPage)
