@@ -8,7 +8,8 @@
 //
 // wait_<step>_s: the longest time between two turns of the timer while the
 // run was in that step (the window frozen so long); answer_s: from the stop's
-// moment to the run's return; lines: how many lines the log was given.
+// moment to the run's return; lines: how many lines the log was given. The
+// log line each longest wait fell under is written to stderr.
 #include "LargestProject.h"
 #include "WidgetApplication.h"
 #include "app/bars/CInfoBar.h"
@@ -43,6 +44,7 @@ public:
     void addLine(const std::string& text) override
     {
         ++lines;
+        line = text;
         m_bar.AddLine(text);
         if (text.starts_with("Režim "))
             enter(Surfaces);
@@ -62,6 +64,7 @@ public:
     Step step = Preparing;
     Clock::time_point stepStart = Clock::now();
     long lines = 0;
+    std::string line;
 
 private:
     CInfoBar& m_bar;
@@ -85,6 +88,7 @@ void LargestProjectWithLog(benchmark::State& state)
 
     for (auto _ : state) {
         std::array<double, 4> longest {};
+        std::array<std::string, 4> under;
         auto lastTurn = Clock::now();
         Clock::time_point stopAt {};
         bool stopped = false;
@@ -92,7 +96,10 @@ void LargestProjectWithLog(benchmark::State& state)
         window.setTimerType(Qt::PreciseTimer);
         QObject::connect(&window, &QTimer::timeout, [&] {
             const auto now = Clock::now();
-            longest[log.step] = std::max(longest[log.step], Seconds(now - lastTurn).count());
+            if (Seconds(now - lastTurn).count() > longest[log.step]) {
+                longest[log.step] = Seconds(now - lastTurn).count();
+                under[log.step] = log.line;
+            }
             lastTurn = now;
             if (!stopped && log.step == stopIn && now - log.stepStart >= kIntoStep) {
                 stopped = true;
@@ -115,7 +122,9 @@ void LargestProjectWithLog(benchmark::State& state)
         state.counters["wait_surfaces_s"] = longest[Surfaces];
         state.counters["wait_reflections_s"] = longest[Reflections];
         state.counters["lines"] = static_cast<double>(log.lines);
-        std::fprintf(stderr, "the stop met \"%s\"\n", bar.LogText().substr(bar.LogText().rfind('\n') + 1).c_str());
+        std::fprintf(stderr, "the stop met \"%s\"; the longest waits under \"%s\", \"%s\", \"%s\"\n",
+            bar.LogText().substr(bar.LogText().rfind('\n') + 1).c_str(), under[Preparing].c_str(),
+            under[Surfaces].c_str(), under[Reflections].c_str());
     }
     state.counters["threads"] = static_cast<double>(threads);
 }
