@@ -9,12 +9,6 @@
 
 namespace kzev {
 
-namespace {
-
-constexpr int kFileSave = 57603;
-
-} // namespace
-
 PointCalculationSeam::PointCalculationSeam(CKzevDoc& document, CKzevApp& app)
     : m_document(document)
     , m_app(app)
@@ -24,9 +18,10 @@ PointCalculationSeam::PointCalculationSeam(CKzevDoc& document, CKzevApp& app)
 void PointCalculationSeam::runPointCalculation()
 {
     CalcRunHooks hooks;
+    // The save command itself is refused while the run holds the project: the run saves through the document.
     hooks.saveDocument = [this] {
-        if (CMainFrame* frame = m_app.frame())
-            frame->sendCommand(kFileSave);
+        if (IDocumentSeam* document = m_app.document())
+            document->saveDocument();
     };
     hooks.syncBars = [this] {
         if (CMainFrame* frame = m_app.frame())

@@ -12,7 +12,7 @@
 // stop's moment to the run's return; bar: where the bar stood then (0..1).
 // The log line the longest stretch fell under is written to stderr.
 #include "CoreApplication.h"
-#include "LargeHall.h"
+#include "LargestProject.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessagePump.h"
 
@@ -32,36 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
-
-// Grows the first room of the shipped hall to the largest project the program accepts.
-void growToLargest(CKzevDoc& doc)
-{
-    CRoom& room = doc.m_rooms.at(0);
-    room.m_length = 102.4;
-    room.m_width = 102.4;
-    const std::size_t modes = room.m_modes.size();
-    CLampSystem& general = room.m_lampSystems.at(0);
-    general.m_pitch1 = { 0.4, 0.0, 0.0 };
-    general.m_pitch2 = { 0.0, 0.4, 0.0 };
-    general.m_origin = { 0.2, 0.2, general.m_origin.z };
-    general.m_count1 = 256;
-    general.m_count2 = 256;
-    general.m_numberOfLuminaires = 256 * 256;
-    kzev::layOutRegularLuminaires(general, modes);
-    kzev::bench::packMachines(doc, 100);
-    bool first = true;
-    for (CWorkSystem& plane : room.m_workSystems) {
-        const double step = first ? 0.1 : 1.0;
-        plane.m_origin = { 0.5 * step, 0.5 * step, plane.m_origin.z };
-        plane.m_step1 = { step, 0.0, 0.0 };
-        plane.m_step2 = { 0.0, step, 0.0 };
-        plane.m_count1 = first ? 1024 : 102;
-        plane.m_count2 = plane.m_count1;
-        plane.m_points.assign(static_cast<std::size_t>(plane.m_count1) * static_cast<std::size_t>(plane.m_count2),
-            CPointCalc {});
-        first = false;
-    }
-}
 
 // The seam's calls, timed, handed on to the application's pump.
 class TimedPump final : public kzev::IMessagePump {
@@ -136,7 +106,7 @@ void LargestProjectStopped(benchmark::State& state)
     Bar bar;
     const kzev::ScopedServices installed(kzev::Services { &log, &bar, nullptr, &pump, nullptr, nullptr });
     kzev::bench::SampleProject sample("Vzor-hala.kzv");
-    growToLargest(*sample.doc);
+    kzev::bench::growToLargest(*sample.doc);
     const auto delay = std::chrono::seconds(state.range(0));
 
     for (auto _ : state) {

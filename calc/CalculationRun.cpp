@@ -70,6 +70,7 @@ constexpr int kUgrSwitchedOffId = 63312;
 constexpr int kGrSwitchedOffId = 63313;
 constexpr int kLeftOutChangedId = 63314;
 constexpr int kModeNotShownChangedId = 63315;
+constexpr int kSavingId = 63955;
 
 constexpr std::int32_t kUgrCode = 89;
 constexpr std::int32_t kGrCode = 161;
@@ -191,6 +192,7 @@ public:
     CalcOutcome execute();
 
 private:
+    [[nodiscard]] bool saveFirst();
     [[nodiscard]] bool questionsAllowStart() const;
     [[nodiscard]] bool surfacesNeedRebuild() const;
     void prepareSurfaces();
@@ -248,6 +250,21 @@ private:
         ~StepSizeReset() { resetCalcStepSize(); }
     } m_stepSizeReset;
 };
+
+// A large project takes seconds to write. The bar says what the user waits for, and the window is served before and
+// after the write with the project's commands disabled, as during the run, so that nothing done there changes what is
+// written or the room the run goes on with. False when the stop was asked for meanwhile.
+bool RoomRun::saveFirst()
+{
+    const RunningFlagGuard saving(m_document, m_hooks.syncBars);
+    IProgress& progress = *services().progress;
+    progress.setStatusText(text(kSavingId));
+    services().pump->serve();
+    m_hooks.saveDocument();
+    services().pump->serve();
+    progress.setStatusText(text(kReadyId));
+    return !stopRequested();
+}
 
 bool RoomRun::questionsAllowStart() const
 {
@@ -502,7 +519,12 @@ void RoomRun::surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces
     const std::int32_t m = static_cast<std::int32_t>(mode);
     // The direct light of all the surfaces in one pass: most of them are a few elements each.
     std::vector<CWorkSystem*> reflecting;
+    // A hall of many thousand surfaces writes their lines for a long while: the window is served and the stop
+    // seen between two surfaces.
+    IMessagePump& pump = *services().pump;
     for (std::size_t k = 0; k < surfaces.size(); ++k) {
+        pump.pump();
+        check(true);
         CWorkSystem& surface = surfaces[k];
         logLine(formatC(text(kSurfaceId).c_str(), static_cast<long>(k), surface.m_name.c_str()));
         if (surface.m_reflectedComponent == 0)
@@ -733,8 +755,8 @@ CalcOutcome RoomRun::execute()
 {
     services().log->clear();
     logId(kStartId);
-    if (m_document.m_saveBeforeCalc == 1 && m_hooks.saveDocument)
-        m_hooks.saveDocument();
+    if (m_document.m_saveBeforeCalc == 1 && m_hooks.saveDocument && !saveFirst())
+        return end(CalcOutcome::Stopped);
     if (!questionsAllowStart())
         return CalcOutcome::NotStarted;
 

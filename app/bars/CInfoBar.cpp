@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -67,6 +69,26 @@ int CInfoBar::textWidth() const
 
 void CInfoBar::showChange(const kzev::InfoLogText::Change& change)
 {
+    if (change.reset) {
+        m_queued = { true, 0, {} };
+    } else if (!m_queued.reset) {
+        m_queued.droppedLines += change.droppedLines;
+        m_queued.appended += change.appended;
+        // Lines dropped past what the edit holds were queued ones: the edit takes the log anew, and the queue
+        // stays no longer than the log.
+        if (m_queued.droppedLines >= m_edit->document()->blockCount())
+            m_queued = { true, 0, {} };
+    }
+    if (m_showPosted)
+        return;
+    m_showPosted = true;
+    QMetaObject::invokeMethod(this, &CInfoBar::showQueued, Qt::QueuedConnection);
+}
+
+void CInfoBar::showQueued()
+{
+    m_showPosted = false;
+    const kzev::InfoLogText::Change change = std::exchange(m_queued, {});
     if (change.reset) {
         m_edit->setPlainText(toDisplay(m_log.text()));
     } else {

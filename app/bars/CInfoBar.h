@@ -13,7 +13,9 @@ class QTabWidget;
  * The docking bar "Informační oblast" with its one tab "Výpočet": the
  * calculation log. The calculation, the catalogue, the CAD link and the
  * imports append lines and texts to it (through the log service); the text
- * and its wrapping rules live in kzev::InfoLogText.
+ * and its wrapping rules live in kzev::InfoLogText. LogText() holds every
+ * line at once; the edit shows the lines written since the event loop's last
+ * turn at its next one, all in one edit.
  */
 class CInfoBar : public QDockWidget {
     Q_OBJECT
@@ -42,11 +44,18 @@ public:
     [[nodiscard]] QTabWidget* TabWindow() const { return m_tabs; }
 
 private:
+    /** Queues the change for the window; the queue is shown at the event loop's next turn. */
     void showChange(const kzev::InfoLogText::Change& change);
+    /** Shows the queued changes at once. */
+    void showQueued();
     /** The width in pixels the log's lines have. */
     [[nodiscard]] int textWidth() const;
 
     kzev::InfoLogText m_log;
+    // What the window has yet to show: a run writes thousands of lines between two turns of the event loop, and
+    // the window takes them in one edit.
+    kzev::InfoLogText::Change m_queued;
+    bool m_showPosted = false;
     QTabWidget* m_tabs;
     QPlainTextEdit* m_edit;
 };

@@ -398,6 +398,81 @@ TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheS
     }
 }
 
+// The surfaces' lines were written one after another, neither serving the window nor looking at the stop: the largest
+// hall, whose log shows each of its 180,000 lines as it comes, stood frozen half a minute with its stop unanswered.
+TEST_F(CalculationRunTest, SurfacesLinesServeTheWindowAndAnswerTheStopBetweenSurfaces)
+{
+    // Four boxes: 6 + 24 surfaces.
+    CXSystem boxes;
+    boxes.m_origin = { 0.5, 0.5, 0.0 };
+    boxes.m_edgeA = { 0.4, 0.0, 0.0 };
+    boxes.m_edgeB = { 0.0, 0.4, 0.0 };
+    boxes.m_edgeC = { 0.0, 0.0, 1.0 };
+    boxes.m_spacing1 = { 2.0, 0.0, 0.0 };
+    boxes.m_spacing2 = { 0.0, 1.0, 0.0 };
+    boxes.m_count1 = 2;
+    boxes.m_count2 = 2;
+    room().m_obstacleSystems = { boxes };
+    // At each call, how many surfaces' lines the log holds; stops once it holds stopAt of them.
+    struct SurfacesSeen final : public IMessagePump {
+        SurfacesSeen(const RecordingLog& log, int stopAt)
+            : m_log(log)
+            , m_stopAt(stopAt)
+        {
+        }
+        void pump() override { note(); }
+        void serve() override { note(); }
+        void note()
+        {
+            const auto surfaces = static_cast<int>(std::ranges::count_if(
+                m_log.calls, [](const std::string& call) { return call.starts_with("line:Výpočet plochy "); }));
+            seen.push_back(surfaces);
+            if (m_stopAt > 0 && surfaces == m_stopAt)
+                setStopRequested(true);
+        }
+        std::vector<int> seen;
+
+    private:
+        const RecordingLog& m_log;
+        int m_stopAt;
+    };
+    constexpr int kSurfaces = 30;
+    struct Case {
+        int stopAt; // 0: never
+        CalcOutcome outcome;
+    };
+    for (const Case c : { Case { 0, CalcOutcome::Completed }, Case { 1, CalcOutcome::Stopped },
+             Case { 17, CalcOutcome::Stopped } }) {
+        SCOPED_TRACE("stop at " + std::to_string(c.stopAt));
+        m_fakes.log.calls.clear();
+        room().m_surfacesUpToDate = 0;
+        SurfacesSeen pump(m_fakes.log, c.stopAt);
+        const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+
+        ASSERT_EQ(run(), c.outcome);
+        setStopRequested(false);
+
+        const auto lines = static_cast<int>(std::ranges::count_if(
+            log(), [](const std::string& call) { return call.starts_with("line:Výpočet plochy "); }));
+        if (c.stopAt == 0) {
+            ASSERT_EQ(room().m_modes[0].m_surfaces.size(), static_cast<std::size_t>(kSurfaces));
+            EXPECT_EQ(lines, kSurfaces) << "every surface's line";
+            // Served after each surface's lines, before the next surface's.
+            for (int k = 1; k < kSurfaces; ++k)
+                EXPECT_NE(std::ranges::find(pump.seen, k), pump.seen.end()) << "not served after surface " << k - 1;
+        } else {
+            EXPECT_EQ(lines, c.stopAt) << "the stop is seen before the next surface";
+            const std::vector<std::string>& calls = log();
+            ASSERT_GE(calls.size(), 2u);
+            EXPECT_EQ(calls[calls.size() - 2], "line:  Výpočet přímé složky ...");
+            EXPECT_EQ(calls.back(), "text: Výpočet přerušen !");
+            EXPECT_EQ(room().m_surfacesUpToDate, 0);
+            EXPECT_EQ(room().m_resultsValid, 0);
+            EXPECT_EQ(m_doc.m_calcRunning, 0);
+        }
+    }
+}
+
 TEST_F(CalculationRunTest, StopDuringASurfacePassEndsTheRunWithoutResults)
 {
     room().m_resultsValid = 1; // from an earlier run
@@ -690,6 +765,72 @@ TEST_F(CalculationRunTest, SavesFirstWhenAskedTo)
     m_doc.m_saveBeforeCalc = 1;
     ASSERT_EQ(run(), CalcOutcome::Completed);
     EXPECT_EQ(saves, 1);
+}
+
+// The save before the run held the window with nothing said: a 394 MB project stood seconds before its first line.
+// The bar says what the user waits for, the window is served with the project's commands disabled (the running flag
+// set), and a stop pressed meanwhile ends the run before anything is computed.
+TEST_F(CalculationRunTest, SaveBeforeTheRunIsShownServedWithTheProjectHeldAndStoppable)
+{
+    const std::string saving = "Ukládání projektu před výpočtem ...";
+    // At each call, whether the bar said the save was under way.
+    struct SavingServed final : public IMessagePump {
+        SavingServed(const RecordingProgress& progress, std::string saving, bool stop)
+            : m_progress(progress)
+            , m_saving(std::move(saving))
+            , m_stop(stop)
+        {
+        }
+        void pump() override { note(); }
+        void serve() override { note(); }
+        void note()
+        {
+            if (m_progress.statusTexts.empty() || m_progress.statusTexts.back() != m_saving)
+                return;
+            ++servedSaving;
+            if (m_stop)
+                setStopRequested(true);
+        }
+        int servedSaving = 0;
+
+    private:
+        const RecordingProgress& m_progress;
+        std::string m_saving;
+        bool m_stop;
+    };
+    m_doc.m_saveBeforeCalc = 1;
+    for (const bool stop : { false, true }) {
+        SCOPED_TRACE(stop ? "stopped" : "run on");
+        m_fakes.log.calls.clear();
+        m_fakes.progress.statusTexts.clear();
+        m_syncs.clear();
+        room().m_resultsValid = 0;
+        std::vector<std::int32_t> runningAtSave;
+        std::vector<std::string> barAtSave;
+        m_hooks.saveDocument = [&] {
+            runningAtSave.push_back(m_doc.m_calcRunning);
+            barAtSave.push_back(m_fakes.progress.statusTexts.empty() ? "" : m_fakes.progress.statusTexts.back());
+        };
+        SavingServed pump(m_fakes.progress, saving, stop);
+        const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+
+        ASSERT_EQ(run(), stop ? CalcOutcome::Stopped : CalcOutcome::Completed);
+        setStopRequested(false);
+
+        EXPECT_EQ(runningAtSave, (std::vector<std::int32_t> { 1 })) << "saved once, the project's commands disabled";
+        EXPECT_EQ(barAtSave, (std::vector<std::string> { saving }));
+        EXPECT_GE(pump.servedSaving, 1) << "the window served while the bar says so";
+        EXPECT_EQ(m_doc.m_calcRunning, 0);
+        if (stop) {
+            EXPECT_EQ(log(), (std::vector<std::string> { "clear", "line:Výpočet ... ", "text: Výpočet přerušen !" }));
+            EXPECT_EQ(m_syncs, (std::vector<std::int32_t> { 1, 0 }));
+            EXPECT_EQ(room().m_resultsValid, 0);
+            EXPECT_EQ(m_fakes.progress.statusTexts.back(), "Kzev připraven");
+        } else {
+            EXPECT_EQ(log().back(), "line:O.K.");
+            EXPECT_EQ(room().m_resultsValid, 1);
+        }
+    }
 }
 
 // The results of a room's task area after a run.

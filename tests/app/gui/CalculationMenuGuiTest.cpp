@@ -5,6 +5,7 @@
 
 #include "OfficeFrameTest.h"
 
+#include "support/RoadTableFiles.h"
 #include "support/gui/WhenShown.h"
 
 #include "calc/ResultsTable.h"
@@ -47,6 +48,25 @@ protected:
     kzev::QtClipboard m_clipboard;
     kzev::ScopedClipboard m_clipboardScope { m_clipboard };
 };
+
+// The run saves the project first when asked to, through the document: the save command itself is refused once the
+// run holds the project, its commands disabled.
+TEST_F(CalculationMenuGui, ProjectIsSavedBeforeTheRunWhenAskedTo)
+{
+    const kzev::test::TempFolder folder;
+    const std::filesystem::path path = folder.path() / "kancelar.kzv";
+    ASSERT_TRUE(doc().OnSaveDocument(path));
+    std::filesystem::remove(path);
+    doc().m_saveBeforeCalc = 1;
+    select(tree().roomItem(0));
+
+    clickMenuItem(frame(), "Zahájit bodový výpočet");
+
+    ASSERT_EQ(room().m_resultsValid, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << "saved before the run";
+    EXPECT_EQ(doc().m_calcRunning, 0);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
 
 TEST_F(CalculationMenuGui, ResultsTableOfTheTaskAreaChosenInTheTreeGoesOnTheClipboard)
 {

@@ -5,6 +5,7 @@
 #include "support/FakeServices.h"
 #include "support/RoadTableFiles.h"
 #include "support/gui/AnswerFileDialog.h"
+#include "support/gui/EventWait.h"
 #include "support/gui/UserInput.h"
 #include "support/gui/WhenShown.h"
 
@@ -228,13 +229,16 @@ TEST_F(ProjectSmallCommandsGui, OpeningAnotherProjectStartsTheLogAfresh)
     selectRoom(0);
     ASSERT_TRUE(frame().sendCommand(32834));
     const QPlainTextEdit& log = *frame().infoBar()->LogEdit();
-    ASSERT_TRUE(log.toPlainText().contains(QStringLiteral("O.K."))) << "the office was calculated";
+    // The log shows what the run wrote at the event loop's next turn.
+    ASSERT_TRUE(kzev::test::waitFor([&] { return log.toPlainText().contains(QStringLiteral("O.K.")); }))
+        << "the office was calculated";
 
     const std::filesystem::path hall = m_folder.path() / "hala.kzv";
     std::filesystem::copy_file(std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-hala.kzv", hall);
     ASSERT_NO_FATAL_FAILURE(openRecent(hall));
 
     EXPECT_EQ(doc().GetPathName(), hall);
+    QApplication::processEvents();
     EXPECT_FALSE(log.toPlainText().contains(QStringLiteral("O.K."))) << "the office's calculation is not the hall's";
     kzev::test::saveShot(frame(), "log_after_opening_another_project.png");
 }

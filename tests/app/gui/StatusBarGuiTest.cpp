@@ -7,11 +7,13 @@
 #include "support/gui/UserInput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,49 @@ TEST(StatusBarGuiTest, FullLogShowsItsNewestLinesBounded)
     EXPECT_FALSE(shown.contains(QStringLiteral("Plocha 0 ")));
     EXPECT_TRUE(shown.endsWith(QString::fromUtf8("Plocha 299 : Stěna - přímá složka ... "))) << shown.toStdString();
     EXPECT_EQ(shown.toStdString(), QString::fromStdString(bar->LogText()).replace("\r\n", "\n").toStdString());
+}
+
+// Every line went into the edit as it came: the largest hall's 180,000 surface lines held the window half a minute.
+// The edit now takes the lines written between two turns of the event loop in one edit, and shows what it always
+// showed: the newest lines, scrolled to, the user's to scroll back and copy.
+TEST(StatusBarGuiTest, ManyLinesReachTheLogInOneEditPerTurnOfTheEventLoop)
+{
+    BarsWindow w;
+    kzev::BarServices bars(*w.statusBar, *w.infoBar);
+    kzev::Services& s = kzev::services();
+    QPlainTextEdit& edit = *w.infoBar->LogEdit();
+    int edits = 0;
+    QObject::connect(edit.document(), &QTextDocument::contentsChange, [&edits] { ++edits; });
+
+    // Three lines a surface, as the run writes them; the window is served every 1,000 surfaces.
+    constexpr int kSurfaces = 10'000;
+    constexpr int kServedEvery = 1'000;
+    s.log->clear();
+    s.log->addLine("Výpočet ... ");
+    for (int k = 0; k < kSurfaces; ++k) {
+        s.log->addLine(kzev::formatC("Výpočet plochy %d - Překážka 3 - stěna %d ...", k, k % 6 + 1));
+        s.log->addLine("  Nulování ...");
+        s.log->addLine("  Výpočet přímé složky ...");
+        if ((k + 1) % kServedEvery == 0)
+            QApplication::processEvents();
+    }
+    BarsWindow::settle();
+
+    EXPECT_LE(edits, 2 * (kSurfaces / kServedEvery + 1)) << "30,001 lines in one edit per turn";
+    const QString held = QString::fromStdString(w.infoBar->LogText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(edit.toPlainText(), held);
+    EXPECT_TRUE(held.endsWith(QString::fromUtf8("Výpočet plochy 9999 - Překážka 3 - stěna 4 ...\n  Nulování ...\n"
+                                                "  Výpočet přímé složky ...")));
+    EXPECT_EQ(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum()) << "the newest line in sight";
+    kzev::test::saveShot(w.window, "log_many_lines.png");
+
+    // The user goes to the oldest line the log holds and copies the whole log.
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), held);
 }
 
 TEST(StatusBarGuiTest, HiddenProgressComesBackWithItsRangeAndFollowsPaneZero)

@@ -1,0 +1,134 @@
+// The largest project the program accepts (LargestProject.h) run with the
+// window's own calculation log: the real log bar (CInfoBar, offscreen) takes
+// every line, the application's message pump serves the run, and a timer due
+// every 10 ms stands for the window's repaints. The stop is asked for, as the
+// stop button does, one second into the step the argument names: 0 the
+// preparation (the faces laid out, the bar's count, the marking), 1 the
+// surfaces' lines and their direct pass, 2 the reflections.
+//
+// wait_<step>_s: the longest time between two turns of the timer while the
+// run was in that step (the window frozen so long); answer_s: from the stop's
+// moment to the run's return; lines: how many lines the log was given. The
+// log line each longest wait fell under is written to stderr.
+#include "LargestProject.h"
+#include "WidgetApplication.h"
+#include "app/bars/CInfoBar.h"
+#include "platform/Services.h"
+#include "platform/qt/QtMessagePump.h"
+
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+enum Step { Preparing, Surfaces, Reflections, Areas };
+
+// The log bar, as the frame carries the log service out on it, telling which step the run is in.
+class BarLog final : public kzev::ICalcLog {
+public:
+    explicit BarLog(CInfoBar& bar)
+        : m_bar(bar)
+    {
+    }
+    void addLine(const std::string& text) override
+    {
+        ++lines;
+        line = text;
+        m_bar.AddLine(text);
+        if (text.starts_with("Režim "))
+            enter(Surfaces);
+        else if (text == "  Výpočet odražené složky ..." && step == Surfaces)
+            enter(Reflections);
+        else if (text.starts_with("Výpočet místa úkolu"))
+            enter(Areas);
+    }
+    void addText(const std::string& text) override { m_bar.AddText(text); }
+    void clear() override { m_bar.Clear(); }
+
+    void enter(Step next)
+    {
+        step = next;
+        stepStart = Clock::now();
+    }
+    Step step = Preparing;
+    Clock::time_point stepStart = Clock::now();
+    long lines = 0;
+    std::string line;
+
+private:
+    CInfoBar& m_bar;
+};
+
+void LargestProjectWithLog(benchmark::State& state)
+{
+    kzev::bench::widgetApplication();
+    const auto threads = static_cast<std::size_t>(tbb::info::default_concurrency());
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    CInfoBar bar;
+    bar.resize(600, 200);
+    bar.show();
+    BarLog log(bar);
+    kzev::QtMessagePump pump;
+    const kzev::ScopedServices installed(kzev::Services { &log, nullptr, nullptr, &pump, nullptr, nullptr });
+    kzev::bench::SampleProject sample("Vzor-hala.kzv");
+    kzev::bench::growToLargest(*sample.doc);
+    const auto stopIn = static_cast<Step>(state.range(0));
+    constexpr auto kIntoStep = std::chrono::seconds(1);
+
+    for (auto _ : state) {
+        std::array<double, 4> longest {};
+        std::array<std::string, 4> under;
+        auto lastTurn = Clock::now();
+        Clock::time_point stopAt {};
+        bool stopped = false;
+        QTimer window;
+        window.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&window, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            if (Seconds(now - lastTurn).count() > longest[log.step]) {
+                longest[log.step] = Seconds(now - lastTurn).count();
+                under[log.step] = log.line;
+            }
+            lastTurn = now;
+            if (!stopped && log.step == stopIn && now - log.stepStart >= kIntoStep) {
+                stopped = true;
+                stopAt = now;
+                kzev::setStopRequested(true);
+            }
+        });
+        log.enter(Preparing);
+        const auto start = Clock::now();
+        window.start(10);
+        const kzev::CalcOutcome outcome = sample.run(true);
+        const auto end = Clock::now();
+        window.stop();
+        kzev::setStopRequested(false);
+        longest[log.step] = std::max(longest[log.step], Seconds(end - lastTurn).count());
+        state.SetIterationTime(Seconds(end - start).count());
+        state.counters["stopped"] = outcome == kzev::CalcOutcome::Stopped ? 1 : 0;
+        state.counters["answer_s"] = stopped ? Seconds(end - stopAt).count() : -1.0;
+        state.counters["wait_preparing_s"] = longest[Preparing];
+        state.counters["wait_surfaces_s"] = longest[Surfaces];
+        state.counters["wait_reflections_s"] = longest[Reflections];
+        state.counters["lines"] = static_cast<double>(log.lines);
+        std::fprintf(stderr, "the stop met \"%s\"; the longest waits under \"%s\", \"%s\", \"%s\"\n",
+            bar.LogText().substr(bar.LogText().rfind('\n') + 1).c_str(), under[Preparing].c_str(),
+            under[Surfaces].c_str(), under[Reflections].c_str());
+    }
+    state.counters["threads"] = static_cast<double>(threads);
+}
+
+} // namespace
+
+BENCHMARK(LargestProjectWithLog)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
