@@ -7,6 +7,7 @@
 #include "PlanMap.h"
 
 #include "calc/CalculationRun.h"
+#include "calc/MaintenanceFactor.h"
 #include "calc/RoadPasses.h"
 #include "data/DataFolder.h"
 #include "model/CKzevDoc.h"
@@ -41,14 +42,17 @@ struct Sample {
     const char* file;
 };
 
-std::unique_ptr<CKzevDoc> opened(const Sample& sample)
+std::unique_ptr<CKzevDoc> opened(const Sample& sample, bool directOnly)
 {
     auto doc = std::make_unique<CKzevDoc>();
     doc->m_saveBeforeCalc = 0;
     EXPECT_TRUE(doc->OnOpenDocument(shippedData() / sample.file));
     // The figures the sample keeps are computed anew, as for every variant.
-    for (CRoom& room : doc->m_rooms)
+    for (CRoom& room : doc->m_rooms) {
         room.InvalidateResults();
+        if (directOnly)
+            room.m_reflectedComponent = 0;
+    }
     return doc;
 }
 
@@ -93,10 +97,21 @@ Correspondence movedBy(CKzevDoc& doc, const CVector& offset)
 
 std::size_t reversed(std::size_t i, std::size_t count) { return count - 1 - i; }
 
-// Every list of the room the other way round: luminaires, lamp systems, obstacle systems, areas, modes.
+// The areas whose place in the list is their role: a road's carriageways, then their lanes.
+std::size_t placedAreas(const CKzevDoc& doc, const CRoom& room)
+{
+    if (static_cast<ProjectType>(doc.m_projectType) != ProjectType::Roads)
+        return 0;
+    const auto fields = static_cast<std::size_t>(2 + std::max(room.m_roadLanes1, 0) + std::max(room.m_roadLanes2, 0));
+    return std::min(fields, room.m_workSystems.size());
+}
+
+// Every list of the room the other way round: luminaires, lamp systems, obstacle systems, areas (but a road's
+// fields, whose places name them), modes.
 Correspondence reordered(CKzevDoc& doc)
 {
     CRoom& room = doc.m_rooms.at(0);
+    const std::size_t placed = placedAreas(doc, room);
     const std::size_t areas = room.m_workSystems.size();
     const std::size_t modes = room.m_modes.size();
     for (CLampSystem& system : room.m_lampSystems) {
@@ -106,17 +121,19 @@ Correspondence reordered(CKzevDoc& doc)
     }
     std::reverse(room.m_lampSystems.begin(), room.m_lampSystems.end());
     std::reverse(room.m_obstacleSystems.begin(), room.m_obstacleSystems.end());
-    std::reverse(room.m_workSystems.begin(), room.m_workSystems.end());
+    const auto areaOf = [placed, areas](std::size_t i) { return i < placed ? i : placed + reversed(i - placed, areas - placed); };
+    std::reverse(room.m_workSystems.begin() + static_cast<std::ptrdiff_t>(placed), room.m_workSystems.end());
     for (CWorkSystem& area : room.m_workSystems) {
         area.m_modeIndex = static_cast<std::int32_t>(reversed(static_cast<std::size_t>(area.m_modeIndex), modes));
-        area.m_boundArea = static_cast<std::int32_t>(reversed(static_cast<std::size_t>(area.m_boundArea), areas));
+        if (area.m_boundArea >= 0 && static_cast<std::size_t>(area.m_boundArea) < areas)
+            area.m_boundArea = static_cast<std::int32_t>(areaOf(static_cast<std::size_t>(area.m_boundArea)));
     }
     std::reverse(room.m_modes.begin(), room.m_modes.end());
     for (CLampState& mode : room.m_modes)
         mode.m_surfaces.clear();
     room.InvalidateResults();
     Correspondence c;
-    c.area = [areas](std::size_t i) { return reversed(i, areas); };
+    c.area = areaOf;
     c.mode = [modes](std::size_t i) { return reversed(i, modes); };
     return c;
 }
@@ -231,24 +248,36 @@ protected:
     ScopedDataLocation m_location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
 };
 
-TEST_P(SampleInvariance, EveryFigureStaysWhateverWayTheLightingIsDescribed)
+// Every variant against the sample, both computed with the sample's reflected light or, with directOnly,
+// without it, so that every figure derived from the direct light is held to the last digits too.
+void compareVariants(const Sample& sample, bool directOnly)
 {
-    const auto base = opened(GetParam());
+    const auto base = opened(sample, directOnly);
     ASSERT_EQ(compute(*base, 0), CalcOutcome::Completed);
-    const CRoom& sample = base->m_rooms.at(0);
-    // A room without reflected light holds direct light alone: every figure to the last digits.
-    const bool reflects = sample.m_reflectedComponent != 0 && sample.m_iterations > 0;
+    const CRoom& room = base->m_rooms.at(0);
+    const bool reflects = room.m_reflectedComponent != 0 && room.m_iterations > 0;
     const Tolerances tolerances { 1e-9, reflects ? kReflectedTolerance : 1e-9 };
     for (const Variant& variant : variants()) {
         SCOPED_TRACE(variant.name);
-        const auto doc = opened(GetParam());
+        const auto doc = opened(sample, directOnly);
         const Correspondence correspondence = variant.make(*doc);
         ASSERT_EQ(variant.run(*doc, variant.room), CalcOutcome::Completed);
         const Findings findings
-            = compareRooms(sample, doc->m_rooms.at(static_cast<std::size_t>(variant.room)), correspondence, tolerances);
+            = compareRooms(room, doc->m_rooms.at(static_cast<std::size_t>(variant.room)), correspondence, tolerances);
         EXPECT_GT(findings.compared, 100u);
-        EXPECT_EQ(findings.off, 0u) << GetParam().file << ", " << variant.name << ": " << findings.report();
+        EXPECT_EQ(findings.off, 0u) << sample.file << (directOnly ? " (direct light alone)" : "") << ", "
+                                    << variant.name << ": " << findings.report();
     }
+}
+
+TEST_P(SampleInvariance, EveryFigureStaysWhateverWayTheLightingIsDescribed)
+{
+    compareVariants(GetParam(), false);
+}
+
+TEST_P(SampleInvariance, EveryFigureOfTheDirectLightStaysToTheLastDigits)
+{
+    compareVariants(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleInvariance,
