@@ -318,7 +318,7 @@ using Mask = decltype(simd::Lanes {} < simd::Lanes {});
                 const Lanes sigmaMargin = 1e-8 * scale * slope;
                 const Lanes inside = 1e-8 * scale * (1.0 + longest * slope);
                 Mask taken = (sigma > 0.0001 + sigmaMargin) & (sigma < 0.9999 - sigmaMargin)
-                    & (simd::abs(d[axis]) * b[kAlignedArea + axis] >= 2e-9);
+                    & (simd::abs(d[axis]) * b[kAlignedArea + axis] >= 2.0 * kFacePlaneFloor);
                 for (const std::size_t other : { (axis + 1) % 3, (axis + 2) % 3 }) {
                     const Lanes at = p[other] + sigma * d[other];
                     taken &= (at > lo[other] + inside) & (at < hi[other] - inside);
@@ -365,7 +365,7 @@ using Mask = decltype(simd::Lanes {} < simd::Lanes {});
             const double ry = p[1] - ky;
             const double rz = p[2] - kz;
             const Lanes alpha = determinant3Third(rx, vx, m[0], ry, vy, m[1], rz, vz, m[2]) / det;
-            Mask through = alive & ~hit & (simd::abs(det) >= 1e-9) & ~((alpha <= 0.0) | (alpha >= 1.0));
+            Mask through = alive & ~hit & (simd::abs(det) >= kFacePlaneFloor) & ~((alpha <= 0.0) | (alpha >= 1.0));
             // No lane left that this face could change.
             if ((through[0] | through[1] | through[2] | through[3]) == 0)
                 continue;
@@ -1006,6 +1006,10 @@ bool ObstacleScene::takesBundle(const System& s, const Box& box, std::uint32_t f
         for (const CVector& c : corners) {
             const double fromCorner = DotProduct(n, c) - box.planes[f];
             if (!(fromCorner * fromApex < 0.0) || !(std::fabs(fromCorner) >= margin))
+                return false;
+            // The face test's own floor, with the margin for rounding: a segment along a small face's
+            // plane is one it does not take, however near the apex stands.
+            if (!meetsFacePlane(std::fabs(fromCorner - fromApex) - margin))
                 return false;
             const double sigma = fromApex / (fromApex - fromCorner);
             const CVector r = (apex + sigma * (c - apex)) - k;

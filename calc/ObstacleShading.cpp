@@ -51,25 +51,6 @@ bool segmentCrossesBox(const CXSystem& xs, const CVector& corner, const CVector&
     return false;
 }
 
-int facesCrossed(const CXSystem& xs, const CVector& corner, const CVector& p, const CVector& d)
-{
-    const CVector& e1 = xs.m_edgeA;
-    const CVector& e2 = xs.m_edgeB;
-    const CVector& e3 = xs.m_edgeC;
-    const CVector opposite = corner + e3 + e1 + e2;
-    const CVector n1 { -e1.x, -e1.y, -e1.z };
-    const CVector n2 { -e2.x, -e2.y, -e2.z };
-    const CVector n3 { -e3.x, -e3.y, -e3.z };
-    int count = 0;
-    count += intersect(corner, e1, e2, p, d, false) == 2;
-    count += intersect(corner, e3, e2, p, d, false) == 2;
-    count += intersect(corner, e1, e3, p, d, false) == 2;
-    count += intersect(opposite, n1, n2, p, d, false) == 2;
-    count += intersect(opposite, n3, n2, p, d, false) == 2;
-    count += intersect(opposite, n1, n3, p, d, false) == 2;
-    return count;
-}
-
 } // namespace
 
 std::int32_t IntersectSegmentFace(const CVector& corner, const CVector& edgeU, const CVector& edgeV,
@@ -123,12 +104,26 @@ std::int32_t findObstacleOnRay(const CVector& q, const CVector& p, const CRoom& 
 
 namespace {
 
-// A point is inside a box when a line through it along x leaves the box once on either side.
+// A point within this distance of a box's face, inside or out, lies on the face: outside the box,
+// a lit point, however the room is drawn.
+constexpr double kOnFace = 1e-6;
+
+// A point is inside a box when it lies between each pair of opposite faces, farther than kOnFace
+// from both; a flat box holds no point.
 bool insideBox(const CXSystem& xs, const CVector& corner, const CVector& p)
 {
-    const CVector plusX { 1000000.0, 0.0, 0.0 };
-    const CVector minusX { -1000000.0, 0.0, 0.0 };
-    return facesCrossed(xs, corner, p, plusX) == 1 && facesCrossed(xs, corner, p, minusX) == 1;
+    const CVector r = p - corner;
+    const CVector* const edges[3] = { &xs.m_edgeA, &xs.m_edgeB, &xs.m_edgeC };
+    for (int k = 0; k < 3; ++k) {
+        // The faces across edge k: its normal, how far the opposite face and the point stand along it.
+        const CVector normal = CrossProduct(*edges[(k + 1) % 3], *edges[(k + 2) % 3]);
+        const double across = DotProduct(*edges[k], normal);
+        const double clear = kOnFace * normal.Length();
+        const double at = across >= 0.0 ? DotProduct(r, normal) : -DotProduct(r, normal);
+        if (!(at > clear) || !(std::fabs(across) - at > clear))
+            return false;
+    }
+    return true;
 }
 
 bool marksPoints(const CXSystem& xs)
@@ -145,8 +140,8 @@ public:
     {
         std::vector<CVector> low;
         std::vector<CVector> high;
-        // Room for rounding: a point on a face is told by the face test itself.
-        constexpr double kSlack = 1e-6;
+        // Wider than kOnFace: a point on a face is told by insideBox itself.
+        constexpr double kSlack = 2.0 * kOnFace;
         for (std::size_t index = 0; index < room.m_obstacleSystems.size(); ++index) {
             const CXSystem& xs = room.m_obstacleSystems[index];
             if (!marksPoints(xs))

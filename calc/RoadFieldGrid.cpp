@@ -12,6 +12,13 @@ namespace {
 
 // The observer sees the field's centre along a step when within this angle of it, degrees.
 constexpr double kAlongWithin = 30.0;
+// The observer sees every point of the field within this angle of the road's line, degrees.
+constexpr double kFieldWithin = 20.0;
+// Room for rounding in the plan's lengths, metres.
+constexpr double kOnTheLine = 1e-6;
+// How far beside a field's edge line its observer may stand at least, metres: half a lane, for a
+// field of one line or of lines closer together.
+constexpr double kBesideEdge = 1.75;
 
 CVector inPlan(const CVector& v)
 {
@@ -53,9 +60,29 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
     const double towardsField = DotProduct(sight, along);
     grid.axis = towardsField < 0.0 ? -1.0 * along : along;
     // An observer on the field, not before nor behind it, gives the road no way.
-    const double halfLength = 0.5 * static_cast<double>(std::max<std::size_t>(grid.alongCount, 1) - 1)
+    const double alongLength = static_cast<double>(std::max<std::size_t>(grid.alongCount, 1) - 1)
         * std::fabs(DotProduct(inPlan(grid.alongStep), along));
-    grid.directionKnown = std::fabs(towardsField) > halfLength;
+    const bool beforeOrBehind = std::fabs(towardsField) > 0.5 * alongLength;
+    // Nor does one beside the road: he stands on its line, within the field's width across it and
+    // one step of its points (or half a lane) beyond either edge.
+    const CVector square { -along.y, along.x, 0.0 };
+    const double acrossStep = std::fabs(DotProduct(inPlan(grid.acrossStep), square));
+    const double acrossLength = static_cast<double>(std::max<std::size_t>(grid.acrossCount, 1) - 1) * acrossStep;
+    const double besideEdge = std::max(acrossStep, kBesideEdge);
+    const bool onTheRoad = std::fabs(DotProduct(sight, square)) <= 0.5 * acrossLength + besideEdge + kOnTheLine;
+    // Placed before the field as a road's observer is, he sees all of it in a narrow view ahead; one who
+    // sees part of it far off the road's line stands beside it, where a step across points at him.
+    const double narrow = std::tan(DegToRad(kFieldWithin));
+    bool inView = true;
+    for (const double i : { 0.0, 2.0 * half1 }) {
+        for (const double j : { 0.0, 2.0 * half2 }) {
+            const CVector corner = area.m_origin + i * area.m_step1 + j * area.m_step2;
+            const CVector seen = inPlan(corner - area.m_cameraPosition);
+            const double ahead = DotProduct(seen, grid.axis);
+            inView = inView && ahead > 0.0 && std::fabs(DotProduct(seen, square)) <= narrow * ahead + kOnTheLine;
+        }
+    }
+    grid.directionKnown = beforeOrBehind && onTheRoad && inView;
     return grid;
 }
 

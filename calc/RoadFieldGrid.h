@@ -16,8 +16,11 @@ namespace kzev {
  * stands before the field on the road, and the driver comes from the
  * observer's side. The direction cannot be told when the observer sees the
  * field's centre more than 30 degrees off every step, within 30 degrees of
- * both, or stands on the field rather than before or behind it. Counts are
- * those of the field, 0 for a negative one.
+ * both, stands on the field rather than before or behind it, stands beside
+ * the road (farther from the field's centre line across the road than half
+ * its width plus one step of its points, or 1.75 m when that is more), or
+ * sees a point of the field more than 20 degrees off the road's line. Counts
+ * are those of the field, 0 for a negative one.
  */
 struct RoadFieldGrid {
     bool directionKnown = false;

@@ -15,6 +15,21 @@ namespace kzev {
 }
 
 /**
+ * The least |det| of Cramer's rule below, (u × v) · d up to its sign, at which
+ * a segment counts as meeting a face's plane rather than running along it. A
+ * test that settles many segments at once (a bundle, four lanes) takes a face
+ * only where every segment clears this floor, so that it answers as the face
+ * test would.
+ */
+inline constexpr double kFacePlaneFloor = 1e-9;
+
+/** Whether a segment whose (u × v) · d is det meets the face's plane in the face test. */
+[[nodiscard]] inline bool meetsFacePlane(double det)
+{
+    return std::fabs(det) >= kFacePlaneFloor;
+}
+
+/**
  * Cramer's rule on k + α·u + β·v = p + σ·d, the columns of the system being
  * u, v and −d: 2 when the segment crosses the inside of the face, 1 when its
  * line meets the inside outside the accepted part of the segment, 0 when it
@@ -28,7 +43,7 @@ namespace kzev {
     const double my = -d.y;
     const double mz = -d.z;
     const double det = determinant3(u.x, v.x, mx, u.y, v.y, my, u.z, v.z, mz);
-    if (!(std::fabs(det) >= 1e-9))
+    if (!meetsFacePlane(det))
         return 0;
     const double rx = p.x - k.x;
     const double ry = p.y - k.y;

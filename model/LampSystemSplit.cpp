@@ -41,28 +41,26 @@ LampSystemSplit splitLampSystem(const CRoom& room, int index, SplitDirection dir
     const int parts = columns ? count1 : count2;
     for (int i = 0; i < parts; ++i) {
         CLampSystem part = source;
+        // The whole step moves the part, whichever way it points; the collapsed step is left zero.
         if (columns) {
-            part.m_origin.x += i * source.m_pitch1.x;
-            part.m_pitch1.x = 0.0;
+            part.m_origin = source.m_origin + static_cast<double>(i) * source.m_pitch1;
+            part.m_pitch1 = CVector { 0.0, 0.0, 0.0 };
             part.m_count1 = 1;
         } else {
-            part.m_origin.y += i * source.m_pitch2.y;
-            part.m_pitch2.y = 0.0;
+            part.m_origin = source.m_origin + static_cast<double>(i) * source.m_pitch2;
+            part.m_pitch2 = CVector { 0.0, 0.0, 0.0 };
             part.m_count2 = 1;
         }
         part.m_name = formatC("%s-%d", source.m_name.c_str(), i + 1);
         part.m_numberOfLuminaires = columns ? count2 : count1;
         part.m_selectedLuminaire = 0;
         layOutRegularLuminaires(part, room.m_modes.size());
-        // Luminaire (i, j) of the source is its entry i × count 2 + j.
+        // Luminaire (i, j) of the source is its entry i × count 2 + j; it goes over as it stood and was aimed.
         for (std::size_t k = 0; k < part.m_luminaires.size(); ++k) {
-            const std::size_t j = k;
-            const std::size_t from = columns ? static_cast<std::size_t>(i) * count2 + j
-                                             : j * count2 + static_cast<std::size_t>(i);
-            if (from >= source.m_luminaires.size())
-                continue;
-            part.m_luminaires[k].m_switchedOff = source.m_luminaires[from].m_switchedOff;
-            part.m_luminaires[k].m_modeFactors = source.m_luminaires[from].m_modeFactors;
+            const std::size_t from = columns ? static_cast<std::size_t>(i) * count2 + k
+                                             : k * count2 + static_cast<std::size_t>(i);
+            if (from < source.m_luminaires.size())
+                part.m_luminaires[k] = source.m_luminaires[from];
         }
         split.parts.push_back(std::move(part));
     }

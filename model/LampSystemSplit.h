@@ -21,10 +21,10 @@ struct LampSystemSplit {
 /**
  * Splits lamp system index of the room into one system per column (count 1
  * of them, each one luminaire wide along the first pitch) or per row. Part i
- * is named "name-(i + 1)" and its luminaires keep the switched-off flags and
- * the mode factors of the luminaires they stand for. Only the x of the first
- * pitch (columns) or the y of the second (rows) moves a part's origin, so an
- * axis-parallel system splits exactly. An irregular system is refused with
+ * is named "name-(i + 1)", its origin moved by i whole steps of the pitch it
+ * splits along (that pitch then zero), and its luminaires are those of the
+ * column or row they stand for: position, aim, switched-off flag and mode
+ * factors, whichever way the pitches point. An irregular system is refused with
  * "Nepravidelnou soustavu nelze rozložit", a system bound to another (or one
  * that others are bound to) with a message of its own; no system gives no
  * parts and no message.

@@ -516,5 +516,42 @@ TEST(ObstacleScene, SeeThroughShelvingGivesEveryRayTheAnswerOfEveryBox)
     EXPECT_GT(standing, 30);
 }
 
+// With a minimum surface size of a millimetre a 2 mm box's faces are tested. Segments from an apex
+// 0.11 mm below its floor to points 0.12 mm above it run too nearly along the floor for the face test
+// to take them; the bundle of them is not taken either, see-through or opaque.
+TEST(ObstacleScene, BundleFromNextToASmallBoxsFaceGetsTheAnswerOfEveryBox)
+{
+    for (const double transmittance : { 0.5, 0.0 }) {
+        SCOPED_TRACE(transmittance);
+        CRoom room;
+        room.m_minimumSurfaceSize = 0.001;
+        room.m_obstacleSystems.push_back(boxes({ 0, 0, 0 }, { 0.002, 0, 0 }, { 0, 0.002, 0 }, { 0, 0, 0.002 },
+            { 0, 0, 0 }, 1, transmittance));
+        const ObstacleScene scene(room);
+        const CVector apex { 0.001, 0.001, -0.00011 };
+        const std::array<CVector, 4> element { CVector { 0.0009, 0.0009, 0.00012 },
+            CVector { 0.0011, 0.0009, 0.00012 }, CVector { 0.0011, 0.0011, 0.00012 },
+            CVector { 0.0009, 0.0011, 0.00012 } };
+        ObstacleScene::View view;
+        scene.viewFrom(apex, view);
+        std::vector<ObstacleScene::BoxRef> viewed;
+        bool perhaps = false;
+        scene.gatherBundle(view, element, -1, {}, viewed, perhaps);
+        std::vector<ObstacleScene::BoxRef> listed;
+        scene.gatherBundle(element, apex, -1, {}, listed);
+        EXPECT_FALSE(scene.bundleStopped(element, apex, viewed));
+        EXPECT_FALSE(scene.bundleStopped(element, apex, listed));
+        for (const CVector& q : { element[0], element[2], CVector { 0.001, 0.001, 0.00012 } }) {
+            double full = 1.0;
+            ASSERT_EQ(findObstacleOnRay(q, apex, room, full, true), 0);
+            for (const auto* among : { &viewed, &listed }) {
+                double shortcut = 1.0;
+                EXPECT_EQ(scene.crossingAmong(*among, q, apex, shortcut, true), 0);
+                EXPECT_EQ(shortcut, full);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kzev::test

@@ -600,5 +600,48 @@ TEST(RoadSampleRun, FiguresOfAFieldLeftOutAreCurrentOnlyForTheTablesTheyWereComp
     }
 }
 
+TEST(RoadSampleRun, AnObserverBesideAFieldGivesItNoDirectionAndTheLogSaysWhy)
+{
+    // The right-hand lane's observer moved to the side of the road. Level with the field's centre the step across
+    // the lane points at him; 60 m before it he sees it 22 degrees off the road, but 30 m beside it.
+    struct Case {
+        const char* name;
+        bool levelWithCentre;
+        double aside;
+    };
+    const Case cases[] = { { "level with the centre", true, 34.75 }, { "before the field", false, 30.0 } };
+    const std::string lane = "Jízdní pruh doprava 1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installProfileStore(std::make_unique<MemoryProfileStore>());
+        FakeServices services;
+        ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+        CKzevDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+        doc.m_saveBeforeCalc = 0;
+        services.view.selected = 0;
+        CWorkSystem* field = nullptr;
+        for (CWorkSystem& area : doc.m_rooms[0].m_workSystems) {
+            if (area.m_name == lane)
+                field = &area;
+        }
+        ASSERT_NE(field, nullptr);
+        field->m_tiFlag = 1;
+        CVector& observer = field->m_cameraPosition;
+        if (c.levelWithCentre)
+            observer.x = 0.5 * (field->PointPosition(0, 0).x + field->PointPosition(field->m_count1 - 1, 0).x);
+        observer.y += c.aside;
+
+        ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
+
+        EXPECT_TRUE(CPointCalc::IsNotComputed(field->m_longitudinalUniformity)) << field->m_longitudinalUniformity;
+        EXPECT_TRUE(CPointCalc::IsNotComputed(field->m_thresholdIncrement)) << field->m_thresholdIncrement;
+        EXPECT_GT(field->m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
+        EXPECT_TRUE(std::ranges::any_of(services.log.calls, [&](const std::string& line) {
+            return line.find("Směr vozovky plochy " + lane + " nelze určit") != std::string::npos;
+        }));
+    }
+}
+
 } // namespace
 } // namespace kzev::test

@@ -72,6 +72,55 @@ TEST(LampSystemSplitTest, RowsKeepTheXPositionsAndTheColumnPitch)
     EXPECT_EQ(split.parts[0].m_luminaires[2].m_modeFactors, (std::vector<double> { 1.0, 0.0 }));
 }
 
+// Whichever way the steps point, each part's luminaires are the source's column or row, where they stood and as
+// they were aimed.
+TEST(LampSystemSplitTest, PartsKeepTheirLuminairesWhereverTheStepsPoint)
+{
+    struct Case {
+        const char* name;
+        CVector pitch1;
+        CVector pitch2;
+    };
+    const Case cases[] = {
+        { "first step along y", { 0.0, 4.0, 0.0 }, { 3.0, 0.0, 0.0 } },
+        { "steps turned by 30 degrees", { 1.7320508075688772, 1.0, 0.0 }, { -0.75, 1.299038105676658, 0.0 } },
+    };
+    for (const Case& c : cases) {
+        CRoom room = roomWithGrid();
+        CLampSystem& s = room.m_lampSystems[0];
+        s.m_pitch1 = c.pitch1;
+        s.m_pitch2 = c.pitch2;
+        layOutRegularLuminaires(s, 2);
+        // One luminaire aimed on its own, one off.
+        s.m_luminaires[5].m_opticalAxis = { 0.6, 0.0, -0.8 };
+        s.m_luminaires[5].m_c0Axis = { 0.8, 0.0, 0.6 };
+        s.m_luminaires[2].m_switchedOff = 1;
+        for (const SplitDirection direction : { SplitDirection::Columns, SplitDirection::Rows }) {
+            const bool columns = direction == SplitDirection::Columns;
+            SCOPED_TRACE(std::string(c.name) + (columns ? ", columns" : ", rows"));
+            const LampSystemSplit split = splitLampSystem(room, 0, direction);
+            ASSERT_EQ(split.parts.size(), columns ? 3u : 2u);
+            for (std::size_t part = 0; part < split.parts.size(); ++part) {
+                const std::vector<COneLampSystem>& luminaires = split.parts[part].m_luminaires;
+                ASSERT_EQ(luminaires.size(), columns ? 2u : 3u);
+                for (std::size_t k = 0; k < luminaires.size(); ++k) {
+                    const COneLampSystem& source = s.m_luminaires[columns ? part * 2 + k : k * 2 + part];
+                    expectVectorNear(luminaires[k].m_position, source.m_position, 1e-12);
+                    expectVectorNear(luminaires[k].m_opticalAxis, source.m_opticalAxis, 1e-12);
+                    expectVectorNear(luminaires[k].m_c0Axis, source.m_c0Axis, 1e-12);
+                    EXPECT_EQ(luminaires[k].m_switchedOff, source.m_switchedOff);
+                    EXPECT_EQ(luminaires[k].m_modeFactors, source.m_modeFactors);
+                }
+                // The part laid out again from its own origin and steps stands where it stands.
+                CLampSystem again = split.parts[part];
+                layOutRegularLuminaires(again, 2);
+                for (std::size_t k = 0; k < luminaires.size(); ++k)
+                    expectVectorNear(again.m_luminaires[k].m_position, luminaires[k].m_position, 1e-12);
+            }
+        }
+    }
+}
+
 TEST(LampSystemSplitTest, IrregularAndBoundSystemsAreRefused)
 {
     CRoom irregular = roomWithGrid();
