@@ -28,6 +28,12 @@ struct Correspondence {
     std::function<std::size_t(std::size_t)> area = [](std::size_t i) { return i; };
     /** The variant's mode for each of the base's. */
     std::function<std::size_t(std::size_t)> mode = [](std::size_t i) { return i; };
+    /**
+     * Whether TI's row of luminaires beyond the field is continued as the base's is. It is laid
+     * from each regular lamp system's own pitch along the road, so lamp systems split into single
+     * columns continue it by none; their TI is held elsewhere, against the road drawn as it is.
+     */
+    bool rowContinuedAlike = true;
 };
 
 /** Relative tolerances: of the direct light and what derives from it alone, and of figures holding reflected light. */
@@ -164,7 +170,7 @@ inline std::vector<int> azimuths(const CWorkSystem& area)
 
 /** Compares area `base` with `variant`, its counterpart. */
 inline void compareArea(const CWorkSystem& base, const CWorkSystem& variant, const PlanMap& map,
-    const Tolerances& tolerances, Findings& findings)
+    const Tolerances& tolerances, Findings& findings, bool rowContinuedAlike = true)
 {
     const std::string name = "area \"" + base.m_name + "\"";
     if (base.m_points.size() != variant.m_points.size()) {
@@ -224,8 +230,11 @@ inline void compareArea(const CWorkSystem& base, const CWorkSystem& variant, con
         { "GR mean", &CWorkSystem::m_grAverage },
         { "GR max", &CWorkSystem::m_grMax },
     } };
-    for (const auto& [what, member] : figures)
+    for (const auto& [what, member] : figures) {
+        if (member == &CWorkSystem::m_thresholdIncrement && !rowContinuedAlike)
+            continue;
         findings.compare(base.*member, variant.*member, tolerances.reflected, 1e-9, name + " " + what);
+    }
     if (base.m_resultsStale != variant.m_resultsStale)
         findings.mismatch(name + ": figures out of date in one of them");
 }
@@ -278,7 +287,7 @@ inline Findings compareRooms(
     }
     for (std::size_t a = 0; a < base.m_workSystems.size(); ++a)
         compareArea(base.m_workSystems[a], variant.m_workSystems.at(correspondence.area(a)), correspondence.map,
-            tolerances, findings);
+            tolerances, findings, correspondence.rowContinuedAlike);
     for (std::size_t m = 0; m < base.m_modes.size(); ++m)
         compareSurfaces(base.m_modes[m], variant.m_modes.at(correspondence.mode(m)), correspondence.map, tolerances,
             findings);

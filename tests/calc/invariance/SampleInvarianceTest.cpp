@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,7 +153,10 @@ Correspondence split(CKzevDoc& doc, SplitDirection direction)
     }
     room.m_lampSystems = systems;
     room.InvalidateResults();
-    return {};
+    Correspondence correspondence;
+    // A column of a road's row has no pitch along the road to continue TI's row by.
+    correspondence.rowContinuedAlike = direction == SplitDirection::Rows;
+    return correspondence;
 }
 
 // A lamp system moved and turned, then the move undone as the lamp-system pages undo it.
@@ -278,6 +282,31 @@ TEST_P(SampleInvariance, EveryFigureStaysWhateverWayTheLightingIsDescribed)
 TEST_P(SampleInvariance, EveryFigureOfTheDirectLightStaysToTheLastDigits)
 {
     compareVariants(GetParam(), true);
+}
+
+// The road split into columns has the TI of the road whose lamp systems are taken as drawn, their
+// row not continued beyond the field, and all its other figures are held above.
+TEST_F(SampleInvariance, TheRoadSplitIntoColumnsGlaresAsItsLuminairesDrawn)
+{
+    const Sample road { "Vzor-silnice.kzv" };
+    const auto drawn = opened(road, true);
+    for (CLampSystem& system : drawn->m_rooms.at(0).m_lampSystems)
+        system.m_nonRegular = 1;
+    ASSERT_EQ(compute(*drawn, 0), CalcOutcome::Completed);
+    const auto columns = opened(road, true);
+    split(*columns, SplitDirection::Columns);
+    ASSERT_EQ(compute(*columns, 0), CalcOutcome::Completed);
+    const auto& expected = drawn->m_rooms.at(0).m_workSystems;
+    const auto& computed = columns->m_rooms.at(0).m_workSystems;
+    ASSERT_EQ(expected.size(), computed.size());
+    std::size_t glaring = 0;
+    for (std::size_t a = 0; a < expected.size(); ++a) {
+        EXPECT_NEAR(computed[a].m_thresholdIncrement, expected[a].m_thresholdIncrement,
+            1e-9 * std::fabs(expected[a].m_thresholdIncrement))
+            << expected[a].m_name;
+        glaring += expected[a].m_thresholdIncrement > 0.0 ? 1 : 0;
+    }
+    EXPECT_GT(glaring, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleInvariance,
