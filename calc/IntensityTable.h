@@ -68,6 +68,10 @@ public:
             i0 += (e[1] - e[0]) * gammaRest;
             i1 += (e[kGammas + 1] - e[kGammas]) * gammaRest;
         }
+        // And so of a whole C, either side of it: a direction mirrored about a plane of the
+        // table reads what the direction itself reads.
+        if (cRest > 0.999)
+            return i1;
         return cRest >= 0.001 ? i0 + (i1 - i0) * cRest : i0;
     }
 

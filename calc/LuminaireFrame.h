@@ -8,6 +8,17 @@ class COneLampSystem;
 
 namespace kzev {
 
+/**
+ * Degrees of a C angle the library's atan2 gave in radians. The model's pi
+ * (3.141592) is for angles the user types; a plane angle measured off the
+ * axes takes the library's own, so that C180 is 180 and not 180.00003 and a
+ * direction mirrored about C0 gets the mirrored C, however the room is drawn.
+ */
+[[nodiscard]] inline double planeDegrees(double radians)
+{
+    return radians * (180.0 / 3.14159265358979323846);
+}
+
 /** The photometric angles of one direction out of a luminaire, in degrees. */
 struct PhotometricAngles {
     double c = 0.0;     ///< C-plane, 0 to below 360, counted from C0 towards C90
@@ -42,7 +53,7 @@ public:
         const double towardsC90 = DotProduct(direction, m_length);
         // Along the optical axis the C plane is undefined; C0 is read there.
         if (towardsC0 * towardsC0 + towardsC90 * towardsC90 > 1e-10) {
-            angles.c = RadToDeg(std::atan2(towardsC90, towardsC0));
+            angles.c = planeDegrees(std::atan2(towardsC90, towardsC0));
             if (angles.c < 0.0)
                 angles.c += 360.0;
         }

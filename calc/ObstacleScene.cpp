@@ -439,15 +439,23 @@ ObstacleScene::ObstacleScene(const CRoom& room)
         System s;
         s.index = static_cast<std::int32_t>(index);
         s.transmittance = xs.m_transmittance;
-        s.e1 = xs.m_edgeA;
-        s.e2 = xs.m_edgeB;
-        s.e3 = xs.m_edgeC;
+        // The faces tested are those of the part of each box that stops light; the drawn corner and
+        // edges say which box a face belongs to.
+        const CVector none { 0.0, 0.0, 0.0 };
+        const BoxFrame stops = blockingBox(none, xs.m_edgeA, xs.m_edgeB, xs.m_edgeC);
+        s.inset = stops.corner;
+        s.drawn[0] = xs.m_edgeA;
+        s.drawn[1] = xs.m_edgeB;
+        s.drawn[2] = xs.m_edgeC;
+        s.e1 = stops.edgeA;
+        s.e2 = stops.edgeB;
+        s.e3 = stops.edgeC;
         s.n1 = reversed(s.e1);
         s.n2 = reversed(s.e2);
         s.n3 = reversed(s.e3);
-        const double la = s.e1.Length();
-        const double lb = s.e2.Length();
-        const double lc = s.e3.Length();
+        const double la = xs.m_edgeA.Length();
+        const double lb = xs.m_edgeB.Length();
+        const double lc = xs.m_edgeC.Length();
         s.skip12 = la < minDim && lb < minDim;
         s.skip32 = lc < minDim && lb < minDim;
         s.skip31 = lc < minDim && la < minDim;
@@ -481,7 +489,7 @@ ObstacleScene::ObstacleScene(const CRoom& room)
                 Box box;
                 box.a = a;
                 box.b = b;
-                box.corner = xs.ObstacleCorner(a, b);
+                box.corner = blockingBox(xs.ObstacleCorner(a, b), xs.m_edgeA, xs.m_edgeB, xs.m_edgeC).corner;
                 box.opposite = box.corner + s.e3 + s.e1 + s.e2;
                 box.low = box.corner;
                 box.high = box.corner;
@@ -1161,17 +1169,20 @@ ObstacleBoxId ObstacleScene::boxOfFace(std::int32_t system, const CVector& point
     for (const System& s : m_systems) {
         if (s.index != system)
             continue;
-        const double det = determinant3(s.e1.x, s.e2.x, s.e3.x, s.e1.y, s.e2.y, s.e3.y, s.e1.z, s.e2.z, s.e3.z);
+        const CVector& e1 = s.drawn[0];
+        const CVector& e2 = s.drawn[1];
+        const CVector& e3 = s.drawn[2];
+        const double det = determinant3(e1.x, e2.x, e3.x, e1.y, e2.y, e3.y, e1.z, e2.z, e3.z);
         if (!(std::fabs(det) > 1e-12))
             return {};
         // A point just inside the face lies inside its box: its coordinates along the edges are within 0..1.
-        const double scale = std::max({ s.e1.Length(), s.e2.Length(), s.e3.Length() });
+        const double scale = std::max({ e1.Length(), e2.Length(), e3.Length() });
         const CVector inside = pointOnFace - (1e-4 * scale) * unit;
         for (const Box& box : s.boxes) {
-            const CVector r = inside - box.corner;
-            const double x = determinant3(r.x, s.e2.x, s.e3.x, r.y, s.e2.y, s.e3.y, r.z, s.e2.z, s.e3.z) / det;
-            const double y = determinant3(s.e1.x, r.x, s.e3.x, s.e1.y, r.y, s.e3.y, s.e1.z, r.z, s.e3.z) / det;
-            const double z = determinant3(s.e1.x, s.e2.x, r.x, s.e1.y, s.e2.y, r.y, s.e1.z, s.e2.z, r.z) / det;
+            const CVector r = inside - (box.corner - s.inset);
+            const double x = determinant3(r.x, e2.x, e3.x, r.y, e2.y, e3.y, r.z, e2.z, e3.z) / det;
+            const double y = determinant3(e1.x, r.x, e3.x, e1.y, r.y, e3.y, e1.z, r.z, e3.z) / det;
+            const double z = determinant3(e1.x, e2.x, r.x, e1.y, e2.y, r.y, e1.z, e2.z, r.z) / det;
             if (x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 && z > 0.0 && z < 1.0)
                 return { s.index, box.a, box.b };
         }

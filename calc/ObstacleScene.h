@@ -217,7 +217,9 @@ private:
     struct System {
         std::int32_t index;
         double transmittance;
-        CVector e1, e2, e3;
+        CVector e1, e2, e3; // of the part of each box that stops light
+        CVector inset; // from a drawn corner to that part's corner
+        CVector drawn[3]; // the edges as drawn
         CVector n1, n2, n3; // the edges reversed, for the faces at the opposite corner
         bool skip12, skip32, skip31;
         CVector n12, n32, n31; // normals of the face planes, as the face test spans them

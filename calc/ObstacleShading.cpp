@@ -26,21 +26,22 @@ std::int32_t intersect(const CVector& k, const CVector& u, const CVector& v, con
 bool segmentCrossesBox(const CXSystem& xs, const CVector& corner, const CVector& p, const CVector& d, bool margin,
     double la, double lb, double lc, double minDim)
 {
-    const CVector& e1 = xs.m_edgeA;
-    const CVector& e2 = xs.m_edgeB;
-    const CVector& e3 = xs.m_edgeC;
-    const CVector opposite = corner + e3 + e1 + e2;
+    const kzev::BoxFrame stops = kzev::blockingBox(corner, xs.m_edgeA, xs.m_edgeB, xs.m_edgeC);
+    const CVector& e1 = stops.edgeA;
+    const CVector& e2 = stops.edgeB;
+    const CVector& e3 = stops.edgeC;
+    const CVector opposite = stops.corner + e3 + e1 + e2;
     const CVector n1 { -e1.x, -e1.y, -e1.z };
     const CVector n2 { -e2.x, -e2.y, -e2.z };
     const CVector n3 { -e3.x, -e3.y, -e3.z };
     const bool skip12 = la < minDim && lb < minDim;
     const bool skip32 = lc < minDim && lb < minDim;
     const bool skip31 = lc < minDim && la < minDim;
-    if (!skip12 && intersect(corner, e1, e2, p, d, margin) == 2)
+    if (!skip12 && intersect(stops.corner, e1, e2, p, d, margin) == 2)
         return true;
-    if (!skip32 && intersect(corner, e3, e2, p, d, margin) == 2)
+    if (!skip32 && intersect(stops.corner, e3, e2, p, d, margin) == 2)
         return true;
-    if (!skip31 && intersect(corner, e1, e3, p, d, margin) == 2)
+    if (!skip31 && intersect(stops.corner, e1, e3, p, d, margin) == 2)
         return true;
     if (!skip12 && intersect(opposite, n1, n2, p, d, margin) == 2)
         return true;
@@ -103,10 +104,6 @@ std::int32_t findObstacleOnRay(const CVector& q, const CVector& p, const CRoom& 
 }
 
 namespace {
-
-// A point within this distance of a box's face, inside or out, lies on the face: outside the box,
-// a lit point, however the room is drawn.
-constexpr double kOnFace = 1e-6;
 
 // A point is inside a box when it lies between each pair of opposite faces, farther than kOnFace
 // from both; a flat box holds no point.

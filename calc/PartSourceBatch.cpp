@@ -1,6 +1,7 @@
 #include "calc/PartSourceBatch.h"
 
 #include "calc/DirectIlluminance.h"
+#include "calc/LuminaireFrame.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,8 @@ namespace kzev {
 
 namespace {
 
-// The library's atan2 works in true radians; only the conversion to degrees takes the model's pi.
+// The library's atan2 works in true radians; gamma's conversion to degrees takes the model's pi, as
+// AngleOfCosine does, C's the library's own (planeDegrees).
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTanPiBy8 = 0.41421356237309503;
 
@@ -116,7 +118,7 @@ KZEV_VECTOR_CLONES void workOutGeometry(const PartSourceRays& rays, std::size_t 
         double turn = (upperC ? 0.25 * kPi : 0.0) + atanSmall(ratioC);
         turn = nearC90 ? 0.5 * kPi - turn : turn;
         turn = u < 0.0 ? kPi - turn : turn;
-        double c = RadToDeg(std::copysign(turn, v));
+        double c = planeDegrees(std::copysign(turn, v));
         c = c < 0.0 ? c + 360.0 : c;
         c = offAxis ? c : 0.0;
         c = c >= 360.0 ? IntensityTable::kLastC : c;

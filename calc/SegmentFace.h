@@ -64,4 +64,46 @@ inline constexpr double kFacePlaneFloor = 1e-9;
     return (sigma <= 0.0 || sigma >= 1.0) ? 1 : 0;
 }
 
+/**
+ * Within this distance of a box's face, either side, a point lies on the face (outside the box),
+ * and a segment passing no deeper into the box is not stopped by it: whether a point or ray is
+ * shaded does not hang on the last bit of a turned or mirrored room's coordinates.
+ */
+inline constexpr double kOnFace = 1e-6;
+
+/** A box as a corner and its three edges. */
+struct BoxFrame {
+    CVector corner;
+    CVector edgeA;
+    CVector edgeB;
+    CVector edgeC;
+};
+
+/**
+ * The part of a box that stops light: each pair of opposite faces drawn kOnFace inward, so a
+ * segment starting on a face and leaving, or grazing an edge, keeps clear of it. A pair no more
+ * than twice that apart stays where it is (a flat box still stops what crosses it).
+ */
+[[nodiscard]] inline BoxFrame blockingBox(
+    const CVector& corner, const CVector& edgeA, const CVector& edgeB, const CVector& edgeC)
+{
+    BoxFrame box { corner, edgeA, edgeB, edgeC };
+    const CVector edges[3] = { edgeA, edgeB, edgeC };
+    CVector* const drawn[3] = { &box.edgeA, &box.edgeB, &box.edgeC };
+    const double volume = std::fabs(DotProduct(edgeA, CrossProduct(edgeB, edgeC)));
+    CVector inset { 0.0, 0.0, 0.0 };
+    for (int k = 0; k < 3; ++k) {
+        // How far apart the two faces across edge k stand.
+        const double face = CrossProduct(edges[(k + 1) % 3], edges[(k + 2) % 3]).Length();
+        const double apart = face > 0.0 ? volume / face : 0.0;
+        if (!(apart > 2.0 * kOnFace) || !std::isfinite(apart))
+            continue;
+        const double share = kOnFace / apart;
+        inset = inset + share * edges[k];
+        *drawn[k] = (1.0 - 2.0 * share) * edges[k];
+    }
+    box.corner = corner + inset;
+    return box;
+}
+
 } // namespace kzev

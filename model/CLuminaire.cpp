@@ -101,8 +101,13 @@ double CLuminaire::GetIntensity(double c, double gamma) const
         i0 += (at(ci, gi + 1) - at(ci, gi)) * (gamma - gi);
         i1 += (at(ci + 1, gi + 1) - at(ci + 1, gi)) * (gamma - gi);
     }
-    if (std::fabs(c - ci) >= 0.001)
-        return i0 + (i1 - i0) * (c - ci);
+    // The same of C, either side of a whole one: a direction mirrored about a plane of the table
+    // reads what the direction itself reads.
+    const double cRest = c - ci;
+    if (cRest > 0.999)
+        return i1;
+    if (cRest >= 0.001)
+        return i0 + (i1 - i0) * cRest;
     return i0;
 }
 

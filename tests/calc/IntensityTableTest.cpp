@@ -45,6 +45,23 @@ TEST(IntensityTable, ReadsWhatGetIntensityReadsAtEveryAngle)
     }
 }
 
+// A C worked out from vectors lands a hair either side of a whole plane; both read that plane, so that a
+// direction mirrored about a plane of the table (C becoming 180 − C or 360 − C) reads what it reads.
+TEST(IntensityTable, AHairEitherSideOfAWholeCReadsThatPlane)
+{
+    const CLuminaire luminaire = unevenLuminaire();
+    const IntensityTable table(luminaire);
+    for (const int c : { 1, 10, 90, 179, 180, 270, 359 }) {
+        for (const int gamma : { 0, 7, 90, 180 }) {
+            const double plane = luminaire.at(c, gamma);
+            for (const double near : { c - 0.0005, c + 0.0005 }) {
+                EXPECT_EQ(luminaire.GetIntensity(near, gamma), plane) << "C " << near << ", gamma " << gamma;
+                EXPECT_EQ(table.value(near, gamma), plane) << "C " << near << ", gamma " << gamma;
+            }
+        }
+    }
+}
+
 TEST(IntensityTable, ReadsWhatGetIntensityReadsWithinTheCoveredGammas)
 {
     // Photometry covering 2.5 to 87.5 degrees: nothing outside, the last whole degree's

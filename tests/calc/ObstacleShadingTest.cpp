@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
+#include <span>
+#include <vector>
 #include <random>
 
 namespace kzev::test {
@@ -166,6 +169,56 @@ TEST(ObstacleShading, SceneOfAPassAnswersAsTheFullRayTest)
         crossings += expected != 0;
     }
     EXPECT_GT(crossings, 400) << "the segments cross the boxes often enough to tell";
+}
+
+TEST(ObstacleShading, ASegmentOnAFaceOrGrazingAnEdgeIsStoppedTheSameWayHoweverTheBoxIsDrawn)
+{
+    // A rack x 0.1..0.8, y 0.3..1.5, z 0..2.1; a box stops a segment only where the segment passes
+    // more than a micrometre inside it.
+    struct Case {
+        const char* name;
+        CVector p;
+        CVector q;
+        bool blocked;
+    };
+    const Case cases[] = {
+        { "from a face, away", { 0.4, 1.5, 1.0 }, { 0.4, 4.0, 3.0 }, false },
+        { "from just inside a face, away", { 0.4, 1.5 - 5e-7, 1.0 }, { 0.9, 4.0, 3.0 }, false },
+        { "from a face, along it", { 0.4, 1.5, 1.0 }, { 3.0, 1.5, 3.0 }, false },
+        { "grazing an upright edge", { -0.2, 2.5, 1.0 }, { 1.8, 0.5, 1.2 }, false },
+        { "grazing the top edge", { 0.4, 1.0, 3.1 }, { 0.4, 2.0, 1.1 }, false },
+        { "through the rack", { 0.4, -1.0, 1.0 }, { 0.4, 3.0, 1.0 }, true },
+        { "from a face, into the rack", { 0.4, 1.5, 1.0 }, { 0.4, -1.0, 1.2 }, true },
+    };
+    // The rack and the segments turned by quarter turns about the z axis, as a turned room computes
+    // them, and mirrored.
+    for (int turn = 0; turn < 5; ++turn) {
+        const double angle = turn * std::numbers::pi / 2.0;
+        const double c = turn < 4 ? std::cos(angle) : -1.0;
+        const double sn = turn < 4 ? std::sin(angle) : 0.0;
+        const auto place = [&](const CVector& v) { return CVector { c * v.x - sn * v.y, sn * v.x + c * v.y, v.z }; };
+        CalcScene scene(isotropic(1000.0));
+        scene.addBox(place({ 0.1, 0.3, 0.0 }), place({ 0.7, 0.0, 0.0 }), place({ 0.0, 1.2, 0.0 }),
+            place({ 0.0, 0.0, 2.1 }), 0.0);
+        const ObstacleScene obstacles(scene.room);
+        for (const Case& k : cases) {
+            const CVector p = place(k.p);
+            const CVector q = place(k.q);
+            for (const bool margin : { true, false }) {
+                SCOPED_TRACE(::testing::Message() << k.name << ", turn " << turn << ", margin " << margin);
+                double t = 1.0;
+                EXPECT_EQ(findObstacleOnRay(q, p, scene.room, t, margin) != 0, k.blocked);
+                EXPECT_EQ(obstacles.crossing(q, p, t, margin) != 0, k.blocked);
+                std::vector<ObstacleScene::BoxRef> boxes;
+                obstacles.gatherBundle(std::span(&q, 1), p, kNoSkippedObstacle, {}, boxes);
+                const CVector ends[4] = { q, q, q, q };
+                std::int32_t first[4] = {};
+                double through[4] = {};
+                obstacles.crossingAmong4(boxes, ends, p, 1, first, through, margin);
+                EXPECT_EQ(first[0] != 0, k.blocked);
+            }
+        }
+    }
 }
 
 TEST(ObstacleShading, FlagsAndSmallFacesLeaveSystemsOutOfTheRayTest)
