@@ -1259,11 +1259,12 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
     }
 }
 
-/** Lets the user write the folder through its access list, beside its owner, group and others as its mode says. */
-void letInByAccessList(const fs::path& folder, uid_t user)
+/** Lets the user write the folder through its access list, beside its owner, group and others as its mode says;
+    false where the file system keeps no access lists. */
+bool letInByAccessList(const fs::path& folder, uid_t user)
 {
     struct stat status {};
-    ASSERT_EQ(::stat(folder.c_str(), &status), 0) << std::strerror(errno);
+    EXPECT_EQ(::stat(folder.c_str(), &status), 0) << std::strerror(errno);
     // The system's form of an access list: a version, then entries of a tag, rights and an id.
     const auto entry = [](std::uint16_t tag, std::uint16_t rights, std::uint32_t id) {
         std::string bytes(8, '\0');
@@ -1277,8 +1278,10 @@ void letInByAccessList(const fs::path& folder, uid_t user)
     std::string list(reinterpret_cast<const char*>(&version), 4);
     list += entry(0x01, (status.st_mode >> 6) & 7, none) + entry(0x02, 7, user) + entry(0x04, (status.st_mode >> 3) & 7, none)
         + entry(0x10, 7, none) + entry(0x20, status.st_mode & 7, none);
-    ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0)
-        << std::strerror(errno);
+    if (::setxattr(folder.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0)
+        return true;
+    EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+    return false;
 }
 
 TEST_F(SharedReferenceDatabase, EveryoneWhoMayWriteTheFolderHasHisTurnWhateverTheLockFilesPast)
@@ -1311,8 +1314,8 @@ TEST_F(SharedReferenceDatabase, EveryoneWhoMayWriteTheFolderHasHisTurnWhateverTh
         ASSERT_EQ(::chown(m_folder.path().c_str(), c.folderOwner, c.folderGroup), 0) << std::strerror(errno);
         ASSERT_EQ(::chmod(m_folder.path().c_str(), c.folderMode), 0) << std::strerror(errno);
         ASSERT_EQ(::chown(target().c_str(), c.folderOwner, c.folderGroup), 0) << std::strerror(errno);
-        if (c.accessList)
-            letInByAccessList(m_folder.path(), m_team->outsider.uid);
+        if (c.accessList && !letInByAccessList(m_folder.path(), m_team->outsider.uid))
+            continue; // this file system keeps no access lists
         fs::remove(lockFile);
         if (c.lockOwner) {
             std::ofstream(lockFile).close();
@@ -1331,7 +1334,8 @@ TEST_F(SharedReferenceDatabase, EveryoneWhoMayWriteTheFolderHasHisTurnWhateverTh
 TEST_F(SharedReferenceDatabase, AUserOfTheAccessListAndAMemberUpdatingAtOnceEachKeepTheirUpdates)
 {
     share(02775, 0, 0664);
-    letInByAccessList(m_folder.path(), m_team->outsider.uid);
+    if (!letInByAccessList(m_folder.path(), m_team->outsider.uid))
+        GTEST_SKIP() << "this file system keeps no access lists";
     ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
     ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
     ASSERT_EQ(rebuildAs(m_team->first, false), "done");
