@@ -11,11 +11,11 @@
 // moment to the run's return; lines: how many lines the log was given. The
 // log line each longest wait fell under is written to stderr.
 #include "LargestProject.h"
-#include "WidgetApplication.h"
 #include "app/bars/CInfoBar.h"
 #include "platform/Services.h"
 #include "platform/qt/QtMessagePump.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -72,7 +73,6 @@ private:
 
 void LargestProjectWithLog(benchmark::State& state)
 {
-    kzev::bench::widgetApplication();
     const auto threads = static_cast<std::size_t>(tbb::info::default_concurrency());
     const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
     CInfoBar bar;
@@ -132,3 +132,16 @@ void LargestProjectWithLog(benchmark::State& state)
 } // namespace
 
 BENCHMARK(LargestProjectWithLog)->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The application lives in main, not in a static: a bar that was shown leaves the application input devices that
+// must go before the exit's own clean-up, or the program crashes on its way out.
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
