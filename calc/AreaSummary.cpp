@@ -191,12 +191,13 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
         return notes;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         CWorkSystem& area = room.m_workSystems[k];
-        if (area.m_quantityCode != kRoadLuminanceCode || area.m_resultsStale == 1
-            || roadFieldGrid(area, room).directionKnown)
+        if (area.m_quantityCode != kRoadLuminanceCode || area.m_resultsStale == 1)
             continue;
-        // Also where the field alone seemed to tell it: the luminaires' rows say the road runs otherwise.
-        area.m_longitudinalUniformity = CPointCalc::kNotComputed;
-        notes.undirectedFields.push_back(k);
+        // In the room the luminaires' rows also say which way the road runs.
+        const RoadFieldGrid grid = roadFieldGrid(area, room);
+        area.m_longitudinalUniformity = longitudinalUniformity(area, grid);
+        if (!grid.directionKnown)
+            notes.undirectedFields.push_back(k);
     }
     // A field the pass does not reach (a lane, an area without the flag, no basis, figures not current) shows
     // that TI was not computed.

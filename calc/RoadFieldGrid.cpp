@@ -125,7 +125,11 @@ std::size_t observerLine(const CWorkSystem& area, const RoadFieldGrid& grid)
 
 double longitudinalUniformity(const CWorkSystem& area)
 {
-    const RoadFieldGrid grid = roadFieldGrid(area);
+    return longitudinalUniformity(area, roadFieldGrid(area));
+}
+
+double longitudinalUniformity(const CWorkSystem& area, const RoadFieldGrid& grid)
+{
     if (!grid.directionKnown)
         return CPointCalc::kNotComputed;
     const std::size_t line = observerLine(area, grid);

@@ -67,4 +67,7 @@ struct RoadFieldGrid {
  */
 [[nodiscard]] double longitudinalUniformity(const CWorkSystem& area);
 
+/** As above, along the rows of the grid given (one that knows the room's luminaire rows). */
+[[nodiscard]] double longitudinalUniformity(const CWorkSystem& area, const RoadFieldGrid& grid);
+
 } // namespace kzev

@@ -55,7 +55,8 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
  * its last. The field's own luminaires keep their places, aim and switches;
  * the added ones take the system's common axes, and the mode factors and the
  * switch of the luminaire they repeat, so the road beyond is lit as the field's
- * stretch is: one switched off on its own is as dark as one its mode darkens. A system without a pitch along the road stays as it is.
+ * stretch is: one switched off on its own is as dark as one its mode darkens.
+ * A system without a pitch along the road stays as it is.
  */
 std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis, std::size_t modeCount)
 {
