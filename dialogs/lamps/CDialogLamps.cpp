@@ -93,19 +93,20 @@ bool CDialogLamps::OnInitDialog()
     context.room = m_session.room();
     context.lampSystem = m_session.lampSystem();
     context.working = &m_session.working();
-    context.push = [this] {
-        m_session.Push();
+    // The view shows the room as the sheet left it.
+    const auto redraw = [] {
         if (CKzevView* view = kzev::theView()) {
             view->setSceneShown(true);
             view->RefreshView(0, 1);
         }
     };
-    context.restore = [this](const std::vector<CLampSystem>& systems) {
+    context.push = [this, redraw] {
+        m_session.Push();
+        redraw();
+    };
+    context.restore = [this, redraw](const std::vector<CLampSystem>& systems) {
         m_session.Restore(systems);
-        if (CKzevView* view = kzev::theView()) {
-            view->setSceneShown(true);
-            view->RefreshView(0, 1);
-        }
+        redraw();
     };
     m_selection->setContext(context);
     m_selection->setUsedLuminairePicker([this]() -> std::optional<int> {
