@@ -75,6 +75,9 @@ private:
 /** The user whose process holds a lock of the file, where this machine can tell. */
 [[nodiscard]] std::optional<unsigned> lockHolder(const std::filesystem::path& file);
 
+/** Whether a process of this machine holds a lock of any kind on the file, as SQLite does on a database it writes. */
+[[nodiscard]] bool lockedHere(const std::filesystem::path& file);
+
 /** The user whose process holds the folder's lock, where this machine can tell (a holder of another machine it cannot). */
 [[nodiscard]] std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder);
 

@@ -33,27 +33,21 @@ bool acceptable(const char* path, const struct stat& status)
     return S_ISCHR(status.st_mode) && std::strcmp(path, "/dev/urandom") == 0;
 }
 
-/** The companion suffix the path ends in, else empty. */
-std::string_view companionSuffix(std::string_view path)
-{
-    for (const std::string_view suffix : kCompanions) {
-        if (path.size() > suffix.size() && path.substr(path.size() - suffix.size()) == suffix)
-            return suffix;
-    }
-    return {};
-}
-
 /**
  * Whether a companion file of that owner is SQLite's own business: one of
- * this process, or of a user who may write the database (its owner, a
- * member of its group when it is group-writable, anyone when it is
- * world-writable), as a colleague's write in a team folder.
+ * this process, of the database's owner (who may give himself the right), or
+ * of a user the system lets write the database, its access list and mask
+ * included, as a colleague's write in a team folder.
  */
-bool ownerMayWrite(uid_t owner, const struct stat& database)
+bool ownerMayWrite(uid_t owner, const std::string& databasePath, const struct stat& database)
 {
-    if (owner == ::geteuid() || owner == database.st_uid || (database.st_mode & S_IWOTH) != 0)
+    if (owner == ::geteuid() || owner == database.st_uid)
         return true;
-    return (database.st_mode & S_IWGRP) != 0 && isGroupMember(owner, database.st_gid);
+    // The list of the database itself, not of a link to it.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(databasePath, error);
+    const std::optional<AccessList> list = error ? std::nullopt : AccessList::ofPath(file.c_str(), database);
+    return list && userMayWrite(owner, database, *list);
 }
 
 /**
@@ -67,7 +61,7 @@ bool companionAllowed(std::string_view path, std::string_view suffix, uid_t owne
     const std::string databasePath(path.substr(0, path.size() - suffix.size()));
     if (::stat(databasePath.c_str(), &database) != 0)
         return owner == ::geteuid();
-    if (ownerMayWrite(owner, database))
+    if (ownerMayWrite(owner, databasePath, database))
         return true;
     return suffix == "-journal" && (flags & O_ACCMODE) == O_RDONLY;
 }
@@ -250,6 +244,15 @@ void guardSqliteFileOpens()
     });
 }
 
+std::string_view companionSuffix(std::string_view path)
+{
+    for (const std::string_view suffix : kCompanions) {
+        if (path.size() > suffix.size() && path.substr(path.size() - suffix.size()) == suffix)
+            return suffix;
+    }
+    return {};
+}
+
 std::optional<std::string> foreignCompanionFile(const std::string& database, bool toWrite)
 {
     // By name, never by a descriptor of the program's own: closing one would drop SQLite's locks.
@@ -259,7 +262,7 @@ std::optional<std::string> foreignCompanionFile(const std::string& database, boo
     for (const std::string_view suffix : kCompanions) {
         const std::string companion = database + std::string(suffix);
         struct stat status {};
-        if (::lstat(companion.c_str(), &status) != 0 || ownerMayWrite(status.st_uid, owner))
+        if (::lstat(companion.c_str(), &status) != 0 || ownerMayWrite(status.st_uid, database, owner))
             continue;
         // A write would have to make its own journal where that one lies.
         if (toWrite || suffix != "-journal" || looksHot(companion))

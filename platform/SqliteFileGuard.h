@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kzev::datalib {
 
@@ -25,6 +26,9 @@ namespace kzev::datalib {
  * opened.
  */
 void guardSqliteFileOpens();
+
+/** The suffix of a journal, WAL or shared-memory file the path ends in ("-journal"), else empty. */
+[[nodiscard]] std::string_view companionSuffix(std::string_view path);
 
 /**
  * Returns the first journal, WAL or shared-memory file beside the database
