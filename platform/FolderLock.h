@@ -14,8 +14,9 @@ namespace kzev {
  * nobody may read it), so a user who may only read the folder can take no
  * lock that holds them up. A lock file that does not fit the folder's writers
  * as the folder is now (a link, a pipe, another owner or other rights, left
- * from the folder's past) is replaced by a new one, never used; one run at
- * a time makes or replaces it, holding the claim ".kzev.lock.new". A holder
+ * from the folder's past) is replaced by a new one, never used, unless a
+ * live run that may write the folder holds it: that is its turn, waited for;
+ * one run at a time makes or replaces it, holding the claim ".kzev.lock.new". A holder
  * that pins its lock holds that claim too, so no run gets a turn on a new
  * lock file meanwhile, whatever the folder's rights become.
  */

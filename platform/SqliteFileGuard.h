@@ -13,9 +13,9 @@ namespace kzev::datalib {
  * A named pipe put in a database's or journal's place between the program's
  * check and SQLite's own open can then no longer hold the program. A
  * journal, WAL or shared-memory file beside a database whose owner may
- * write the database (its owner, a member of its group when it is
- * group-writable, anyone when it is world-writable) or that this process
- * made is SQLite's own; one of anyone else is never written through nor read
+ * write the database (its owner, or whom the system lets write it by its
+ * mode or access list, the mask included) or that this process made is
+ * SQLite's own; one of anyone else is never written through nor read
  * as the database's own (a rollback journal may only be looked at, to tell
  * whether it is hot) nor deleted. A companion file this process makes or
  * uses beside a group-writable database takes the database's group and
