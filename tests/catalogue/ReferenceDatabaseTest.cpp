@@ -719,6 +719,15 @@ TEST_F(ReferenceDatabase, ATemporaryFileAnotherProgramRemovedIsNamedSoNotAMissin
     EXPECT_EQ(readWholeFile(target()), old);
 }
 
+/** What a run whose lock file was replaced while it worked says. */
+std::string lockReplacedText(const fs::path& lockFile, const std::string& database)
+{
+    return "Zámek složky \"" + lockFile.string()
+        + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje kolega. "
+          "Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+        + database + "\" zůstal beze změny.";
+}
+
 TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabaseAndSaysSo)
 {
     const std::vector<std::uint8_t> old = readWholeFile(target());
@@ -738,12 +747,7 @@ TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabase
 
     ASSERT_TRUE(replaced);
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
-    EXPECT_EQ(m_services.messageBox.shown[0].text,
-        "Zámek složky \"" + lockFile.string()
-            + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje "
-              "kolega. Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní "
-              "soubor \""
-            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(m_services.messageBox.shown[0].text, lockReplacedText(lockFile, target()));
     EXPECT_EQ(readWholeFile(target()), old);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
@@ -1679,12 +1683,7 @@ TEST_F(SharedReferenceDatabase, ARunWhoseLockFileWasReplacedMidUpdateSaysSoWhile
     EXPECT_EQ(temporaryFiles(), itsFiles) << "the stopped run's files are its own still";
     const std::vector<std::uint8_t> rebuilt = readWholeFile(target());
 
-    EXPECT_EQ(first.answer(),
-        "failed|Zámek složky \"" + lockFile.string()
-            + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje "
-              "kolega. Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní "
-              "soubor \""
-            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(first.answer(), "failed|" + lockReplacedText(lockFile, target()));
     EXPECT_EQ(readWholeFile(target()), rebuilt);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
