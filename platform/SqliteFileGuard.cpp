@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/posix_acl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,14 @@ bool acceptable(const char* path, const struct stat& status)
     return S_ISCHR(status.st_mode) && std::strcmp(path, "/dev/urandom") == 0;
 }
 
+/** The access list of the database itself, not of a link to it; none where it cannot be read. */
+std::optional<AccessList> accessListOf(const std::string& databasePath, const struct stat& database)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(databasePath, error);
+    return error ? std::nullopt : AccessList::ofPath(file.c_str(), database);
+}
+
 /**
  * Whether a companion file of that owner is SQLite's own business: one of
  * this process, of the database's owner (who may give himself the right), or
@@ -43,10 +52,7 @@ bool ownerMayWrite(uid_t owner, const std::string& databasePath, const struct st
 {
     if (owner == ::geteuid() || owner == database.st_uid)
         return true;
-    // The list of the database itself, not of a link to it.
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::canonical(databasePath, error);
-    const std::optional<AccessList> list = error ? std::nullopt : AccessList::ofPath(file.c_str(), database);
+    const std::optional<AccessList> list = accessListOf(databasePath, database);
     return list && userMayWrite(owner, database, *list);
 }
 
@@ -116,6 +122,18 @@ void shareWithTheTeam(int fd, std::string_view path, std::string_view suffix, co
     // A group this user is no member of cannot be given; the file stays as SQLite made it.
     if (status.st_gid != database.st_gid && ::fchown(fd, static_cast<uid_t>(-1), database.st_gid) != 0)
         return;
+    // Where an access list says who may write the database, the file beside it says the same: by the mode alone
+    // a member the list keeps from writing the database could write what is played back into it.
+    if (const std::optional<AccessList> list = accessListOf(databasePath, database); list && list->named()) {
+        AccessList same = *list;
+        if (database.st_uid != status.st_uid)
+            same.set(ACL_USER, list->rightsOf(ACL_USER_OBJ).value_or(0), database.st_uid);
+        same = same.withMask();
+        const std::optional<AccessList> now = AccessList::ofOpen(fd, status);
+        if (!now || *now != same)
+            (void)same.giveTo(fd);
+        return;
+    }
     const mode_t wanted = database.st_mode & 0666;
     if ((status.st_mode & 07777) != wanted)
         (void)::fchmod(fd, wanted);

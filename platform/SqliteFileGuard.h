@@ -19,8 +19,9 @@ namespace kzev::datalib {
  * as the database's own (a rollback journal may only be looked at, to tell
  * whether it is hot) nor deleted. A companion file this process makes or
  * uses beside a group-writable database takes the database's group and
- * permissions, so that any member of the team may play it back or go on
- * with it. A rollback journal this process may write but not remove (a
+ * permissions (its access list, the database's owner named, where it has
+ * one), so that whoever may write the database, and nobody else, may play
+ * it back or go on with it. A rollback journal this process may write but not remove (a
  * colleague's, in a sticky folder) is emptied where SQLite would remove it,
  * which ends a roll-back or a commit all the same. Safe to call many times; it acts before the first connection is
  * opened.

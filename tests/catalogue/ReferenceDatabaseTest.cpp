@@ -9,6 +9,7 @@
 #include "platform/FolderLock.h"
 #include "platform/Services.h"
 #include "platform/TextUtil.h"
+#include "support/AccessLists.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/HeldInChild.h"
@@ -1269,32 +1270,6 @@ TEST_F(SharedReferenceDatabase, ALinkOrAPipeAtTheLockFilesNameIsReplacedOrTheRun
     }
 }
 
-/** An entry of an access list in the system's terms: a tag, rights and an id (none for the unnamed entries). */
-struct AccessListEntry {
-    std::uint16_t tag;
-    std::uint16_t rights;
-    std::uint32_t id = 0xffffffffu;
-};
-
-/** Gives the file that access list; false where the file system keeps no access lists. */
-bool giveAccessList(const fs::path& file, const std::vector<AccessListEntry>& entries)
-{
-    // The system's form of an access list: a version, then entries of a tag, rights and an id.
-    const std::uint32_t version = 2;
-    std::string list(reinterpret_cast<const char*>(&version), 4);
-    for (const AccessListEntry& entry : entries) {
-        std::string bytes(8, '\0');
-        std::memcpy(bytes.data(), &entry.tag, 2);
-        std::memcpy(bytes.data() + 2, &entry.rights, 2);
-        std::memcpy(bytes.data() + 4, &entry.id, 4);
-        list += bytes;
-    }
-    if (::setxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0)
-        return true;
-    EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
-    return false;
-}
-
 /** Lets the user write the folder through its access list, beside its owner, group and others as its mode says;
     false where the file system keeps no access lists. */
 bool letInByAccessList(const fs::path& folder, uid_t user)
@@ -1302,7 +1277,7 @@ bool letInByAccessList(const fs::path& folder, uid_t user)
     struct stat status {};
     EXPECT_EQ(::stat(folder.c_str(), &status), 0) << std::strerror(errno);
     const auto rights = [&status](int shift) { return static_cast<std::uint16_t>((status.st_mode >> shift) & 7); };
-    return giveAccessList(
+    return test::giveAccessList(
         folder, { { 0x01, rights(6) }, { 0x02, 7, user }, { 0x04, rights(3) }, { 0x10, 7 }, { 0x20, rights(0) } });
 }
 
@@ -1573,7 +1548,7 @@ TEST_F(SharedReferenceDatabase, AJournalPlantedByAMemberTheAccessListKeepsFromWr
     ASSERT_EQ(::chown(workbook.c_str(), m_team->first.uid, m_team->group), 0) << std::strerror(errno);
     // Its owner and a user the list names write it; the team's group only reads it, though its group bits (the
     // mask) show write.
-    if (!giveAccessList(workbook, { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 4 }, { 0x10, 6 }, { 0x20, 4 } }))
+    if (!test::giveAccessList(workbook, { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 4 }, { 0x10, 6 }, { 0x20, 4 } }))
         GTEST_SKIP() << "this file system keeps no access lists";
     ASSERT_EQ(statusOf(workbook).st_mode & 0777, 0664u);
     ASSERT_EQ(rebuildAs(m_team->first, false), "done");
