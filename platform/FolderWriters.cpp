@@ -18,6 +18,13 @@ constexpr std::uint16_t kWrite = ACL_WRITE;
 /** Writing a folder's names takes both. */
 constexpr std::uint16_t kWriteFolder = ACL_WRITE | ACL_EXECUTE;
 
+/** Whether the system lets the user, in those groups, do all of `wanted` with the file (the superuser may). */
+bool granted(uid_t user, const std::vector<gid_t>& groups, const struct stat& file, const AccessList& list,
+    std::uint16_t wanted)
+{
+    return user == 0 || list.grants(user, groups, file.st_uid, file.st_gid, wanted);
+}
+
 } // namespace
 
 std::vector<gid_t> groupsOf(uid_t user)
@@ -39,12 +46,6 @@ std::vector<gid_t> groupsOf(uid_t user)
         groups.resize(static_cast<std::size_t>(count));
     }
     return { found->pw_gid };
-}
-
-bool granted(uid_t user, const std::vector<gid_t>& groups, const struct stat& file, const AccessList& list,
-    std::uint16_t wanted)
-{
-    return user == 0 || list.grants(user, groups, file.st_uid, file.st_gid, wanted);
 }
 
 bool userMayWrite(uid_t user, const struct stat& file, const AccessList& list)

@@ -13,13 +13,6 @@ namespace kzev {
 /** The groups of a user as the group database lists them, its own group first; none for an unknown user. */
 [[nodiscard]] std::vector<gid_t> groupsOf(uid_t user);
 
-/**
- * Whether the system lets the user, in those groups, do all of `wanted`
- * with a file of that status and access list (the superuser may).
- */
-[[nodiscard]] bool granted(uid_t user, const std::vector<gid_t>& groups, const struct stat& file, const AccessList& list,
-    std::uint16_t wanted);
-
 /** Whether another user may write a file of that status and access list, by the groups the group database gives him. */
 [[nodiscard]] bool userMayWrite(uid_t user, const struct stat& file, const AccessList& list);
 
