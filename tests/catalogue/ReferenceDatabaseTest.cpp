@@ -1366,6 +1366,41 @@ private:
     int m_fd;
 };
 
+/** A run in another program, as the user, whose calculation log the test reads as it comes. */
+class RunWithLog {
+public:
+    RunWithLog(const std::function<std::string()>& run, const test::LocalUser& user)
+    {
+        EXPECT_EQ(::pipe(m_lines), 0);
+        m_run = std::make_unique<test::ChildWork>(
+            [this, run] {
+                PipedLog log(m_lines[1]);
+                services().log = &log;
+                return run();
+            },
+            user);
+        ::close(m_lines[1]);
+    }
+    ~RunWithLog() { ::close(m_lines[0]); }
+    RunWithLog(const RunWithLog&) = delete;
+    RunWithLog& operator=(const RunWithLog&) = delete;
+
+    /** The log until a line has the text, or until the run ends. */
+    std::string logUntil(const std::string& text)
+    {
+        char c = 0;
+        while (m_said.find(text) == std::string::npos && ::read(m_lines[0], &c, 1) == 1)
+            m_said += c;
+        return m_said;
+    }
+    std::string answer() { return m_run->answer(); }
+
+private:
+    int m_lines[2] { -1, -1 };
+    std::unique_ptr<test::ChildWork> m_run;
+    std::string m_said;
+};
+
 TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate)
 {
     share(02775, m_team->first.uid, 0664);
@@ -1401,21 +1436,13 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
 
     // An administrator opens the folder to all: the first member's lock file no longer fits it.
     ASSERT_EQ(::chmod(m_folder.path().c_str(), 02777), 0) << std::strerror(errno);
-    int lines[2];
-    ASSERT_EQ(::pipe(lines), 0);
-    test::ChildWork first(
+    RunWithLog first(
         [&] {
-            PipedLog log(lines[1]);
-            services().log = &log;
             return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }) ? "done" : "failed");
         },
         m_team->first);
-    ::close(lines[1]);
     // Until the first member's run waits, saying for whom, or ends.
-    std::string said;
-    char c = 0;
-    while (said.find("čekám") == std::string::npos && ::read(lines[0], &c, 1) == 1)
-        said += c;
+    const std::string said = first.logUntil("čekám");
     ASSERT_EQ(::write(release[1], "g", 1), 1);
 
     EXPECT_EQ(second.answer(), "done");
@@ -1423,7 +1450,7 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
     EXPECT_NE(said.find("právě obnovuje uživatel " + m_team->second.name + "; čekám"), std::string::npos) << said;
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires WHERE [Výrobce]<1000 ORDER BY [Výrobce] ASC"),
         (std::vector<std::string> { "7|20002", "8|20002" }));
-    for (const int fd : { lines[0], atRename[0], release[0], release[1] })
+    for (const int fd : { atRename[0], release[0], release[1] })
         ::close(fd);
 }
 
@@ -1531,16 +1558,6 @@ private:
     std::string m_said;
 };
 
-/** Reads the log's lines from the pipe until one has the text or the pipe ends; what was read. */
-std::string readLogUntil(int fd, const std::string& text)
-{
-    std::string said;
-    char c = 0;
-    while (said.find(text) == std::string::npos && ::read(fd, &c, 1) == 1)
-        said += c;
-    return said;
-}
-
 TEST_F(SharedReferenceDatabase, AJournalPlantedByAMemberTheAccessListKeepsFromWritingTheWorkbookIsNeverPlayedBack)
 {
     share(02775, m_team->first.uid, 0664);
@@ -1624,18 +1641,8 @@ TEST_F(SharedReferenceDatabase, AMemberTheGroupListNoLongerNamesKeepsTheTurnHisR
     // An administrator takes him out of the team; his program keeps the group.
     ASSERT_TRUE(dropped.drop());
 
-    int lines[2];
-    ASSERT_EQ(::pipe(lines), 0);
-    test::ChildWork other(
-        [&] {
-            PipedLog log(lines[1]);
-            services().log = &log;
-            return ranAndSaid(false);
-        },
-        m_team->second);
-    ::close(lines[1]);
-    const std::string said = readLogUntil(lines[0], "čekám");
-    ::close(lines[0]);
+    RunWithLog other([this] { return ranAndSaid(false); }, m_team->second);
+    const std::string said = other.logUntil("čekám");
 
     EXPECT_EQ(his.answer(), "done");
     EXPECT_EQ(other.answer(), "done");
