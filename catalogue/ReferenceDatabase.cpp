@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -259,7 +260,8 @@ private:
     std::string tempCause(int error) const;
     /** Whether the run had the turn and its lock file was replaced since: another run may have taken a turn. */
     bool lostTurn() const { return m_turn && !m_lock.stillHeld(); }
-    bool failLostTurn() { return fail(formatC(loadString(kLockReplaced).c_str(), m_lock.file().c_str())); }
+    std::string lostTurnText() const { return formatC(loadString(kLockReplaced).c_str(), m_lock.file().c_str()); }
+    bool failLostTurn() { return fail(lostTurnText()); }
     void removeLeftovers() const;
     bool rebuildAll();
     bool createFile();
@@ -279,7 +281,8 @@ private:
     bool fail(const std::string& reason)
     {
         const std::string kept = formatC(loadString(kKeptOld).c_str(), m_target.c_str());
-        m_failure = reason + "\n\n" + kept;
+        // A run whose turn was taken from it fails for that, whatever failed first: its files may have been swept.
+        m_failure = (lostTurn() ? lostTurnText() : reason) + "\n\n" + kept;
         services().log->addLine(kept);
         return false;
     }
@@ -427,9 +430,13 @@ std::string Rebuild::holder() const
 
 void Rebuild::removeLeftovers() const
 {
-    // In its turn no other run writes: a temporary file there is a crashed run's. A colleague's in a sticky
-    // folder stays, and is in nobody's way.
+    // In its turn no other run writes: a temporary file there is a crashed run's, unless SQLite's lock says a run
+    // writes it still (one whose lock file was replaced), which keeps it and its journal. A colleague's in a
+    // sticky folder stays, and is in nobody's way.
     for (const std::string& file : filesStartingWith(m_stem)) {
+        const std::string_view companion = datalib::companionSuffix(file);
+        if (lockedHere(file.substr(0, file.size() - companion.size())))
+            continue;
         std::error_code ignored;
         fs::remove(file, ignored);
     }
@@ -526,9 +533,6 @@ bool Rebuild::keepGroupAndMode()
     const int fd = ::open(m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        // The run that took the turn from this one sweeps its files as a crashed run's.
-        if (lostTurn())
-            return failLostTurn();
         return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), tempCause(error)));
     }
     try {

@@ -124,6 +124,14 @@ AccessList AccessList::withMask() const
     return full;
 }
 
+AccessList AccessList::withoutNames() const
+{
+    AccessList own;
+    for (const std::uint16_t tag : { ACL_USER_OBJ, ACL_GROUP_OBJ, ACL_OTHER })
+        own.set(tag, rightsOf(tag).value_or(0));
+    return own;
+}
+
 bool AccessList::named() const
 {
     return std::any_of(m_entries.begin(), m_entries.end(),

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] const std::vector<AccessEntry>& entries() const { return m_entries; }
     /** With the mask a list naming users or groups has: the union of the rights it gives them and the group. */
     [[nodiscard]] AccessList withMask() const;
+    /** Its owner's, group's and others' entries alone: what a file system without access lists keeps. */
+    [[nodiscard]] AccessList withoutNames() const;
     /** Whether it names users or groups, which a mode cannot say. */
     [[nodiscard]] bool named() const;
 

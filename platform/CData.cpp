@@ -890,9 +890,12 @@ struct CData::Impl {
         bool read = readTableNames();
         if (!read && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK && !toWrite) {
             // The owner's own journal of a write cut short: SQLite puts it back as it always has,
-            // on a connection that may write, and the file is read as it was before that write.
+            // on a connection that may write, and the file is read as it was before that write. A journal
+            // put there since by one who may not write the file is never written into it.
             sqlite3_close_v2(db);
             db = nullptr;
+            if (const auto foreign = kzev::datalib::foreignCompanionFile(path, false))
+                return failAs(kzev::DataFailure::foreignFile, "a file beside it is not its owner's: " + *foreign, *foreign);
             readOnly = false;
             if (!connect(path, SQLITE_OPEN_READWRITE))
                 return false;

@@ -40,9 +40,11 @@ std::string ownName()
 /**
  * Gives the lock file the folder's group where it may, and the rights the
  * folder's writers call for; false, errno set, where the file system keeps no
- * access list that they need.
+ * access list that they need. A claim only its maker need open: where the file
+ * system keeps no access lists, its mode serves (another run tells a live
+ * claim by its lock, a crashed one by its age).
  */
-bool giveFolderRights(int fd, const FolderWriters& folder)
+bool giveFolderRights(int fd, const FolderWriters& folder, bool claim)
 {
     struct stat file {};
     if (::fstat(fd, &file) != 0)
@@ -51,7 +53,10 @@ bool giveFolderRights(int fd, const FolderWriters& folder)
     if (file.st_gid != folder.status().st_gid && ::fchown(fd, static_cast<uid_t>(-1), folder.status().st_gid) == 0
         && ::fstat(fd, &file) != 0)
         return false;
-    return folder.lockRights(file.st_uid, file.st_gid).giveTo(fd);
+    const AccessList rights = folder.lockRights(file.st_uid, file.st_gid);
+    if (rights.giveTo(fd))
+        return true;
+    return claim && errno == EOPNOTSUPP && rights.withoutNames().giveTo(fd);
 }
 
 /** Whether the system's refusal of a lock says the file system keeps none. */
@@ -77,12 +82,13 @@ int closeKeepingError(int fd)
  */
 int makeWhole(int folder, const std::string& name, const FolderWriters& folderStatus)
 {
+    const bool claim = name == kClaimName;
     // Where the system refuses the lock, the turn tried on the file tells why.
     const auto lockEarly = [](int fd) { ::flock(fd, LOCK_EX | LOCK_NB); };
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IWUSR);
     if (fd >= 0) {
         const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-        if (!giveFolderRights(fd, folderStatus))
+        if (!giveFolderRights(fd, folderStatus, claim))
             return closeKeepingError(fd);
         lockEarly(fd);
         if (::linkat(AT_FDCWD, unnamed.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -99,7 +105,7 @@ int makeWhole(int folder, const std::string& name, const FolderWriters& folderSt
     fd = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
     if (fd < 0)
         return -1;
-    if (!giveFolderRights(fd, folderStatus)) {
+    if (!giveFolderRights(fd, folderStatus, claim)) {
         ::unlinkat(folder, own.c_str(), 0);
         return closeKeepingError(fd);
     }
@@ -128,7 +134,7 @@ int makeWhole(int folder, const std::string& name, const FolderWriters& folderSt
     if (fd < 0)
         return -1;
     lockEarly(fd);
-    if (!giveFolderRights(fd, folderStatus)) {
+    if (!giveFolderRights(fd, folderStatus, claim)) {
         ::unlinkat(folder, name.c_str(), 0);
         return closeKeepingError(fd);
     }
@@ -144,9 +150,10 @@ bool sameFile(const struct stat& a, const struct stat& b)
 /**
  * The process that holds a lock of the file on this machine, as the system's
  * table of locks names it: "1: FLOCK  ADVISORY  WRITE 4711 fe:00:247066 0 EOF";
- * a waiting one is marked "->".
+ * a waiting one is marked "->". Only a whole file's write lock, as a turn
+ * takes, counts unless `anyKind` (then a holder with no number is -1).
  */
-std::optional<long> lockingProcess(const struct stat& file)
+std::optional<long> lockingProcess(const struct stat& file, bool anyKind = false)
 {
     std::ifstream table("/proc/locks");
     std::string line;
@@ -158,9 +165,10 @@ std::optional<long> lockingProcess(const struct stat& file)
         std::string access;
         long process = 0;
         std::string where;
-        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK")
+        if (!(fields >> number >> kind) || kind == "->" || (kind != "FLOCK" && !anyKind))
             continue;
-        if (!(fields >> advisory >> access >> process >> where) || access != "WRITE" || process <= 0)
+        if (!(fields >> advisory >> access >> process >> where)
+            || (!anyKind && (access != "WRITE" || process <= 0)))
             continue;
         unsigned major = 0;
         unsigned minor = 0;
@@ -176,6 +184,50 @@ std::optional<long> lockingProcess(const struct stat& file)
             return process;
     }
     return std::nullopt;
+}
+
+/** The numbers after the label of a line of a process's status ("Groups:\t4 27 1001"), at most `most` of them. */
+std::vector<unsigned long> statusNumbers(const std::string& line, std::size_t most)
+{
+    std::istringstream fields(line.substr(line.find(':') + 1));
+    std::vector<unsigned long> numbers;
+    unsigned long number = 0;
+    while (numbers.size() < most && fields >> number)
+        numbers.push_back(number);
+    return numbers;
+}
+
+/**
+ * Whether a live run that may write the folder holds the lock file: its turn,
+ * whoever the group database says its user is now, for a program keeps the
+ * groups it began with. The run is judged as the system judges it, by the
+ * user and groups of its process.
+ */
+bool heldByAWriter(const struct stat& lockFile, const FolderWriters& writers)
+{
+    const std::optional<long> process = lockingProcess(lockFile);
+    if (!process)
+        return false;
+    std::ifstream status("/proc/" + std::to_string(*process) + "/status");
+    std::optional<uid_t> user;
+    std::vector<gid_t> groups;
+    std::string line;
+    for (int lines = 0; lines < 1000 && std::getline(status, line); ++lines) {
+        // The file system's own user and group: the fourth of each.
+        const bool uidLine = line.rfind("Uid:", 0) == 0;
+        if (uidLine || line.rfind("Gid:", 0) == 0) {
+            const std::vector<unsigned long> ids = statusNumbers(line, 4);
+            if (ids.size() == 4 && uidLine)
+                user = static_cast<uid_t>(ids[3]);
+            else if (ids.size() == 4)
+                groups.push_back(static_cast<gid_t>(ids[3]));
+        } else if (line.rfind("Groups:", 0) == 0) {
+            for (const unsigned long group : statusNumbers(line, 65536))
+                groups.push_back(static_cast<gid_t>(group));
+        }
+    }
+    // A holder this machine will not describe is judged as before, by the lock file's fit.
+    return user && writers.mayWrite(*user, groups);
 }
 
 /** What was found at the lock file's name, or what putting a fitting one there came to. */
@@ -339,6 +391,9 @@ Opened placeLockFile(int folder, const std::filesystem::path& path, const Folder
         }
     } else if (fitsAt(path / kLockFileName, now, writers)) {
         result.again = true;
+    } else if (heldByAWriter(now, writers)) {
+        // A live run's turn is waited for, never taken from it.
+        result.busy = true;
     } else {
         const std::string own = ownName();
         const int fd = makeWhole(folder, own, writers);
@@ -521,7 +576,7 @@ FolderLock::Attempt FolderLock::tryTake()
             if (opened.again)
                 continue;
             if (opened.busy) {
-                m_blocking = m_folder / kClaimName;
+                m_blocking = opened.blocking ? m_folder / *opened.blocking : file();
                 return Attempt::held;
             }
             if (opened.notWriter)
@@ -618,6 +673,12 @@ std::optional<unsigned> lockHolder(const std::filesystem::path& file)
     if (process && ::stat(("/proc/" + std::to_string(*process)).c_str(), &holder) == 0)
         return static_cast<unsigned>(holder.st_uid);
     return std::nullopt;
+}
+
+bool lockedHere(const std::filesystem::path& file)
+{
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 && lockingProcess(status, true).has_value();
 }
 
 std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder)

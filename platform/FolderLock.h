@@ -14,8 +14,9 @@ namespace kzev {
  * nobody may read it), so a user who may only read the folder can take no
  * lock that holds them up. A lock file that does not fit the folder's writers
  * as the folder is now (a link, a pipe, another owner or other rights, left
- * from the folder's past) is replaced by a new one, never used; one run at
- * a time makes or replaces it, holding the claim ".kzev.lock.new". A holder
+ * from the folder's past) is replaced by a new one, never used, unless a
+ * live run that may write the folder holds it: that is its turn, waited for;
+ * one run at a time makes or replaces it, holding the claim ".kzev.lock.new". A holder
  * that pins its lock holds that claim too, so no run gets a turn on a new
  * lock file meanwhile, whatever the folder's rights become.
  */
@@ -74,6 +75,9 @@ private:
 
 /** The user whose process holds a lock of the file, where this machine can tell. */
 [[nodiscard]] std::optional<unsigned> lockHolder(const std::filesystem::path& file);
+
+/** Whether a process of this machine holds a lock of any kind on the file, as SQLite does on a database it writes. */
+[[nodiscard]] bool lockedHere(const std::filesystem::path& file);
 
 /** The user whose process holds the folder's lock, where this machine can tell (a holder of another machine it cannot). */
 [[nodiscard]] std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder);

@@ -18,6 +18,13 @@ constexpr std::uint16_t kWrite = ACL_WRITE;
 /** Writing a folder's names takes both. */
 constexpr std::uint16_t kWriteFolder = ACL_WRITE | ACL_EXECUTE;
 
+/** Whether the system lets the user, in those groups, do all of `wanted` with the file (the superuser may). */
+bool granted(uid_t user, const std::vector<gid_t>& groups, const struct stat& file, const AccessList& list,
+    std::uint16_t wanted)
+{
+    return user == 0 || list.grants(user, groups, file.st_uid, file.st_gid, wanted);
+}
+
 } // namespace
 
 std::vector<gid_t> groupsOf(uid_t user)
@@ -41,10 +48,9 @@ std::vector<gid_t> groupsOf(uid_t user)
     return { found->pw_gid };
 }
 
-bool isGroupMember(uid_t user, gid_t group)
+bool userMayWrite(uid_t user, const struct stat& file, const AccessList& list)
 {
-    const std::vector<gid_t> groups = groupsOf(user);
-    return std::find(groups.begin(), groups.end(), group) != groups.end();
+    return granted(user, groupsOf(user), file, list, kWrite);
 }
 
 std::optional<FolderWriters> FolderWriters::of(int folder)
@@ -64,7 +70,12 @@ bool FolderWriters::mayWrite(uid_t user) const
 {
     if (user == ::geteuid())
         return m_selfMayWrite;
-    return user == 0 || m_list.grants(user, groupsOf(user), m_status.st_uid, m_status.st_gid, kWriteFolder);
+    return mayWrite(user, groupsOf(user));
+}
+
+bool FolderWriters::mayWrite(uid_t user, const std::vector<gid_t>& groups) const
+{
+    return granted(user, groups, m_status, m_list, kWriteFolder);
 }
 
 AccessList FolderWriters::lockRights(uid_t owner, gid_t group) const

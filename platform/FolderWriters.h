@@ -10,11 +10,11 @@
 
 namespace kzev {
 
-/** Whether the user belongs to the group, as its primary group or as one of its others. */
-[[nodiscard]] bool isGroupMember(uid_t user, gid_t group);
-
 /** The groups of a user as the group database lists them, its own group first; none for an unknown user. */
 [[nodiscard]] std::vector<gid_t> groupsOf(uid_t user);
+
+/** Whether another user may write a file of that status and access list, by the groups the group database gives him. */
+[[nodiscard]] bool userMayWrite(uid_t user, const struct stat& file, const AccessList& list);
 
 /**
  * Who may write a folder (make, rename and remove files in it): by its
@@ -29,6 +29,8 @@ public:
 
     [[nodiscard]] const struct stat& status() const { return m_status; }
     [[nodiscard]] bool mayWrite(uid_t user) const;
+    /** Whether a program of the user with those groups may write it, as the system judges that program. */
+    [[nodiscard]] bool mayWrite(uid_t user, const std::vector<gid_t>& groups) const;
     /**
      * The rights a lock file of that owner and group must have: writable by
      * every one who may write the folder, by nobody else, readable by nobody.

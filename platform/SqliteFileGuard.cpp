@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/posix_acl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,27 +34,26 @@ bool acceptable(const char* path, const struct stat& status)
     return S_ISCHR(status.st_mode) && std::strcmp(path, "/dev/urandom") == 0;
 }
 
-/** The companion suffix the path ends in, else empty. */
-std::string_view companionSuffix(std::string_view path)
+/** The access list of the database itself, not of a link to it; none where it cannot be read. */
+std::optional<AccessList> accessListOf(const std::string& databasePath, const struct stat& database)
 {
-    for (const std::string_view suffix : kCompanions) {
-        if (path.size() > suffix.size() && path.substr(path.size() - suffix.size()) == suffix)
-            return suffix;
-    }
-    return {};
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(databasePath, error);
+    return error ? std::nullopt : AccessList::ofPath(file.c_str(), database);
 }
 
 /**
  * Whether a companion file of that owner is SQLite's own business: one of
- * this process, or of a user who may write the database (its owner, a
- * member of its group when it is group-writable, anyone when it is
- * world-writable), as a colleague's write in a team folder.
+ * this process, of the database's owner (who may give himself the right), or
+ * of a user the system lets write the database, its access list and mask
+ * included, as a colleague's write in a team folder.
  */
-bool ownerMayWrite(uid_t owner, const struct stat& database)
+bool ownerMayWrite(uid_t owner, const std::string& databasePath, const struct stat& database)
 {
-    if (owner == ::geteuid() || owner == database.st_uid || (database.st_mode & S_IWOTH) != 0)
+    if (owner == ::geteuid() || owner == database.st_uid)
         return true;
-    return (database.st_mode & S_IWGRP) != 0 && isGroupMember(owner, database.st_gid);
+    const std::optional<AccessList> list = accessListOf(databasePath, database);
+    return list && userMayWrite(owner, database, *list);
 }
 
 /**
@@ -67,7 +67,7 @@ bool companionAllowed(std::string_view path, std::string_view suffix, uid_t owne
     const std::string databasePath(path.substr(0, path.size() - suffix.size()));
     if (::stat(databasePath.c_str(), &database) != 0)
         return owner == ::geteuid();
-    if (ownerMayWrite(owner, database))
+    if (ownerMayWrite(owner, databasePath, database))
         return true;
     return suffix == "-journal" && (flags & O_ACCMODE) == O_RDONLY;
 }
@@ -122,6 +122,18 @@ void shareWithTheTeam(int fd, std::string_view path, std::string_view suffix, co
     // A group this user is no member of cannot be given; the file stays as SQLite made it.
     if (status.st_gid != database.st_gid && ::fchown(fd, static_cast<uid_t>(-1), database.st_gid) != 0)
         return;
+    // Where an access list says who may write the database, the file beside it says the same: by the mode alone
+    // a member the list keeps from writing the database could write what is played back into it.
+    if (const std::optional<AccessList> list = accessListOf(databasePath, database); list && list->named()) {
+        AccessList same = *list;
+        if (database.st_uid != status.st_uid)
+            same.set(ACL_USER, list->rightsOf(ACL_USER_OBJ).value_or(0), database.st_uid);
+        same = same.withMask();
+        const std::optional<AccessList> now = AccessList::ofOpen(fd, status);
+        if (!now || *now != same)
+            (void)same.giveTo(fd);
+        return;
+    }
     const mode_t wanted = database.st_mode & 0666;
     if ((status.st_mode & 07777) != wanted)
         (void)::fchmod(fd, wanted);
@@ -250,6 +262,15 @@ void guardSqliteFileOpens()
     });
 }
 
+std::string_view companionSuffix(std::string_view path)
+{
+    for (const std::string_view suffix : kCompanions) {
+        if (path.size() > suffix.size() && path.substr(path.size() - suffix.size()) == suffix)
+            return suffix;
+    }
+    return {};
+}
+
 std::optional<std::string> foreignCompanionFile(const std::string& database, bool toWrite)
 {
     // By name, never by a descriptor of the program's own: closing one would drop SQLite's locks.
@@ -259,7 +280,7 @@ std::optional<std::string> foreignCompanionFile(const std::string& database, boo
     for (const std::string_view suffix : kCompanions) {
         const std::string companion = database + std::string(suffix);
         struct stat status {};
-        if (::lstat(companion.c_str(), &status) != 0 || ownerMayWrite(status.st_uid, owner))
+        if (::lstat(companion.c_str(), &status) != 0 || ownerMayWrite(status.st_uid, database, owner))
             continue;
         // A write would have to make its own journal where that one lies.
         if (toWrite || suffix != "-journal" || looksHot(companion))

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kzev::datalib {
 
@@ -12,19 +13,23 @@ namespace kzev::datalib {
  * A named pipe put in a database's or journal's place between the program's
  * check and SQLite's own open can then no longer hold the program. A
  * journal, WAL or shared-memory file beside a database whose owner may
- * write the database (its owner, a member of its group when it is
- * group-writable, anyone when it is world-writable) or that this process
- * made is SQLite's own; one of anyone else is never written through nor read
+ * write the database (its owner, or whom the system lets write it by its
+ * mode or access list, the mask included) or that this process made is
+ * SQLite's own; one of anyone else is never written through nor read
  * as the database's own (a rollback journal may only be looked at, to tell
  * whether it is hot) nor deleted. A companion file this process makes or
  * uses beside a group-writable database takes the database's group and
- * permissions, so that any member of the team may play it back or go on
- * with it. A rollback journal this process may write but not remove (a
+ * permissions (its access list, the database's owner named, where it has
+ * one), so that whoever may write the database, and nobody else, may play
+ * it back or go on with it. A rollback journal this process may write but not remove (a
  * colleague's, in a sticky folder) is emptied where SQLite would remove it,
  * which ends a roll-back or a commit all the same. Safe to call many times; it acts before the first connection is
  * opened.
  */
 void guardSqliteFileOpens();
+
+/** The suffix of a journal, WAL or shared-memory file the path ends in ("-journal"), else empty. */
+[[nodiscard]] std::string_view companionSuffix(std::string_view path);
 
 /**
  * Returns the first journal, WAL or shared-memory file beside the database

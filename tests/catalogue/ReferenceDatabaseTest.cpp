@@ -9,6 +9,7 @@
 #include "platform/FolderLock.h"
 #include "platform/Services.h"
 #include "platform/TextUtil.h"
+#include "support/AccessLists.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/HeldInChild.h"
@@ -719,6 +720,15 @@ TEST_F(ReferenceDatabase, ATemporaryFileAnotherProgramRemovedIsNamedSoNotAMissin
     EXPECT_EQ(readWholeFile(target()), old);
 }
 
+/** What a run whose lock file was replaced while it worked says. */
+std::string lockReplacedText(const fs::path& lockFile, const std::string& database)
+{
+    return "Zámek složky \"" + lockFile.string()
+        + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje kolega. "
+          "Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+        + database + "\" zůstal beze změny.";
+}
+
 TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabaseAndSaysSo)
 {
     const std::vector<std::uint8_t> old = readWholeFile(target());
@@ -738,12 +748,7 @@ TEST_F(ReferenceDatabase, ARunWhoseLockFileWasReplacedMeanwhileLeavesTheDatabase
 
     ASSERT_TRUE(replaced);
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
-    EXPECT_EQ(m_services.messageBox.shown[0].text,
-        "Zámek složky \"" + lockFile.string()
-            + "\" během obnovy někdo nahradil jiným, a tak nelze vyloučit, že databázi odkazů současně obnovuje "
-              "kolega. Databázi jsem proto nepřepsal; zkuste to znovu.\n\nDatabáze odkazů nebyla obnovena, původní "
-              "soubor \""
-            + target() + "\" zůstal beze změny.");
+    EXPECT_EQ(m_services.messageBox.shown[0].text, lockReplacedText(lockFile, target()));
     EXPECT_EQ(readWholeFile(target()), old);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
@@ -903,16 +908,22 @@ protected:
         return test::ChildWork(
             [&] {
                 ::umask(mask);
-                m_services.messageBox.shown.clear();
-                const bool done = update ? updateReferenceDatabase({ m_folder.file("ZEV-1001.xls"), 1001 })
-                                         : rebuildReferenceDatabase();
-                std::string said = done ? "done" : "failed";
-                for (const auto& message : m_services.messageBox.shown)
-                    said += "|" + message.text;
-                return withoutTheTemporaryName(said);
+                return ranAndSaid(update);
             },
             user)
             .answer();
+    }
+
+    /** Runs a rebuild, or the update of a maker, here: "done" or "failed", and the messages shown. */
+    std::string ranAndSaid(bool update)
+    {
+        m_services.messageBox.shown.clear();
+        const bool done
+            = update ? updateReferenceDatabase({ m_folder.file("ZEV-1001.xls"), 1001 }) : rebuildReferenceDatabase();
+        std::string said = done ? "done" : "failed";
+        for (const auto& message : m_services.messageBox.shown)
+            said += "|" + message.text;
+        return withoutTheTemporaryName(said);
     }
 
     static struct stat statusOf(const std::string& file)
@@ -1265,23 +1276,9 @@ bool letInByAccessList(const fs::path& folder, uid_t user)
 {
     struct stat status {};
     EXPECT_EQ(::stat(folder.c_str(), &status), 0) << std::strerror(errno);
-    // The system's form of an access list: a version, then entries of a tag, rights and an id.
-    const auto entry = [](std::uint16_t tag, std::uint16_t rights, std::uint32_t id) {
-        std::string bytes(8, '\0');
-        std::memcpy(bytes.data(), &tag, 2);
-        std::memcpy(bytes.data() + 2, &rights, 2);
-        std::memcpy(bytes.data() + 4, &id, 4);
-        return bytes;
-    };
-    const std::uint32_t version = 2;
-    const std::uint32_t none = 0xffffffffu;
-    std::string list(reinterpret_cast<const char*>(&version), 4);
-    list += entry(0x01, (status.st_mode >> 6) & 7, none) + entry(0x02, 7, user) + entry(0x04, (status.st_mode >> 3) & 7, none)
-        + entry(0x10, 7, none) + entry(0x20, status.st_mode & 7, none);
-    if (::setxattr(folder.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0)
-        return true;
-    EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
-    return false;
+    const auto rights = [&status](int shift) { return static_cast<std::uint16_t>((status.st_mode >> shift) & 7); };
+    return test::giveAccessList(
+        folder, { { 0x01, rights(6) }, { 0x02, 7, user }, { 0x04, rights(3) }, { 0x10, 7 }, { 0x20, rights(0) } });
 }
 
 TEST_F(SharedReferenceDatabase, EveryoneWhoMayWriteTheFolderHasHisTurnWhateverTheLockFilesPast)
@@ -1369,6 +1366,41 @@ private:
     int m_fd;
 };
 
+/** A run in another program, as the user, whose calculation log the test reads as it comes. */
+class RunWithLog {
+public:
+    RunWithLog(const std::function<std::string()>& run, const test::LocalUser& user)
+    {
+        EXPECT_EQ(::pipe(m_lines), 0);
+        m_run = std::make_unique<test::ChildWork>(
+            [this, run] {
+                PipedLog log(m_lines[1]);
+                services().log = &log;
+                return run();
+            },
+            user);
+        ::close(m_lines[1]);
+    }
+    ~RunWithLog() { ::close(m_lines[0]); }
+    RunWithLog(const RunWithLog&) = delete;
+    RunWithLog& operator=(const RunWithLog&) = delete;
+
+    /** The log until a line has the text, or until the run ends. */
+    std::string logUntil(const std::string& text)
+    {
+        char c = 0;
+        while (m_said.find(text) == std::string::npos && ::read(m_lines[0], &c, 1) == 1)
+            m_said += c;
+        return m_said;
+    }
+    std::string answer() { return m_run->answer(); }
+
+private:
+    int m_lines[2] { -1, -1 };
+    std::unique_ptr<test::ChildWork> m_run;
+    std::string m_said;
+};
+
 TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate)
 {
     share(02775, m_team->first.uid, 0664);
@@ -1404,21 +1436,13 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
 
     // An administrator opens the folder to all: the first member's lock file no longer fits it.
     ASSERT_EQ(::chmod(m_folder.path().c_str(), 02777), 0) << std::strerror(errno);
-    int lines[2];
-    ASSERT_EQ(::pipe(lines), 0);
-    test::ChildWork first(
+    RunWithLog first(
         [&] {
-            PipedLog log(lines[1]);
-            services().log = &log;
             return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }) ? "done" : "failed");
         },
         m_team->first);
-    ::close(lines[1]);
     // Until the first member's run waits, saying for whom, or ends.
-    std::string said;
-    char c = 0;
-    while (said.find("čekám") == std::string::npos && ::read(lines[0], &c, 1) == 1)
-        said += c;
+    const std::string said = first.logUntil("čekám");
     ASSERT_EQ(::write(release[1], "g", 1), 1);
 
     EXPECT_EQ(second.answer(), "done");
@@ -1426,7 +1450,7 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
     EXPECT_NE(said.find("právě obnovuje uživatel " + m_team->second.name + "; čekám"), std::string::npos) << said;
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires WHERE [Výrobce]<1000 ORDER BY [Výrobce] ASC"),
         (std::vector<std::string> { "7|20002", "8|20002" }));
-    for (const int fd : { lines[0], atRename[0], release[0], release[1] })
+    for (const int fd : { atRename[0], release[0], release[1] })
         ::close(fd);
 }
 
@@ -1471,6 +1495,179 @@ TEST_F(SharedReferenceDatabase, RunsKilledWhileReplacingTheLockFileLeaveNothingT
     EXPECT_EQ(rebuildAs(m_team->first, true), "done");
 
     EXPECT_EQ(lockFiles(), std::vector<std::string> { ".kzev.lock" });
+}
+
+/**
+ * A run of a member in another program that stops in its turn, as it first
+ * opens the maker's workbook to read, its new database begun, until let go.
+ */
+class RunStoppedAtTheWorkbook {
+public:
+    RunStoppedAtTheWorkbook(const std::function<std::string()>& run, const test::LocalUser& user)
+    {
+        EXPECT_EQ(::pipe(m_atWorkbook), 0);
+        EXPECT_EQ(::pipe(m_go), 0);
+        m_run = std::make_unique<test::ChildWork>(
+            [this, run] {
+                bool stopped = false;
+                const ScopedFileCallHooks hooks({ {}, {}, 0, 0, 0, 0, [&](const char* path) {
+                                                     if (stopped || fs::path(path).filename() != "ZEV-1001.xls")
+                                                         return;
+                                                     stopped = true;
+                                                     char byte = 's';
+                                                     (void)!::write(m_atWorkbook[1], &byte, 1);
+                                                     (void)!::read(m_go[0], &byte, 1);
+                                                 } });
+                return run();
+            },
+            user);
+        ::close(m_atWorkbook[1]);
+        ::close(m_go[0]);
+    }
+    ~RunStoppedAtTheWorkbook()
+    {
+        (void)answer();
+        ::close(m_atWorkbook[0]);
+    }
+    RunStoppedAtTheWorkbook(const RunStoppedAtTheWorkbook&) = delete;
+    RunStoppedAtTheWorkbook& operator=(const RunStoppedAtTheWorkbook&) = delete;
+
+    /** Waits until it stopped there; false when it ended first. */
+    bool stopped()
+    {
+        char byte = 0;
+        return ::read(m_atWorkbook[0], &byte, 1) == 1;
+    }
+    /** Lets it go on and waits for its end: what it said. */
+    std::string answer()
+    {
+        if (m_go[1] >= 0) {
+            (void)!::write(m_go[1], "g", 1);
+            ::close(m_go[1]);
+            m_go[1] = -1;
+        }
+        if (m_said.empty())
+            m_said = m_run->answer();
+        return m_said;
+    }
+
+private:
+    int m_atWorkbook[2] { -1, -1 };
+    int m_go[2] { -1, -1 };
+    std::unique_ptr<test::ChildWork> m_run;
+    std::string m_said;
+};
+
+TEST_F(SharedReferenceDatabase, AJournalPlantedByAMemberTheAccessListKeepsFromWritingTheWorkbookIsNeverPlayedBack)
+{
+    share(02775, m_team->first.uid, 0664);
+    const std::string workbook = m_folder.file("ZEV-1001.xls");
+    ASSERT_EQ(::chown(workbook.c_str(), m_team->first.uid, m_team->group), 0) << std::strerror(errno);
+    // Its owner and a user the list names write it; the team's group only reads it, though its group bits (the
+    // mask) show write.
+    if (!test::giveAccessList(workbook, { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 4 }, { 0x10, 6 }, { 0x20, 4 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    ASSERT_EQ(statusOf(workbook).st_mode & 0777, 0664u);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    // The second member forges the journal of a write cut short that, played back, gives the maker's luminaires
+    // group 99.
+    const std::string journal = workbook + "-journal";
+    ASSERT_TRUE(test::ranInAnotherProgram("import sqlite3, shutil, sys, os\n" + test::pythonAsUser(3)
+            + "copy = sys.argv[1] + '.kopie'\n"
+              "shutil.copyfile(sys.argv[1], copy)\n"
+              "c = sqlite3.connect(copy, isolation_level=None)\n"
+              "c.execute('UPDATE [Luminaires$] SET Skupina = 99')\n"
+              "c.execute('PRAGMA synchronous=OFF')\n"
+              "c.execute('BEGIN IMMEDIATE')\n"
+              "c.execute('UPDATE [Luminaires$] SET Skupina = 98')\n"
+              "shutil.copyfile(copy + '-journal', sys.argv[2])\n"
+              "os._exit(0)\n",
+        { workbook, journal, m_team->second.name, std::to_string(m_team->second.uid),
+            std::to_string(m_team->second.gid) }));
+    ASSERT_EQ(statusOf(journal).st_uid, m_team->second.uid);
+    const std::vector<std::uint8_t> workbookBefore = readWholeFile(workbook);
+    const std::vector<std::uint8_t> databaseBefore = readWholeFile(target());
+
+    for (const bool update : { false, true }) {
+        SCOPED_TRACE(update ? "an update" : "a rebuild");
+        EXPECT_EQ(rebuildAs(m_team->first, update),
+            "failed|Sešit " + workbook + " nelze otevřít: vedle něj leží soubor " + journal
+                + ", který nepatří vlastníkovi sešitu (zanechal jej jiný uživatel). Sešit zůstal beze změny; soubor "
+                  "může odstranit jeho vlastník nebo správce.\n\nDatabáze odkazů nebyla obnovena, původní soubor \""
+                + target() + "\" zůstal beze změny.");
+        EXPECT_EQ(readWholeFile(workbook), workbookBefore);
+        EXPECT_EQ(readWholeFile(target()), databaseBefore);
+        EXPECT_TRUE(fs::exists(journal));
+    }
+}
+
+TEST_F(SharedReferenceDatabase, OnAFileSystemWithoutAccessListsTheFolderOwnersLockFileServesTheMembersToTheEnd)
+{
+    const test::SmallDisk disk(m_folder.path(), {}, true);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a file system without access lists here: " << std::strerror(disk.error());
+    for (const fs::directory_entry& entry : fs::directory_iterator(kShippedData))
+        fs::copy_file(entry.path(), m_folder.path() / entry.path().filename());
+    // The folder's owner stands outside its group: a lock file of a member's could let him in only by an access list.
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+
+    const std::string first = rebuildAs(m_team->first, true);
+    EXPECT_EQ(first.rfind("failed|", 0), 0u) << first;
+    EXPECT_NE(first.find("vlastník složky (uživatel " + m_team->outsider.name + ")"), std::string::npos) << first;
+
+    EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, m_team->outsider.uid);
+    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+TEST_F(SharedReferenceDatabase, AMemberTheGroupListNoLongerNamesKeepsTheTurnHisRunHoldsAndTheOtherWaits)
+{
+    test::DroppedMember dropped;
+    if (!dropped.user())
+        GTEST_SKIP() << "the machine will not list another member in the team";
+    share(02775, m_team->first.uid, 0664);
+    // His run makes the lock file and stops in its turn.
+    RunStoppedAtTheWorkbook his([this] { return ranAndSaid(true); }, *dropped.user());
+    ASSERT_TRUE(his.stopped()) << his.answer();
+    ASSERT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, dropped.user()->uid);
+    // An administrator takes him out of the team; his program keeps the group.
+    ASSERT_TRUE(dropped.drop());
+
+    RunWithLog other([this] { return ranAndSaid(false); }, m_team->second);
+    const std::string said = other.logUntil("čekám");
+
+    EXPECT_EQ(his.answer(), "done");
+    EXPECT_EQ(other.answer(), "done");
+    EXPECT_NE(said.find("právě obnovuje uživatel " + dropped.user()->name + "; čekám"), std::string::npos) << said;
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+TEST_F(SharedReferenceDatabase, ARunWhoseLockFileWasReplacedMidUpdateSaysSoWhileAnotherRunKeepsItsFiles)
+{
+    const fs::path lockFile = m_folder.path() / ".kzev.lock";
+    share(02775, m_team->first.uid, 0664);
+    RunStoppedAtTheWorkbook first([this] { return ranAndSaid(true); }, m_team->first);
+    ASSERT_TRUE(first.stopped()) << first.answer();
+    const std::vector<std::string> itsFiles = temporaryFiles();
+    ASSERT_FALSE(itsFiles.empty());
+    // Its lock file goes, as when someone clears the folder: the next run makes a new one and takes a turn on it.
+    ASSERT_TRUE(fs::remove(lockFile));
+
+    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+    EXPECT_EQ(temporaryFiles(), itsFiles) << "the stopped run's files are its own still";
+    const std::vector<std::uint8_t> rebuilt = readWholeFile(target());
+
+    EXPECT_EQ(first.answer(), "failed|" + lockReplacedText(lockFile, target()));
+    EXPECT_EQ(readWholeFile(target()), rebuilt);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

@@ -3,6 +3,7 @@
 #include "platform/CaseFold.h"
 #include "platform/FileIo.h"
 
+#include "support/AccessLists.h"
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/PipeWatchdog.h"
@@ -1255,6 +1256,24 @@ TEST_F(TeamFolder, AColleaguesWriteCutShortInAStickyFolderIsPutBackByAnotherMemb
     }
     g_refuseEmptyingJournals = false;
     EXPECT_EQ(readBy(m_team->second), "A-100") << "the colleague clears it";
+}
+
+TEST_F(TeamFolder, AJournalBesideAWorkbookWhoseAccessListKeepsAMemberFromWritingItIsNotHisToWriteEither)
+{
+    // The first member and a user the list names write the workbook; the rest of the team only reads it, though
+    // its group bits (the mask) show write.
+    if (!test::giveAccessList(maker(), { { 0x01, 6 }, { 0x02, 6, m_team->first.uid }, { 0x02, 6, m_team->outsider.uid },
+                                           { 0x04, 4 }, { 0x10, 6 }, { 0x20, 4 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const std::string journal = maker() + "-journal";
+    ASSERT_EQ(writeCutShortBy(m_team->first), std::to_string(m_team->group) + "/" + std::to_string(0664));
+    const auto writes = [&](const test::LocalUser& user) {
+        return test::asUser(user, [&] { return std::string(::access(journal.c_str(), W_OK) == 0 ? "writes" : "reads"); });
+    };
+    EXPECT_EQ(writes(m_team->second), "reads");
+    EXPECT_EQ(writes(m_team->outsider), "writes");
+    EXPECT_EQ(readBy(m_team->outsider), "A-100") << "one the list lets write the workbook puts the write back";
+    EXPECT_EQ(readBy(m_team->second), "A-100") << "what is left of the journal holds nobody up";
 }
 
 TEST_F(TeamFolder, AWalWorkbookReadByOneMemberIsImportedIntoByAnother)

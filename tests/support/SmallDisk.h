@@ -11,13 +11,19 @@
 
 namespace kzev::test {
 
-/** A small memory file system mounted on the folder while it lives; only the superuser can mount it. */
+/**
+ * A small memory file system mounted on the folder while it lives, or a
+ * ramfs (which keeps no access lists and has no size); only the superuser can
+ * mount it.
+ */
 class SmallDisk {
 public:
-    explicit SmallDisk(const std::filesystem::path& folder, const std::string& size = "64k")
+    explicit SmallDisk(const std::filesystem::path& folder, const std::string& size = "64k", bool ramfs = false)
         : m_folder(folder)
     {
-        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+        m_mounted = (ramfs ? ::mount("ramfs", folder.c_str(), "ramfs", 0, nullptr)
+                           : ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()))
+            == 0;
         m_error = m_mounted ? 0 : errno;
     }
     ~SmallDisk()

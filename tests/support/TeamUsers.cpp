@@ -56,6 +56,26 @@ std::optional<Team> localTeam()
     return Team { teamGroup, *first, *second, *outsider };
 }
 
+DroppedMember::DroppedMember()
+{
+    if (!localTeam())
+        return;
+    m_user = madeUser("kzevclen3", true);
+    if (m_user && std::system("usermod -a -G kzevtym kzevclen3 >/dev/null 2>&1") != 0)
+        m_user.reset();
+}
+
+DroppedMember::~DroppedMember()
+{
+    if (m_user)
+        (void)std::system("usermod -a -G kzevtym kzevclen3 >/dev/null 2>&1");
+}
+
+bool DroppedMember::drop()
+{
+    return m_user && std::system("gpasswd -d kzevclen3 kzevtym >/dev/null 2>&1") == 0;
+}
+
 ChildWork::ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user)
 {
     int answer[2];

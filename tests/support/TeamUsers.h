@@ -31,6 +31,27 @@ struct Team {
 [[nodiscard]] std::optional<Team> localTeam();
 
 /**
+ * A member of the team whom a test drops from the group database, as an
+ * administrator does (no other test uses him): made when missing, listed in
+ * the team when made and again when the object ends. None of him where the
+ * team cannot be made.
+ */
+class DroppedMember {
+public:
+    DroppedMember();
+    ~DroppedMember();
+    DroppedMember(const DroppedMember&) = delete;
+    DroppedMember& operator=(const DroppedMember&) = delete;
+
+    [[nodiscard]] const std::optional<LocalUser>& user() const { return m_user; }
+    /** Drops him from the team in the group database; his programs running keep the group. */
+    [[nodiscard]] bool drop();
+
+private:
+    std::optional<LocalUser> m_user;
+};
+
+/**
  * Work running in a child process from its start, as the user when one is
  * given (its own group and all its groups, the umask 022); several run at
  * once. What the work returned is collected by answer.
