@@ -699,5 +699,99 @@ TEST_F(DrawingWindowGuiTest, ADoorsSwingIsDrawnAsItsArcAndACrossingWindowClicked
     EXPECT_EQ(left[1].kind, DrawingEntityKind::Block);
 }
 
+
+// Columns of the plan with a dark pixel, within the rows from..to; (width, -1) when none.
+std::pair<int, int> inkColumns(const QImage& image, int from, int to)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = std::max(0, from); y < std::min(image.height(), to); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return { left, right };
+}
+
+TEST_F(DrawingWindowGuiTest, SpecialCodesArePaintedAsTheLettersTheyStandForAndKeptAsTheFileGaveThem)
+{
+    struct Row {
+        const char* stored;
+        // The same as letters, as a file in code page 1250 holds them (⌀ and Ω, which it lacks, as \U+XXXX).
+        const char* letters;
+    };
+    const Row rows[] {
+        { "%%c12", "\\U+230012" },
+        { "45%%d", "45\xB0" },
+        { "%%p0,5", "\xB1"
+                    "0,5" },
+        { "100%%%", "100%" },
+        { "\\M+183B6 1", "\\U+03A9 1" },
+        { "%%uPOD%%u", "POD" },
+    };
+    constexpr double kHeight = 150.0;
+    constexpr double kRow = 400.0;
+    constexpr double kLetters = 2000.0;
+    const auto folder = std::filesystem::temp_directory_path() / ("kzev-kody-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "kody.dxf";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1250\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n"
+               "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n-200\n20\n-3000\n10\n4000\n20\n-3000\n10\n4000\n20\n400\n10\n-200\n20\n400\n";
+        const auto text = [&](double x, double y, const char* said) {
+            out << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << kHeight << "\n1\n" << said << "\n";
+        };
+        for (std::size_t k = 0; k < std::size(rows); ++k) {
+            text(0.0, -kRow * static_cast<double>(k), rows[k].stored);
+            text(kLetters, -kRow * static_cast<double>(k), rows[k].letters);
+        }
+        // A paragraph text of two lines hanging from its top left.
+        const auto paragraph = [&](double x, const char* said) {
+            out << "0\nMTEXT\n8\n0\n10\n" << x << "\n20\n" << -kRow * std::size(rows) << "\n30\n0\n40\n" << kHeight
+                << "\n71\n1\n1\n" << said << "\n";
+        };
+        paragraph(0.0, "%%C8\\P%%D");
+        paragraph(kLetters, "\\U+23008\\P\xB0");
+        out << "0\nENDSEC\n0\nEOF\n";
+    }
+
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
+    const auto& entities = window->drawing().entities();
+    ASSERT_EQ(entities.size(), 2 * std::size(rows) + 3);
+    // The drawing keeps them as the file gave them.
+    for (std::size_t k = 0; k < std::size(rows); ++k)
+        EXPECT_EQ(entities[1 + 2 * k].text, rows[k].stored);
+    EXPECT_EQ(entities[1 + 2 * std::size(rows)].text, "%%C8\n%%D");
+
+    DrawingCanvas& canvas = window->canvas();
+    canvas.zoomExtents();
+    QApplication::processEvents();
+    const QImage plan = canvas.grab().toImage();
+    saveShot(*window, "drawing-window-special-codes.png");
+    // Each row's strip of the plan: the codes' ink is as wide as the letters'.
+    const auto strip = [&](double top, double bottom, double from) {
+        const int y0 = static_cast<int>(canvas.toScreen({ 0, top, 0 }).y());
+        const int y1 = static_cast<int>(canvas.toScreen({ 0, bottom, 0 }).y());
+        const int x0 = static_cast<int>(canvas.toScreen({ from - 100.0, 0, 0 }).x());
+        const int x1 = static_cast<int>(canvas.toScreen({ from + kLetters - 150.0, 0, 0 }).x());
+        const auto [left, right] = inkColumns(plan.copy(x0, y0, x1 - x0, y1 - y0), 0, y1 - y0);
+        return right - left;
+    };
+    for (std::size_t k = 0; k <= std::size(rows); ++k) {
+        const double baseline = -kRow * static_cast<double>(k);
+        // The paragraph text hangs from its point, two lines deep.
+        const double top = k < std::size(rows) ? baseline + kHeight * 1.5 : baseline + kHeight * 0.5;
+        const double bottom = k < std::size(rows) ? baseline - kHeight * 0.5 : baseline - kHeight * 3.2;
+        const int codes = strip(top, bottom, 0.0);
+        const int letters = strip(top, bottom, kLetters);
+        EXPECT_GT(letters, 10) << k;
+        EXPECT_NEAR(codes, letters, 2) << (k < std::size(rows) ? rows[k].stored : "%%C8\\P%%D");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace kzev::test
