@@ -231,18 +231,23 @@ TEST_F(DrawingWindowGuiTest, PolylineDrawnWithTheMouseGivesItsVertices)
     EXPECT_THROW((void)cad.vertex(polyline, 3), CadServerError);
 }
 
+// The box of the plan's dark pixels within the area; a null box when there are none.
+QRect inkBox(const QImage& image, const QRect& area)
+{
+    QRect box;
+    const QRect within = area & image.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // Rows of the plan with a dark pixel, within the columns from..to.
 std::pair<int, int> inkRows(const QImage& image, int from, int to)
 {
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = std::max(0, from); x < std::min(image.width(), to); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return { top, bottom };
+    const QRect box = inkBox(image, QRect(QPoint(from, 0), QPoint(to - 1, image.height() - 1)));
+    return box.isNull() ? std::pair { image.height(), -1 } : std::pair { box.top(), box.bottom() };
 }
 
 TEST_F(DrawingWindowGuiTest, ParagraphTextHangsFromItsBoxAndWrapsOneLineTextStandsOnItsBaseline)
@@ -700,20 +705,6 @@ TEST_F(DrawingWindowGuiTest, ADoorsSwingIsDrawnAsItsArcAndACrossingWindowClicked
 }
 
 
-// Columns of the plan with a dark pixel, within the rows from..to; (width, -1) when none.
-std::pair<int, int> inkColumns(const QImage& image, int from, int to)
-{
-    int left = image.width();
-    int right = -1;
-    for (int y = std::max(0, from); y < std::min(image.height(), to); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return { left, right };
-}
-
 TEST_F(DrawingWindowGuiTest, SpecialCodesArePaintedAsTheLettersTheyStandForAndKeptAsTheFileGaveThem)
 {
     struct Row {
@@ -777,8 +768,7 @@ TEST_F(DrawingWindowGuiTest, SpecialCodesArePaintedAsTheLettersTheyStandForAndKe
         const int y1 = static_cast<int>(canvas.toScreen({ 0, bottom, 0 }).y());
         const int x0 = static_cast<int>(canvas.toScreen({ from - 100.0, 0, 0 }).x());
         const int x1 = static_cast<int>(canvas.toScreen({ from + kLetters - 150.0, 0, 0 }).x());
-        const auto [left, right] = inkColumns(plan.copy(x0, y0, x1 - x0, y1 - y0), 0, y1 - y0);
-        return right - left;
+        return inkBox(plan, QRect(QPoint(x0, y0), QPoint(x1, y1))).width();
     };
     for (std::size_t k = 0; k <= std::size(rows); ++k) {
         const double baseline = -kRow * static_cast<double>(k);
