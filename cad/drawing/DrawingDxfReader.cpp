@@ -37,6 +37,7 @@ namespace {
 constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
+constexpr int kUnknownCodePage = 64942;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
 // scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
 // an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary, a
@@ -125,6 +126,8 @@ public:
     }
 
     [[nodiscard]] bool stopped() const { return m_stopped; }
+    /** Ends the input: what follows is not to be read. */
+    void stop() { m_stopped = true; }
     /** Ends the input for a failure met in reading it. */
     void fail(std::string reason)
     {
@@ -334,15 +337,23 @@ public:
     std::map<std::string, std::size_t> notKept;
 
     // A file of R2007 or later is in UTF-8 whatever code page its header names (CAD programs on Czech systems name
-    // 1250 there); an older one is in the code page named, in either order.
+    // 1250 there); an older one is in the code page named, in either order, 1252 when it names none.
     void setVariableString(const std::string& key, const std::string& value, int) override
     {
-        if (key == "$DWGCODEPAGE" && sameName(strippedDxfValue(value), "ANSI_1250"))
-            m_codePage = DxfTextEncoding::Cp1250;
-        else if (key == "$ACADVER")
+        if (key == "$DWGCODEPAGE") {
+            const std::string_view page = strippedDxfValue(value);
+            const std::optional<DxfCodePage> known = page.empty() ? DxfCodePage::western() : DxfCodePage::named(page);
+            m_codePage = known.value_or(DxfCodePage::western());
+            m_unknownCodePage.reset();
+            if (!known)
+                m_unknownCodePage = shownCodePage(page);
+        } else if (key == "$ACADVER") {
             m_unicode = strippedDxfValue(value) >= "AC1021";
-        m_encoding = m_unicode ? DxfTextEncoding::Utf8 : m_codePage;
+        }
+        m_encoding = m_unicode ? DxfCodePage::utf8() : m_codePage;
     }
+    /** The code page named that the drawing cannot be read in, when its names and texts are in it. */
+    [[nodiscard]] const std::optional<std::string>& refusedCodePage() const { return m_refusedCodePage; }
     void addLayer(const DL_LayerData& data) override
     {
         // A layer that is off has its colour negative.
@@ -600,6 +611,7 @@ public:
     /** Ends what the file's last entity left open; one dxflib never reported is named. */
     void finish()
     {
+        refuseUnknownCodePage();
         if (m_next)
             startEntity(*m_next);
         m_next.reset();
@@ -612,6 +624,23 @@ public:
     std::size_t cutTexts = 0;
 
 private:
+    // A code page named that cannot be converted is not read as another: the reading ends.
+    void refuseUnknownCodePage()
+    {
+        if (!m_unknownCodePage || m_unicode || m_refusedCodePage)
+            return;
+        m_refusedCodePage = m_unknownCodePage;
+        m_input.stop();
+    }
+    // A code page's name as the user is told it: a damaged file may have anything there.
+    static std::string shownCodePage(std::string_view page)
+    {
+        constexpr std::size_t kLongest = 40;
+        std::string shown;
+        for (const char c : page.substr(0, kLongest))
+            shown += c >= ' ' && c <= '~' ? c : '?';
+        return shown;
+    }
     // A name of the file (a layer's, block's, tag's, style's...) in UTF-8, as the drawing holds every name.
     std::string name(std::string_view raw) const { return decodeDxfLine(raw, m_encoding); }
     // A text's own style, none for the standard one.
@@ -622,6 +651,9 @@ private:
     }
     void startEntity(const std::string& entity)
     {
+        // The header read names the code page of all that follows.
+        if (m_section == "HEADER" && (entity == "ENDSEC" || entity == "SECTION" || entity == "EOF"))
+            refuseUnknownCodePage();
         closeEntity();
         m_groups.start(entity);
         m_keepGroups = keptEntity(entity);
@@ -687,7 +719,8 @@ private:
     // A text cut at the longest kept, without a letter or an escape split by the cut.
     std::string cutText(std::string text) const
     {
-        if (m_encoding == DxfTextEncoding::Utf8) {
+        std::size_t escape = std::string::npos;
+        if (m_encoding.isUtf8()) {
             // Back over the bytes of a letter the cut fell into.
             std::size_t start = text.size();
             while (start > 0 && text.size() - start < 3 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
@@ -698,9 +731,17 @@ private:
                 if (text.size() - (start - 1) < length)
                     text.resize(start - 1);
             }
+            escape = text.rfind('\\');
+        } else {
+            // A letter of two bytes cut after its first; a backslash is one only where a letter begins.
+            std::size_t at = 0;
+            for (; at < text.size(); at += m_encoding.leadByte(static_cast<unsigned char>(text[at])) ? 2 : 1)
+                if (text[at] == '\\')
+                    escape = at;
+            if (at > text.size())
+                text.pop_back();
         }
         // An escape ("\P", "\U+XXXX") cut short.
-        const std::size_t escape = text.rfind('\\');
         const std::size_t tail = escape == std::string::npos ? 0 : text.size() - escape;
         if (escape != std::string::npos && (tail == 1 || (text[escape + 1] == 'U' && tail < 7)))
             text.resize(escape);
@@ -1031,9 +1072,12 @@ private:
     std::vector<double> m_dashes;
     std::int64_t m_insert = 0;
     // The code page the header names and whether the version is one of UTF-8, each as read: the encoding follows both.
-    DxfTextEncoding m_codePage = DxfTextEncoding::Cp1252;
+    DxfCodePage m_codePage = DxfCodePage::western();
     bool m_unicode = false;
-    DxfTextEncoding m_encoding = DxfTextEncoding::Cp1252;
+    DxfCodePage m_encoding = DxfCodePage::western();
+    // A code page named that cannot be converted, and the one the reading was refused for.
+    std::optional<std::string> m_unknownCodePage;
+    std::optional<std::string> m_refusedCodePage;
 };
 
 // Hands dxflib the input through a file of the C library, the only one it hands every group over from.
@@ -1094,6 +1138,10 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
             while (dxf.readDxfGroups(file.get(), &reader)) {
             }
         reader.finish();
+        if (reader.refusedCodePage()) {
+            error = formatC(loadString(kUnknownCodePage).c_str(), path.string().c_str(), reader.refusedCodePage()->c_str());
+            return std::nullopt;
+        }
         if (input.failure()) {
             error = "Soubor " + path.string() + " není čitelný výkres DXF (" + *input.failure() + ").";
             return std::nullopt;

@@ -19,7 +19,7 @@ namespace kzev {
 namespace {
 
 constexpr double kSymbolHalf = 5.0;
-// dxflib cuts a paragraph text into pieces of this many bytes.
+// A paragraph text is written in pieces of this many bytes at most, as DXF holds it.
 constexpr std::size_t kMTextChunk = 250;
 
 // The layer and, when it is not the layer's, the colour: the other common
@@ -261,10 +261,10 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfInt(71, attachment);
     dw.dxfInt(72, 1);
     const std::string text = encodeDxfText(e.text);
-    std::size_t at = 0;
-    for (; text.size() - at > kMTextChunk; at += kMTextChunk)
-        dw.dxfString(3, text.substr(at, kMTextChunk));
-    dw.dxfString(1, text.substr(at));
+    const std::vector<std::string_view> pieces = dxfTextPieces(text, kMTextChunk);
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
+        dw.dxfString(3, std::string(pieces[k]));
+    dw.dxfString(1, std::string(pieces.back()));
     dw.dxfString(7, e.style.empty() ? "Standard" : encodeDxfText(e.style));
     dw.coord(11, std::cos(rotation), std::sin(rotation), 0.0);
     dw.dxfReal(50, dxfangle::fileDegrees(plan));

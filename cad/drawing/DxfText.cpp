@@ -16,37 +16,10 @@ namespace {
 // No drawing of a building comes near this.
 constexpr double kLargestValue = 1e12;
 
-void putUtf8(std::string& out, unsigned code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | ((code >> 18) & 0x07));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The halves of a letter beyond the first 65,536 in UTF-16.
 constexpr unsigned kHighSurrogate = 0xD800;
 constexpr unsigned kLowSurrogate = 0xDC00;
 constexpr unsigned kSurrogateEnd = 0xE000;
-
-// Code page 1252, the Western one AutoCAD writes by default, from 0x80 to 0x9F;
-// above it is Latin-1.
-constexpr unsigned kCp1252High[32] { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
-    0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
-
-unsigned cp1252Code(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
 
 } // namespace
 
@@ -112,7 +85,7 @@ std::optional<unsigned> escapeAt(std::string_view text, std::size_t at)
 }
 
 // A paragraph text breaks its lines at "\P"; in a name or a one-line text it is two letters.
-std::string decode(std::string_view text, DxfTextEncoding encoding, bool paragraph)
+std::string decode(std::string_view text, const DxfCodePage& page, bool paragraph)
 {
     std::string out;
     std::string run;
@@ -120,16 +93,17 @@ std::string decode(std::string_view text, DxfTextEncoding encoding, bool paragra
         // Plain ASCII reads the same in every code page (and most texts are).
         if (std::all_of(run.begin(), run.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             out += run;
-        else if (encoding == DxfTextEncoding::Cp1250)
-            out += cp1250ToUtf8(run);
-        else if (encoding == DxfTextEncoding::Utf8)
-            out += run;
         else
-            for (const char c : run)
-                putUtf8(out, cp1252Code(static_cast<unsigned char>(c)));
+            out += page.toUtf8(run);
         run.clear();
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // A letter of two bytes is one: its second byte may be a backslash that begins nothing.
+        if (page.leadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            run += text.substr(i, 2);
+            ++i;
+            continue;
+        }
         // A backslash of a paragraph text written as one: what follows it is no escape.
         if (paragraph && text.compare(i, 2, "\\\\") == 0) {
             run += "\\\\";
@@ -146,13 +120,13 @@ std::string decode(std::string_view text, DxfTextEncoding encoding, bool paragra
             i += kEscapeLength - 1;
             const std::optional<unsigned> low = escapeAt(text, i + 1);
             if (*code >= kHighSurrogate && *code < kLowSurrogate && low && *low >= kLowSurrogate && *low < kSurrogateEnd) {
-                putUtf8(out, 0x10000 + ((*code - kHighSurrogate) << 10) + (*low - kLowSurrogate));
+                appendUtf8(out, 0x10000 + ((*code - kHighSurrogate) << 10) + (*low - kLowSurrogate));
                 i += kEscapeLength;
             } else if (*code >= kHighSurrogate && *code < kSurrogateEnd) {
                 // Half a letter is none: UTF-8 has no room for it.
                 out += '?';
             } else {
-                putUtf8(out, *code);
+                appendUtf8(out, *code);
             }
             continue;
         }
@@ -164,14 +138,71 @@ std::string decode(std::string_view text, DxfTextEncoding encoding, bool paragra
 
 } // namespace
 
-std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding) { return decode(text, encoding, true); }
+std::string decodeDxfText(const std::string& text, const DxfCodePage& page) { return decode(text, page, true); }
 
-std::string decodeDxfLine(std::string_view text, DxfTextEncoding encoding)
+std::string decodeDxfLine(std::string_view text, const DxfCodePage& page)
 {
     // Most names are plain ASCII without an escape: nothing to turn.
     if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
         return std::string(text);
-    return decode(text, encoding, false);
+    return decode(text, page, false);
+}
+
+namespace {
+
+// A paragraph text's format codes that run to their semicolon: a font, a height, a width, a colour, a stack...
+constexpr std::string_view kToSemicolon = "fFHWQTACcpS";
+// "\M+nXXXX": a letter of two bytes of an Asian code page.
+constexpr std::size_t kMultibyteEscape = 8;
+
+// The bytes of the letter, escape or special code at the place of a text as written, which no piece splits.
+std::size_t wholeAt(std::string_view text, std::size_t at, std::size_t most)
+{
+    if (const std::optional<unsigned> code = escapeAt(text, at)) {
+        // A letter beyond the first 65,536 is its two halves.
+        const std::optional<unsigned> low = escapeAt(text, at + kEscapeLength);
+        const bool halves = *code >= kHighSurrogate && *code < kLowSurrogate && low && *low >= kLowSurrogate
+            && *low < kSurrogateEnd;
+        return halves ? 2 * kEscapeLength : kEscapeLength;
+    }
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\\M+") && rest.size() >= kMultibyteEscape)
+        return kMultibyteEscape;
+    if (rest.size() >= 2 && rest[0] == '\\') {
+        const std::size_t end = rest.find(';');
+        if (kToSemicolon.find(rest[1]) != std::string_view::npos && end != std::string_view::npos && end < most)
+            return end + 1;
+        return 2;
+    }
+    // "%%c", "%%d", "%%p", "%%%"... and "%%nnn".
+    constexpr std::size_t kNumbered = 5;
+    if (rest.starts_with("%%") && rest.size() >= 3) {
+        const bool numbered = rest.size() >= kNumbered
+            && std::all_of(rest.begin() + 2, rest.begin() + kNumbered, [](char c) { return c >= '0' && c <= '9'; });
+        return numbered ? kNumbered : 3;
+    }
+    return 1;
+}
+
+} // namespace
+
+std::vector<std::string_view> dxfTextPieces(std::string_view text, std::size_t most)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = std::min(wholeAt(text, at, most), text.size() - at);
+        if (at + length - start > most && at > start) {
+            pieces.push_back(text.substr(start, at - start));
+            start = at;
+        }
+        at += length;
+        // Only a format code longer than a piece itself is cut.
+        for (; at - start > most; start += most)
+            pieces.push_back(text.substr(start, most));
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
 }
 
 bool layoutBlockName(std::string_view name)

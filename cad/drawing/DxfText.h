@@ -1,14 +1,13 @@
 #pragma once
 
 #include "cad/drawing/CadDrawing.h"
+#include "cad/drawing/DxfCodePage.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kzev {
-
-/** The code page the bytes above ASCII of a file's texts are in. */
-enum class DxfTextEncoding { Cp1250, Utf8, Cp1252 };
 
 /**
  * Returns a name or text as written: code page 1250, which the header names, a letter it lacks as \U+XXXX; a line
@@ -16,9 +15,15 @@ enum class DxfTextEncoding { Cp1250, Utf8, Cp1252 };
  */
 [[nodiscard]] std::string encodeDxfText(const std::string& utf8);
 /** Returns a paragraph text of a file in UTF-8: "\P" is a line break, \U+XXXX a letter and "\\" a backslash kept as it came. */
-[[nodiscard]] std::string decodeDxfText(const std::string& text, DxfTextEncoding encoding);
+[[nodiscard]] std::string decodeDxfText(const std::string& text, const DxfCodePage& page);
 /** Returns a name or a one-line text of a file in UTF-8: \U+XXXX is a letter, "\P" stands as it is. */
-[[nodiscard]] std::string decodeDxfLine(std::string_view text, DxfTextEncoding encoding);
+[[nodiscard]] std::string decodeDxfLine(std::string_view text, const DxfCodePage& page);
+
+/**
+ * Returns a text as written cut into pieces of at most `most` bytes, each ending between letters, escapes and special
+ * codes: other programs read a paragraph text's pieces one by one.
+ */
+[[nodiscard]] std::vector<std::string_view> dxfTextPieces(std::string_view text, std::size_t most);
 
 /** Whether a number can be written: dxflib formats into a fixed buffer, which a huge value overruns. */
 [[nodiscard]] bool saneDxfValue(double value);

@@ -1,5 +1,7 @@
 #include "cad/ui/DrawingCanvas.h"
 
+#include "cad/drawing/DxfShownText.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,7 +150,7 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
     }();
     // A one-line text stands on its baseline at its point (or by its justification);
     // a paragraph text hangs from the point of its box its attachment names.
-    const auto text = [&](const DrawingPoint& at, double height, double rotation, const QString& content,
+    const auto text = [&](const DrawingPoint& at, double height, double rotation, const std::string& content,
                           TextJustification justification, int attachment, double boxWidth) {
         const double pixels = height * m_scale;
         if (pixels < 2.0)
@@ -161,7 +163,9 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
         painter.rotate(-rotation * 180.0 / std::numbers::pi);
         const QFontMetricsF metrics(font);
         const bool paragraph = attachment >= 1 && attachment <= 9;
-        const QStringList lines = textLines(content, metrics, paragraph ? boxWidth * m_scale : 0.0);
+        // Shown with the letters its special codes stand for, kept as the file gave it.
+        const QStringList lines = textLines(
+            QString::fromStdString(shownDxfText(content, paragraph)), metrics, paragraph ? boxWidth * m_scale : 0.0);
         const double cap = metrics.capHeight();
         int column = justification == TextJustification::Middle ? 1 : 0;
         double y = justification == TextJustification::TopLeft ? cap
@@ -201,8 +205,8 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
             break;
         }
         case DrawingEntityKind::Text:
-            text(e.points.front(), e.height, planAngle(e.normal, e.rotation), QString::fromStdString(e.text),
-                e.justification, e.attachment, e.boxWidth);
+            text(e.points.front(), e.height, planAngle(e.normal, e.rotation), e.text, e.justification, e.attachment,
+                e.boxWidth);
             break;
         case DrawingEntityKind::Block: {
             for (const auto& [a, b] : blockOutline(m_drawing, e))
@@ -218,7 +222,7 @@ void DrawingCanvas::paintEvent(QPaintEvent*)
                 const DrawingPoint& at
                     = justification != TextJustification::Left && attribute.aligned ? *attribute.aligned : attribute.point;
                 text(at, attribute.height, planAngle(attribute.normal, attribute.rotation),
-                    QString::fromStdString(attribute.text), justification, 0, 0.0);
+                    attribute.text, justification, 0, 0.0);
             }
             break;
         }

@@ -118,5 +118,37 @@ TEST_F(DrawingDxfNamesTest, ALetterBeyondTheCodePageAndABackslashOfAParagraphCom
     EXPECT_NE(written.find("C:\\\\Plan\\Pdruh\xFD"), std::string::npos);
 }
 
+TEST_F(DrawingDxfNamesTest, ALongParagraphOfGreekAndCyrillicIsSavedInPiecesEachReadOnItsOwnAsItsPart)
+{
+    // Each of its letters is written as a \U+XXXX of seven bytes: the text is far longer than a piece of 250.
+    const auto file = folder / "odstavec.dxf";
+    const std::vector<std::string> made = ezdxfScript("long-paragraph", file);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string original = made[0].substr(std::string("MTEXT ").size());
+    const CadDrawing drawing = readDrawing(file);
+    ASSERT_EQ(drawing.entities().size(), 1u);
+    ASSERT_EQ(drawing.entities()[0].text, original);
+
+    const auto saved = folder / "odstavec-ulozeny.dxf";
+    ASSERT_TRUE(writeDrawingDxf(drawing, saved));
+    std::string joined;
+    std::size_t pieces = 0;
+    std::vector<std::string> whole;
+    for (const std::string& line : ezdxfScript("pieces", saved)) {
+        if (line.starts_with("PIECE ")) {
+            // Read on its own, a piece holds no part of an escape.
+            const std::string piece = line.substr(std::string("PIECE ").size());
+            EXPECT_EQ(piece.find("\\U"), std::string::npos) << piece;
+            joined += piece;
+            ++pieces;
+        } else if (line.starts_with("MTEXT ")) {
+            whole.push_back(line.substr(std::string("MTEXT ").size()));
+        }
+    }
+    EXPECT_GT(pieces, 2u);
+    EXPECT_EQ(joined, original);
+    EXPECT_EQ(whole, std::vector<std::string> { original });
+}
+
 } // namespace
 } // namespace kzev::test

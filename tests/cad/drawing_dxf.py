@@ -66,6 +66,17 @@ whose layers, line type, text style, block and attribute tag are named in Czech 
 text (not in R12) and attribute hold Czech letters, with a one-line text holding a path ("\\P" in it): R12 in code
 page 1250, R2000 in ezdxf's code page (Czech letters as \\U+XXXX), R2018 in UTF-8, and R2018 whose header names
 code page 1250 as CAD programs on Czech systems write it.
+"pages-VERSION-PAGE FILE": writes with ezdxf a drawing of the version (R12, R2000, R2018) in the code page
+(ANSI_1251, ANSI_1257, DOS852, ANSI_932) whose layer, block, attribute tag and value, text and paragraph text
+(not in R12) hold letters of that code page; R2018 in UTF-8 whatever it names. ezdxf writes no DOS code page's
+name: it writes the letters in it and the header is given its name after.
+"long-paragraph FILE": writes with ezdxf an R2018 drawing of one paragraph text of Greek and Cyrillic longer than
+250 bytes, and prints it: MTEXT text
+"pieces FILE": lists each piece of the paragraph texts of a file in code page 1250, each read on its own as other
+programs read them (\\U+XXXX letters turned), then what ezdxf's recovering reader reads of the whole: PIECE
+text / MTEXT text
+"names-recovered FILE": the same as ezdxf's recovering reader reads the file: it reads \\U+XXXX in every name
+(its strict reader refuses a layer named with one under a block reference with attributes).
 "names FILE": lists what the drawing names and says, each with its \\U+XXXX letters:
   LAYER name linetype / LTYPE name description / STYLE name font / BLOCK name entity [tag prompt=default]
   TEXT layer style x y z text / MTEXT layer style text / INSERT layer block x y z / ATTRIB tag text layer style
@@ -77,6 +88,7 @@ import re
 import sys
 
 import ezdxf
+import ezdxf.recover
 from ezdxf.math import OCS
 
 
@@ -479,8 +491,71 @@ def czech(path, kind):
     doc.saveas(path)
 
 
-def names(path):
-    doc = ezdxf.readfile(path)
+PAGES = {
+    "ANSI_1251": {"codec": "cp1251", "layer": "Слой", "block": "Светильник", "tag": "НОМЕР", "value": "Щит №5",
+                  "text": "Привет, мир", "mtext": "Освещение\\Pвторая строка"},
+    "ANSI_1257": {"codec": "cp1257", "layer": "Sluoksnis_ĄČ", "block": "Gaismeklis_ķļņ", "tag": "NUMURS_Ē",
+                  "value": "Nr. ģ 12", "text": "Šviestuvas ąčęėįšųūž", "mtext": "Apšvietimas\\Pantra eilutė"},
+    "DOS852": {"codec": "cp852", "layer": "Stěny_ŘŽ", "block": "Svítidlo_ů", "tag": "ČÍSLO", "value": "Kůň 12",
+               "text": "Osvětlení kanceláře", "mtext": "Odstavec ňŘ\\Pdruhý řádek"},
+    # The second byte of ソ, 表 and 能 in code page 932 is a backslash.
+    "ANSI_932": {"codec": "cp932", "layer": "レイヤ_表", "block": "照明_能", "tag": "番号", "value": "表示 12",
+                 "text": "照明器具ソフト", "mtext": "ソフト表\\P二行目"},
+}
+
+
+def pages(path, kind):
+    version, page = kind.split("-", 1)
+    letters = PAGES[page]
+    doc = ezdxf.new(version)
+    if version != "R2018":
+        doc.encoding = letters["codec"]
+    doc.layers.add(letters["layer"], color=1)
+    block = doc.blocks.new(letters["block"])
+    block.add_line((-5, -5), (5, 5))
+    block.add_attdef(letters["tag"], (0, -8), dxfattribs={"height": 2.5})
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (100, 0), dxfattribs={"layer": letters["layer"]})
+    reference = msp.add_blockref(letters["block"], (50, 50), dxfattribs={"layer": letters["layer"]})
+    reference.add_attrib(letters["tag"], letters["value"], (50, 42), dxfattribs={"height": 2.5})
+    msp.add_text(letters["text"], dxfattribs={"layer": letters["layer"], "height": 2.5, "insert": (0, 20)})
+    if version != "R12":
+        msp.add_mtext(letters["mtext"], dxfattribs={"layer": letters["layer"], "char_height": 2.5, "insert": (0, 60)})
+    doc.saveas(path)
+    if version != "R2018" and page.startswith("DOS"):
+        with open(path, "rb") as file:
+            raw = file.read()
+        named = raw.replace(b"$DWGCODEPAGE\n  3\nANSI_1252\n", b"$DWGCODEPAGE\n  3\n" + page.encode() + b"\n", 1)
+        if named == raw:
+            sys.exit("no code page in the header to name")
+        with open(path, "wb") as file:
+            file.write(named)
+
+
+def long_paragraph(path):
+    doc = ezdxf.new("R2018")
+    text = ("Ελληνικά γράμματα και русские буквы стоят рядом в одном абзаце; " * 5).strip()
+    doc.modelspace().add_mtext(text, dxfattribs={"char_height": 2.5, "width": 400, "insert": (0, 0)})
+    doc.saveas(path)
+    print(f"MTEXT {text}")
+
+
+def pieces(path):
+    with open(path, encoding="cp1250", newline="") as file:
+        lines = file.read().split("\n")
+    pairs = [(lines[k].strip(), lines[k + 1].rstrip("\r")) for k in range(0, len(lines) - 1, 2)]
+    inside = False
+    for code, value in pairs:
+        if code == "0":
+            inside = value == "MTEXT"
+        elif inside and code in ("1", "3"):
+            print(f"PIECE {unescaped(value)}")
+    for e in ezdxf.recover.readfile(path)[0].modelspace().query("MTEXT"):
+        print(f"MTEXT {one_line(e.plain_text())}")
+
+
+def names(path, recovered=False):
+    doc = ezdxf.recover.readfile(path)[0] if recovered else ezdxf.readfile(path)
     print(f"errors {len(doc.audit().errors)}")
     for layer in sorted(doc.layers, key=lambda l: l.dxf.name):
         if layer.dxf.name not in ("0", "Defpoints"):
@@ -557,8 +632,13 @@ if __name__ == "__main__":
         "upright": upright,
         "directions": directions,
         "names": names,
+        "names-recovered": lambda path: names(path, recovered=True),
+        "long-paragraph": long_paragraph,
+        "pieces": pieces,
     }
-    if sys.argv[1].startswith("czech-"):
+    if sys.argv[1].startswith("pages-"):
+        pages(sys.argv[2], sys.argv[1][len("pages-"):])
+    elif sys.argv[1].startswith("czech-"):
         czech(sys.argv[2], sys.argv[1][len("czech-"):])
     else:
         commands.get(sys.argv[1], listing)(sys.argv[2])

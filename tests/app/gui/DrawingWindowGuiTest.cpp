@@ -231,18 +231,23 @@ TEST_F(DrawingWindowGuiTest, PolylineDrawnWithTheMouseGivesItsVertices)
     EXPECT_THROW((void)cad.vertex(polyline, 3), CadServerError);
 }
 
+// The box of the plan's dark pixels within the area; a null box when there are none.
+QRect inkBox(const QImage& image, const QRect& area)
+{
+    QRect box;
+    const QRect within = area & image.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // Rows of the plan with a dark pixel, within the columns from..to.
 std::pair<int, int> inkRows(const QImage& image, int from, int to)
 {
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = std::max(0, from); x < std::min(image.width(), to); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return { top, bottom };
+    const QRect box = inkBox(image, QRect(QPoint(from, 0), QPoint(to - 1, image.height() - 1)));
+    return box.isNull() ? std::pair { image.height(), -1 } : std::pair { box.top(), box.bottom() };
 }
 
 TEST_F(DrawingWindowGuiTest, ParagraphTextHangsFromItsBoxAndWrapsOneLineTextStandsOnItsBaseline)
@@ -697,6 +702,85 @@ TEST_F(DrawingWindowGuiTest, ADoorsSwingIsDrawnAsItsArcAndACrossingWindowClicked
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].kind, DrawingEntityKind::Line);
     EXPECT_EQ(left[1].kind, DrawingEntityKind::Block);
+}
+
+
+TEST_F(DrawingWindowGuiTest, SpecialCodesArePaintedAsTheLettersTheyStandForAndKeptAsTheFileGaveThem)
+{
+    struct Row {
+        const char* stored;
+        // The same as letters, as a file in code page 1250 holds them (⌀ and Ω, which it lacks, as \U+XXXX).
+        const char* letters;
+    };
+    const Row rows[] {
+        { "%%c12", "\\U+230012" },
+        { "45%%d", "45\xB0" },
+        { "%%p0,5", "\xB1"
+                    "0,5" },
+        { "100%%%", "100%" },
+        { "\\M+183B6 1", "\\U+03A9 1" },
+        { "%%uPOD%%u", "POD" },
+    };
+    constexpr double kHeight = 150.0;
+    constexpr double kRow = 400.0;
+    constexpr double kLetters = 2000.0;
+    const auto folder = std::filesystem::temp_directory_path() / ("kzev-kody-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "kody.dxf";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1250\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n"
+               "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n-200\n20\n-3000\n10\n4000\n20\n-3000\n10\n4000\n20\n400\n10\n-200\n20\n400\n";
+        const auto text = [&](double x, double y, const char* said) {
+            out << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << kHeight << "\n1\n" << said << "\n";
+        };
+        for (std::size_t k = 0; k < std::size(rows); ++k) {
+            text(0.0, -kRow * static_cast<double>(k), rows[k].stored);
+            text(kLetters, -kRow * static_cast<double>(k), rows[k].letters);
+        }
+        // A paragraph text of two lines hanging from its top left.
+        const auto paragraph = [&](double x, const char* said) {
+            out << "0\nMTEXT\n8\n0\n10\n" << x << "\n20\n" << -kRow * std::size(rows) << "\n30\n0\n40\n" << kHeight
+                << "\n71\n1\n1\n" << said << "\n";
+        };
+        paragraph(0.0, "%%C8\\P%%D");
+        paragraph(kLetters, "\\U+23008\\P\xB0");
+        out << "0\nENDSEC\n0\nEOF\n";
+    }
+
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
+    const auto& entities = window->drawing().entities();
+    ASSERT_EQ(entities.size(), 2 * std::size(rows) + 3);
+    // The drawing keeps them as the file gave them.
+    for (std::size_t k = 0; k < std::size(rows); ++k)
+        EXPECT_EQ(entities[1 + 2 * k].text, rows[k].stored);
+    EXPECT_EQ(entities[1 + 2 * std::size(rows)].text, "%%C8\n%%D");
+
+    DrawingCanvas& canvas = window->canvas();
+    canvas.zoomExtents();
+    QApplication::processEvents();
+    const QImage plan = canvas.grab().toImage();
+    saveShot(*window, "drawing-window-special-codes.png");
+    // Each row's strip of the plan: the codes' ink is as wide as the letters'.
+    const auto strip = [&](double top, double bottom, double from) {
+        const int y0 = static_cast<int>(canvas.toScreen({ 0, top, 0 }).y());
+        const int y1 = static_cast<int>(canvas.toScreen({ 0, bottom, 0 }).y());
+        const int x0 = static_cast<int>(canvas.toScreen({ from - 100.0, 0, 0 }).x());
+        const int x1 = static_cast<int>(canvas.toScreen({ from + kLetters - 150.0, 0, 0 }).x());
+        return inkBox(plan, QRect(QPoint(x0, y0), QPoint(x1, y1))).width();
+    };
+    for (std::size_t k = 0; k <= std::size(rows); ++k) {
+        const double baseline = -kRow * static_cast<double>(k);
+        // The paragraph text hangs from its point, two lines deep.
+        const double top = k < std::size(rows) ? baseline + kHeight * 1.5 : baseline + kHeight * 0.5;
+        const double bottom = k < std::size(rows) ? baseline - kHeight * 0.5 : baseline - kHeight * 3.2;
+        const int codes = strip(top, bottom, 0.0);
+        const int letters = strip(top, bottom, kLetters);
+        EXPECT_GT(letters, 10) << k;
+        EXPECT_NEAR(codes, letters, 2) << (k < std::size(rows) ? rows[k].stored : "%%C8\\P%%D");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
