@@ -4,6 +4,7 @@
 #include "model/RegularLayout.h"
 #include "support/CalcTestSupport.h"
 #include "support/FakeServices.h"
+#include "support/HandVeiling.h"
 #include "support/RoadTableFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -167,7 +167,6 @@ struct HandFigures {
 // eye 1.5 m high on lane 1's centre line, set back before each row; the largest row's TI.
 HandFigures handFigures(const std::vector<CVector>& drawn, const std::vector<CVector>& glaring)
 {
-    const double degree = std::numbers::pi / 180.0;
     const auto luminance = [&](double x, double y) {
         double sum = 0.0;
         for (const CVector& q : drawn) {
@@ -193,22 +192,8 @@ HandFigures handFigures(const std::vector<CVector>& drawn, const std::vector<CVe
     hand.ul = least / most;
     const double average = total / 60.0;
     for (int i = 0; i < 10; ++i) {
-        const double eyeX = 1.5 + 3.0 * i - kSetBack - 1.5;
-        double sum = 0.0;
-        for (const CVector& q : glaring) {
-            const double vx = q.x - eyeX;
-            const double vy = q.y - kLane1;
-            const double vz = q.z - 1.5;
-            const double d = std::sqrt(vx * vx + vy * vy + vz * vz);
-            const double cosTheta = (vx * std::cos(degree) - vz * std::sin(degree)) / d;
-            if (vx < 0.0 || cosTheta < 0.0 || vz > std::tan(20.0 * degree) * vx)
-                continue;
-            const double theta = std::acos(std::min(cosTheta, 1.0)) / degree;
-            if (theta < 1.5 || theta > 60.0)
-                continue;
-            sum += kPeak * (vz / d) / (d * d) * cosTheta / (theta * theta);
-        }
-        hand.ti = std::max(hand.ti, 65.0 * 10.0 * sum / std::pow(average, 0.8));
+        const CVector eye { 1.5 + 3.0 * i - kSetBack - 1.5, kLane1, 1.5 };
+        hand.ti = std::max(hand.ti, 65.0 * handVeiling(eye, glaring, kPeak) / std::pow(average, 0.8));
     }
     return hand;
 }

@@ -3,6 +3,7 @@
 #include "model/RegularLayout.h"
 #include "support/CalcTestSupport.h"
 #include "support/FakeServices.h"
+#include "support/HandVeiling.h"
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
@@ -77,31 +78,13 @@ struct TiScene {
 // the vertical plane along the road); TI = 65·Lv / L^0.8 with L the initial average luminance.
 double tiOfLuminaires(const Installation& in, const std::vector<CVector>& luminaires, double averageLuminance, double z)
 {
-    const double degree = std::numbers::pi / 180.0;
     const double luminance = averageLuminance / z;
     const double step = (in.pitch > 0.0 ? in.pitch : 30.0) / in.rows;
-    const double sx = std::cos(degree);
-    const double sz = -std::sin(degree);
     double tiMax = 0.0;
     for (int r = 0; r < in.rows; ++r) {
         const double rowX = in.firstX + step / 2.0 + r * step;
-        const double eyeX = rowX - 2.75 * (kHeight - 1.5) - step / 2.0;
-        double veiling = 0.0;
-        for (const CVector& q : luminaires) {
-            const double vx = q.x - eyeX;
-            const double vy = q.y - kLaneY;
-            const double vz = q.z - 1.5;
-            const double d = std::sqrt(vx * vx + vy * vy + vz * vz);
-            const double cosTheta = (vx * sx + vz * sz) / d;
-            if (cosTheta < 0.0)
-                continue;
-            const double theta = std::acos(cosTheta) / degree;
-            if (theta < 1.5 || theta > 60.0 || std::atan2(vz, vx) > 20.0 * degree)
-                continue;
-            const double intensity = kPeak * vz / d; // I0·cos γ, γ from straight down
-            veiling += 10.0 * intensity * cosTheta / (d * d) / (theta * theta);
-        }
-        tiMax = std::max(tiMax, 65.0 * veiling / std::pow(luminance, 0.8));
+        const CVector eye { rowX - 2.75 * (kHeight - 1.5) - step / 2.0, kLaneY, 1.5 };
+        tiMax = std::max(tiMax, 65.0 * handVeiling(eye, luminaires, kPeak) / std::pow(luminance, 0.8));
     }
     return tiMax;
 }
