@@ -77,17 +77,15 @@ std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const 
     // A pitch of a few centimetres is no road lighting; the cap keeps the copy's size sane.
     const auto added = static_cast<std::int64_t>(
         std::min(std::trunc(kRoadBeyondField / std::fabs(DotProduct(step, axis))), kMaxAddedPitches));
+    const auto perPlace = static_cast<std::size_t>(luminaireCount / count);
     std::vector<COneLampSystem> row;
-    row.reserve(static_cast<std::size_t>((count + 2 * added) * (luminaireCount / count)));
+    row.reserve(static_cast<std::size_t>(count + 2 * added) * perPlace);
     for (std::int64_t t = -added; t < count + added; ++t) {
-        // The field's luminaires at the same place along the row, and how many of its lengths away.
-        const std::int64_t at = ((t % count) + count) % count;
-        const double shift = static_cast<double>(t - at);
-        for (std::size_t k = 0; k < system.m_luminaires.size(); ++k) {
-            const auto along = static_cast<std::int64_t>(alongFirst ? k / static_cast<std::size_t>(system.m_count2)
-                                                                    : k % static_cast<std::size_t>(system.m_count2));
-            if (along != at)
-                continue;
+        // The field's luminaires at the same place along the row, and how many steps away.
+        const auto at = static_cast<std::size_t>(((t % count) + count) % count);
+        const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
+        for (std::size_t c = 0; c < perPlace; ++c) {
+            const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
             COneLampSystem one = system.m_luminaires[k];
             one.m_position = one.m_position + shift * step;
             row.push_back(std::move(one));
