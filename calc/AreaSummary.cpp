@@ -27,8 +27,26 @@ constexpr std::array<int, kSummedSlots> kSlotValues { CPointCalc::kVerticalXPlus
     CPointCalc::kNormalMinus, CPointCalc::kEleventh, CPointCalc::kUgr, CPointCalc::kRoadLuminance };
 
 constexpr std::int32_t kRoadLuminanceCode = 141;
-constexpr int kUndirectedFieldId = 63807;
 constexpr int kLaneOfOtherModeId = 63808;
+
+// The log's line for a road field without a direction, one for each reason so the user knows what to move.
+int undirectedFieldLine(RoadFieldFault fault)
+{
+    switch (fault) {
+    case RoadFieldFault::observerOnField:
+        return 63809;
+    case RoadFieldFault::observerBesideRoad:
+        return 63810;
+    case RoadFieldFault::fieldOutOfView:
+        return 63811;
+    case RoadFieldFault::acrossCarriageway:
+        return 63812;
+    case RoadFieldFault::none:
+    case RoadFieldFault::seenAskew:
+        break;
+    }
+    return 63807;
+}
 
 // The horizontal value with the area's daylight options applied.
 double horizontalValue(const CWorkSystem& area, const CPointCalc& point)
@@ -193,11 +211,11 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
         CWorkSystem& area = room.m_workSystems[k];
         if (area.m_quantityCode != kRoadLuminanceCode || area.m_resultsStale == 1)
             continue;
-        // In the room the luminaires' rows also say which way the road runs.
-        const RoadFieldGrid grid = roadFieldGrid(area, room);
+        // A lane also lies along its carriageway's road.
+        const RoadFieldGrid grid = roadFieldGrid(room, k);
         area.m_longitudinalUniformity = longitudinalUniformity(area, grid);
         if (!grid.directionKnown)
-            notes.undirectedFields.push_back(k);
+            notes.undirectedFields.emplace_back(k, grid.fault);
     }
     // A field the pass does not reach (a lane, an area without the flag, no basis, figures not current) shows
     // that TI was not computed.
@@ -238,8 +256,8 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
 void logRoadSummaryNotes(const CRoom& room, const RoadSummaryNotes& notes)
 {
     ICalcLog& log = *services().log;
-    for (const std::size_t k : notes.undirectedFields)
-        log.addLine(formatC(loadString(kUndirectedFieldId).c_str(), room.m_workSystems[k].m_name.c_str()));
+    for (const auto& [k, fault] : notes.undirectedFields)
+        log.addLine(formatC(loadString(undirectedFieldLine(fault)).c_str(), room.m_workSystems[k].m_name.c_str()));
     for (const auto& [lane, carriageway] : notes.lanesOfOtherMode) {
         const CWorkSystem& source = room.m_workSystems[lane];
         const CWorkSystem& target = room.m_workSystems[carriageway];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/MaintenanceFactor.h"
+#include "calc/RoadFieldGrid.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,8 +52,8 @@ void summarizeArea(CWorkSystem& area);
 
 /** What the summaries of a road room found that the calculation log tells. */
 struct RoadSummaryNotes {
-    /** Road fields with current figures whose direction cannot be told: no Ul, no TI. */
-    std::vector<std::size_t> undirectedFields;
+    /** Road fields with current figures whose direction cannot be told, and why: no Ul, no TI. */
+    std::vector<std::pair<std::size_t, RoadFieldFault>> undirectedFields;
     /** (lane, carriageway) pairs of different modes: the lane gives its carriageway nothing. */
     std::vector<std::pair<std::size_t, std::size_t>> lanesOfOtherMode;
 };

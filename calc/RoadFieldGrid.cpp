@@ -1,5 +1,6 @@
 #include "calc/RoadFieldGrid.h"
 
+#include "calc/AreaSummary.h"
 #include "model/CRoom.h"
 #include "model/CWorkSystem.h"
 
@@ -63,45 +64,55 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
     // An observer on the field, not before nor behind it, gives the road no way.
     const double alongLength = static_cast<double>(std::max<std::size_t>(grid.alongCount, 1) - 1)
         * std::fabs(DotProduct(inPlan(grid.alongStep), along));
-    const bool beforeOrBehind = std::fabs(towardsField) > 0.5 * alongLength;
+    if (!(std::fabs(towardsField) > 0.5 * alongLength)) {
+        grid.fault = RoadFieldFault::observerOnField;
+        return grid;
+    }
     // Nor does one beside the road: he stands on its line, within the field's width across it and
     // one step of its points (or half a lane) beyond either edge.
     const CVector square { -along.y, along.x, 0.0 };
     const double acrossStep = std::fabs(DotProduct(inPlan(grid.acrossStep), square));
     const double acrossLength = static_cast<double>(std::max<std::size_t>(grid.acrossCount, 1) - 1) * acrossStep;
     const double besideEdge = std::max(acrossStep, kBesideEdge);
-    const bool onTheRoad = std::fabs(DotProduct(sight, square)) <= 0.5 * acrossLength + besideEdge + kOnTheLine;
+    if (!(std::fabs(DotProduct(sight, square)) <= 0.5 * acrossLength + besideEdge + kOnTheLine)) {
+        grid.fault = RoadFieldFault::observerBesideRoad;
+        return grid;
+    }
     // Placed before the field as a road's observer is, he sees all of it in a narrow view ahead; one who
     // sees part of it far off the road's line stands beside it, where a step across points at him.
     const double narrow = std::tan(DegToRad(kFieldWithin));
-    bool inView = true;
     for (const double i : { 0.0, 2.0 * half1 }) {
         for (const double j : { 0.0, 2.0 * half2 }) {
             const CVector corner = area.m_origin + i * area.m_step1 + j * area.m_step2;
             const CVector seen = inPlan(corner - area.m_cameraPosition);
             const double ahead = DotProduct(seen, grid.axis);
-            inView = inView && ahead > 0.0 && std::fabs(DotProduct(seen, square)) <= narrow * ahead + kOnTheLine;
+            if (!(ahead > 0.0 && std::fabs(DotProduct(seen, square)) <= narrow * ahead + kOnTheLine)) {
+                grid.fault = RoadFieldFault::fieldOutOfView;
+                return grid;
+            }
         }
     }
-    grid.directionKnown = beforeOrBehind && onTheRoad && inView;
+    grid.directionKnown = true;
+    grid.fault = RoadFieldFault::none;
     return grid;
 }
 
-RoadFieldGrid roadFieldGrid(const CWorkSystem& area, const CRoom& room)
+RoadFieldGrid roadFieldGrid(const CRoom& room, std::size_t index)
 {
+    const CWorkSystem& area = room.m_workSystems.at(index);
     RoadFieldGrid grid = roadFieldGrid(area);
     if (!grid.directionKnown)
         return grid;
-    const CVector square { -grid.axis.y, grid.axis.x, 0.0 };
-    for (const CLampSystem& system : room.m_lampSystems) {
-        if (system.m_nonRegular != 0 || system.m_count1 == system.m_count2)
+    // A lane lies on its carriageway's road: its observer, not the carriageway's, is misplaced when the two
+    // would have the road run across each other.
+    for (const auto& [lane, carriageway] : roadLanePairs(room)) {
+        if (lane != index || carriageway == index)
             continue;
-        const bool firstIsRow = system.m_count1 > system.m_count2;
-        const CVector row = inPlan(firstIsRow ? system.m_pitch1 : system.m_pitch2);
-        if (std::max(system.m_count1, system.m_count2) < 2 || !(row.Length() > 1e-9))
-            continue;
-        if (std::fabs(DotProduct(row, square)) > std::fabs(DotProduct(row, grid.axis)))
+        const RoadFieldGrid road = roadFieldGrid(room.m_workSystems[carriageway]);
+        if (road.directionKnown && std::fabs(DotProduct(road.axis, grid.axis)) < std::sqrt(0.5)) {
             grid.directionKnown = false;
+            grid.fault = RoadFieldFault::acrossCarriageway;
+        }
     }
     return grid;
 }

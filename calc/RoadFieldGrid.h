@@ -10,6 +10,16 @@ class CWorkSystem;
 
 namespace kzev {
 
+/** Why a road field has no direction; none when it has one. */
+enum class RoadFieldFault {
+    none,
+    seenAskew,          ///< its observer sees its centre more than 30 degrees off every step, or within 30 of both
+    observerOnField,    ///< he stands on the field, neither before nor behind it
+    observerBesideRoad, ///< he stands beside the road
+    fieldOutOfView,     ///< he sees a point of the field more than 30 degrees off the road's line
+    acrossCarriageway,  ///< a lane whose road would run across its carriageway's
+};
+
 /**
  * A road field's points seen along the road, whichever way they are listed
  * and however the field is turned in plan. The road runs along the field's
@@ -20,11 +30,13 @@ namespace kzev {
  * both, stands on the field rather than before or behind it, stands beside
  * the road (farther from the field's centre line across the road than half
  * its width plus one step of its points, or 1.75 m when that is more), or
- * sees a point of the field more than 30 degrees off the road's line. Counts
- * are those of the field, 0 for a negative one.
+ * sees a point of the field more than 30 degrees off the road's line: the
+ * fault says which. Only the observer tells the direction; the luminaires do
+ * not. Counts are those of the field, 0 for a negative one.
  */
 struct RoadFieldGrid {
     bool directionKnown = false;
+    RoadFieldFault fault = RoadFieldFault::seenAskew;
     bool alongIsFirst = true;
     std::size_t alongCount = 0;
     std::size_t acrossCount = 0;
@@ -44,13 +56,12 @@ struct RoadFieldGrid {
 [[nodiscard]] RoadFieldGrid roadFieldGrid(const CWorkSystem& area);
 
 /**
- * As above, in the room the field lies in: the road also runs along the rows
- * of its luminaires. A field whose road, as its observer sees it, would run
- * more nearly across a row than along it (a row: the step of a regular lamp
- * system with the most luminaires, two or more) is seen from beside the road
- * and has no direction.
+ * As above for area `index` of the room: a lane has no direction either when
+ * its road would run more nearly across its carriageway's road than along it
+ * (the carriageway's own observer telling that one); its observer stands beside
+ * the road. A lane whose carriageway has no direction keeps its own.
  */
-[[nodiscard]] RoadFieldGrid roadFieldGrid(const CWorkSystem& area, const CRoom& room);
+[[nodiscard]] RoadFieldGrid roadFieldGrid(const CRoom& room, std::size_t index);
 
 /**
  * Returns the line of points along the road that lies nearest the field's

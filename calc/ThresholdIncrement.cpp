@@ -6,7 +6,6 @@
 #include "calc/PointBatches.h"
 #include "calc/RoadFieldGrid.h"
 #include "model/CRoom.h"
-#include "model/RegularLayout.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -50,41 +49,59 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
 }
 
 /**
- * Continues a regular system by whole pitches along the road: n pitches of
- * at most 500 m along the road's axis before its first row and as many after
- * its last. The field's own luminaires keep their places, aim and switches;
- * the added ones take the system's common axes, and the mode factors and the
- * switch of the luminaire they repeat, so the road beyond is lit as the field's
- * stretch is: one switched off on its own is as dark as one its mode darkens.
- * A system without a pitch along the road stays as it is.
+ * Continues a regular system's row along the road: whichever of its steps runs
+ * more nearly along the road than across it, with two or more luminaires
+ * along it, is laid on by n steps of at most 500 m along the road's axis
+ * before its first luminaire and as many after its last. Each added luminaire
+ * repeats the field's one that lies a whole number of the row's lengths away
+ * as it stands: its place shifted along the road, its own aim, switch and mode
+ * factors, so the road beyond is lit as the field's stretch is. A system with
+ * one luminaire along the road, or none of its steps along it, has no row to
+ * continue and stays as drawn.
  */
-std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis, std::size_t modeCount)
+std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis)
 {
-    const double pitch = DotProduct(system.m_pitch1, axis);
-    if (system.m_nonRegular != 0 || !(std::fabs(pitch) > 1e-6) || system.m_count1 < 1 || system.m_count2 < 1)
+    const CVector square { -axis.y, axis.x, 0.0 };
+    const auto runsAlong = [&](const CVector& step) {
+        return std::fabs(DotProduct(step, axis)) > std::max(std::fabs(DotProduct(step, square)), 1e-6);
+    };
+    // Luminaire k stands i = k / count 2 steps along the first pitch and j = k % count 2 along the second.
+    const bool alongFirst = runsAlong(system.m_pitch1)
+        && !(runsAlong(system.m_pitch2) && system.m_count2 > system.m_count1);
+    const std::int32_t count = alongFirst ? system.m_count1 : system.m_count2;
+    const CVector& step = alongFirst ? system.m_pitch1 : system.m_pitch2;
+    const auto luminaireCount = static_cast<std::int64_t>(system.m_count1) * system.m_count2;
+    if (system.m_nonRegular != 0 || count < 2 || !runsAlong(step) || system.m_count1 < 1 || system.m_count2 < 1
+        || static_cast<std::int64_t>(system.m_luminaires.size()) != luminaireCount)
         return system.m_luminaires;
     // A pitch of a few centimetres is no road lighting; the cap keeps the copy's size sane.
-    const auto added = static_cast<std::int32_t>(
-        std::min(std::trunc(kRoadBeyondField / std::fabs(pitch)), kMaxAddedPitches));
-    CLampSystem longer = system;
-    longer.m_count1 = system.m_count1 + 2 * added;
-    longer.m_origin = system.m_origin - static_cast<double>(added) * system.m_pitch1;
-    layOutRegularLuminaires(longer, modeCount);
-    const std::size_t shift = static_cast<std::size_t>(added) * static_cast<std::size_t>(system.m_count2);
-    const auto period = static_cast<std::int64_t>(system.m_luminaires.size());
-    for (std::size_t k = 0; k < longer.m_luminaires.size() && period > 0; ++k) {
-        // Index k - shift in the field's list; an added one repeats the field's luminaire that lies a whole
-        // number of the field's lengths away, at the same place across.
-        const std::int64_t own = static_cast<std::int64_t>(k) - static_cast<std::int64_t>(shift);
-        const auto repeated = static_cast<std::size_t>(((own % period) + period) % period);
-        if (own >= 0 && own < period)
-            longer.m_luminaires[k] = system.m_luminaires[repeated];
-        else {
-            longer.m_luminaires[k].m_modeFactors = system.m_luminaires[repeated].m_modeFactors;
-            longer.m_luminaires[k].m_switchedOff = system.m_luminaires[repeated].m_switchedOff;
+    const auto added = static_cast<std::int64_t>(
+        std::min(std::trunc(kRoadBeyondField / std::fabs(DotProduct(step, axis))), kMaxAddedPitches));
+    const auto perPlace = static_cast<std::size_t>(luminaireCount / count);
+    std::vector<COneLampSystem> row;
+    row.reserve(static_cast<std::size_t>(count + 2 * added) * perPlace);
+    for (std::int64_t t = -added; t < count + added; ++t) {
+        // The field's luminaires at the same place along the row, and how many steps away.
+        const auto at = static_cast<std::size_t>(((t % count) + count) % count);
+        const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
+        for (std::size_t c = 0; c < perPlace; ++c) {
+            const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
+            COneLampSystem one = system.m_luminaires[k];
+            one.m_position = one.m_position + shift * step;
+            row.push_back(std::move(one));
         }
     }
-    return longer.m_luminaires;
+    return row;
+}
+
+// The field's grid as the room tells it, when the area is one of the room's (a lane lies on its carriageway).
+RoadFieldGrid gridInRoom(const CRoom& room, const CWorkSystem& area)
+{
+    for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
+        if (&room.m_workSystems[k] == &area)
+            return roadFieldGrid(room, k);
+    }
+    return roadFieldGrid(area);
 }
 
 } // namespace
@@ -115,7 +132,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
 
     // The rows are the steps along the road, however the field lists its points and is turned. A field whose
     // direction cannot be told is never computed across; the run says so.
-    const RoadFieldGrid grid = roadFieldGrid(area, room);
+    const RoadFieldGrid grid = gridInRoom(room, area);
     if (!grid.directionKnown)
         return ThresholdIncrementOutcome::NotComputed;
     // The lamp systems do not change from row to row: continue them once.
@@ -129,7 +146,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
             logLine(kUnresolvedId, area.m_name, system.m_name);
             return ThresholdIncrementOutcome::NotComputed;
         }
-        for (const COneLampSystem& one : continuedAlongRoad(system, grid.axis, room.m_modes.size())) {
+        for (const COneLampSystem& one : continuedAlongRoad(system, grid.axis)) {
             // The glare of the lighting the area is computed for: as its mode lights each luminaire.
             const double output = outputInMode(one, area.m_modeIndex);
             if (output > 0.0)

@@ -30,17 +30,19 @@ enum class ThresholdIncrementOutcome {
  * without the calculation uncertainty's margin. The largest TI over the rows
  * is stored.
  *
- * H is the height of the first lamp system's origin. Regular lamp systems are
- * continued by whole pitches along the road up to 500 m (along its axis)
- * before and after the field; the field's own luminaires stay as they are, with their own aim and
- * switches. Luminaires are point sources of their initial flux at their
- * output in the area's mode (the luminaires added beyond the field as the
- * one they repeat); one switched off or left dark there gives no glare.
+ * H is the height of the first lamp system's origin. A regular lamp system's
+ * row, its step along the road with two or more luminaires (whichever step
+ * that is), is continued by whole pitches up to 500 m (along the road's axis)
+ * before and after the field; each added luminaire repeats a field luminaire
+ * as it stands (place shifted along the road, aim, switch, mode factors).
+ * A system with one luminaire along the road stays as drawn. Luminaires are
+ * point sources of their initial flux at their output in the area's mode;
+ * one switched off or left dark there gives no glare.
  *
  * A room without lamp systems, an origin whose height is still the
  * placeholder, an average luminance of 0 or an unresolved lamp system give a
  * line in the calculation log and no result; so does a field whose direction
- * cannot be told (RoadFieldGrid), whose line the run writes.
+ * cannot be told (RoadFieldGrid, in its room), whose line the run writes.
  */
 ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSystem& area,
     const CalcCatalogue& catalogue);

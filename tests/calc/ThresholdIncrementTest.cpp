@@ -3,6 +3,7 @@
 #include "model/RegularLayout.h"
 #include "support/CalcTestSupport.h"
 #include "support/FakeServices.h"
+#include "support/HandVeiling.h"
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace kzev::test {
@@ -70,18 +72,27 @@ struct TiScene {
 };
 
 // TI from first principles: the driver's eye 1.5 m high on the lane's centre line, 2.75·(H − 1.5) m and
-// half a row step before each row, looking 1° down the road; every luminaire of
-// the row continued up to 500 m beyond the field on both sides (each luminaire
-// beyond lit as the field's one it repeats) adds
-// E·cos θ / θ² (θ in degrees, between 1.5° and 60°) to the veiling luminance
-// Lv / 10, unless the car's roof hides it (seen more than 20° above the
-// horizontal, in the vertical plane along the road); TI = 65·Lv / L^0.8 with
-// L the initial average luminance.
-double independentTi(const Installation& in, double averageLuminance, double z)
+// half a row step before each row of the installation's field, looking 1° down the road; each luminaire
+// given (Lambertian, kPeak straight down) adds E·cos θ / θ² (θ in degrees, between 1.5° and 60°) to the
+// veiling luminance Lv / 10, unless the car's roof hides it (seen more than 20° above the horizontal, in
+// the vertical plane along the road); TI = 65·Lv / L^0.8 with L the initial average luminance.
+double tiOfLuminaires(const Installation& in, const std::vector<CVector>& luminaires, double averageLuminance, double z)
 {
-    const double degree = std::numbers::pi / 180.0;
     const double luminance = averageLuminance / z;
     const double step = (in.pitch > 0.0 ? in.pitch : 30.0) / in.rows;
+    double tiMax = 0.0;
+    for (int r = 0; r < in.rows; ++r) {
+        const double rowX = in.firstX + step / 2.0 + r * step;
+        const CVector eye { rowX - 2.75 * (kHeight - 1.5) - step / 2.0, kLaneY, 1.5 };
+        tiMax = std::max(tiMax, 65.0 * handVeiling(eye, luminaires, kPeak) / std::pow(luminance, 0.8));
+    }
+    return tiMax;
+}
+
+// TI by hand of the installation's row continued up to 500 m beyond the field on both sides (each
+// luminaire beyond lit as the field's one it repeats).
+double independentTi(const Installation& in, double averageLuminance, double z)
+{
     std::vector<double> xs;
     const double lastX = in.firstX + (in.count - 1) * in.pitch;
     const int beyond = in.pitch > 0.0 ? static_cast<int>(500.0 / in.pitch) : 0;
@@ -92,30 +103,10 @@ double independentTi(const Installation& in, double averageLuminance, double z)
         if (repeated != in.switchedOff && x >= in.firstX - 500.0 - 1e-9 && x <= lastX + 500.0 + 1e-9)
             xs.push_back(x);
     }
-    const double sx = std::cos(degree);
-    const double sz = -std::sin(degree);
-    double tiMax = 0.0;
-    for (int r = 0; r < in.rows; ++r) {
-        const double rowX = in.firstX + step / 2.0 + r * step;
-        const double eyeX = rowX - 2.75 * (kHeight - 1.5) - step / 2.0;
-        double veiling = 0.0;
-        for (const double x : xs) {
-            const double vx = x - eyeX;
-            const double vy = 0.0 - kLaneY;
-            const double vz = kHeight - 1.5;
-            const double d = std::sqrt(vx * vx + vy * vy + vz * vz);
-            const double cosTheta = (vx * sx + vz * sz) / d;
-            if (cosTheta < 0.0)
-                continue;
-            const double theta = std::acos(cosTheta) / degree;
-            if (theta < 1.5 || theta > 60.0 || std::atan2(vz, vx) > 20.0 * degree)
-                continue;
-            const double intensity = kPeak * vz / d; // I0·cos γ, γ from straight down
-            veiling += 10.0 * intensity * cosTheta / (d * d) / (theta * theta);
-        }
-        tiMax = std::max(tiMax, 65.0 * veiling / std::pow(luminance, 0.8));
-    }
-    return tiMax;
+    std::vector<CVector> luminaires;
+    for (const double x : xs)
+        luminaires.push_back({ x, 0.0, kHeight });
+    return tiOfLuminaires(in, luminaires, averageLuminance, z);
 }
 
 TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredMetres)
@@ -145,6 +136,96 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
         EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4) << c.name;
         EXPECT_TRUE(fakes.log.calls.empty()) << c.name;
     }
+}
+
+// The installation's luminaires, at y 0 and, for two sides, 7 m across, continued 16 whole pitches of 30 m
+// either way: as the row beyond the field stands by hand.
+std::vector<CVector> continuedRows(int along, int sides, double movedAcross = 0.0, int moved = -1)
+{
+    std::vector<CVector> luminaires;
+    for (int k = -16; k < along + 16; ++k) {
+        const int repeated = ((k % along) + along) % along;
+        for (int side = 0; side < sides; ++side)
+            luminaires.push_back({ 30.0 * k, 7.0 * side + (repeated == moved ? movedAcross : 0.0), kHeight });
+    }
+    return luminaires;
+}
+
+// The same luminaires, the steps of their regular system listed either way: the row is continued along
+// the step that runs along the road, the other step's luminaires repeated beside it.
+TEST(ThresholdIncrement, TheRowIsContinuedAlongWhicheverStepRunsAlongTheRoad)
+{
+    struct Case {
+        const char* name;
+        int along;
+        int sides;
+    };
+    const Case cases[] = { { "one side, 7 along", 7, 1 }, { "two sides, 2 along", 2, 2 },
+        { "two sides, 7 along", 7, 2 } };
+    for (const Case& c : cases) {
+        for (const bool alongFirst : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (alongFirst ? ", along the first step" : ", along the second step"));
+            FakeServices fakes;
+            const Installation in { 30.0, c.along, 10, -1, 0.0 };
+            TiScene ti(in);
+            CLampSystem& system = ti.scene.room.m_lampSystems[0];
+            const CVector along { 30.0, 0.0, 0.0 };
+            // One side has no step across: that pitch is left at nothing, as the design page leaves it.
+            const CVector across = c.sides > 1 ? CVector { 0.0, 7.0, 0.0 } : CVector { 0.0, 0.0, 0.0 };
+            system.m_pitch1 = alongFirst ? along : across;
+            system.m_pitch2 = alongFirst ? across : along;
+            system.m_count1 = alongFirst ? c.along : c.sides;
+            system.m_count2 = alongFirst ? c.sides : c.along;
+            layOutRegularLuminaires(system, 1);
+            ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+            const double expected = tiOfLuminaires(in, continuedRows(c.along, c.sides), 1.5, 0.9);
+            EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+        }
+    }
+}
+
+// The luminaires turned 90 degrees about their optical axes, once by the system's C0 axis with the layout
+// rebuilt, once by each luminaire's own: the row beyond glares as the field's luminaires it repeats.
+TEST(ThresholdIncrement, AddedLuminairesAreAimedAsTheOnesTheyRepeat)
+{
+    FakeServices fakes;
+    const auto thresholdIncrement = [](int turn) {
+        TiScene ti(Installation { 30.0, 3, 10, -1, 0.0 });
+        // Brighter towards C0 than towards C180: the turn shows.
+        ti.scene.luminaires[0] = tabulatedLuminaire(
+            [](double c, double gamma) {
+                return gamma < 90.0 ? kPeak * std::cos(DegToRad(gamma)) * (1.0 + 0.5 * std::cos(DegToRad(c))) : 0.0;
+            },
+            0.0, 0.0);
+        CLampSystem& system = ti.scene.room.m_lampSystems[0];
+        const CVector c0 = system.m_c0Axis;
+        const CVector turned { -c0.y, c0.x, c0.z };
+        if (turn == 1) {
+            system.m_c0Axis = turned;
+            layOutRegularLuminaires(system, 1);
+        } else if (turn == 2) {
+            for (COneLampSystem& one : system.m_luminaires)
+                one.m_c0Axis = turned;
+        }
+        EXPECT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+        return ti.area().m_thresholdIncrement;
+    };
+    const double byTheSystem = thresholdIncrement(1);
+    EXPECT_GT(std::fabs(byTheSystem - thresholdIncrement(0)), 0.01 * byTheSystem) << "the turn matters";
+    EXPECT_NEAR(thresholdIncrement(2), byTheSystem, byTheSystem * 1e-12);
+}
+
+// A field luminaire moved 2 m across the road off its place in the layout: the ones repeating it stand so too.
+TEST(ThresholdIncrement, AddedLuminairesStandWhereTheOnesTheyRepeatStand)
+{
+    FakeServices fakes;
+    const Installation in { 30.0, 3, 10, -1, 0.0 };
+    TiScene ti(in);
+    ti.scene.room.m_lampSystems[0].m_luminaires[1].m_position.y = -2.0;
+    ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+    const double expected = tiOfLuminaires(in, continuedRows(3, 1, -2.0, 1), 1.5, 0.9);
+    EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+    EXPECT_GT(std::fabs(expected - independentTi(in, 1.5, 0.9)), 1e-3 * expected) << "the move matters";
 }
 
 TEST(ThresholdIncrement, LuminairesGlareAtTheirOutputInTheAreasMode)

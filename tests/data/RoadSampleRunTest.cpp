@@ -11,6 +11,7 @@
 #include "calc/ModeLighting.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "model/RegularLayout.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -756,15 +757,20 @@ TEST(RoadSampleRun, ALuminaireTheFolderRunWithLacksFailsTheRunAndLosesNothing)
 TEST(RoadSampleRun, AnObserverBesideAFieldGivesItNoDirectionAndTheLogSaysWhy)
 {
     // The right-hand lane's observer moved to the side of the road. Level with the field's centre the step across
-    // the lane points at him, as if the road ran across it, and the luminaires' row runs along it; 60 m before
-    // the field he sees it 22 degrees off the road, but stands 30 m beside it.
+    // the lane points at him, as if the road ran across it and across the carriageway the lane lies on; 60 m
+    // before the field he sees it 22 degrees off the road, but stands 30 m beside it.
     struct Case {
         const char* name;
         bool levelWithCentre;
         double aside;
+        const char* why;
     };
-    const Case cases[] = { { "level with the centre", true, 34.75 }, { "level with the centre, far off", true, 100.0 },
-        { "before the field", false, 30.0 } };
+    const char* const across = "podle jejího pozorovatele by jízdní pruh vedl napříč svého jízdního pásu.";
+    const Case cases[] = { { "level with the centre", true, 34.75, across },
+        { "level with the centre, far off", true, 100.0, across },
+        { "before the field", false, 30.0,
+            "její pozorovatel stojí vedle vozovky, dál od osy plochy napříč než polovina její šířky a jeden krok "
+            "jejích bodů (nejméně 1,75 m)." } };
     const std::string lane = "Jízdní pruh doprava 1";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -793,8 +799,49 @@ TEST(RoadSampleRun, AnObserverBesideAFieldGivesItNoDirectionAndTheLogSaysWhy)
         EXPECT_TRUE(CPointCalc::IsNotComputed(field->m_thresholdIncrement)) << field->m_thresholdIncrement;
         EXPECT_GT(field->m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
         EXPECT_TRUE(std::ranges::any_of(services.log.calls, [&](const std::string& line) {
-            return line.find("Směr vozovky plochy " + lane + " nelze určit") != std::string::npos;
+            return line.find("Směr vozovky plochy " + lane + " nelze určit: " + c.why) != std::string::npos;
         }));
+    }
+}
+
+// Luminaires elsewhere in the room leave the road's direction to its observers: a pair across the road at a
+// crossing 60 m past the field (x 164.54, y 2.5 and 12), or a system of three across it 200 m away, switched off.
+TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
+{
+    struct Case {
+        const char* name;
+        double x;
+        int across;
+        int switchedOff;
+        // By hand (own geometry, own interpolation of the luminaire's table, the CIE R3 r-table), driving along +x.
+        double ul;
+        double ti;
+    };
+    const Case cases[] = { { "a pair across at a crossing 60 m past the field", 164.5417, 2, 0, 0.869, 8.165 },
+        { "three across, switched off, 200 m past the field", 304.5417, 3, 1, 0.833, 8.394 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = calculatedRoadSample([&c](CKzevDoc& d) {
+            CRoom& room = d.m_rooms[0];
+            CLampSystem across = room.m_lampSystems[0];
+            across.m_origin = { c.x, 2.5, 12.0 };
+            across.m_pitch1 = { 0.0, 9.5, 0.0 };
+            across.m_count1 = c.across;
+            across.m_pitch2 = { 0.0, 0.0, 0.0 };
+            across.m_count2 = 1;
+            across.m_switchedOff = c.switchedOff;
+            layOutRegularLuminaires(across, room.m_modes.size());
+            room.m_lampSystems.push_back(across);
+        });
+        int rated = 0;
+        for (const CWorkSystem& field : doc->m_rooms[0].m_workSystems) {
+            if (field.m_quantityCode != 141 || field.m_drivingDirection != 1)
+                continue;
+            ++rated;
+            EXPECT_NEAR(field.m_longitudinalUniformity, c.ul, c.ul * 0.01) << field.m_name;
+            EXPECT_NEAR(field.m_thresholdIncrement, c.ti, c.ti * 0.01) << field.m_name;
+        }
+        EXPECT_EQ(rated, 2);
     }
 }
 

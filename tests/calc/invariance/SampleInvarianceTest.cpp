@@ -14,6 +14,7 @@
 #include "model/LampSystemSplit.h"
 #include "model/ObjectClipboard.h"
 #include "model/ProjectObjects.h"
+#include "model/RegularLayout.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
 #include "support/FakeServices.h"
@@ -26,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kzev::test {
@@ -203,6 +206,66 @@ Correspondence copiedAndPasted(CKzevDoc& doc)
     return {};
 }
 
+// Each regular lamp system with its steps listed the other way round: the second pitch first, its luminaires
+// listed in that order, each as it stood.
+Correspondence stepsSwapped(CKzevDoc& doc)
+{
+    CRoom& room = doc.m_rooms.at(0);
+    for (CLampSystem& system : room.m_lampSystems) {
+        const auto count1 = static_cast<std::size_t>(std::max(system.m_count1, 0));
+        const auto count2 = static_cast<std::size_t>(std::max(system.m_count2, 0));
+        if (system.m_nonRegular != 0 || system.m_luminaires.size() != count1 * count2)
+            continue;
+        std::vector<COneLampSystem> listed(system.m_luminaires.size());
+        for (std::size_t i = 0; i < count1; ++i) {
+            for (std::size_t j = 0; j < count2; ++j)
+                listed[j * count1 + i] = system.m_luminaires[i * count2 + j];
+        }
+        system.m_luminaires = listed;
+        std::swap(system.m_pitch1, system.m_pitch2);
+        std::swap(system.m_count1, system.m_count2);
+    }
+    room.InvalidateResults();
+    return {};
+}
+
+// The lamp systems' own axes turned a quarter about the vertical, each luminaire aimed as it was: the
+// luminaires' own aims are what light.
+Correspondence aimedByEachLuminaire(CKzevDoc& doc)
+{
+    CRoom& room = doc.m_rooms.at(0);
+    for (CLampSystem& system : room.m_lampSystems)
+        system.m_c0Axis = CVector { -system.m_c0Axis.y, system.m_c0Axis.x, system.m_c0Axis.z };
+    room.InvalidateResults();
+    return {};
+}
+
+// Lamp systems switched off far beyond the room, 200 m and 300 m along x (past a road's field): one of three
+// luminaires across, one of five along y, as a crossing road's row.
+Correspondence darkSystemsFarOff(CKzevDoc& doc)
+{
+    CRoom& room = doc.m_rooms.at(0);
+    const CLampSystem first = room.m_lampSystems.at(0);
+    for (const auto& [x, pitch, count] : { std::tuple { 200.0, CVector { 0.0, 4.0, 0.0 }, 3 },
+             std::tuple { 300.0, CVector { 0.0, 10.0, 0.0 }, 5 } }) {
+        CLampSystem far = first;
+        far.m_origin = CVector { room.m_length + x, 0.0, first.m_origin.z };
+        far.m_pitch1 = pitch;
+        far.m_count1 = count;
+        far.m_pitch2 = CVector { 0.0, 0.0, 0.0 };
+        far.m_count2 = 1;
+        far.m_nonRegular = 0;
+        far.m_switchedOff = 1;
+        far.m_bindingType = -1;
+        far.m_sourceSystem = -1;
+        far.m_name += "-far";
+        layOutRegularLuminaires(far, room.m_modes.size());
+        room.m_lampSystems.push_back(far);
+    }
+    room.InvalidateResults();
+    return {};
+}
+
 std::vector<Variant> variants()
 {
     std::vector<Variant> list;
@@ -219,6 +282,9 @@ std::vector<Variant> variants()
     list.push_back({ "every list reversed", reordered });
     list.push_back({ "split into columns", [](CKzevDoc& doc) { return split(doc, SplitDirection::Columns); } });
     list.push_back({ "split into rows", [](CKzevDoc& doc) { return split(doc, SplitDirection::Rows); } });
+    list.push_back({ "steps listed the other way", stepsSwapped });
+    list.push_back({ "aimed by each luminaire, not by its system", aimedByEachLuminaire });
+    list.push_back({ "dark lamp systems far off", darkSystemsFarOff });
     list.push_back({ "an edit undone", editUndone });
     list.push_back({ "copied and pasted", copiedAndPasted });
     list.push_back({ "saved and reopened", [](CKzevDoc& doc) {
@@ -284,6 +350,23 @@ TEST_P(SampleInvariance, EveryFigureOfTheDirectLightStaysToTheLastDigits)
     compareVariants(GetParam(), true);
 }
 
+// Checks every area's TI of the variant against the same road's with its lamp systems taken as drawn;
+// returns how many of those glare.
+std::size_t glaringAlike(const CKzevDoc& drawn, const CKzevDoc& variant)
+{
+    const auto& expected = drawn.m_rooms.at(0).m_workSystems;
+    const auto& computed = variant.m_rooms.at(0).m_workSystems;
+    EXPECT_EQ(expected.size(), computed.size());
+    std::size_t glaring = 0;
+    for (std::size_t a = 0; a < std::min(expected.size(), computed.size()); ++a) {
+        EXPECT_NEAR(computed[a].m_thresholdIncrement, expected[a].m_thresholdIncrement,
+            1e-9 * std::fabs(expected[a].m_thresholdIncrement))
+            << expected[a].m_name;
+        glaring += expected[a].m_thresholdIncrement > 0.0 ? 1 : 0;
+    }
+    return glaring;
+}
+
 // The road split into columns has the TI of the road whose lamp systems are taken as drawn, their
 // row not continued beyond the field, and all its other figures are held above.
 TEST_F(SampleInvariance, TheRoadSplitIntoColumnsGlaresAsItsLuminairesDrawn)
@@ -296,17 +379,36 @@ TEST_F(SampleInvariance, TheRoadSplitIntoColumnsGlaresAsItsLuminairesDrawn)
     const auto columns = opened(road, true);
     split(*columns, SplitDirection::Columns);
     ASSERT_EQ(compute(*columns, 0), CalcOutcome::Completed);
-    const auto& expected = drawn->m_rooms.at(0).m_workSystems;
-    const auto& computed = columns->m_rooms.at(0).m_workSystems;
-    ASSERT_EQ(expected.size(), computed.size());
-    std::size_t glaring = 0;
-    for (std::size_t a = 0; a < expected.size(); ++a) {
-        EXPECT_NEAR(computed[a].m_thresholdIncrement, expected[a].m_thresholdIncrement,
-            1e-9 * std::fabs(expected[a].m_thresholdIncrement))
-            << expected[a].m_name;
-        glaring += expected[a].m_thresholdIncrement > 0.0 ? 1 : 0;
-    }
-    EXPECT_GT(glaring, 0u);
+    EXPECT_GT(glaringAlike(*drawn, *columns), 0u);
+}
+
+// The road given a second row opposite the first, in the same lamp system, then split into columns: a system
+// of two luminaires across the road for each place along it. Every figure stays, Ul too; TI is that of the
+// luminaires as drawn, none of the columns having a row along the road to continue.
+TEST_F(SampleInvariance, TheTwoSidedRoadSplitIntoColumnsKeepsItsFiguresAndGlaresAsDrawn)
+{
+    const auto twoSided = [](bool drawn) {
+        auto doc = opened(Sample { "Vzor-silnice.kzv" }, true);
+        CRoom& room = doc->m_rooms.at(0);
+        for (CLampSystem& system : room.m_lampSystems) {
+            system.m_pitch2 = CVector { 0.0, 9.0, 0.0 };
+            system.m_count2 = 2;
+            layOutRegularLuminaires(system, room.m_modes.size());
+            system.m_nonRegular = drawn ? 1 : 0;
+        }
+        return doc;
+    };
+    const auto whole = twoSided(false);
+    ASSERT_EQ(compute(*whole, 0), CalcOutcome::Completed);
+    const auto columns = twoSided(false);
+    const Correspondence correspondence = split(*columns, SplitDirection::Columns);
+    ASSERT_EQ(compute(*columns, 0), CalcOutcome::Completed);
+    const Findings findings = compareRooms(whole->m_rooms.at(0), columns->m_rooms.at(0), correspondence, Tolerances {});
+    EXPECT_GT(findings.compared, 100u);
+    EXPECT_EQ(findings.off, 0u) << findings.report();
+    const auto drawn = twoSided(true);
+    ASSERT_EQ(compute(*drawn, 0), CalcOutcome::Completed);
+    EXPECT_GT(glaringAlike(*drawn, *columns), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleInvariance,
