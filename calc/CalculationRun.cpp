@@ -15,6 +15,7 @@
 #include "calc/SurfaceBounce.h"
 #include "calc/UnifiedGlareRating.h"
 #include "model/MakerWorkbook.h"
+#include "model/ReplacedRecords.h"
 #include "calc/UpwardFlux.h"
 #include "model/CKzevDoc.h"
 #include "platform/AppFolders.h"
@@ -195,6 +196,7 @@ private:
     [[nodiscard]] bool saveFirst();
     [[nodiscard]] bool questionsAllowStart() const;
     [[nodiscard]] bool surfacesNeedRebuild() const;
+    [[nodiscard]] bool surfacesLitOtherwise() const;
     void prepareSurfaces();
     [[nodiscard]] double countWork();
     void prepareProgress();
@@ -231,7 +233,7 @@ private:
     Phase m_phase = Phase::Preparing;
     bool m_rebuildSurfaces = false;
     // Each mode's lighting, and the data folder's tables it reads, as the run found them, by mode index.
-    std::vector<std::uint64_t> m_lightingAtStart;
+    std::vector<ModeDigests> m_lightingAtStart;
     std::vector<std::uint64_t> m_tablesAtStart;
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
@@ -311,6 +313,14 @@ bool RoomRun::surfacesNeedRebuild() const
     // Reflections always have a ceiling and a floor: a mode without surfaces was
     // never calculated with them (reflections switched on, or a mode added, since).
     return std::ranges::any_of(m_room.m_modes, [](const CLampState& mode) { return mode.m_surfaces.empty(); });
+}
+
+bool RoomRun::surfacesLitOtherwise() const
+{
+    // Lit with records or maintenance figures other than those the run has just read, or given by a file, which does
+    // not say what they were lit with.
+    return m_room.m_reflectedComponent == 1
+        && !std::ranges::equal(m_room.m_surfacesLitWith, m_lightingAtStart, {}, {}, &ModeDigests::surfaces);
 }
 
 // Rough costs against one part source of a direct pass in a room without obstacles, from the passes'
@@ -466,24 +476,33 @@ bool RoomRun::resolveLampSystems()
     };
     std::set<std::pair<std::int32_t, std::int32_t>> luminairesRead;
     std::set<std::pair<std::int32_t, std::int32_t>> lampsRead;
+    // A record read anew that differs from the list's entry is what every room of the project reads from then on.
+    ReplacedRecords replaced;
     const auto luminaire = [&](CLampSystem& system) {
-        return readsAgain(luminairesRead, system.m_luminaireDatabase, system.m_luminaireRecord)
-            ? reloadLuminaire(m_lists, system, 1, workbook)
-            : resolveLuminaire(m_lists, system, 1, &programWorkbook);
+        if (!readsAgain(luminairesRead, system.m_luminaireDatabase, system.m_luminaireRecord))
+            return resolveLuminaire(m_lists, system, 1, &programWorkbook) != 0;
+        const RecordRead read = reloadLuminaire(m_lists, system, 1, workbook);
+        if (read == RecordRead::Replaced)
+            replaced.luminaires.insert({ system.m_luminaireDatabase, system.m_luminaireRecord });
+        return read != RecordRead::Failed;
     };
     const auto lamp = [&](CLampSystem& system) {
-        return readsAgain(lampsRead, system.m_lampDatabase, system.m_lampRecord)
-            ? reloadLamp(m_lists, system, 1, workbook)
-            : resolveLamp(m_lists, system, 1, &programWorkbook);
+        if (!readsAgain(lampsRead, system.m_lampDatabase, system.m_lampRecord))
+            return resolveLamp(m_lists, system, 1, &programWorkbook) != 0;
+        const RecordRead read = reloadLamp(m_lists, system, 1, workbook);
+        if (read == RecordRead::Replaced)
+            replaced.lamps.insert({ system.m_lampDatabase, system.m_lampRecord });
+        return read != RecordRead::Failed;
     };
-    for (CLampSystem& system : m_room.m_lampSystems) {
-        if (system.m_switchedOff == 1)
-            continue;
-        if (luminaire(system) == 0 || lamp(system) == 0
-            || !calcMaintenanceFactor(m_room, system, m_catalogue, m_dataFolder, m_type)) {
-            logLine(formatC(text(kUnresolvedId).c_str(), system.m_name.c_str()));
-            return false;
-        }
+    const auto unresolved = std::ranges::find_if(m_room.m_lampSystems, [&](CLampSystem& system) {
+        return system.m_switchedOff != 1
+            && (!luminaire(system) || !lamp(system)
+                || !calcMaintenanceFactor(m_room, system, m_catalogue, m_dataFolder, m_type));
+    });
+    followReplacedRecords(m_document.m_rooms, m_lists, m_document.m_usedLuminaires, replaced);
+    if (unresolved != m_room.m_lampSystems.end()) {
+        logLine(formatC(text(kUnresolvedId).c_str(), unresolved->m_name.c_str()));
+        return false;
     }
     // The figures the passes work with, under the names the room sheet and the printout give them.
     for (const CLampSystem& system : m_room.m_lampSystems) {
@@ -645,7 +664,7 @@ bool RoomRun::keepsFiguresLeftOut(const CWorkSystem& area) const
     const std::uint64_t digest = figuresLighting(area);
     const auto mode = static_cast<std::size_t>(area.m_modeIndex);
     return digest != 0 && area.m_modeIndex >= 0 && mode < m_lightingAtStart.size() && mode < m_tablesAtStart.size()
-        && figuresBasis(m_lightingAtStart[mode], m_tablesAtStart[mode]) == digest;
+        && figuresBasis(m_lightingAtStart[mode].lighting, m_tablesAtStart[mode]) == digest;
 }
 
 int RoomRun::leftOutReasonId(const CWorkSystem& area) const
@@ -712,17 +731,20 @@ void RoomRun::finishNormally()
     check(true);
 
     // Marked current only once everything above has been computed.
-    const std::vector<std::uint64_t> lighting = modeLightingDigests(m_document, m_room, m_catalogue);
+    const std::vector<ModeDigests> lighting = modeDigests(m_document, m_room, m_catalogue);
     for (CWorkSystem& area : m_room.m_workSystems) {
         area.m_figuresStamp.renew();
         const auto mode = static_cast<std::size_t>(area.m_modeIndex);
         const bool knownMode = area.m_modeIndex >= 0 && mode < lighting.size() && mode < m_tablesAtStart.size();
         // The tables as the run read them: a table changed during the run leaves figures the next run computes anew.
         if (area.m_resultsStale != 1 && knownMode)
-            noteFiguresLighting(area, figuresBasis(lighting[mode], m_tablesAtStart[mode]));
+            noteFiguresLighting(area, figuresBasis(lighting[mode].lighting, m_tablesAtStart[mode]));
     }
     m_room.m_resultsValid = 1;
     m_room.m_surfacesUpToDate = 1;
+    m_room.m_surfacesLitWith.clear();
+    for (const ModeDigests& mode : m_lightingAtStart)
+        m_room.m_surfacesLitWith.push_back(mode.surfaces);
 
     IProgress& progress = *services().progress;
     progress.setProgress(-1, -1);
@@ -774,10 +796,16 @@ CalcOutcome RoomRun::execute()
         prepareSurfaces();
         if (!resolveLampSystems())
             return end(CalcOutcome::Failed);
+        // Taken once the records are read again and the maintenance factors are those of the room as it stands.
+        m_lightingAtStart = modeDigests(m_document, m_room, m_catalogue);
+        // Surfaces the room's own mark would keep hold another light when the records read differ: built anew.
+        if (!m_rebuildSurfaces && surfacesLitOtherwise()) {
+            m_rebuildSurfaces = true;
+            m_room.m_surfacesUpToDate = 0;
+            prepareSurfaces();
+        }
         shareBar();
         showCalcTime();
-        // Taken once the maintenance factors are those of the room as it stands.
-        m_lightingAtStart = modeLightingDigests(m_document, m_room, m_catalogue);
         withdrawResults();
         advance();
         if (m_document.m_testPoints == 1) {

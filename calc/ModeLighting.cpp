@@ -6,43 +6,34 @@
 #include "calc/PositionIndexTable.h"
 #include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
+#include "model/RecordDigest.h"
 #include "platform/Archive.h"
 #include "platform/FileIo.h"
 
 #include <algorithm>
-#include <array>
-#include <iterator>
 #include <bit>
 #include <type_traits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kzev {
 
 namespace {
 
-// Mixes 64-bit words as FNV-1a mixes bytes.
-constexpr std::uint64_t kOffset = 14695981039346656037ULL;
-constexpr std::uint64_t kPrime = 1099511628211ULL;
-
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
-{
-    return (hash ^ word) * kPrime;
-}
-
 // The points' figures, so that a note holds only while not one of them has been touched since.
 std::uint64_t figuresDigest(const CWorkSystem& area)
 {
-    std::uint64_t hash = mix(kOffset, area.m_points.size());
+    std::uint64_t hash = mixDigest(kDigestOffset, area.m_points.size());
     const auto add = [&hash](const std::vector<double>& values) {
-        hash = mix(hash, values.size());
+        hash = mixDigest(hash, values.size());
         for (const double value : values)
-            hash = mix(hash, std::bit_cast<std::uint64_t>(value));
+            hash = mixDigest(hash, std::bit_cast<std::uint64_t>(value));
     };
     for (const CPointCalc& point : area.m_points) {
-        hash = mix(hash, static_cast<std::uint32_t>(point.m_off));
+        hash = mixDigest(hash, static_cast<std::uint32_t>(point.m_off));
         for (const double value : point.m_values)
-            hash = mix(hash, std::bit_cast<std::uint64_t>(value));
+            hash = mixDigest(hash, std::bit_cast<std::uint64_t>(value));
         add(point.m_ugrByDirection);
         add(point.m_grByDirection);
         add(point.m_reflectedByDirection);
@@ -50,12 +41,9 @@ std::uint64_t figuresDigest(const CWorkSystem& area)
     return hash;
 }
 
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
+std::uint64_t bytesDigest(std::uint64_t hash, const std::vector<std::uint8_t>& bytes)
 {
-    std::uint64_t hash = kOffset;
-    for (const std::uint8_t byte : bytes)
-        hash = mix(hash, byte);
-    return hash;
+    return mixDigest(hash, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Mixed in for a table that cannot be read, so that it differs from every table that can.
@@ -65,9 +53,9 @@ std::uint64_t tableDigest(std::uint64_t hash, const std::filesystem::path& file)
 {
     try {
         const std::vector<std::uint8_t> bytes = readWholeFile(file);
-        return mix(mix(hash, bytes.size()), fnv1a(bytes));
+        return bytesDigest(hash, bytes);
     } catch (const FileError&) {
-        return mix(hash, kUnreadable);
+        return mixDigest(hash, kUnreadable);
     }
 }
 
@@ -125,63 +113,19 @@ std::vector<CLampSystem> litInMode(const std::vector<CLampSystem>& systems, std:
     return lit;
 }
 
-void writeDoubles(Archive& ar, const auto& values)
-{
-    ar.writeLong(static_cast<std::int32_t>(std::size(values)));
-    for (const double value : values)
-        ar.writeDouble(value);
-}
-
-void writeLongs(Archive& ar, const auto& values)
-{
-    for (const std::int32_t value : values)
-        ar.writeLong(value);
-}
-
-// A luminaire's record as the run read it: everything of it the passes use, from its photometry and dimensions to its
-// maintenance category, and nothing the document adds for drawing (its block and legend names, its picture).
-void writeLuminaire(Archive& ar, const CLuminaire& l)
-{
-    for (const std::string* text : { &l.m_type, &l.m_name, &l.m_protection, &l.m_lampDesignation })
-        ar.writeString(*text);
-    for (const auto* dimensions : { &l.m_overallDimensions, &l.m_catalogueDimensions, &l.m_luminousDimensions,
-             &l.m_catalogueLuminousDimensions })
-        writeDoubles(ar, *dimensions);
-    writeLongs(ar, std::array { l.m_lampSubgroup, l.m_numberOfLamps, l.m_symmetry, l.m_maintenanceCategory,
-                       l.m_luminancesComputed, l.m_shape, static_cast<std::int32_t>(l.m_absolutePhotometry) });
-    writeLongs(ar, l.m_shieldingAngles);
-    writeLongs(ar, l.m_luminance);
-    writeDoubles(ar, std::array { l.m_lampPower, l.m_efficiency, l.m_maxIntensity, l.m_firstGamma, l.m_lastGamma,
-                         l.m_intensityFactor });
-    writeDoubles(ar, l.m_intensity);
-}
-
-// A lamp's record as the run read it.
-void writeLamp(Archive& ar, const CLamp& lamp)
-{
-    ar.writeString(lamp.m_type);
-    ar.writeString(lamp.m_name);
-    writeLongs(ar, std::array { lamp.m_group, lamp.m_subgroup, lamp.m_life, lamp.m_clear });
-    writeDoubles(ar, std::array { lamp.m_power, lamp.m_luminousFlux, lamp.m_gamma, lamp.m_tau, lamp.m_ppr,
-                         lamp.m_colourRendering });
-}
-
-// The records the lit systems' luminaires and lamps were read from, in the systems' order; a record the catalogue
-// lacks counts as none.
-void writeRecords(Archive& ar, const std::vector<CLampSystem>& systems, const CalcCatalogue& catalogue)
+// The records the lit systems' luminaires and lamps were read from, in the systems' order, by the digests kept with
+// them; a record the catalogue lacks counts as none.
+std::uint64_t recordsDigest(std::uint64_t hash, const std::vector<CLampSystem>& systems, const CalcCatalogue& catalogue)
 {
     for (const CLampSystem& system : systems) {
         if (system.m_switchedOff == 1)
             continue;
         const CLuminaire* luminaire = catalogue.luminaire(system.m_luminaireIndex);
-        ar.writeLong(luminaire ? 1 : 0);
-        if (luminaire)
-            writeLuminaire(ar, *luminaire);
+        hash = mixDigest(hash, luminaire ? keptDigest(*luminaire) : 0);
         const CLamp* lamp = catalogue.lamp(system.m_lampIndex);
-        ar.writeLong(lamp ? 1 : 0);
-        if (lamp)
-            writeLamp(ar, *lamp);
+        hash = mixDigest(hash, lamp ? keptDigest(*lamp) : 0);
     }
+    return hash;
 }
 
 // The mode alone, under its own name and without its surfaces; none when the room has no such mode.
@@ -256,29 +200,33 @@ bool lightsAlike(const CLampSystem& a, const CLampSystem& b)
     return stored(a) == stored(b);
 }
 
-std::uint64_t modeLightingDigest(const CKzevDoc& doc, CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue)
+ModeDigests modeDigests(const CKzevDoc& doc, CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue)
 {
+    std::uint64_t hash = mixDigest(mixDigest(kDigestOffset, static_cast<std::uint32_t>(doc.m_projectType)),
+        static_cast<std::uint32_t>(mode));
+    hash = recordsDigest(hash, room.m_lampSystems, catalogue);
+    // Worked out from the maintenance table with the factors, and never stored with the room.
+    hash = mixDigest(hash, std::bit_cast<std::uint64_t>(room.m_reflectanceReductionInUse));
+    ModeDigests digests;
+    LentRoom lent(room, mode);
     Archive ar = Archive::forStoring();
-    ar.writeLong(doc.m_projectType);
-    ar.writeLong(doc.m_testPoints);
-    ar.writeLong(mode);
-    writeRecords(ar, room.m_lampSystems, catalogue);
-    {
-        LentRoom lent(room, mode);
-        room.Serialize(ar);
-        for (CWorkSystem& area : lent.areas()) {
-            if (area.m_modeIndex == mode)
-                layoutOf(area).Serialize(ar);
-        }
+    room.Serialize(ar);
+    digests.surfaces = bytesDigest(hash, ar.bytes());
+    Archive areas = Archive::forStoring();
+    for (CWorkSystem& area : lent.areas()) {
+        if (area.m_modeIndex == mode)
+            layoutOf(area).Serialize(areas);
     }
-    return fnv1a(ar.bytes());
+    digests.lighting
+        = bytesDigest(mixDigest(digests.surfaces, static_cast<std::uint32_t>(doc.m_testPoints)), areas.bytes());
+    return digests;
 }
 
-std::vector<std::uint64_t> modeLightingDigests(const CKzevDoc& doc, CRoom& room, const CalcCatalogue& catalogue)
+std::vector<ModeDigests> modeDigests(const CKzevDoc& doc, CRoom& room, const CalcCatalogue& catalogue)
 {
-    std::vector<std::uint64_t> digests;
+    std::vector<ModeDigests> digests;
     for (std::size_t m = 0; m < room.m_modes.size(); ++m)
-        digests.push_back(modeLightingDigest(doc, room, static_cast<std::int32_t>(m), catalogue));
+        digests.push_back(modeDigests(doc, room, static_cast<std::int32_t>(m), catalogue));
     return digests;
 }
 
@@ -289,9 +237,9 @@ std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode, const std::
             [&](const CWorkSystem& area) { return area.m_modeIndex == mode && computes(room, area); });
     };
     // Which tables are read is part of the digest, so that one table never stands for another.
-    std::uint64_t hash = kOffset;
+    std::uint64_t hash = kDigestOffset;
     const auto add = [&](bool read, const std::filesystem::path& file) {
-        hash = mix(hash, read ? 1 : 0);
+        hash = mixDigest(hash, read ? 1 : 0);
         if (read)
             hash = tableDigest(hash, file);
     };
@@ -312,7 +260,7 @@ std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::files
 std::uint64_t figuresBasis(std::uint64_t lighting, std::uint64_t tables)
 {
     // Never 0, which notes nothing.
-    return std::max<std::uint64_t>(mix(mix(kOffset, lighting), tables), 1);
+    return std::max<std::uint64_t>(mixDigest(mixDigest(kDigestOffset, lighting), tables), 1);
 }
 
 void noteFiguresLighting(CWorkSystem& area, std::uint64_t digest)

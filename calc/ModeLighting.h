@@ -14,20 +14,26 @@ namespace kzev {
 class CalcCatalogue;
 
 /**
- * A digest of everything the figures of the room's areas of one mode are
- * computed from: the room with its surfaces' properties and obstacles, its
- * lamp systems as that mode lights them, the records of their luminaires and
- * lamps as the catalogue holds them (photometry, dimensions, flux and the
- * rest the passes read), the mode's areas as they are laid out and the
- * project's type. It leaves out what never reaches those
- * figures: the figures themselves, the other modes' factors and areas, view
- * settings, the mode shown and the tree's check boxes. Equal digests: the
- * mode is lit as it was.
+ * What one mode of a room is computed from, as digests: equal digests, the
+ * mode is lit as it was. `surfaces` covers what its calculation surfaces'
+ * light comes from: the room with its surfaces' properties and obstacles,
+ * its lamp systems as that mode lights them, the records of their
+ * luminaires and lamps as the catalogue holds them (by the digests kept with
+ * them: photometry, dimensions, flux and the rest the passes read), the
+ * maintenance figures in use and the project's type. `lighting` adds what the
+ * figures of the mode's areas come from besides: the areas as they are laid
+ * out and the test of points in obstacles. Both leave out what never reaches
+ * them: the figures themselves, the other modes' factors and areas, view
+ * settings, the mode shown and the tree's check boxes.
  *
- * The room is lent: what the digest leaves out is set aside while it is
+ * The room is lent: what the digests leave out is set aside while they are
  * taken and put back as it was, so no copy of the points is made.
  */
-[[nodiscard]] std::uint64_t modeLightingDigest(
+struct ModeDigests {
+    std::uint64_t surfaces = 0;
+    std::uint64_t lighting = 0;
+};
+[[nodiscard]] ModeDigests modeDigests(
     const CKzevDoc& doc, CRoom& room, std::int32_t mode, const CalcCatalogue& catalogue);
 
 /**
@@ -37,9 +43,8 @@ class CalcCatalogue;
  */
 [[nodiscard]] bool lightsAlike(const CLampSystem& a, const CLampSystem& b);
 
-/** The digest of every mode of the room, by mode index. */
-[[nodiscard]] std::vector<std::uint64_t> modeLightingDigests(
-    const CKzevDoc& doc, CRoom& room, const CalcCatalogue& catalogue);
+/** The digests of every mode of the room, by mode index. */
+[[nodiscard]] std::vector<ModeDigests> modeDigests(const CKzevDoc& doc, CRoom& room, const CalcCatalogue& catalogue);
 
 /**
  * A digest of the content of the data folder's tables the figures of the

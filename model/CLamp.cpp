@@ -1,6 +1,7 @@
 #include "model/CLamp.h"
 
 #include "model/MakerWorkbook.h"
+#include "model/RecordDigest.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/Services.h"
@@ -72,6 +73,7 @@ int CLamp::LoadFromDatabase(MakerWorkbook& workbook, long databaseNumber, long r
     lamp.m_ppr = pointNumber(cell(kzev::loadString(61965)));
     lamp.m_colourRendering = kzev::StrToDouble(cell("PodBarev"));
     data.CloseTable();
+    lamp.m_recordDigest = kzev::recordDigest(lamp);
     *this = lamp;
     return 1;
 }

@@ -35,6 +35,8 @@ public:
     std::int32_t m_clear = 0;
     /** Set by the constructor and copied; nothing here changes it. */
     std::int32_t m_flag = 1;
+    /** kzev::recordDigest of the record as it was read from the maker's workbook; 0 for one not read from one. */
+    std::uint64_t m_recordDigest = 0;
 
     /**
      * Loads the lamp from its maker's workbook; 1 when found and read. On 0

@@ -50,6 +50,7 @@ CLuminaire& CLuminaire::operator=(const CLuminaire& other)
     m_picture = other.m_picture;
     m_photometryFileName = other.m_photometryFileName;
     m_absolutePhotometry = other.m_absolutePhotometry;
+    m_recordDigest = other.m_recordDigest;
     m_intensityFactor = factor;
     return *this;
 }

@@ -108,6 +108,8 @@ public:
     bool m_absolutePhotometry = false;
     /** "Prepocet": factor applied to every stored intensity while loading. */
     double m_intensityFactor = 1.0;
+    /** kzev::recordDigest of the record as it was read from the maker's workbook; 0 for one not read from one. */
+    std::uint64_t m_recordDigest = 0;
 
     /**
      * Loads the luminaire from its maker's workbook; 1 when it was read

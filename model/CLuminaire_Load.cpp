@@ -2,6 +2,7 @@
 
 #include "model/IntensityTable.h"
 #include "model/MakerWorkbook.h"
+#include "model/RecordDigest.h"
 #include "platform/AngleConstants.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
@@ -272,6 +273,7 @@ int CLuminaire::LoadFromDataFile(MakerWorkbook& workbook, long databaseNumber, l
     m_intensity = std::move(intensities);
     m_intensityFactor = lum.m_intensityFactor;
     m_legendName = keptLegend;
+    m_recordDigest = kzev::recordDigest(*this);
     return 1;
 }
 

@@ -85,6 +85,11 @@ public:
     std::int32_t m_computeGr = 0;
     /** 1 after a complete run: the calculation surfaces need no rebuild. */
     std::int32_t m_surfacesUpToDate = 0;
+    /**
+     * What each mode's calculation surfaces were lit with, by mode (the run's digest of the room, its lamp
+     * systems, their records and maintenance figures); not stored, so surfaces a file gives are lit anew.
+     */
+    std::vector<std::uint64_t> m_surfacesLitWith;
     /** 1 after a complete run. */
     std::int32_t m_resultsValid = 0;
     /** Not stored. */

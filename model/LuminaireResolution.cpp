@@ -1,6 +1,7 @@
 #include "model/LuminaireResolution.h"
 
 #include "model/MakerWorkbook.h"
+#include "model/RecordDigest.h"
 
 #include "model/CLampSystem.h"
 #include "model/CLuminaireLamp.h"
@@ -141,7 +142,7 @@ int takeLuminaire(LuminaireLists& lists, CLampSystem& system, CLuminaire loaded,
     } else {
         // An assignment keeps the factor of the table it replaces; this table was loaded with its own.
         const double factor = loaded.m_intensityFactor;
-        luminaires[*at] = loaded;
+        luminaires[*at] = std::move(loaded);
         luminaires[*at].m_intensityFactor = factor;
     }
     system.m_luminaireIndex = static_cast<std::int32_t>(*at);
@@ -172,10 +173,15 @@ int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessage
     return loaded ? takeLuminaire(lists, system, std::move(*loaded), std::nullopt) : 0;
 }
 
-int reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
+RecordRead reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
 {
     std::optional<CLuminaire> loaded = loadLuminaire(lists, system, showMessages, &workbook);
-    return loaded ? takeLuminaire(lists, system, std::move(*loaded), luminaireAt(lists.luminaires, system)) : 0;
+    if (!loaded)
+        return RecordRead::Failed;
+    const std::optional<std::size_t> at = luminaireAt(lists.luminaires, system);
+    const bool replaced = at && keptDigest(lists.luminaires[*at]) != keptDigest(*loaded);
+    takeLuminaire(lists, system, std::move(*loaded), at);
+    return replaced ? RecordRead::Replaced : RecordRead::Same;
 }
 
 int resolveLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook* workbook)
@@ -196,22 +202,24 @@ int resolveLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, Ma
     return 0;
 }
 
-int reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
+RecordRead reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
 {
     if (system.m_lampDatabase < 1 || system.m_lampRecord < 1) {
         warn(61825, showMessages);
-        return 0;
+        return RecordRead::Failed;
     }
     CLamp lamp;
     if (!lamp.LoadFromDatabase(workbook, system.m_lampDatabase, system.m_lampRecord, showMessages))
-        return 0;
+        return RecordRead::Failed;
     auto& lamps = lists.lamps;
     const std::optional<std::size_t> at = lampAt(lamps, system);
+    const bool replaced = at && keptDigest(lamps[*at]) != keptDigest(lamp);
     if (at)
         lamps[*at] = lamp;
     else
         lamps.push_back(lamp);
-    return takeLamp(lists, system, at.value_or(lamps.size() - 1));
+    takeLamp(lists, system, at.value_or(lamps.size() - 1));
+    return replaced ? RecordRead::Replaced : RecordRead::Same;
 }
 
 const CLuminaire* findLuminaire(const std::vector<CLuminaire>& luminaires, const CLuminaireLamp& entry)

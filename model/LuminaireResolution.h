@@ -43,17 +43,24 @@ int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessage
  */
 int resolveLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook* workbook = nullptr);
 
+/** How reading a record again went. */
+enum class RecordRead {
+    Failed,   ///< it did not load (the load said why); the list and the system are unchanged
+    Same,     ///< the record is as the list held it, or the list held none of its identity
+    Replaced, ///< the record differs from the list's entry of its identity, which it replaced
+};
+
 /**
  * Loads the system's luminaire again from the workbook as it holds it now, in
  * place of the list's entry of the same identity pair (appended when the list
- * has none), and writes its index and description into the system; 1 when it
- * loaded. A failed load says why (when showMessages is 1) and leaves the list
- * and the system unchanged.
+ * has none), and writes its index and description into the system. A failed
+ * load says why (when showMessages is 1). Whoever reads a record again that
+ * other rooms use keeps them in step (followReplacedRecords).
  */
-int reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook);
+RecordRead reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook);
 
 /** The same for the system's lamp, which writes its index, its description and (unless the system's own) its flux. */
-int reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook);
+RecordRead reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook);
 
 /** Returns the loaded luminaire of a used-luminaire entry, or null when none is loaded. */
 [[nodiscard]] const CLuminaire* findLuminaire(const std::vector<CLuminaire>& luminaires, const CLuminaireLamp& entry);

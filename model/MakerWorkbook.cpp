@@ -9,9 +9,16 @@ std::string MakerWorkbook::path(long databaseNumber) const
 
 CData* MakerWorkbook::open(long databaseNumber)
 {
-    if (m_number != databaseNumber) {
-        m_number = databaseNumber;
-        (void)m_data.Open(path(databaseNumber), m_location ? m_location->driver : kzev::dataLocation().driver, 0, 0);
-    }
-    return m_data.isOpen() ? &m_data : nullptr;
+    const auto [at, added] = m_workbooks.try_emplace(databaseNumber);
+    CData& data = at->second;
+    if (added)
+        (void)data.Open(path(databaseNumber), m_location ? m_location->driver : kzev::dataLocation().driver, 0, 0);
+    m_last = &data;
+    return data.isOpen() ? &data : nullptr;
+}
+
+const CData& MakerWorkbook::data() const
+{
+    static const CData none;
+    return m_last ? *m_last : none;
 }

@@ -604,16 +604,6 @@ TEST(RoadSampleRun, FiguresOfAFieldLeftOutAreCurrentOnlyForTheTablesTheyWereComp
     }
 }
 
-// Copies the regular files of one data folder into another.
-void copyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(from)) {
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
-                std::filesystem::copy_options::overwrite_existing);
-    }
-}
-
 // Doubles every intensity of a luminaire's record in its maker's workbook of the folder, through the factor the
 // record's intensities are read with.
 void doubleIntensities(const std::filesystem::path& folder, std::int32_t database, std::int32_t record)

@@ -1,0 +1,310 @@
+// A run reads the luminaire and lamp records again from the data folder it runs with: a record that changed there
+// (the folder switched with the project open) gives every pass of the run, and every room, what the same project
+// opened afresh over that folder gives; and reading them costs the window no wait.
+
+#include "DataFolder.h"
+#include "ShippedRun.h"
+
+#include "model/AreaResults.h"
+#include "model/CKzevDoc.h"
+#include "model/RegularLayout.h"
+#include "platform/CData.h"
+#include "platform/DataLocation.h"
+#include "platform/ProfileStore.h"
+#include "platform/Services.h"
+#include "support/FakeServices.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kzev::test {
+namespace {
+
+DataLocation locationOf(const std::filesystem::path& folder)
+{
+    return DataLocation { folder.string(), "ZEV-", "Excel 8.0" };
+}
+
+// Doubles the luminous flux of a lamp's record in its maker's workbook of the folder.
+void doubleLampFlux(const std::filesystem::path& folder, std::int32_t database, std::int32_t record)
+{
+    CData data;
+    ASSERT_EQ(data.Open(makerWorkbookPath(locationOf(folder), database), "Excel 8.0", kOpenToWrite, 0), 1);
+    ASSERT_EQ(data.OpenTable("Lamps$", "", 0), 1);
+    ASSERT_EQ(data.Find(10, "Věta=" + std::to_string(record), 0), 1);
+    std::string flux;
+    ASSERT_EQ(data.GetStringValue("SvTok", flux), 1);
+    ASSERT_EQ(data.SetValue("SvTok", 2.0 * std::stod(flux)), 1);
+    data.Close();
+}
+
+std::unique_ptr<CKzevDoc> opened(const std::filesystem::path& file)
+{
+    auto doc = std::make_unique<CKzevDoc>();
+    EXPECT_TRUE(doc->OnOpenDocument(file));
+    doc->m_saveBeforeCalc = 0;
+    return doc;
+}
+
+CalcOutcome runRoomOver(CKzevDoc& doc, FakeServices& services, int room, const std::filesystem::path& folder)
+{
+    services.view.selected = room;
+    return runOverDataFolder(doc, folder);
+}
+
+// The lamp record a room's first lamp system shows beside its figures, as the HTML report, the plan and the legend take it.
+const CLamp& listedLamp(const CKzevDoc& doc, const CRoom& room)
+{
+    return doc.m_lamps.at(static_cast<std::size_t>(room.m_lampSystems.at(0).m_lampIndex));
+}
+
+void expectSameFigures(const CRoom& room, const CRoom& fresh)
+{
+    ASSERT_EQ(room.m_modes.size(), fresh.m_modes.size());
+    for (std::size_t m = 0; m < room.m_modes.size(); ++m) {
+        ASSERT_EQ(room.m_modes[m].m_surfaces.size(), fresh.m_modes[m].m_surfaces.size());
+        for (std::size_t k = 0; k < room.m_modes[m].m_surfaces.size(); ++k)
+            EXPECT_EQ(room.m_modes[m].m_surfaces[k].m_points, fresh.m_modes[m].m_surfaces[k].m_points)
+                << room.m_modes[m].m_surfaces[k].m_name;
+    }
+    ASSERT_EQ(room.m_workSystems.size(), fresh.m_workSystems.size());
+    for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
+        EXPECT_EQ(room.m_workSystems[k].m_points, fresh.m_workSystems[k].m_points) << room.m_workSystems[k].m_name;
+        EXPECT_EQ(room.m_workSystems[k].m_avg, fresh.m_workSystems[k].m_avg) << room.m_workSystems[k].m_name;
+    }
+}
+
+// Every illuminance is linear in the lamp's flux: direct and reflected light both twice what they were.
+void expectIlluminanceDoubled(const CRoom& room, const CRoom& before)
+{
+    for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
+        const CWorkSystem& area = room.m_workSystems[k];
+        const double mean = before.m_workSystems[k].m_avg[CWorkSystem::kSlotHorizontal];
+        ASSERT_GT(mean, 0.0) << area.m_name;
+        EXPECT_NEAR(area.m_avg[CWorkSystem::kSlotHorizontal], 2.0 * mean, 1e-9 * mean) << area.m_name;
+        for (std::size_t p = 0; p < area.m_points.size(); ++p) {
+            for (const int value : { CPointCalc::kDirectMaintained, CPointCalc::kReflectedMaintained }) {
+                const double was = before.m_workSystems[k].m_points[p].value(value);
+                EXPECT_NEAR(area.m_points[p].value(value), 2.0 * was, 1e-9 * std::max(was, 1.0))
+                    << area.m_name << ", point " << p << ", value " << value;
+            }
+        }
+    }
+}
+
+class RecordsReadAgain : public ::testing::Test {
+protected:
+    void SetUp() override { installProfileStore(std::make_unique<MemoryProfileStore>()); }
+    FakeServices m_services;
+    const ScratchFolder m_other { "kzev-doubled-flux" };
+};
+
+// The office computed, then the data folder switched to a copy whose lamp record gives twice the flux and computed
+// again: the surfaces' reflected light was that of the old lamp, kept because the room itself had not changed.
+TEST_F(RecordsReadAgain, ARunAfterTheFolderSwitchedGivesWhatTheProjectOpenedAfreshOverItGives)
+{
+    struct Case {
+        const char* name;
+        bool savedAndReopened;
+    };
+    for (const Case c : { Case { "the folder switched with the project open", false },
+             Case { "the project saved, then opened again over the other folder", true } }) {
+        SCOPED_TRACE(c.name);
+        copyDataFolder(shippedData(), m_other.path());
+        std::unique_ptr<CKzevDoc> doc;
+        {
+            const ScopedDataLocation shipped { locationOf(shippedData()) };
+            doc = opened(shippedData() / "Vzor-kancelar.kzv");
+            ASSERT_EQ(runRoomOver(*doc, m_services, 0, shippedData()), CalcOutcome::Completed);
+        }
+        const CRoom before = doc->m_rooms.at(0);
+        const double flux = listedLamp(*doc, before).m_luminousFlux;
+        doubleLampFlux(m_other.path(), before.m_lampSystems.at(0).m_lampDatabase,
+            before.m_lampSystems.at(0).m_lampRecord);
+
+        const ScopedDataLocation switched { locationOf(m_other.path()) };
+        if (c.savedAndReopened) {
+            const std::filesystem::path file = m_other.path() / "kancelar.kzv";
+            ASSERT_TRUE(doc->OnSaveDocument(file));
+            doc = opened(file);
+        }
+        ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+        const std::unique_ptr<CKzevDoc> fresh = opened(shippedData() / "Vzor-kancelar.kzv");
+        ASSERT_EQ(runRoomOver(*fresh, m_services, 0, m_other.path()), CalcOutcome::Completed);
+
+        const CRoom& room = doc->m_rooms.at(0);
+        ASSERT_TRUE(AreaResults::of(room, room.m_workSystems.at(0)).has_value());
+        EXPECT_EQ(listedLamp(*doc, room).m_luminousFlux, 2.0 * flux);
+        expectIlluminanceDoubled(room, before);
+        expectSameFigures(room, fresh->m_rooms.at(0));
+        EXPECT_TRUE(m_services.messageBox.shown.empty());
+    }
+}
+
+// Two rooms lit by the same lamp record, both computed; the folder switched to one whose record gives twice the flux
+// and the first room computed: the second room's figures, of the old record, stood as current beside the new one.
+TEST_F(RecordsReadAgain, AnotherRoomsFiguresNeverStandBesideARecordTheyWereNotComputedWith)
+{
+    copyDataFolder(shippedData(), m_other.path());
+    std::unique_ptr<CKzevDoc> doc;
+    {
+        const ScopedDataLocation shipped { locationOf(shippedData()) };
+        doc = opened(shippedData() / "Vzor-kancelar.kzv");
+        doc->m_rooms.push_back(doc->m_rooms.at(0));
+        doc->m_rooms.back().m_name = "Kancelář 2";
+        for (const int room : { 0, 1 })
+            ASSERT_EQ(runRoomOver(*doc, m_services, room, shippedData()), CalcOutcome::Completed);
+    }
+    const CRoom before = doc->m_rooms.at(1);
+    const double flux = listedLamp(*doc, before).m_luminousFlux;
+    doubleLampFlux(m_other.path(), before.m_lampSystems.at(0).m_lampDatabase, before.m_lampSystems.at(0).m_lampRecord);
+    const ScopedDataLocation switched { locationOf(m_other.path()) };
+
+    // Right after the switch, before any run, each room's figures stand beside the record they were computed with.
+    for (const CRoom& room : doc->m_rooms) {
+        EXPECT_TRUE(AreaResults::of(room, room.m_workSystems.at(0)).has_value()) << room.m_name;
+        EXPECT_EQ(listedLamp(*doc, room).m_luminousFlux, flux) << room.m_name;
+    }
+
+    ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+    const CRoom& first = doc->m_rooms.at(0);
+    const CRoom& second = doc->m_rooms.at(1);
+    EXPECT_EQ(listedLamp(*doc, first).m_luminousFlux, 2.0 * flux);
+    expectIlluminanceDoubled(first, before);
+    // The second room shows the new record: its figures of the old one are current nowhere.
+    EXPECT_EQ(listedLamp(*doc, second).m_luminousFlux, 2.0 * flux);
+    EXPECT_EQ(second.m_lampSystems.at(0).m_lampFlux, 2.0 * flux);
+    for (const CWorkSystem& area : second.m_workSystems)
+        EXPECT_FALSE(AreaResults::of(second, area).has_value()) << area.m_name;
+
+    // Computed, it gives the first room's figures.
+    ASSERT_EQ(runRoomOver(*doc, m_services, 1, m_other.path()), CalcOutcome::Completed);
+    expectSameFigures(doc->m_rooms.at(1), doc->m_rooms.at(0));
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+}
+
+// The luminaire records of the shipped makers' workbooks, as (database, record).
+std::vector<std::pair<std::int32_t, std::int32_t>> shippedLuminaireRecords()
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> records;
+    for (const std::int32_t database : { 1001, 1002 }) {
+        CData data;
+        EXPECT_EQ(data.Open(makerWorkbookPath(locationOf(shippedData()), database), "Excel 8.0", kOpenToRead, 0), 1);
+        EXPECT_EQ(data.OpenTable("Luminaires$", "", 0), 1);
+        for (long row = 0; row < data.rowCount(); ++row) {
+            std::string record;
+            if (data.GetStringValue("Věta", record, row) && std::stoi(record) > 0)
+                records.emplace_back(database, std::stoi(record));
+        }
+    }
+    return records;
+}
+
+// The shipped hall lit by lamp systems of one luminaire each, in a grid under its ceiling, taking the shipped
+// luminaire records in turn; every system keeps the general lighting's lamp, height and turn.
+void lightBySystems(CRoom& hall, std::int32_t along, std::int32_t across)
+{
+    const std::vector<std::pair<std::int32_t, std::int32_t>> records = shippedLuminaireRecords();
+    ASSERT_GE(records.size(), 10U);
+    const CLampSystem general = hall.m_lampSystems.at(0);
+    hall.m_lampSystems.clear();
+    for (std::int32_t i = 0; i < along; ++i) {
+        for (std::int32_t j = 0; j < across; ++j) {
+            CLampSystem system = general;
+            const auto& record = records[hall.m_lampSystems.size() % records.size()];
+            system.m_name = std::to_string(hall.m_lampSystems.size() + 1);
+            system.m_luminaireDatabase = record.first;
+            system.m_luminaireRecord = record.second;
+            system.m_origin = { (i + 0.5) * hall.m_length / along, (j + 0.5) * hall.m_width / across,
+                general.m_origin.z };
+            system.m_count1 = 1;
+            system.m_count2 = 1;
+            system.m_numberOfLuminaires = 1;
+            layOutRegularLuminaires(system, hall.m_modes.size());
+            hall.m_lampSystems.push_back(system);
+        }
+    }
+    hall.InvalidateResults();
+}
+
+// The window's pump: notes the longest time between two servings and, at the given serving (0: never), does what the
+// stop button does.
+class TimedPump final : public IMessagePump {
+public:
+    using Clock = std::chrono::steady_clock;
+    void pump() override { note(); }
+    void serve() override { note(); }
+    void note()
+    {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (++served == stopAt) {
+            setStopRequested(true);
+            pressed = now;
+        }
+    }
+    Clock::time_point last = Clock::now();
+    Clock::duration longest {};
+    long served = 0;
+    long stopAt = 0;
+    Clock::time_point pressed {};
+};
+
+// The hall lit by 200 lamp systems of one luminaire each: the records were digested for every mode and system, twice a
+// run, table and all, and each workbook opened again whenever the next record's maker differed, on the window's thread
+// without serving it: the window stood still for seconds and the stop went unanswered.
+TEST_F(RecordsReadAgain, AHallOfTwoHundredLampSystemsIsServedAndStoppedWithinASecondThroughTheRun)
+{
+    const ScopedDataLocation shipped { locationOf(shippedData()) };
+    const std::unique_ptr<CKzevDoc> doc = opened(shippedData() / "Vzor-hala.kzv");
+    lightBySystems(doc->m_rooms.at(0), 20, 10);
+    ASSERT_EQ(doc->m_rooms.at(0).m_lampSystems.size(), 200U);
+    constexpr auto kSecond = std::chrono::seconds(1);
+
+    const auto run = [&](TimedPump& pump) {
+        const ScopedServices scope(Services { &m_services.log, &m_services.progress, &m_services.messageBox, &pump,
+            &m_services.view, &m_services.waitCursor });
+        // Every run lays out and lights the surfaces anew, as the first one does.
+        doc->m_rooms.at(0).m_surfacesUpToDate = 0;
+        pump.last = TimedPump::Clock::now();
+        const CalcOutcome outcome = runRoomOver(*doc, m_services, 0, shippedData());
+        pump.note();
+        return outcome;
+    };
+    TimedPump whole;
+    ASSERT_EQ(run(whole), CalcOutcome::Completed);
+    EXPECT_LT(whole.longest, kSecond) << "the window waited "
+                                      << std::chrono::duration<double>(whole.longest).count() << " s";
+    ASSERT_GT(whole.served, 8);
+
+    // The stop pressed from the first serving to the last is answered within a second.
+    for (const long at : { 1L, whole.served / 4, whole.served / 2, 3 * whole.served / 4, whole.served - 2 }) {
+        TimedPump pump;
+        pump.stopAt = at;
+        const CalcOutcome outcome = run(pump);
+        // Pressed at the run's last servings, the stop may come after its last look, or after its end.
+        if (at < whole.served - 2) {
+            EXPECT_EQ(outcome, CalcOutcome::Stopped) << "pressed at serving " << at << " of " << whole.served;
+        }
+        if (pump.served <= at) {
+            EXPECT_EQ(outcome, CalcOutcome::Completed) << "ended before serving " << at;
+            continue;
+        }
+        EXPECT_NE(outcome, CalcOutcome::Failed);
+        EXPECT_LT(pump.last - pump.pressed, kSecond) << "pressed at serving " << at << ", answered after "
+            << std::chrono::duration<double>(pump.last - pump.pressed).count() << " s";
+        setStopRequested(false);
+    }
+}
+
+} // namespace
+} // namespace kzev::test
