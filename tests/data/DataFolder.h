@@ -27,4 +27,14 @@ inline std::vector<std::string> shippedLines(const std::string& name)
     return lines;
 }
 
+/** Copies the regular files of one data folder into another. */
+inline void copyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(
+                entry.path(), to / entry.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 } // namespace kzev::test

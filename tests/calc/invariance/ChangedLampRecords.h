@@ -1,9 +1,8 @@
 #pragma once
 
-// A data folder of a test's own: the shipped one copied, and its makers'
-// lamp records changed as a user's catalogue changes under an open project.
+// The makers' lamp records of a test's own data folder changed as a user's
+// catalogue changes under an open project.
 
-#include "data/DataFolder.h"
 #include "platform/CData.h"
 #include "platform/StringTable.h"
 
@@ -14,17 +13,6 @@
 #include <string>
 
 namespace kzev::test {
-
-/** Copies every file of the shipped data folder into `folder` (made when missing). */
-inline void copyShippedData(const std::filesystem::path& folder)
-{
-    std::filesystem::create_directories(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(shippedData())) {
-        if (entry.is_regular_file())
-            std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                std::filesystem::copy_options::overwrite_existing);
-    }
-}
 
 /** Multiplies the flux of every lamp of every maker's workbook in the folder, in place. */
 inline void scaleLampFluxes(const std::filesystem::path& folder, double factor)
