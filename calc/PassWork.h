@@ -34,6 +34,16 @@ struct WorkLuminaire {
     const CWorkSystem& grid, const std::vector<WorkLuminaire>& luminaires, double divisionRatio);
 
 /**
+ * The part sources the direct pass works out for each row of a calculation
+ * surface, as it averages its elements (for another grid, its points): at a
+ * few points spread along the row, those of the luminaires within a few
+ * metres, where a point's work lies, counted as the pass cuts them, and the
+ * others' from a sample of them.
+ */
+[[nodiscard]] std::vector<double> directSourcesByRow(
+    const CWorkSystem& grid, const std::vector<WorkLuminaire>& luminaires, double divisionRatio);
+
+/**
  * How much more an exchange between two elements, or an element's light
  * reflected to a point, costs for the obstacles in the room: each boxes in
  * the way to be looked for, the first few adding most (a bundle's search
