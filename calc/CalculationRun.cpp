@@ -410,12 +410,17 @@ double RoomRun::countWork()
             counted.push_back({ &area, static_cast<std::size_t>(area.m_modeIndex) });
     }
     // A surface's work lies in the rows near the luminaires (a wall's top rows): each row is counted for itself.
+    std::vector<LuminaireCells> cells;
+    if (surfaceCount > 0) {
+        for (const std::vector<WorkLuminaire>& modeLit : lit)
+            cells.emplace_back(modeLit);
+    }
     std::vector<double> perPoint(counted.size(), 0.0);
     std::vector<std::vector<double>> byRow(surfaceCount);
     check(runPointBatches(counted.size(), 1,
               [&](std::size_t k) {
                   if (k < surfaceCount)
-                      byRow[k] = directSourcesByRow(*counted[k].grid, lit[counted[k].mode], ratio);
+                      byRow[k] = directSourcesByRow(*counted[k].grid, cells[counted[k].mode], ratio);
                   else
                       perPoint[k] = directSourcesPerPoint(*counted[k].grid, lit[counted[k].mode], ratio);
                   return true;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kzev {
 
@@ -41,94 +42,88 @@ constexpr std::size_t kFarSamples = 32;
 // A grid of cells over the luminaires has at most this many cells a side.
 constexpr std::size_t kMostCellsASide = 512;
 
-// The luminaires in square cells of the plan at least kNearReach wide, so that those near a point lie in the
-// nine cells about its own.
-class LuminaireCells {
-public:
-    explicit LuminaireCells(const std::vector<WorkLuminaire>& luminaires)
-    {
-        if (luminaires.empty())
-            return;
-        m_low = luminaires.front().position;
-        CVector high = m_low;
-        for (const WorkLuminaire& luminaire : luminaires) {
-            m_low.x = std::min(m_low.x, luminaire.position.x);
-            m_low.y = std::min(m_low.y, luminaire.position.y);
-            high.x = std::max(high.x, luminaire.position.x);
-            high.y = std::max(high.y, luminaire.position.y);
-        }
-        m_side = std::max({ kNearReach, (high.x - m_low.x) / kMostCellsASide, (high.y - m_low.y) / kMostCellsASide });
-        m_columns = cellOf(high.x - m_low.x) + 1;
-        m_rows = cellOf(high.y - m_low.y) + 1;
-        m_first.assign(m_columns * m_rows + 1, 0);
-        for (const WorkLuminaire& luminaire : luminaires)
-            ++m_first[cellAt(luminaire.position) + 1];
-        for (std::size_t c = 1; c < m_first.size(); ++c)
-            m_first[c] += m_first[c - 1];
-        m_members.resize(luminaires.size());
-        std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
-        for (std::size_t j = 0; j < luminaires.size(); ++j)
-            m_members[next[cellAt(luminaires[j].position)]++] = j;
-    }
+} // namespace
 
-    // Calls near(j) for every luminaire of the nine cells about p's.
-    template <typename Near>
-    void around(const CVector& p, Near near) const
-    {
-        if (m_members.empty())
-            return;
-        const double x = (p.x - m_low.x) / m_side;
-        const double y = (p.y - m_low.y) / m_side;
-        for (double cy = std::floor(y) - 1.0; cy <= std::floor(y) + 1.0; cy += 1.0) {
-            if (cy < 0.0 || cy >= static_cast<double>(m_rows))
+LuminaireCells::LuminaireCells(std::vector<WorkLuminaire> luminaires)
+    : m_luminaires(std::move(luminaires))
+{
+    if (m_luminaires.empty())
+        return;
+    m_low = m_luminaires.front().position;
+    CVector high = m_low;
+    for (const WorkLuminaire& luminaire : m_luminaires) {
+        m_low.x = std::min(m_low.x, luminaire.position.x);
+        m_low.y = std::min(m_low.y, luminaire.position.y);
+        high.x = std::max(high.x, luminaire.position.x);
+        high.y = std::max(high.y, luminaire.position.y);
+    }
+    m_side = std::max({ kNearReach, (high.x - m_low.x) / kMostCellsASide, (high.y - m_low.y) / kMostCellsASide });
+    m_columns = cellOf(high.x - m_low.x) + 1;
+    m_rows = cellOf(high.y - m_low.y) + 1;
+    m_first.assign(m_columns * m_rows + 1, 0);
+    for (const WorkLuminaire& luminaire : m_luminaires)
+        ++m_first[cellAt(luminaire.position) + 1];
+    for (std::size_t c = 1; c < m_first.size(); ++c)
+        m_first[c] += m_first[c - 1];
+    m_members.resize(m_luminaires.size());
+    std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
+    for (std::size_t j = 0; j < m_luminaires.size(); ++j)
+        m_members[next[cellAt(m_luminaires[j].position)]++] = j;
+}
+
+void LuminaireCells::near(const CVector& p, std::vector<std::size_t>& found) const
+{
+    found.clear();
+    if (m_members.empty())
+        return;
+    const double x = std::floor((p.x - m_low.x) / m_side);
+    const double y = std::floor((p.y - m_low.y) / m_side);
+    for (double cy = y - 1.0; cy <= y + 1.0; cy += 1.0) {
+        if (cy < 0.0 || cy >= static_cast<double>(m_rows))
+            continue;
+        for (double cx = x - 1.0; cx <= x + 1.0; cx += 1.0) {
+            if (cx < 0.0 || cx >= static_cast<double>(m_columns))
                 continue;
-            for (double cx = std::floor(x) - 1.0; cx <= std::floor(x) + 1.0; cx += 1.0) {
-                if (cx < 0.0 || cx >= static_cast<double>(m_columns))
-                    continue;
-                const std::size_t cell = static_cast<std::size_t>(cy) * m_columns + static_cast<std::size_t>(cx);
-                for (std::size_t k = m_first[cell]; k < m_first[cell + 1]; ++k)
-                    near(m_members[k]);
+            const std::size_t cell = static_cast<std::size_t>(cy) * m_columns + static_cast<std::size_t>(cx);
+            for (std::size_t k = m_first[cell]; k < m_first[cell + 1]; ++k) {
+                if (Distance(p, m_luminaires[m_members[k]].position) < kNearReach)
+                    found.push_back(m_members[k]);
             }
         }
     }
+}
 
-private:
-    [[nodiscard]] std::size_t cellOf(double offset) const
-    {
-        return static_cast<std::size_t>(std::clamp(offset / m_side, 0.0, static_cast<double>(kMostCellsASide)));
-    }
-    [[nodiscard]] std::size_t cellAt(const CVector& p) const
-    {
-        return std::min(cellOf(p.y - m_low.y), m_rows - 1) * m_columns + std::min(cellOf(p.x - m_low.x), m_columns - 1);
-    }
-
-    CVector m_low { 0.0, 0.0, 0.0 };
-    double m_side = kNearReach;
-    std::size_t m_columns = 0;
-    std::size_t m_rows = 0;
-    std::vector<std::size_t> m_first;
-    std::vector<std::size_t> m_members;
-};
-
-} // namespace
-
-std::vector<double> directSourcesByRow(
-    const CWorkSystem& grid, const std::vector<WorkLuminaire>& luminaires, double divisionRatio)
+std::size_t LuminaireCells::cellOf(double offset) const
 {
+    return static_cast<std::size_t>(std::clamp(offset / m_side, 0.0, static_cast<double>(kMostCellsASide)));
+}
+
+std::size_t LuminaireCells::cellAt(const CVector& p) const
+{
+    return std::min(cellOf(p.y - m_low.y), m_rows - 1) * m_columns + std::min(cellOf(p.x - m_low.x), m_columns - 1);
+}
+
+std::vector<double> directSourcesByRow(const CWorkSystem& grid, const LuminaireCells& cells, double divisionRatio)
+{
+    const std::vector<WorkLuminaire>& luminaires = cells.luminaires();
     const auto rows = static_cast<std::size_t>(std::max(grid.m_count1, 0));
     const auto columns = static_cast<std::size_t>(std::max(grid.m_count2, 0));
     std::vector<double> byRow(rows, 0.0);
     if (columns == 0 || luminaires.empty())
         return byRow;
     const bool elementMean = grid.m_normalMode == 0;
+    const double sideU = grid.m_step1.Length();
+    const double sideV = grid.m_step2.Length();
     // As the pass works a luminaire out for a point: the element sampled by the distance to its centre, the
-    // luminaire cut by the distance to each sample.
-    const auto sourcesOf = [&](const CVector& p, const WorkLuminaire& luminaire) {
+    // luminaire cut by the distance to each sample; a far one, seen alike from every sample, by the centre's.
+    const auto sourcesOf = [&](const CVector& p, const WorkLuminaire& luminaire, bool far) {
         const double distance = Distance(p, luminaire.position);
         if (!elementMean)
             return partsAt(luminaire, distance, divisionRatio);
-        const int samplesU = elementSamples(grid.m_step1.Length(), distance);
-        const int samplesV = elementSamples(grid.m_step2.Length(), distance);
+        const int samplesU = elementSamples(sideU, distance);
+        const int samplesV = elementSamples(sideV, distance);
+        if (far)
+            return samplesU * samplesV * partsAt(luminaire, distance, divisionRatio);
         double sources = 0.0;
         for (int u = 0; u < samplesU; ++u) {
             for (int v = 0; v < samplesV; ++v) {
@@ -138,7 +133,7 @@ std::vector<double> directSourcesByRow(
         }
         return sources;
     };
-    const LuminaireCells cells(luminaires);
+    std::vector<std::size_t> near;
     const std::size_t far = std::min(kFarSamples, luminaires.size());
     const std::size_t points = std::min(kRowPoints, columns);
     constexpr double kGolden = 0.6180339887498949;
@@ -147,13 +142,10 @@ std::vector<double> directSourcesByRow(
         for (std::size_t k = 0; k < points; ++k) {
             const auto column = static_cast<std::int32_t>((2 * k + 1) * columns / (2 * points));
             const CVector p = grid.PointPosition(static_cast<std::int32_t>(row), column);
-            std::size_t nearCount = 0;
-            cells.around(p, [&](std::size_t j) {
-                if (Distance(p, luminaires[j].position) < kNearReach) {
-                    sources += sourcesOf(p, luminaires[j]);
-                    ++nearCount;
-                }
-            });
+            cells.near(p, near);
+            for (const std::size_t j : near)
+                sources += sourcesOf(p, luminaires[j], false);
+            const std::size_t nearCount = near.size();
             // The others from a sample of them, spread over the list by the golden ratio.
             double farSources = 0.0;
             std::size_t farSeen = 0;
@@ -165,7 +157,7 @@ std::vector<double> directSourcesByRow(
                           luminaires.size() - 1);
                 if (Distance(p, luminaires[j].position) < kNearReach)
                     continue;
-                farSources += sourcesOf(p, luminaires[j]);
+                farSources += sourcesOf(p, luminaires[j], true);
                 ++farSeen;
             }
             if (farSeen > 0)
