@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -327,6 +328,22 @@ TEST_F(CalculationRunTest, WithoutInterReflectionTheSurfacesAreEmptiedAndNeverAs
 }
 
 // Asks for the stop at its nth call made while the log's last line is that of one step of the run.
+// count1 × count2 boxes of the size standing on the floor from the corner, spaced along x and y.
+CXSystem boxesOnTheFloor(std::array<double, 2> corner, const CVector& size, std::array<double, 2> spacing,
+    std::int32_t count1, std::int32_t count2)
+{
+    CXSystem boxes;
+    boxes.m_origin = { corner[0], corner[1], 0.0 };
+    boxes.m_edgeA = { size.x, 0.0, 0.0 };
+    boxes.m_edgeB = { 0.0, size.y, 0.0 };
+    boxes.m_edgeC = { 0.0, 0.0, size.z };
+    boxes.m_spacing1 = { spacing[0], 0.0, 0.0 };
+    boxes.m_spacing2 = { 0.0, spacing[1], 0.0 };
+    boxes.m_count1 = count1;
+    boxes.m_count2 = count2;
+    return boxes;
+}
+
 class StopInStep final : public IMessagePump {
 public:
     StopInStep(const RecordingLog& log, std::function<std::string()> stepLine, int stopAt)
@@ -354,16 +371,7 @@ private:
 TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheStop)
 {
     // Two boxes, whose faces are laid out as surfaces before the passes.
-    CXSystem boxes;
-    boxes.m_origin = { 0.5, 0.5, 0.0 };
-    boxes.m_edgeA = { 0.4, 0.0, 0.0 };
-    boxes.m_edgeB = { 0.0, 0.4, 0.0 };
-    boxes.m_edgeC = { 0.0, 0.0, 1.0 };
-    boxes.m_spacing1 = { 2.0, 0.0, 0.0 };
-    boxes.m_spacing2 = { 0.0, 1.0, 0.0 };
-    boxes.m_count1 = 2;
-    boxes.m_count2 = 1;
-    room().m_obstacleSystems = { boxes };
+    room().m_obstacleSystems = { boxesOnTheFloor({ 0.5, 0.5 }, { 0.4, 0.4, 1.0 }, { 2.0, 1.0 }, 2, 1) };
     // The surfaces are laid out under the run's first line (its first call shows the bar), the count follows the
     // last line of the luminaires' figures, the marking has its own line.
     const auto surfacesStep = [] { return std::string("line:Výpočet ... "); };
@@ -408,16 +416,7 @@ TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheS
 TEST_F(CalculationRunTest, SurfacesLinesServeTheWindowAndAnswerTheStopBetweenSurfaces)
 {
     // Four boxes: 6 + 24 surfaces.
-    CXSystem boxes;
-    boxes.m_origin = { 0.5, 0.5, 0.0 };
-    boxes.m_edgeA = { 0.4, 0.0, 0.0 };
-    boxes.m_edgeB = { 0.0, 0.4, 0.0 };
-    boxes.m_edgeC = { 0.0, 0.0, 1.0 };
-    boxes.m_spacing1 = { 2.0, 0.0, 0.0 };
-    boxes.m_spacing2 = { 0.0, 1.0, 0.0 };
-    boxes.m_count1 = 2;
-    boxes.m_count2 = 2;
-    room().m_obstacleSystems = { boxes };
+    room().m_obstacleSystems = { boxesOnTheFloor({ 0.5, 0.5 }, { 0.4, 0.4, 1.0 }, { 2.0, 1.0 }, 2, 2) };
     // At each call, how many surfaces' lines the log holds; stops once it holds stopAt of them.
     struct SurfacesSeen final : public IMessagePump {
         SurfacesSeen(const RecordingLog& log, int stopAt)
@@ -940,16 +939,7 @@ TEST_F(CalculationRunTest, SaveOfALargeProjectServesTheWindowAsItIsWrittenAndASt
 TEST_F(CalculationRunTest, FirstBounceServesTheWindowAndAnswersTheStopWhileItSetsUp)
 {
     // 10 × 10 boxes: 600 faces beside the room's six surfaces.
-    CXSystem boxes;
-    boxes.m_origin = { 0.1, 0.1, 0.0 };
-    boxes.m_edgeA = { 0.1, 0.0, 0.0 };
-    boxes.m_edgeB = { 0.0, 0.1, 0.0 };
-    boxes.m_edgeC = { 0.0, 0.0, 0.3 };
-    boxes.m_spacing1 = { 0.35, 0.0, 0.0 };
-    boxes.m_spacing2 = { 0.0, 0.25, 0.0 };
-    boxes.m_count1 = 10;
-    boxes.m_count2 = 10;
-    room().m_obstacleSystems = { boxes };
+    room().m_obstacleSystems = { boxesOnTheFloor({ 0.1, 0.1 }, { 0.1, 0.1, 0.3 }, { 0.35, 0.25 }, 10, 10) };
     const std::string setUp = "line:  Odraz 1 ... ";
     for (const int stopAt : { 0, 1, 400 }) {
         SCOPED_TRACE("stop at turn " + std::to_string(stopAt));
