@@ -71,6 +71,20 @@ void KzevDocumentSeam::saveDocument()
 
 void KzevDocumentSeam::saveDocumentAs()
 {
+    if (const std::string path = askSavePath(); !path.empty())
+        saveTo(path);
+}
+
+void KzevDocumentSeam::saveBeforeRun(const std::function<void(double share)>& progress)
+{
+    // A project never saved is named first, as File Save does.
+    const std::string path = m_document.GetPathName().empty() ? askSavePath() : m_document.GetPathName().string();
+    if (!path.empty())
+        saveTo(path, progress);
+}
+
+std::string KzevDocumentSeam::askSavePath() const
+{
     const std::string& folder = appFolders().PathDoc;
     const QString start = QString::fromStdString(m_document.GetPathName().empty()
             ? (folder.size() > 1 ? folder : std::string()) + title() + ".kzv"
@@ -78,15 +92,15 @@ void KzevDocumentSeam::saveDocumentAs()
     QString path = QFileDialog::getSaveFileName(m_app.frame(), QString(), start,
         qtFileFilter(loadString(kProjectFilter)));
     if (path.isEmpty())
-        return;
+        return {};
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".kzv");
-    saveTo(path.toStdString());
+    return path.toStdString();
 }
 
-bool KzevDocumentSeam::saveTo(const std::string& path)
+bool KzevDocumentSeam::saveTo(const std::string& path, const std::function<void(double share)>& progress)
 {
-    if (!m_document.OnSaveDocument(path))
+    if (!m_document.OnSaveDocument(path, progress))
         return false;
     m_app.AddToRecentFileList(path);
     updateTitle();

@@ -3,6 +3,7 @@
 #include "app/frame/FrameSeams.h"
 #include "platform/DocumentShell.h"
 
+#include <functional>
 #include <string>
 
 class CKzevApp;
@@ -28,6 +29,7 @@ public:
     bool isUntitled() const override;
     void saveDocument() override;
     void saveDocumentAs() override;
+    void saveBeforeRun(const std::function<void(double share)>& progress) override;
     bool saveModified() override;
     void closeDocument() override;
     void updateTitle() override;
@@ -40,7 +42,9 @@ public:
     [[nodiscard]] std::string title() const;
 
 private:
-    bool saveTo(const std::string& path);
+    bool saveTo(const std::string& path, const std::function<void(double share)>& progress = {});
+    /** Asks where a project is saved under a new name; empty when the user cancels. */
+    [[nodiscard]] std::string askSavePath() const;
 
     CKzevDoc& m_document;
     CKzevApp& m_app;

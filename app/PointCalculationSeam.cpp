@@ -19,9 +19,9 @@ void PointCalculationSeam::runPointCalculation()
 {
     CalcRunHooks hooks;
     // The save command itself is refused while the run holds the project: the run saves through the document.
-    hooks.saveDocument = [this] {
+    hooks.saveDocument = [this](const std::function<void(double share)>& progress) {
         if (IDocumentSeam* document = m_app.document())
-            document->saveDocument();
+            document->saveBeforeRun(progress);
     };
     hooks.syncBars = [this] {
         if (CMainFrame* frame = m_app.frame())

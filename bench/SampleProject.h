@@ -32,8 +32,11 @@ struct SampleProject {
             throw std::runtime_error("cannot open " + name);
     }
 
-    /** Runs the first room; with newSurfaces its calculation surfaces are built and lit anew. */
-    CalcOutcome run(bool newSurfaces = false)
+    /**
+     * Runs the first room; with newSurfaces its calculation surfaces are built and lit anew; with save the
+     * project is saved through it first, as "Uložit před výpočtem" does.
+     */
+    CalcOutcome run(bool newSurfaces = false, decltype(CalcRunHooks::saveDocument) save = {})
     {
         if (newSurfaces)
             doc->m_rooms.at(0).m_surfacesUpToDate = 0;
@@ -41,6 +44,8 @@ struct SampleProject {
             doc->m_legendNames, doc->m_manufacturerNumbers, doc->m_manufacturerNames };
         CalcRunHooks hooks;
         addRoadPasses(hooks, doc->m_luminaires, doc->m_lamps, shippedData());
+        doc->m_saveBeforeCalc = save ? 1 : 0;
+        hooks.saveDocument = std::move(save);
         CalculationRun calculation(*doc, lists, std::move(hooks));
         calculation.m_dataFolder = shippedData();
         return calculation.runRoom(0);

@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kzev {
 
@@ -29,7 +31,18 @@ struct StepScale {
     std::int32_t firstStep = 0;
     double firstPosition = 0.0;
     double size = 1.0;
-    [[nodiscard]] double position(std::int32_t step) const { return firstPosition + (step - firstStep) * size; }
+    // The bar's rise after each of the first steps when they weigh each its own, from 0.
+    std::vector<double> rises;
+    [[nodiscard]] double position(std::int32_t step) const
+    {
+        const std::int64_t k = static_cast<std::int64_t>(step) - firstStep;
+        if (rises.empty() || k < 0)
+            return firstPosition + static_cast<double>(k) * size;
+        const auto listed = static_cast<std::int64_t>(rises.size()) - 1;
+        return firstPosition + rises[static_cast<std::size_t>(std::min(k, listed))]
+            + static_cast<double>(std::max<std::int64_t>(k - listed, 0)) * size;
+    }
+    [[nodiscard]] bool unit() const { return size == 1.0 && firstPosition == firstStep && rises.empty(); }
 };
 StepScale g_scale;
 int g_range = 0;
@@ -100,7 +113,7 @@ void endCalcProgress()
 void advanceCalcStep(std::int32_t& step)
 {
     ++step;
-    if (g_scale.size == 1.0 && g_scale.firstPosition == g_scale.firstStep) {
+    if (g_scale.unit()) {
         services().progress->setProgress(step, -1);
         return;
     }
@@ -115,7 +128,19 @@ void resetCalcStepSize()
 
 void setCalcStepSize(std::int32_t step, double positions)
 {
-    g_scale = StepScale { step, g_scale.position(step), std::max(positions, 0.0) };
+    g_scale = StepScale { step, g_scale.position(step), std::max(positions, 0.0), {} };
+}
+
+void setCalcStepWeights(std::int32_t step, std::span<const double> positions)
+{
+    StepScale scale { step, g_scale.position(step), 0.0, {} };
+    scale.rises.reserve(positions.size() + 1);
+    scale.rises.push_back(0.0);
+    for (const double weight : positions)
+        scale.rises.push_back(scale.rises.back() + std::max(weight, 0.0));
+    if (!positions.empty())
+        scale.size = scale.rises.back() / static_cast<double>(positions.size());
+    g_scale = std::move(scale);
 }
 
 } // namespace kzev

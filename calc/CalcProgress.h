@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace kzev {
 
@@ -36,6 +37,12 @@ void advanceCalcStep(std::int32_t& step);
  * of one: a run whose passes' rows cost different amounts shares the bar by the work they do.
  */
 void setCalcStepSize(std::int32_t step, double positions);
+
+/**
+ * From the step counter's value step on, step i moves the bar by positions[i] (a pass whose rows cost each its own
+ * amount); the steps after the list move it by their mean.
+ */
+void setCalcStepWeights(std::int32_t step, std::span<const double> positions);
 
 /** Puts the step size back to one position, so that whoever drives the bar next counts its own steps. */
 void resetCalcStepSize();

@@ -25,6 +25,7 @@
 #include "platform/TextUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -72,6 +73,9 @@ constexpr int kGrSwitchedOffId = 63313;
 constexpr int kLeftOutChangedId = 63314;
 constexpr int kModeNotShownChangedId = 63315;
 constexpr int kSavingId = 63955;
+
+// The bar's positions, of the run and of the save before it.
+constexpr int kBarPositions = 10000;
 
 constexpr std::int32_t kUgrCode = 89;
 constexpr std::int32_t kGrCode = 161;
@@ -203,6 +207,8 @@ private:
     void shareBar();
     /** The passes' rows from here on each stand for this much work. */
     void rowsWeigh(double work);
+    /** The passes' next rows each stand for their own work, in their order. */
+    void rowsWeighEach(std::vector<double> work);
     [[nodiscard]] double luminaireCount() const;
     [[nodiscard]] double elementCount(std::size_t mode) const;
     [[nodiscard]] bool resolveLampSystems();
@@ -237,8 +243,9 @@ private:
     std::vector<std::uint64_t> m_tablesAtStart;
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
-    // The part sources of each mode's surfaces' direct pass, and of one point of each area's, as counted for the bar.
-    std::vector<double> m_surfaceSources;
+    // The part sources of each row of each mode's surfaces' direct pass, in the pass's order, and of one point of
+    // each area's, as counted for the bar.
+    std::vector<std::vector<double>> m_surfaceRowSources;
     std::vector<double> m_areaSourcesPerPoint;
     // What an element pair of the bounces, and an element's light reflected to a point, cost against a part source.
     double m_exchangeCost = 0.0;
@@ -253,17 +260,24 @@ private:
     } m_stepSizeReset;
 };
 
-// A large project takes seconds to write. The bar says what the user waits for, and the window is served before and
-// after the write with the project's commands disabled, as during the run, so that nothing done there changes what is
-// written or the room the run goes on with. False when the stop was asked for meanwhile.
+// A large project takes seconds to write. The bar says what the user waits for and moves as the file is formed and
+// written, and the window is served meanwhile with the project's commands disabled, as during the run, so that
+// nothing done there changes what is written or the room the run goes on with. A stop is answered once the file is
+// whole: false when it was asked for.
 bool RoomRun::saveFirst()
 {
     const RunningFlagGuard saving(m_document, m_hooks.syncBars);
     IProgress& progress = *services().progress;
+    IMessagePump& pump = *services().pump;
     progress.setStatusText(text(kSavingId));
-    services().pump->serve();
-    m_hooks.saveDocument();
-    services().pump->serve();
+    progress.setProgress(0, kBarPositions);
+    pump.serve();
+    m_hooks.saveDocument([&progress, &pump](double share) {
+        progress.setProgress(static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * kBarPositions)), -1);
+        pump.serve();
+    });
+    pump.serve();
+    progress.setProgress(-1, -1);
     progress.setStatusText(text(kReadyId));
     return !stopRequested();
 }
@@ -329,8 +343,7 @@ bool RoomRun::surfacesLitOtherwise() const
 // obstacles (visibilityCost); a glare direction of a luminaire about one.
 constexpr double kReflectedCost = 5.0;
 constexpr double kExchangeCost = 5.0;
-// The bar's positions, and the share of them for the two preparing steps.
-constexpr int kBarPositions = 10000;
+// The share of the bar's positions for the two preparing steps.
 constexpr double kPreparingShare = 0.005;
 
 double RoomRun::luminaireCount() const
@@ -382,7 +395,7 @@ double RoomRun::countWork()
     const double ratio = m_room.m_divisionRatio;
     m_exchangeCost = kExchangeCost * visibilityCost(m_room);
     m_reflectedCost = kReflectedCost * visibilityCost(m_room);
-    m_surfaceSources.assign(m_room.m_modes.size(), 0.0);
+    m_surfaceRowSources.assign(m_room.m_modes.size(), {});
     m_areaSourcesPerPoint.assign(m_room.m_workSystems.size(), 0.0);
 
     // Every grid whose sources are counted, with its mode's luminaires; each one's sources per point land in its slot.
@@ -406,15 +419,27 @@ double RoomRun::countWork()
         if (takesPart(area) && area.m_modeIndex >= 0 && static_cast<std::size_t>(area.m_modeIndex) < lit.size())
             counted.push_back({ &area, static_cast<std::size_t>(area.m_modeIndex) });
     }
+    // A surface's work lies in the rows near the luminaires (a wall's top rows): each row is counted for itself.
+    std::vector<LuminaireCells> cells;
+    if (surfaceCount > 0) {
+        for (const std::vector<WorkLuminaire>& modeLit : lit)
+            cells.emplace_back(modeLit);
+    }
     std::vector<double> perPoint(counted.size(), 0.0);
+    std::vector<std::vector<double>> byRow(surfaceCount);
     check(runPointBatches(counted.size(), 1,
               [&](std::size_t k) {
-                  perPoint[k] = directSourcesPerPoint(*counted[k].grid, lit[counted[k].mode], ratio);
+                  if (k < surfaceCount)
+                      byRow[k] = directSourcesByRow(*counted[k].grid, cells[counted[k].mode], ratio);
+                  else
+                      perPoint[k] = directSourcesPerPoint(*counted[k].grid, lit[counted[k].mode], ratio);
                   return true;
               })
         == BatchOutcome::done);
-    for (std::size_t k = 0; k < surfaceCount; ++k)
-        m_surfaceSources[counted[k].mode] += static_cast<double>(counted[k].grid->GridPointCount()) * perPoint[k];
+    for (std::size_t k = 0; k < surfaceCount; ++k) {
+        std::vector<double>& rows = m_surfaceRowSources[counted[k].mode];
+        rows.insert(rows.end(), byRow[k].begin(), byRow[k].end());
+    }
     for (std::size_t k = surfaceCount; k < counted.size(); ++k) {
         const auto area = static_cast<std::size_t>(counted[k].grid - m_room.m_workSystems.data());
         m_areaSourcesPerPoint[area] = perPoint[k];
@@ -424,8 +449,11 @@ double RoomRun::countWork()
     for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
         const std::int32_t mode = static_cast<std::int32_t>(m);
         const double elements = elementCount(m);
-        if (m_rebuildSurfaces && !m_room.m_modes[m].m_surfaces.empty())
-            work += m_surfaceSources[m] + bounces * elements * elements * m_exchangeCost;
+        if (m_rebuildSurfaces && !m_room.m_modes[m].m_surfaces.empty()) {
+            for (const double rowSources : m_surfaceRowSources[m])
+                work += rowSources;
+            work += bounces * elements * elements * m_exchangeCost;
+        }
         for (std::size_t k = 0; k < m_room.m_workSystems.size(); ++k) {
             const CWorkSystem& area = m_room.m_workSystems[k];
             if (!takesPart(area) || area.m_modeIndex != mode)
@@ -458,6 +486,13 @@ void RoomRun::shareBar()
 void RoomRun::rowsWeigh(double work)
 {
     setCalcStepSize(m_step, work * m_positionsPerWork);
+}
+
+void RoomRun::rowsWeighEach(std::vector<double> work)
+{
+    for (double& rowWork : work)
+        rowWork *= m_positionsPerWork;
+    setCalcStepWeights(m_step, work);
 }
 
 bool RoomRun::resolveLampSystems()
@@ -554,18 +589,19 @@ void RoomRun::surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces
         logId(kDirectId);
         reflecting.push_back(&surface);
     }
-    double rows = 0.0;
-    for (const CWorkSystem* surface : reflecting)
-        rows += std::max(surface->m_count1, 0);
-    const double elements = elementCount(mode);
-    const double perRow = rows > 0.0 ? elements / rows : 0.0;
-    rowsWeigh(rows > 0.0 ? m_surfaceSources.at(mode) / rows : 0.0);
+    // Each row by its own work: in the direct pass its part sources, in a bounce its elements' pairs with all.
+    rowsWeighEach(m_surfaceRowSources.at(mode));
     check(calcPointIlluminance(m_room, reflecting, m, m_step, m_catalogue));
     showCalcTime();
     refreshView();
-    rowsWeigh(perRow * elements * m_exchangeCost);
+    const double elements = elementCount(mode);
+    std::vector<double> bounceRows;
+    for (const CWorkSystem* surface : reflecting)
+        bounceRows.insert(bounceRows.end(), static_cast<std::size_t>(std::max(surface->m_count1, 0)),
+            std::max(surface->m_count2, 0) * elements * m_exchangeCost);
     logId(kReflectedId);
     for (std::int32_t r = 1; r <= m_room.m_iterations; ++r) {
+        rowsWeighEach(bounceRows);
         logLine(formatC(text(kBounceId).c_str(), r));
         const auto turn = [&](std::size_t k) {
             services().log->addText(formatC(text(kBounceSurfaceId).c_str(), static_cast<int>(k)));

@@ -36,7 +36,8 @@ using SteppedAreaPass = std::function<bool(const CRoom& room, CWorkSystem& area,
  * not there ends the run as failed, with a line in the log.
  */
 struct CalcRunHooks {
-    std::function<void()> saveDocument; ///< saves the project before the run (SaveBeforeCalc)
+    /// saves the project before the run (SaveBeforeCalc), telling the share done (0–1) as it goes
+    std::function<void(const std::function<void(double share)>& progress)> saveDocument;
     std::function<void()> syncBars;     ///< bars and the calculation toolbar follow the running flag
     AreaPass roadLuminance;             ///< road fields (quantity 141) when the room computes road luminance
     SteppedAreaPass ugr;                ///< UGR areas (quantity 89); empty: the built-in UGR pass

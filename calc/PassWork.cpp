@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kzev {
 
@@ -32,7 +33,140 @@ double partsAt(const WorkLuminaire& luminaire, double distance, double ratio)
 constexpr double kMostVisibilityCost = 0.9;
 constexpr double kBoxesToHalfCost = 10.0;
 
+// Luminaires nearer a point than this are counted one by one: the dear part sources of a point (a luminaire cut
+// fine, an element sampled fine) lie there.
+constexpr double kNearReach = 3.0;
+// Points of a row whose sources are counted, and the far luminaires sampled for each.
+constexpr std::size_t kRowPoints = 8;
+constexpr std::size_t kFarSamples = 32;
+// A grid of cells over the luminaires has at most this many cells a side.
+constexpr std::size_t kMostCellsASide = 512;
+
 } // namespace
+
+LuminaireCells::LuminaireCells(std::vector<WorkLuminaire> luminaires)
+    : m_luminaires(std::move(luminaires))
+{
+    if (m_luminaires.empty())
+        return;
+    m_low = m_luminaires.front().position;
+    CVector high = m_low;
+    for (const WorkLuminaire& luminaire : m_luminaires) {
+        m_low.x = std::min(m_low.x, luminaire.position.x);
+        m_low.y = std::min(m_low.y, luminaire.position.y);
+        high.x = std::max(high.x, luminaire.position.x);
+        high.y = std::max(high.y, luminaire.position.y);
+    }
+    m_side = std::max({ kNearReach, (high.x - m_low.x) / kMostCellsASide, (high.y - m_low.y) / kMostCellsASide });
+    m_columns = cellOf(high.x - m_low.x) + 1;
+    m_rows = cellOf(high.y - m_low.y) + 1;
+    m_first.assign(m_columns * m_rows + 1, 0);
+    for (const WorkLuminaire& luminaire : m_luminaires)
+        ++m_first[cellAt(luminaire.position) + 1];
+    for (std::size_t c = 1; c < m_first.size(); ++c)
+        m_first[c] += m_first[c - 1];
+    m_members.resize(m_luminaires.size());
+    std::vector<std::size_t> next(m_first.begin(), m_first.end() - 1);
+    for (std::size_t j = 0; j < m_luminaires.size(); ++j)
+        m_members[next[cellAt(m_luminaires[j].position)]++] = j;
+}
+
+void LuminaireCells::near(const CVector& p, std::vector<std::size_t>& found) const
+{
+    found.clear();
+    if (m_members.empty())
+        return;
+    const double x = std::floor((p.x - m_low.x) / m_side);
+    const double y = std::floor((p.y - m_low.y) / m_side);
+    for (double cy = y - 1.0; cy <= y + 1.0; cy += 1.0) {
+        if (cy < 0.0 || cy >= static_cast<double>(m_rows))
+            continue;
+        for (double cx = x - 1.0; cx <= x + 1.0; cx += 1.0) {
+            if (cx < 0.0 || cx >= static_cast<double>(m_columns))
+                continue;
+            const std::size_t cell = static_cast<std::size_t>(cy) * m_columns + static_cast<std::size_t>(cx);
+            for (std::size_t k = m_first[cell]; k < m_first[cell + 1]; ++k) {
+                if (Distance(p, m_luminaires[m_members[k]].position) < kNearReach)
+                    found.push_back(m_members[k]);
+            }
+        }
+    }
+}
+
+std::size_t LuminaireCells::cellOf(double offset) const
+{
+    return static_cast<std::size_t>(std::clamp(offset / m_side, 0.0, static_cast<double>(kMostCellsASide)));
+}
+
+std::size_t LuminaireCells::cellAt(const CVector& p) const
+{
+    return std::min(cellOf(p.y - m_low.y), m_rows - 1) * m_columns + std::min(cellOf(p.x - m_low.x), m_columns - 1);
+}
+
+std::vector<double> directSourcesByRow(const CWorkSystem& grid, const LuminaireCells& cells, double divisionRatio)
+{
+    const std::vector<WorkLuminaire>& luminaires = cells.luminaires();
+    const auto rows = static_cast<std::size_t>(std::max(grid.m_count1, 0));
+    const auto columns = static_cast<std::size_t>(std::max(grid.m_count2, 0));
+    std::vector<double> byRow(rows, 0.0);
+    if (columns == 0 || luminaires.empty())
+        return byRow;
+    const bool elementMean = grid.m_normalMode == 0;
+    const double sideU = grid.m_step1.Length();
+    const double sideV = grid.m_step2.Length();
+    // As the pass works a luminaire out for a point: the element sampled by the distance to its centre, the
+    // luminaire cut by the distance to each sample; a far one, seen alike from every sample, by the centre's.
+    const auto sourcesOf = [&](const CVector& p, const WorkLuminaire& luminaire, bool far) {
+        const double distance = Distance(p, luminaire.position);
+        if (!elementMean)
+            return partsAt(luminaire, distance, divisionRatio);
+        const int samplesU = elementSamples(sideU, distance);
+        const int samplesV = elementSamples(sideV, distance);
+        if (far)
+            return samplesU * samplesV * partsAt(luminaire, distance, divisionRatio);
+        double sources = 0.0;
+        for (int u = 0; u < samplesU; ++u) {
+            for (int v = 0; v < samplesV; ++v) {
+                const CVector sample = p + sampleOffset(u, samplesU) * grid.m_step1 + sampleOffset(v, samplesV) * grid.m_step2;
+                sources += partsAt(luminaire, Distance(sample, luminaire.position), divisionRatio);
+            }
+        }
+        return sources;
+    };
+    std::vector<std::size_t> near;
+    const std::size_t far = std::min(kFarSamples, luminaires.size());
+    const std::size_t points = std::min(kRowPoints, columns);
+    constexpr double kGolden = 0.6180339887498949;
+    for (std::size_t row = 0; row < rows; ++row) {
+        double sources = 0.0;
+        for (std::size_t k = 0; k < points; ++k) {
+            const auto column = static_cast<std::int32_t>((2 * k + 1) * columns / (2 * points));
+            const CVector p = grid.PointPosition(static_cast<std::int32_t>(row), column);
+            cells.near(p, near);
+            for (const std::size_t j : near)
+                sources += sourcesOf(p, luminaires[j], false);
+            const std::size_t nearCount = near.size();
+            // The others from a sample of them, spread over the list by the golden ratio.
+            double farSources = 0.0;
+            std::size_t farSeen = 0;
+            double at = 0.5 * kGolden + kGolden * static_cast<double>(row * points + k);
+            for (std::size_t s = 0; s < far; ++s, at += kGolden) {
+                const std::size_t j = luminaires.size() <= kFarSamples
+                    ? s
+                    : std::min(static_cast<std::size_t>((at - std::floor(at)) * static_cast<double>(luminaires.size())),
+                          luminaires.size() - 1);
+                if (Distance(p, luminaires[j].position) < kNearReach)
+                    continue;
+                farSources += sourcesOf(p, luminaires[j], true);
+                ++farSeen;
+            }
+            if (farSeen > 0)
+                sources += farSources / static_cast<double>(farSeen) * static_cast<double>(luminaires.size() - nearCount);
+        }
+        byRow[row] = sources / static_cast<double>(points) * static_cast<double>(columns);
+    }
+    return byRow;
+}
 
 double visibilityCost(const CRoom& room)
 {

@@ -33,6 +33,37 @@ struct WorkLuminaire {
 [[nodiscard]] double directSourcesPerPoint(
     const CWorkSystem& grid, const std::vector<WorkLuminaire>& luminaires, double divisionRatio);
 
+/** The luminaires a mode lights in square cells of the plan, so that those near a point are found at once. */
+class LuminaireCells {
+public:
+    explicit LuminaireCells(std::vector<WorkLuminaire> luminaires);
+    [[nodiscard]] const std::vector<WorkLuminaire>& luminaires() const { return m_luminaires; }
+    /** The luminaires within a few metres of p (those whose part sources are dear there), by index. */
+    void near(const CVector& p, std::vector<std::size_t>& found) const;
+
+private:
+    [[nodiscard]] std::size_t cellOf(double offset) const;
+    [[nodiscard]] std::size_t cellAt(const CVector& p) const;
+
+    std::vector<WorkLuminaire> m_luminaires;
+    CVector m_low { 0.0, 0.0, 0.0 };
+    double m_side = 0.0;
+    std::size_t m_columns = 0;
+    std::size_t m_rows = 0;
+    std::vector<std::size_t> m_first;
+    std::vector<std::size_t> m_members;
+};
+
+/**
+ * The part sources the direct pass works out for each row of a calculation
+ * surface, as it averages its elements (for another grid, its points): at up
+ * to eight points spread along the row, those of the luminaires within a few
+ * metres, where a point's work lies, counted as the pass cuts them, and the
+ * others' from a sample of them.
+ */
+[[nodiscard]] std::vector<double> directSourcesByRow(
+    const CWorkSystem& grid, const LuminaireCells& luminaires, double divisionRatio);
+
 /**
  * How much more an exchange between two elements, or an element's light
  * reflected to a point, costs for the obstacles in the room: each boxes in

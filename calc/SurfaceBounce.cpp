@@ -24,7 +24,16 @@ bool bounce(CRoom& room, std::int32_t mode, std::int32_t& step, const std::funct
         return true;
     std::vector<CWorkSystem>& surfaces = room.m_modes[static_cast<std::size_t>(mode)].m_surfaces;
     const std::size_t n = surfaces.size();
-    SurfaceExchange exchange(room, surfaces);
+    // Taking a hall's tens of thousands of faces, each box's own found among the boxes, and laying out their
+    // elements takes seconds before the first pair: the window is served and the stop seen meanwhile.
+    IMessagePump& pump = *services().pump;
+    const auto goOn = [&pump] {
+        pump.pump();
+        return !stopRequested();
+    };
+    SurfaceExchange exchange(room, surfaces, goOn);
+    if (exchange.stopped())
+        return false;
 
     // The elements of the surfaces that take their turn, numbered in the order of the list.
     std::vector<SurfaceExchange::Target> targets(n);
@@ -43,6 +52,8 @@ bool bounce(CRoom& room, std::int32_t mode, std::int32_t& step, const std::funct
             positions.push_back(surfaces[k].PointPosition(
                 static_cast<std::int32_t>(record / perRow), static_cast<std::int32_t>(record % perRow)));
         }
+        if (!goOn())
+            return false;
     }
     firstElement[n] = owner.size();
     const auto finished = [](BatchOutcome outcome) { return outcome == BatchOutcome::done && !stopRequested(); };

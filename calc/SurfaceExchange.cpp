@@ -10,7 +10,8 @@
 
 namespace kzev {
 
-SurfaceExchange::SurfaceExchange(const CRoom& room, std::span<const CWorkSystem> surfaces)
+SurfaceExchange::SurfaceExchange(
+    const CRoom& room, std::span<const CWorkSystem> surfaces, const std::function<bool()>& goOn)
     : m_obstacles(room)
     , m_surfaces(surfaces)
     , m_ratio(room.m_divisionRatio)
@@ -23,6 +24,8 @@ SurfaceExchange::SurfaceExchange(const CRoom& room, std::span<const CWorkSystem>
         const auto name = m_names.try_emplace(s.m_name, static_cast<std::uint32_t>(m_names.size())).first->second;
         const bool reflects = s.m_reflectedComponent != 0;
         m_senders.push_back({ s.m_normal, name, reflects, reflects && m_sources.back().lit });
+        if (goOn && !goOn())
+            return;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -33,8 +34,16 @@ struct PlaneSums {
  */
 class SurfaceExchange {
 public:
-    /** The surfaces as sources, their light as their points hold it now; the surfaces must outlive it. */
-    SurfaceExchange(const CRoom& room, std::span<const CWorkSystem> surfaces);
+    /**
+     * The surfaces as sources, their light as their points hold it now; the surfaces must outlive it. goOn, when
+     * given, is called after each surface is taken (a hall of many boxes has tens of thousands of faces): once it
+     * returns false the rest are left out and stopped() says so.
+     */
+    SurfaceExchange(const CRoom& room, std::span<const CWorkSystem> surfaces,
+        const std::function<bool()>& goOn = {});
+
+    /** Whether goOn ended the taking of the surfaces: the exchange is not whole. */
+    [[nodiscard]] bool stopped() const { return m_sources.size() < m_surfaces.size(); }
 
     /** Takes the light of surface k from its points again, after a pass changed them. */
     void takeLight(std::size_t k);

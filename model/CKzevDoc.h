@@ -33,6 +33,9 @@
  */
 namespace kzev {
 struct LuminaireImportReport;
+
+/** Told the share of a save done (0–1) as its file is formed and written. */
+using SaveProgress = std::function<void(double share)>;
 }
 
 class CKzevDoc : public kzev::DocumentFields {
@@ -52,6 +55,11 @@ public:
     bool OnOpenDocument(const std::filesystem::path& path);
     /** Saves the project to the path; on failure says so and leaves an existing file whole. */
     bool OnSaveDocument(const std::filesystem::path& path);
+    /**
+     * The same, telling progress the share done every few megabytes as the file is formed and written, each
+     * written part flushed: a caller holding the project may serve its window meanwhile.
+     */
+    bool OnSaveDocument(const std::filesystem::path& path, const kzev::SaveProgress& progress);
     /** Writes the settings of the section `Main` back, as the project closes. */
     void OnCloseDocument();
 
@@ -70,6 +78,8 @@ public:
     void Serialize(kzev::Archive& ar);
     /** Returns the bytes of the project file as a save would write them. */
     [[nodiscard]] std::vector<std::uint8_t> SaveToBytes();
+    /** The same, telling progress the share of the bytes formed (0–1) every few megabytes. */
+    [[nodiscard]] std::vector<std::uint8_t> SaveToBytes(const kzev::SaveProgress& progress);
 
     // ---- Imports of earlier projects (the import library defines them) ----
     /** Replaces the rooms by the room of a predecessor input file; 1 when imported, 0 after a message. */

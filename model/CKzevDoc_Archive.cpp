@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace kzev;
@@ -22,6 +23,8 @@ constexpr int kNotAProject = 62242;
 constexpr int kCannotSave = 62243;
 constexpr int kCannotSaveNew = 62244;
 constexpr int kRepairedModes = 63320;
+// A save that tells its progress tells it at least this often as its file is formed.
+constexpr std::size_t kToldBytes = std::size_t { 4 } << 20;
 constexpr int kTooManyPoints = 64970;
 constexpr int kTooManyObstacles = 64971;
 constexpr int kTooManyLuminaires = 64972;
@@ -192,15 +195,32 @@ void CKzevDoc::Serialize(Archive& ar)
 
 std::vector<std::uint8_t> CKzevDoc::SaveToBytes()
 {
-    // The grids are most of a large project: room for them and a sixteenth more for the rest,
-    // so that the buffer is not moved (and its pages not touched anew) as it grows.
+    return SaveToBytes({});
+}
+
+std::vector<std::uint8_t> CKzevDoc::SaveToBytes(const kzev::SaveProgress& progress)
+{
+    // The grids, the areas' and the calculation surfaces', are most of a large project: room for them and a
+    // sixteenth more for the rest, so that the buffer is not moved (and its pages not touched anew) as it grows.
     std::size_t gridBytes = 0;
     for (const CRoom& room : m_rooms) {
         for (const CWorkSystem& area : room.m_workSystems)
             gridBytes += storedPointBytes(area.m_points);
+        for (const CLampState& mode : room.m_modes) {
+            for (const CWorkSystem& surface : mode.m_surfaces)
+                gridBytes += storedPointBytes(surface.m_points);
+        }
     }
-    Archive ar = Archive::forStoring(gridBytes + gridBytes / 16);
+    const std::size_t expected = gridBytes + gridBytes / 16;
+    Archive ar = Archive::forStoring(expected);
+    if (progress) {
+        ar.reportStoring(kToldBytes, [&progress, expected](std::size_t stored) {
+            progress(std::min(1.0, static_cast<double>(stored) / static_cast<double>(std::max<std::size_t>(expected, 1))));
+        });
+    }
     Serialize(ar);
+    if (progress)
+        progress(1.0);
     return ar.takeBytes();
 }
 
@@ -254,6 +274,11 @@ bool CKzevDoc::OnOpenDocument(const std::filesystem::path& path)
 
 bool CKzevDoc::OnSaveDocument(const std::filesystem::path& path)
 {
+    return OnSaveDocument(path, {});
+}
+
+bool CKzevDoc::OnSaveDocument(const std::filesystem::path& path, const kzev::SaveProgress& progress)
+{
     // The project's own designer and company travel with it under any name:
     // they are what the user typed for this project. A save that fails changes nothing.
     ReplacedFile replaced;
@@ -261,7 +286,15 @@ bool CKzevDoc::OnSaveDocument(const std::filesystem::path& path)
     std::error_code unknown;
     const int cannotSave = std::filesystem::exists(path, unknown) ? kCannotSave : kCannotSaveNew;
     try {
-        replaced = writeFileReplacing(path, SaveToBytes());
+        if (progress) {
+            // Half the bar for the bytes formed, half for them written.
+            const std::vector<std::uint8_t> bytes = SaveToBytes([&progress](double share) { progress(0.5 * share); });
+            const double total = static_cast<double>(std::max<std::size_t>(bytes.size(), 1));
+            replaced = writeFileReplacing(path, bytes,
+                [&progress, total](std::size_t written) { progress(0.5 + 0.5 * static_cast<double>(written) / total); });
+        } else {
+            replaced = writeFileReplacing(path, SaveToBytes());
+        }
     } catch (const FileError& error) {
         // The user is told why: a full disk, a read-only folder, no permission.
         std::string text = withPath(cannotSave, path);

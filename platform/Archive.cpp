@@ -94,6 +94,22 @@ void Archive::writeBytes(std::span<const std::uint8_t> bytes)
     if (!m_storing)
         throw std::logic_error("writing to an archive that loads");
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    noteStored();
+}
+
+void Archive::reportStoring(std::size_t everyBytes, std::function<void(std::size_t stored)> report)
+{
+    m_report = std::move(report);
+    m_reportEvery = std::max<std::size_t>(everyBytes, 1);
+    m_nextReport = m_bytes.size() + m_reportEvery;
+}
+
+void Archive::noteStored()
+{
+    if (!m_report || m_bytes.size() < m_nextReport)
+        return;
+    m_nextReport = m_bytes.size() + m_reportEvery;
+    m_report(m_bytes.size());
 }
 
 std::span<std::uint8_t> Archive::writeSpace(std::size_t count)
@@ -106,6 +122,7 @@ std::span<std::uint8_t> Archive::writeSpace(std::size_t count)
         adviseLargePages(m_bytes.data() + at, m_bytes.capacity() - at);
     }
     m_bytes.resize(at + count);
+    noteStored();
     return { m_bytes.data() + at, count };
 }
 

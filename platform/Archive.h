@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,12 @@ public:
 
     /** Returns the stored bytes (storing) or the whole input (loading). */
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    /**
+     * While storing, calls report with the size written so far each time it has grown by everyBytes or more
+     * since the last call, at the large blocks (a grid's records): a caller may show the progress of a store of
+     * hundreds of megabytes and serve its window meanwhile.
+     */
+    void reportStoring(std::size_t everyBytes, std::function<void(std::size_t stored)> report);
     /** Hands the stored bytes over (a project may be hundreds of megabytes); the archive is empty after. */
     [[nodiscard]] std::vector<std::uint8_t> takeBytes() { return std::exchange(m_bytes, {}); }
     /** Returns the read position (loading) or the size written (storing). */
@@ -132,9 +139,13 @@ private:
     void writeLittleEndian(T value);
     std::uint32_t checkedCount(std::uint32_t count, std::size_t minElementBytes, const char* what) const;
 
+    void noteStored();
     bool m_storing;
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
+    std::function<void(std::size_t)> m_report;
+    std::size_t m_reportEvery = 0;
+    std::size_t m_nextReport = 0;
 };
 
 /** The project-file version this program writes. */

@@ -184,15 +184,29 @@ std::optional<unsigned> giveGroupAndMode(int fd, const std::filesystem::path& pa
  * user may give it, the group.
  */
 ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, mode_t mode,
-    std::optional<gid_t> group = std::nullopt)
+    std::optional<gid_t> group = std::nullopt, const std::function<void(std::size_t)>& written = {})
 {
     ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
     replaced.groupNotKept = giveGroupAndMode(temporary.fd(), path, mode, group);
-    if (const int error = writeAll(temporary.fd(), bytes.data(), bytes.size()); error != 0) {
-        errno = error;
-        fail("cannot write", path);
-    }
+    // Told in parts, each flushed before it is told: the flush of a large file would hold the caller as long as
+    // its writing did.
+    constexpr std::size_t kToldPart = std::size_t { 8 } << 20;
+    const std::size_t part = written ? kToldPart : bytes.size();
+    std::size_t done = 0;
+    do {
+        const std::size_t count = std::min(part, bytes.size() - done);
+        if (const int error = writeAll(temporary.fd(), bytes.data() + done, count); error != 0) {
+            errno = error;
+            fail("cannot write", path);
+        }
+        done += count;
+        if (written) {
+            if (::fdatasync(temporary.fd()) != 0)
+                fail("cannot flush", path);
+            written(done);
+        }
+    } while (done < bytes.size());
     if (::fsync(temporary.fd()) != 0)
         fail("cannot flush", path);
     if (temporary.close() != 0)
@@ -426,12 +440,18 @@ std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path)
 
 ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::vector<std::uint8_t>& bytes)
 {
+    return writeFileReplacing(given, bytes, {});
+}
+
+ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::vector<std::uint8_t>& bytes,
+    const std::function<void(std::size_t written)>& written)
+{
     const std::filesystem::path path = finalTarget(given);
     struct stat existing {};
     if (::stat(path.c_str(), &existing) != 0)
-        return replaceWith(path, bytes, newFileMode());
+        return replaceWith(path, bytes, newFileMode(), std::nullopt, written);
     refuseReadOnly(path, existing);
-    return replaceWith(path, bytes, existing.st_mode & 07777, existing.st_gid);
+    return replaceWith(path, bytes, existing.st_mode & 07777, existing.st_gid, written);
 }
 
 std::string unflushedFolderWarning(const std::filesystem::path& path, const ReplacedFile& replaced)

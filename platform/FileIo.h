@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -166,6 +167,14 @@ struct ReplacedFile {
  * result says so.
  */
 [[nodiscard]] ReplacedFile writeFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+/**
+ * The same, calling written with the bytes written so far after every few megabytes, each part flushed to
+ * disk before the call: a caller may show the progress and serve its window meanwhile, and the last flush
+ * leaves it little to wait for. The file is replaced only once it is complete, as above.
+ */
+[[nodiscard]] ReplacedFile writeFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+    const std::function<void(std::size_t written)>& written);
 
 /**
  * Returns the warning that the file is saved but its folder could not be

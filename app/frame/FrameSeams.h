@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,15 @@ public:
     virtual void saveDocument() = 0;
     /** Saves the project under a new name (File Save As). */
     virtual void saveDocumentAs() = 0;
+    /**
+     * Saves the project as a run does before it starts, the project held: progress is told the share done
+     * (0–1) every few megabytes as the file is formed and written, so that the window may be served meanwhile.
+     */
+    virtual void saveBeforeRun(const std::function<void(double share)>& progress)
+    {
+        (void)progress;
+        saveDocument();
+    }
     /** Asks to save a modified project; false when the user cancels. */
     virtual bool saveModified() = 0;
     /** Lets the document write its settings as the program closes. */

@@ -1,4 +1,6 @@
 #include "calc/CalculationRun.h"
+#include "calc/DirectIlluminance.h"
+#include "calc/ElementSampling.h"
 #include "calc/LayoutOptimisation.h"
 #include "calc/MaintenanceFactor.h"
 #include "model/AreaResults.h"
@@ -7,14 +9,18 @@
 #include "model/ResultValues.h"
 #include "support/CalcTestSupport.h"
 #include "support/FakeServices.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <iterator>
+#include <numeric>
 
 namespace kzev::test {
 namespace {
@@ -322,6 +328,22 @@ TEST_F(CalculationRunTest, WithoutInterReflectionTheSurfacesAreEmptiedAndNeverAs
 }
 
 // Asks for the stop at its nth call made while the log's last line is that of one step of the run.
+// count1 × count2 boxes of the size standing on the floor from the corner, spaced along x and y.
+CXSystem boxesOnTheFloor(std::array<double, 2> corner, const CVector& size, std::array<double, 2> spacing,
+    std::int32_t count1, std::int32_t count2)
+{
+    CXSystem boxes;
+    boxes.m_origin = { corner[0], corner[1], 0.0 };
+    boxes.m_edgeA = { size.x, 0.0, 0.0 };
+    boxes.m_edgeB = { 0.0, size.y, 0.0 };
+    boxes.m_edgeC = { 0.0, 0.0, size.z };
+    boxes.m_spacing1 = { spacing[0], 0.0, 0.0 };
+    boxes.m_spacing2 = { 0.0, spacing[1], 0.0 };
+    boxes.m_count1 = count1;
+    boxes.m_count2 = count2;
+    return boxes;
+}
+
 class StopInStep final : public IMessagePump {
 public:
     StopInStep(const RecordingLog& log, std::function<std::string()> stepLine, int stopAt)
@@ -349,16 +371,7 @@ private:
 TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheStop)
 {
     // Two boxes, whose faces are laid out as surfaces before the passes.
-    CXSystem boxes;
-    boxes.m_origin = { 0.5, 0.5, 0.0 };
-    boxes.m_edgeA = { 0.4, 0.0, 0.0 };
-    boxes.m_edgeB = { 0.0, 0.4, 0.0 };
-    boxes.m_edgeC = { 0.0, 0.0, 1.0 };
-    boxes.m_spacing1 = { 2.0, 0.0, 0.0 };
-    boxes.m_spacing2 = { 0.0, 1.0, 0.0 };
-    boxes.m_count1 = 2;
-    boxes.m_count2 = 1;
-    room().m_obstacleSystems = { boxes };
+    room().m_obstacleSystems = { boxesOnTheFloor({ 0.5, 0.5 }, { 0.4, 0.4, 1.0 }, { 2.0, 1.0 }, 2, 1) };
     // The surfaces are laid out under the run's first line (its first call shows the bar), the count follows the
     // last line of the luminaires' figures, the marking has its own line.
     const auto surfacesStep = [] { return std::string("line:Výpočet ... "); };
@@ -403,16 +416,7 @@ TEST_F(CalculationRunTest, EveryStepBeforeThePassesServesTheWindowAndAnswersTheS
 TEST_F(CalculationRunTest, SurfacesLinesServeTheWindowAndAnswerTheStopBetweenSurfaces)
 {
     // Four boxes: 6 + 24 surfaces.
-    CXSystem boxes;
-    boxes.m_origin = { 0.5, 0.5, 0.0 };
-    boxes.m_edgeA = { 0.4, 0.0, 0.0 };
-    boxes.m_edgeB = { 0.0, 0.4, 0.0 };
-    boxes.m_edgeC = { 0.0, 0.0, 1.0 };
-    boxes.m_spacing1 = { 2.0, 0.0, 0.0 };
-    boxes.m_spacing2 = { 0.0, 1.0, 0.0 };
-    boxes.m_count1 = 2;
-    boxes.m_count2 = 2;
-    room().m_obstacleSystems = { boxes };
+    room().m_obstacleSystems = { boxesOnTheFloor({ 0.5, 0.5 }, { 0.4, 0.4, 1.0 }, { 2.0, 1.0 }, 2, 2) };
     // At each call, how many surfaces' lines the log holds; stops once it holds stopAt of them.
     struct SurfacesSeen final : public IMessagePump {
         SurfacesSeen(const RecordingLog& log, int stopAt)
@@ -761,7 +765,7 @@ TEST_F(CalculationRunTest, NothingHappensWithoutASelectedRoomOrWhileTheFlagIsSet
 TEST_F(CalculationRunTest, SavesFirstWhenAskedTo)
 {
     int saves = 0;
-    m_hooks.saveDocument = [&] { ++saves; };
+    m_hooks.saveDocument = [&](const std::function<void(double)>&) { ++saves; };
     m_doc.m_saveBeforeCalc = 1;
     ASSERT_EQ(run(), CalcOutcome::Completed);
     EXPECT_EQ(saves, 1);
@@ -807,7 +811,7 @@ TEST_F(CalculationRunTest, SaveBeforeTheRunIsShownServedWithTheProjectHeldAndSto
         room().m_resultsValid = 0;
         std::vector<std::int32_t> runningAtSave;
         std::vector<std::string> barAtSave;
-        m_hooks.saveDocument = [&] {
+        m_hooks.saveDocument = [&](const std::function<void(double)>&) {
             runningAtSave.push_back(m_doc.m_calcRunning);
             barAtSave.push_back(m_fakes.progress.statusTexts.empty() ? "" : m_fakes.progress.statusTexts.back());
         };
@@ -830,6 +834,236 @@ TEST_F(CalculationRunTest, SaveBeforeTheRunIsShownServedWithTheProjectHeldAndSto
             EXPECT_EQ(log().back(), "line:O.K.");
             EXPECT_EQ(room().m_resultsValid, 1);
         }
+    }
+}
+
+// The bytes of the regular files in the folder: the file being written beside its name, and the file once it is whole.
+std::uintmax_t bytesInFolder(const std::filesystem::path& folder)
+{
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    }
+    return bytes;
+}
+
+// The save before the run was served before and after the write but not during it: a project of hundreds of
+// megabytes froze the window for up to 25 s, and a stop clicked meanwhile waited for the write's end unseen.
+TEST_F(CalculationRunTest, SaveOfALargeProjectServesTheWindowAsItIsWrittenAndAStopWaitsForTheWholeFile)
+{
+    // 500 × 500 points of figures of their own: a file of some 50 MB.
+    CWorkSystem& area = room().m_workSystems[0];
+    area.m_count1 = 500;
+    area.m_count2 = 500;
+    area.m_points.assign(250000, CPointCalc {});
+    for (std::size_t k = 0; k < area.m_points.size(); ++k)
+        area.m_points[k].value(CPointCalc::kDirectMaintained) = 0.5 * static_cast<double>(k);
+    const std::vector<CPointCalc> saved = area.m_points;
+    const ScratchFolder folder("kzev-save-before-run");
+    const std::filesystem::path file = folder / "hala.kzv";
+    const std::uintmax_t fileBytes = m_doc.SaveToBytes().size();
+    m_doc.m_saveBeforeCalc = 1;
+    m_hooks.saveDocument = [&](const std::function<void(double)>& progress) {
+        ASSERT_TRUE(m_doc.OnSaveDocument(file, progress));
+    };
+
+    // At each turn of the window: the bar, the bytes on disk; the stop is clicked once part of the file is written.
+    struct Turns final : public IMessagePump {
+        Turns(const RecordingProgress& progress, const std::filesystem::path& folder, std::uintmax_t fileBytes)
+            : m_progress(progress)
+            , m_folder(folder)
+            , m_fileBytes(fileBytes)
+        {
+        }
+        void pump() override { note(); }
+        void serve() override { note(); }
+        void note()
+        {
+            if (m_progress.statusTexts.empty() || m_progress.statusTexts.back() != "Ukládání projektu před výpočtem ...")
+                return;
+            bar.push_back(m_progress.positions.empty() ? -1 : m_progress.positions.back().position);
+            written.push_back(bytesInFolder(m_folder));
+            if (!clickedAt && written.back() > 0 && written.back() < m_fileBytes) {
+                clickedAt = written.back();
+                setStopRequested(true);
+            }
+        }
+        std::vector<int> bar;
+        std::vector<std::uintmax_t> written;
+        std::optional<std::uintmax_t> clickedAt;
+
+    private:
+        const RecordingProgress& m_progress;
+        std::filesystem::path m_folder;
+        std::uintmax_t m_fileBytes;
+    } turns(m_fakes.progress, folder.path(), fileBytes);
+    const ScopedServices scope(Services { nullptr, nullptr, nullptr, &turns, nullptr, nullptr });
+
+    ASSERT_EQ(run(), CalcOutcome::Stopped);
+    setStopRequested(false);
+
+    // The window waits for no more than a small part of the save: an eighth of the bar, 16 MB on disk.
+    ASSERT_GE(turns.bar.size(), 2u);
+    EXPECT_EQ(turns.bar.front(), 0);
+    EXPECT_EQ(turns.bar.back(), 10000) << "the bar full once the file is whole";
+    for (std::size_t k = 1; k < turns.bar.size(); ++k) {
+        EXPECT_GE(turns.bar[k], turns.bar[k - 1]) << "the bar never goes back";
+        EXPECT_LE(turns.bar[k] - turns.bar[k - 1], 10000 / 8) << "a long wait at turn " << k;
+        EXPECT_LE(turns.written[k] - std::min(turns.written[k], turns.written[k - 1]), std::uintmax_t { 16 } << 20)
+            << "a long wait for the disk at turn " << k;
+    }
+    // The stop clicked during the write is answered once the file is whole: nothing of the run, the file complete.
+    ASSERT_TRUE(turns.clickedAt.has_value()) << "no turn while the file was written";
+    EXPECT_EQ(log(), (std::vector<std::string> { "clear", "line:Výpočet ... ", "text: Výpočet přerušen !" }));
+    EXPECT_EQ(m_doc.m_calcRunning, 0);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(bytesInFolder(folder.path()), std::filesystem::file_size(file)) << "nothing left beside the file";
+    CKzevDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(file));
+    ASSERT_EQ(opened.m_rooms.size(), 1u);
+    const std::vector<CPointCalc>& read = opened.m_rooms[0].m_workSystems[0].m_points;
+    ASSERT_EQ(read.size(), saved.size());
+    for (std::size_t k = 0; k < read.size(); ++k)
+        ASSERT_EQ(read[k].value(CPointCalc::kDirectMaintained), saved[k].value(CPointCalc::kDirectMaintained)) << k;
+
+    // File Save itself never turns the window mid-save: nothing may change the project as it is written.
+    const std::size_t turnsBefore = turns.bar.size();
+    m_fakes.progress.statusTexts.push_back("Ukládání projektu před výpočtem ...");
+    ASSERT_TRUE(m_doc.OnSaveDocument(file));
+    EXPECT_EQ(turns.bar.size(), turnsBefore);
+}
+
+// The first bounce took the surfaces as sources, each face's own box found among the boxes, and laid out their
+// elements without a turn of the window: a warehouse of 2,504 boxes stood 3 s under "Odraz 1".
+TEST_F(CalculationRunTest, FirstBounceServesTheWindowAndAnswersTheStopWhileItSetsUp)
+{
+    // 10 × 10 boxes: 600 faces beside the room's six surfaces.
+    room().m_obstacleSystems = { boxesOnTheFloor({ 0.1, 0.1 }, { 0.1, 0.1, 0.3 }, { 0.35, 0.25 }, 10, 10) };
+    const std::string setUp = "line:  Odraz 1 ... ";
+    for (const int stopAt : { 0, 1, 400 }) {
+        SCOPED_TRACE("stop at turn " + std::to_string(stopAt));
+        m_fakes.log.calls.clear();
+        room().m_surfacesUpToDate = 0;
+        StopInStep pump(m_fakes.log, [&] { return setUp; }, stopAt);
+        const ScopedServices scope(Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+
+        ASSERT_EQ(run(), stopAt == 0 ? CalcOutcome::Completed : CalcOutcome::Stopped);
+        setStopRequested(false);
+
+        if (stopAt == 0) {
+            const std::size_t surfaces = room().m_modes[0].m_surfaces.size();
+            ASSERT_EQ(surfaces, 606u);
+            EXPECT_GE(static_cast<std::size_t>(pump.callsInStep), surfaces) << "a turn for each surface taken";
+        } else {
+            EXPECT_EQ(pump.callsInStep, stopAt) << "the setting up ends at the stop";
+            const std::vector<std::string>& calls = log();
+            ASSERT_GE(calls.size(), 2u);
+            EXPECT_EQ(calls[calls.size() - 2], setUp) << "no surface had its turn";
+            EXPECT_EQ(calls.back(), "text: Výpočet přerušen !");
+            EXPECT_EQ(room().m_resultsValid, 0);
+        }
+    }
+}
+
+// Where the bar's record stood when each log line was written.
+class ProgressAtLines final : public ICalcLog {
+public:
+    explicit ProgressAtLines(const RecordingProgress& progress)
+        : m_progress(progress)
+    {
+    }
+    void addLine(const std::string& text) override { lines.push_back({ text, m_progress.positions.size() }); }
+    void addText(const std::string&) override {}
+    void clear() override {}
+    std::vector<std::pair<std::string, std::size_t>> lines;
+
+private:
+    const RecordingProgress& m_progress;
+};
+
+// The part sources the direct pass works out for a calculation surface's element at p: the element sampled by
+// its centre's distance, the luminaire cut by each sample's.
+double elementSources(const CWorkSystem& surface, const CVector& p, const std::vector<CVector>& luminaires,
+    double length, double width, double ratio)
+{
+    double sources = 0.0;
+    for (const CVector& luminaire : luminaires) {
+        const double centre = Distance(p, luminaire);
+        const int samplesU = elementSamples(surface.m_step1.Length(), centre);
+        const int samplesV = elementSamples(surface.m_step2.Length(), centre);
+        for (int u = 0; u < samplesU; ++u) {
+            for (int v = 0; v < samplesV; ++v) {
+                const CVector sample
+                    = p + sampleOffset(u, samplesU) * surface.m_step1 + sampleOffset(v, samplesV) * surface.m_step2;
+                const double d = Distance(sample, luminaire);
+                if (d > kNearestLuminaire)
+                    sources += luminaireParts(length, d, ratio) * luminaireParts(width, d, ratio);
+            }
+        }
+    }
+    return sources;
+}
+
+// Each row of the surfaces moved the bar alike: the rows beside the luminaires, most of the pass's work, moved it
+// by a few hundredths of the pass, and the largest hall's bar stood 43 s at a stretch.
+TEST_F(CalculationRunTest, SurfacesDirectPassMovesTheBarByEachRowsPartSources)
+{
+    // Six luminaires a metre long in a row 0.15 m from a wall, just below the ceiling: the rows beside them are
+    // sampled and cut finest.
+    constexpr double kLength = 1.0;
+    constexpr double kWidth = 0.2;
+    m_luminaires[0].m_luminousDimensions = { kLength, kWidth, 0.0 };
+    std::vector<CVector> positions;
+    CLampSystem& system = room().m_lampSystems[0];
+    system.m_luminaires.clear();
+    for (int k = 0; k < 6; ++k) {
+        COneLampSystem one;
+        one.m_position = { 0.5 + 0.6 * k, 0.15, 2.4 };
+        positions.push_back(one.m_position);
+        system.m_luminaires.push_back(one);
+    }
+    ProgressAtLines lines(m_fakes.progress);
+    const ScopedServices scope(Services { &lines, nullptr, nullptr, nullptr, nullptr, nullptr });
+
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+
+    // The pass runs from the last surface's direct line to the reflected line; each row moves the bar once.
+    const auto reflected = std::ranges::find_if(
+        lines.lines, [](const auto& line) { return line.first == "  Výpočet odražené složky ..."; });
+    ASSERT_NE(reflected, lines.lines.end());
+    const auto direct = std::find_if(std::make_reverse_iterator(reflected), lines.lines.rend(),
+        [](const auto& line) { return line.first == "  Výpočet přímé složky ..."; });
+    ASSERT_NE(direct, lines.lines.rend());
+    const std::size_t first = direct->second;
+    const std::size_t end = reflected->second;
+    ASSERT_GT(first, 0u);
+
+    std::vector<double> work;
+    for (const CWorkSystem& surface : room().m_modes[0].m_surfaces) {
+        if (surface.m_reflectedComponent == 0)
+            continue;
+        for (std::int32_t r = 0; r < surface.m_count1; ++r) {
+            double row = 0.0;
+            for (std::int32_t c = 0; c < surface.m_count2; ++c)
+                row += elementSources(surface, surface.PointPosition(r, c), positions, kLength, kWidth,
+                    room().m_divisionRatio);
+            work.push_back(row);
+        }
+    }
+    const auto& bar = m_fakes.progress.positions;
+    ASSERT_EQ(end - first, work.size()) << "one move of the bar a row";
+    const double before = bar[first - 1].position;
+    const double rise = bar[end - 1].position - before;
+    const double total = std::accumulate(work.begin(), work.end(), 0.0);
+    ASSERT_GT(rise, 100.0);
+    const double dearest = *std::ranges::max_element(work);
+    EXPECT_GT(dearest, 0.1 * total) << "the fixture's work lies in a few rows";
+    // After each row the bar has risen by the share of the pass's work done, within a twentieth.
+    double done = 0.0;
+    for (std::size_t k = 0; k < work.size(); ++k) {
+        done += work[k];
+        EXPECT_NEAR((bar[first + k].position - before) / rise, done / total, 0.05) << "row " << k;
     }
 }
 

@@ -681,9 +681,10 @@ TEST(InterReflection, StoppedBounceKeepsTheSurfacesSetSoFar)
     ASSERT_TRUE(calcSurfaceBounce(full, 0, step, [](std::size_t) {}));
     const std::vector<double> bounced = surfaceValues(full);
 
-    // Stopped at the first serving of the window: nothing set yet. Stopped later: some surfaces
-    // hold the bounce's values, the others those before it.
-    for (const int stopAfter : { 1, 12 }) {
+    // Stopped at the first serving of the window: nothing set yet. Stopped later, after the two turns each
+    // surface gives as the bounce sets up: some surfaces hold the bounce's values, the others those before it.
+    const int setUpTurns = 2 * static_cast<int>(lit.room.m_modes[0].m_surfaces.size());
+    for (const int stopAfter : { 1, setUpTurns + 12 }) {
         fakes.pump.stopAfter = stopAfter;
         fakes.pump.calls = 0;
         setStopRequested(false);

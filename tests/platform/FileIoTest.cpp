@@ -12,12 +12,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using kzev::FileError;
 using kzev::ReadableFile;
@@ -242,3 +245,57 @@ TEST(PrivateFolderTest, OnlyAFolderOfTheUsersOwnIsUsed)
         }
     }
 }
+
+namespace {
+
+// The names in a folder.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A save that tells its progress lets its caller serve the window as it writes: told in parts of a few
+// megabytes, each on disk when told, the file replaced only once whole; a caller that fails meanwhile (an
+// error while the window is served) leaves the file as it was.
+TEST(WriteFileReplacing, TellsTheBytesWrittenInPartsAndReplacesTheFileOnlyWhenWhole)
+{
+    const kzev::test::ScratchFolder folder("kzev-told-write");
+    const fs::path path = folder / "projekt.kzv";
+    writeText(path, "stary");
+    std::vector<std::uint8_t> bytes(20u << 20);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>(k * 7);
+
+    std::vector<std::size_t> told;
+    std::vector<std::uintmax_t> onDisk;
+    (void)kzev::writeFileReplacing(path, bytes, [&](std::size_t written) {
+        told.push_back(written);
+        std::uintmax_t besides = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            if (entry.path() != path)
+                besides += entry.file_size();
+        }
+        onDisk.push_back(besides);
+        EXPECT_EQ(readText(path), "stary") << "replaced before it was whole";
+    });
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.back(), bytes.size());
+    for (std::size_t k = 0; k < told.size(); ++k) {
+        EXPECT_EQ(onDisk[k], told[k]) << "what is told is written";
+        EXPECT_LE(told[k] - (k > 0 ? told[k - 1] : 0), std::size_t { 8 } << 20) << "a part of " << k;
+    }
+    const std::string written = readText(path);
+    EXPECT_TRUE(written.size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), written.begin(),
+        [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+
+    EXPECT_THROW((void)kzev::writeFileReplacing(path, { 'n', 'o', 'v', 'y' },
+                     [](std::size_t) { throw std::runtime_error("the window failed"); }),
+        std::runtime_error);
+    EXPECT_EQ(readText(path).size(), bytes.size()) << "the file as it was";
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> { "projekt.kzv" }) << "nothing left beside it";
+}
+
+} // namespace
