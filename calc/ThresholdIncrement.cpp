@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kzev {
@@ -48,18 +50,28 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
     services().log->addLine(formatC(loadString(id).c_str(), areaName.c_str(), systemName.c_str()));
 }
 
+// Luminaires nearer together than this stand at one place, metres.
+constexpr double kSamePlace = 0.01;
+
+// The luminaires of one system at one place of its row beyond the field, and how far that place lies from the
+// field's one they repeat.
+struct ContinuedPlace {
+    double distance; // metres along the row
+    std::size_t system;
+    std::vector<COneLampSystem> luminaires;
+};
+
 /**
  * Continues a regular system's row along the road: whichever of its steps runs
- * more nearly along the road than across it, with two or more luminaires
- * along it, is laid on by n steps of at most 500 m along the road's axis
- * before its first luminaire and as many after its last. Each added luminaire
- * repeats the field's one that lies a whole number of the row's lengths away
- * as it stands: its place shifted along the road, its own aim, switch and mode
- * factors, so the road beyond is lit as the field's stretch is. A system with
- * one luminaire along the road, or none of its steps along it, has no row to
- * continue and stays as drawn.
+ * more nearly along the road than across it, whatever the system's count along
+ * it, is laid on by n steps of at most 500 m along the road's axis before its
+ * first luminaire and as many after its last. Each added place repeats the
+ * field's one that lies a whole number of the row's lengths away as it stands:
+ * its luminaires' places shifted along the road, their own aims, switches and
+ * mode factors, so the road beyond is lit as the field's stretch is. A system
+ * none of whose steps has a length along the road has no row and adds nothing.
  */
-std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis)
+std::vector<ContinuedPlace> rowBeyondField(const CLampSystem& system, std::size_t index, const CVector& axis)
 {
     const CVector square { -axis.y, axis.x, 0.0 };
     const auto runsAlong = [&](const CVector& step) {
@@ -71,28 +83,81 @@ std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const 
     const std::int32_t count = alongFirst ? system.m_count1 : system.m_count2;
     const CVector& step = alongFirst ? system.m_pitch1 : system.m_pitch2;
     const auto luminaireCount = static_cast<std::int64_t>(system.m_count1) * system.m_count2;
-    if (system.m_nonRegular != 0 || count < 2 || !runsAlong(step) || system.m_count1 < 1 || system.m_count2 < 1
+    if (system.m_nonRegular != 0 || !runsAlong(step) || system.m_count1 < 1 || system.m_count2 < 1
         || static_cast<std::int64_t>(system.m_luminaires.size()) != luminaireCount)
-        return system.m_luminaires;
+        return {};
+    const double pitchAlong = std::fabs(DotProduct(step, axis));
     // A pitch of a few centimetres is no road lighting; the cap keeps the copy's size sane.
-    const auto added = static_cast<std::int64_t>(
-        std::min(std::trunc(kRoadBeyondField / std::fabs(DotProduct(step, axis))), kMaxAddedPitches));
+    const auto added = static_cast<std::int64_t>(std::min(std::trunc(kRoadBeyondField / pitchAlong), kMaxAddedPitches));
     const auto perPlace = static_cast<std::size_t>(luminaireCount / count);
-    std::vector<COneLampSystem> row;
-    row.reserve(static_cast<std::size_t>(count + 2 * added) * perPlace);
+    std::vector<ContinuedPlace> places;
+    places.reserve(static_cast<std::size_t>(2 * added));
     for (std::int64_t t = -added; t < count + added; ++t) {
+        if (t == 0)
+            t = count; // the field's own places stand as drawn
+        if (t >= count + added)
+            break;
         // The field's luminaires at the same place along the row, and how many steps away.
         const auto at = static_cast<std::size_t>(((t % count) + count) % count);
         const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
+        ContinuedPlace place { std::fabs(shift) * pitchAlong, index, {} };
+        place.luminaires.reserve(perPlace);
         for (std::size_t c = 0; c < perPlace; ++c) {
             const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
             COneLampSystem one = system.m_luminaires[k];
             one.m_position = one.m_position + shift * step;
-            row.push_back(std::move(one));
+            place.luminaires.push_back(std::move(one));
         }
+        places.push_back(std::move(place));
     }
-    return row;
+    return places;
 }
+
+// The places where luminaires stand, looked up by cells of kSamePlace.
+class StandingPlaces {
+public:
+    [[nodiscard]] bool taken(const CVector& p) const
+    {
+        const Cell c = cellOf(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto found = m_cells.find(Cell { c.x + dx, c.y + dy, c.z + dz });
+                    if (found == m_cells.end())
+                        continue;
+                    for (const CVector& q : found->second) {
+                        if ((q - p).Length() < kSamePlace)
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    void take(const CVector& p) { m_cells[cellOf(p)].push_back(p); }
+
+private:
+    struct Cell {
+        std::int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            const auto h = std::hash<std::int64_t> {};
+            return h(c.x) ^ (h(c.y) * 0x9e3779b97f4a7c15ULL) ^ (h(c.z) * 0xc2b2ae3d27d4eb4fULL);
+        }
+    };
+    static Cell cellOf(const CVector& p)
+    {
+        return { static_cast<std::int64_t>(std::floor(p.x / kSamePlace)),
+            static_cast<std::int64_t>(std::floor(p.y / kSamePlace)),
+            static_cast<std::int64_t>(std::floor(p.z / kSamePlace)) };
+    }
+
+    std::unordered_map<Cell, std::vector<CVector>, CellHash> m_cells;
+};
 
 // The field's grid as the room tells it, when the area is one of the room's (a lane lies on its carriageway).
 RoadFieldGrid gridInRoom(const CRoom& room, const CWorkSystem& area)
@@ -135,9 +200,15 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     const RoadFieldGrid grid = gridInRoom(room, area);
     if (!grid.directionKnown)
         return ThresholdIncrementOutcome::NotComputed;
-    // The lamp systems do not change from row to row: continue them once.
+    // The lamp systems do not change from row to row: continue them once. Each place along the road holds the
+    // luminaires drawn there, else those of one continued row: however the row is cut into systems, or lengthened
+    // by a copy, each place is counted once, the continued place nearest the field luminaires it repeats first.
     std::vector<GlareSource> sources;
-    for (const CLampSystem& system : room.m_lampSystems) {
+    StandingPlaces standing;
+    std::vector<ContinuedPlace> beyond;
+    std::vector<std::pair<const CLuminaire*, double>> lit(room.m_lampSystems.size(), { nullptr, 0.0 });
+    for (std::size_t s = 0; s < room.m_lampSystems.size(); ++s) {
+        const CLampSystem& system = room.m_lampSystems[s];
         if (system.m_switchedOff == 1)
             continue;
         const CLuminaire* luminaire = catalogue.luminaire(system.m_luminaireIndex);
@@ -146,11 +217,38 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
             logLine(kUnresolvedId, area.m_name, system.m_name);
             return ThresholdIncrementOutcome::NotComputed;
         }
-        for (const COneLampSystem& one : continuedAlongRoad(system, grid.axis)) {
-            // The glare of the lighting the area is computed for: as its mode lights each luminaire.
-            const double output = outputInMode(one, area.m_modeIndex);
-            if (output > 0.0)
-                sources.push_back({ one.m_position, LuminaireFrame(one), luminaire, *flux * output });
+        lit[s] = { luminaire, *flux };
+        for (const COneLampSystem& one : system.m_luminaires)
+            standing.take(one.m_position);
+        std::vector<ContinuedPlace> row = rowBeyondField(system, s, grid.axis);
+        std::move(row.begin(), row.end(), std::back_inserter(beyond));
+    }
+    const auto addSource = [&](const COneLampSystem& one, std::size_t s) {
+        // The glare of the lighting the area is computed for: as its mode lights each luminaire.
+        const double output = outputInMode(one, area.m_modeIndex);
+        if (output > 0.0)
+            sources.push_back({ one.m_position, LuminaireFrame(one), lit[s].first, lit[s].second * output });
+    };
+    for (std::size_t s = 0; s < room.m_lampSystems.size(); ++s) {
+        if (lit[s].first) {
+            for (const COneLampSystem& one : room.m_lampSystems[s].m_luminaires)
+                addSource(one, s);
+        }
+    }
+    std::stable_sort(beyond.begin(), beyond.end(),
+        [](const ContinuedPlace& a, const ContinuedPlace& b) { return a.distance < b.distance; });
+    for (const ContinuedPlace& place : beyond) {
+        // A system's luminaires at one place of its row stand together; another's there already fill it. One
+        // dark there (a copy of a luminaire switched off, or dark in the area's mode) is no luminaire: dark rows
+        // far off change nothing.
+        std::vector<const COneLampSystem*> free;
+        for (const COneLampSystem& one : place.luminaires) {
+            if (outputInMode(one, area.m_modeIndex) > 0.0 && !standing.taken(one.m_position))
+                free.push_back(&one);
+        }
+        for (const COneLampSystem* one : free) {
+            standing.take(one->m_position);
+            addSource(*one, place.system);
         }
     }
 
