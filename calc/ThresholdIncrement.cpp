@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kzev {
@@ -92,23 +94,23 @@ std::vector<ContinuedPlace> rowBeyondField(const CLampSystem& system, std::size_
     const auto perPlace = static_cast<std::size_t>(luminaireCount / count);
     std::vector<ContinuedPlace> places;
     places.reserve(static_cast<std::size_t>(2 * added));
-    for (std::int64_t t = -added; t < count + added; ++t) {
-        if (t == 0)
-            t = count; // the field's own places stand as drawn
-        if (t >= count + added)
-            break;
-        // The field's luminaires at the same place along the row, and how many steps away.
-        const auto at = static_cast<std::size_t>(((t % count) + count) % count);
-        const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
-        ContinuedPlace place { std::fabs(shift) * pitchAlong, index, {} };
-        place.luminaires.reserve(perPlace);
-        for (std::size_t c = 0; c < perPlace; ++c) {
-            const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
-            COneLampSystem one = system.m_luminaires[k];
-            one.m_position = one.m_position + shift * step;
-            place.luminaires.push_back(std::move(one));
+    // The places before the field's first and after its last; the field's own stand as drawn.
+    for (const auto& [from, to] : { std::pair { -added, std::int64_t { 0 } }, std::pair { std::int64_t { count },
+                                      count + added } }) {
+        for (std::int64_t t = from; t < to; ++t) {
+            // The field's luminaires at the same place along the row, and how many steps away.
+            const auto at = static_cast<std::size_t>(((t % count) + count) % count);
+            const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
+            ContinuedPlace place { std::fabs(shift) * pitchAlong, index, {} };
+            place.luminaires.reserve(perPlace);
+            for (std::size_t c = 0; c < perPlace; ++c) {
+                const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
+                COneLampSystem one = system.m_luminaires[k];
+                one.m_position = one.m_position + shift * step;
+                place.luminaires.push_back(std::move(one));
+            }
+            places.push_back(std::move(place));
         }
-        places.push_back(std::move(place));
     }
     return places;
 }
