@@ -61,6 +61,7 @@ struct ContinuedPlace {
     double distance; // metres along the row
     std::size_t system;
     std::vector<COneLampSystem> luminaires;
+    std::vector<CVector> repeats; // where the field's luminaire each one repeats stands
 };
 
 /**
@@ -101,11 +102,13 @@ std::vector<ContinuedPlace> rowBeyondField(const CLampSystem& system, std::size_
             // The field's luminaires at the same place along the row, and how many steps away.
             const auto at = static_cast<std::size_t>(((t % count) + count) % count);
             const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
-            ContinuedPlace place { std::fabs(shift) * pitchAlong, index, {} };
+            ContinuedPlace place { std::fabs(shift) * pitchAlong, index, {}, {} };
             place.luminaires.reserve(perPlace);
+            place.repeats.reserve(perPlace);
             for (std::size_t c = 0; c < perPlace; ++c) {
                 const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
                 COneLampSystem one = system.m_luminaires[k];
+                place.repeats.push_back(one.m_position);
                 one.m_position = one.m_position + shift * step;
                 place.luminaires.push_back(std::move(one));
             }
@@ -118,8 +121,10 @@ std::vector<ContinuedPlace> rowBeyondField(const CLampSystem& system, std::size_
 // The places where luminaires stand, looked up by cells of kSamePlace.
 class StandingPlaces {
 public:
-    [[nodiscard]] bool taken(const CVector& p) const
+    // How many luminaires stand at p.
+    [[nodiscard]] std::size_t count(const CVector& p) const
     {
+        std::size_t n = 0;
         const Cell c = cellOf(p);
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
@@ -129,12 +134,12 @@ public:
                         continue;
                     for (const CVector& q : found->second) {
                         if ((q - p).Length() < kSamePlace)
-                            return true;
+                            ++n;
                     }
                 }
             }
         }
-        return false;
+        return n;
     }
 
     void take(const CVector& p) { m_cells[cellOf(p)].push_back(p); }
@@ -203,10 +208,11 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     if (!grid.directionKnown)
         return ThresholdIncrementOutcome::NotComputed;
     // The lamp systems do not change from row to row: continue them once. Each place along the road holds the
-    // luminaires drawn there, else those of one continued row: however the row is cut into systems, or lengthened
-    // by a copy, each place is counted once, the continued place nearest the field luminaires it repeats first.
+    // luminaires drawn there, else as many continued as stand at the field's place they repeat: however the row
+    // is cut into systems, or lengthened by a copy, each place is counted once, the continued place nearest the
+    // field luminaires it repeats first.
     std::vector<GlareSource> sources;
-    StandingPlaces standing;
+    StandingPlaces drawn;
     std::vector<ContinuedPlace> beyond;
     std::vector<std::pair<const CLuminaire*, double>> lit(room.m_lampSystems.size(), { nullptr, 0.0 });
     for (std::size_t s = 0; s < room.m_lampSystems.size(); ++s) {
@@ -221,7 +227,7 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         }
         lit[s] = { luminaire, *flux };
         for (const COneLampSystem& one : system.m_luminaires)
-            standing.take(one.m_position);
+            drawn.take(one.m_position);
         std::vector<ContinuedPlace> row = rowBeyondField(system, s, grid.axis);
         std::move(row.begin(), row.end(), std::back_inserter(beyond));
     }
@@ -239,13 +245,18 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     }
     std::stable_sort(beyond.begin(), beyond.end(),
         [](const ContinuedPlace& a, const ContinuedPlace& b) { return a.distance < b.distance; });
+    StandingPlaces standing = drawn;
     for (const ContinuedPlace& place : beyond) {
-        // A system's luminaires at one place of its row stand together; another's there already fill it. One
-        // dark there (a copy of a luminaire switched off, or dark in the area's mode) is no luminaire: dark rows
-        // far off change nothing.
+        // A place beyond the field holds as many luminaires as stand at the field's place it repeats: another
+        // system's there already fill it, while heads drawn twice at one place (two systems on the same poles)
+        // are continued twice. A system's luminaires at one place of its row stand together. One dark there (a
+        // copy of a luminaire switched off, or dark in the area's mode) is no luminaire: dark rows far off
+        // change nothing.
         std::vector<const COneLampSystem*> free;
-        for (const COneLampSystem& one : place.luminaires) {
-            if (outputInMode(one, area.m_modeIndex) > 0.0 && !standing.taken(one.m_position))
+        for (std::size_t k = 0; k < place.luminaires.size(); ++k) {
+            const COneLampSystem& one = place.luminaires[k];
+            if (outputInMode(one, area.m_modeIndex) > 0.0
+                && standing.count(one.m_position) < drawn.count(place.repeats[k]))
                 free.push_back(&one);
         }
         for (const COneLampSystem* one : free) {

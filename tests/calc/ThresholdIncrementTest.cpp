@@ -229,6 +229,20 @@ TEST(ThresholdIncrement, TheSameRowGivesOneTiHoweverItIsCutIntoSystemsOrLengthen
     }
 }
 
+// Two systems on the same poles (a head of each on every pole): beyond the field each pole keeps both heads,
+// so with the road's luminance given the veiling luminance, and TI with it, is twice the one row's.
+TEST(ThresholdIncrement, HeadsDrawnTwiceOnOnePoleAreContinuedTwice)
+{
+    FakeServices fakes;
+    const Installation in { 30.0, 3, 10, -1, 0.0 };
+    TiScene ti(in);
+    CRoom& room = ti.scene.room;
+    room.m_lampSystems.push_back(room.m_lampSystems[0]);
+    ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+    const double expected = 2.0 * independentTi(in, 1.5, 0.9);
+    EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+}
+
 // The luminaires turned 90 degrees about their optical axes, once by the system's C0 axis with the layout
 // rebuilt, once by each luminaire's own: the row beyond glares as the field's luminaires it repeats.
 TEST(ThresholdIncrement, AddedLuminairesAreAimedAsTheOnesTheyRepeat)
