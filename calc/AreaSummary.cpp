@@ -28,8 +28,13 @@ constexpr std::array<int, kSummedSlots> kSlotValues { CPointCalc::kVerticalXPlus
 
 constexpr std::int32_t kRoadLuminanceCode = 141;
 constexpr int kLaneOfOtherModeId = 63808;
+constexpr int kNotComputedId = 63813;
+constexpr int kFromLanesId = 63814;
+constexpr int kLaneWithoutDirectionId = 63815;
+constexpr int kUlFromLanesId = 63816;
 
-// The log's line for a road field without a direction, one for each reason so the user knows what to move.
+// The log's line for a road field without a direction, one for each reason: it names the field whose observer
+// it judges and says where he must stand.
 int undirectedFieldLine(RoadFieldFault fault)
 {
     switch (fault) {
@@ -46,6 +51,14 @@ int undirectedFieldLine(RoadFieldFault fault)
         break;
     }
     return 63807;
+}
+
+// Whether the lane's figures are of the lighting as it is and of its carriageway's mode.
+bool laneIsCurrentOfMode(const CRoom& room, std::size_t lane, std::size_t carriageway)
+{
+    const CWorkSystem& source = room.m_workSystems[lane];
+    return lane != carriageway && source.m_resultsStale != 1
+        && source.m_modeIndex == room.m_workSystems[carriageway].m_modeIndex;
 }
 
 // The horizontal value with the area's daylight options applied.
@@ -94,15 +107,14 @@ std::vector<std::pair<std::size_t, std::size_t>> roadLanePairs(const CRoom& room
 
 bool laneGivesFigures(const CRoom& room, std::size_t lane, std::size_t carriageway)
 {
-    const CWorkSystem& source = room.m_workSystems[lane];
-    return lane != carriageway && source.m_resultsStale != 1
-        && source.m_modeIndex == room.m_workSystems[carriageway].m_modeIndex;
+    return laneIsCurrentOfMode(room, lane, carriageway) && roadFieldGrid(room, lane).directionKnown;
 }
 
 void mergeRoadLanes(CRoom& room)
 {
     for (const auto& [sourceIndex, targetIndex] : roadLanePairs(room)) {
-        // A lane without figures of the lighting as it is, or of another mode's lighting, gives nothing.
+        // A lane without figures of the lighting as it is, of another mode's lighting, or without a direction,
+        // gives nothing.
         if (!laneGivesFigures(room, sourceIndex, targetIndex))
             continue;
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
@@ -214,8 +226,15 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
         // A lane also lies along its carriageway's road.
         const RoadFieldGrid grid = roadFieldGrid(room, k);
         area.m_longitudinalUniformity = longitudinalUniformity(area, grid);
-        if (!grid.directionKnown)
-            notes.undirectedFields.emplace_back(k, grid.fault);
+        if (grid.directionKnown)
+            continue;
+        UndirectedField field { k, grid.fault, 0, false, area.m_tiFlag != 0 };
+        for (const auto& [lane, carriageway] : roadLanePairs(room)) {
+            if (lane == k)
+                field.carriageway = carriageway;
+            field.figuresFromLanes = field.figuresFromLanes || (carriageway == k && laneGivesFigures(room, lane, k));
+        }
+        notes.undirectedFields.push_back(field);
     }
     // A field the pass does not reach (a lane, an area without the flag, no basis, figures not current) shows
     // that TI was not computed.
@@ -226,15 +245,22 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
     }
     // Ul is a lane's figure, on its centre line: a carriageway with lanes of the lighting as it is takes
     // their lowest, not one of its merged points; one such lane without Ul leaves it none. A lane whose
-    // figures are not current, or are of another mode, gives nothing.
+    // figures are not current, or are of another mode, gives nothing; one without a direction gives nothing
+    // and leaves its carriageway no Ul nor TI, which it would have given.
     std::vector<double> lanesUl(room.m_workSystems.size(), -1.0);
     std::vector<bool> laneWithoutUl(room.m_workSystems.size(), false);
+    std::vector<bool> laneUndirected(room.m_workSystems.size(), false);
     for (const auto& [sourceIndex, targetIndex] : roadLanePairs(room)) {
         const CWorkSystem& source = room.m_workSystems[sourceIndex];
         if (sourceIndex != targetIndex && source.m_modeIndex != room.m_workSystems[targetIndex].m_modeIndex)
             notes.lanesOfOtherMode.emplace_back(sourceIndex, targetIndex);
-        if (!laneGivesFigures(room, sourceIndex, targetIndex))
+        if (!laneIsCurrentOfMode(room, sourceIndex, targetIndex))
             continue;
+        if (!laneGivesFigures(room, sourceIndex, targetIndex)) {
+            laneUndirected[targetIndex] = true;
+            notes.lanesWithoutDirection.emplace_back(sourceIndex, targetIndex);
+            continue;
+        }
         CWorkSystem& target = room.m_workSystems[targetIndex];
         double& ul = lanesUl[targetIndex];
         if (CPointCalc::IsNotComputed(source.m_longitudinalUniformity))
@@ -245,10 +271,18 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
         target.m_thresholdIncrement = std::max(target.m_thresholdIncrement, source.m_thresholdIncrement);
     }
     for (std::size_t k = 0; k < lanesUl.size(); ++k) {
-        if (laneWithoutUl[k])
-            room.m_workSystems[k].m_longitudinalUniformity = CPointCalc::kNotComputed;
+        CWorkSystem& target = room.m_workSystems[k];
+        if (laneWithoutUl[k] || laneUndirected[k])
+            target.m_longitudinalUniformity = CPointCalc::kNotComputed;
         else if (lanesUl[k] >= 0.0)
-            room.m_workSystems[k].m_longitudinalUniformity = lanesUl[k];
+            target.m_longitudinalUniformity = lanesUl[k];
+        if (laneUndirected[k])
+            target.m_thresholdIncrement = CPointCalc::kNotComputed;
+    }
+    // A carriageway without a direction whose own TI would have entered has none; its lanes' is not all of it.
+    for (const UndirectedField& field : notes.undirectedFields) {
+        if (field.ownTi)
+            room.m_workSystems[field.area].m_thresholdIncrement = CPointCalc::kNotComputed;
     }
     return notes;
 }
@@ -256,14 +290,23 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
 void logRoadSummaryNotes(const CRoom& room, const RoadSummaryNotes& notes)
 {
     ICalcLog& log = *services().log;
-    for (const auto& [k, fault] : notes.undirectedFields)
-        log.addLine(formatC(loadString(undirectedFieldLine(fault)).c_str(), room.m_workSystems[k].m_name.c_str()));
+    const auto name = [&room](std::size_t k) { return room.m_workSystems[k].m_name.c_str(); };
+    for (const UndirectedField& field : notes.undirectedFields) {
+        const std::string what
+            = loadString(!field.figuresFromLanes ? kNotComputedId : field.ownTi ? kUlFromLanesId : kFromLanesId);
+        const std::string reason = loadString(undirectedFieldLine(field.fault));
+        log.addLine(field.fault == RoadFieldFault::acrossCarriageway
+                ? formatC(reason.c_str(), name(field.area), name(field.carriageway), what.c_str())
+                : formatC(reason.c_str(), name(field.area), what.c_str()));
+    }
     for (const auto& [lane, carriageway] : notes.lanesOfOtherMode) {
         const CWorkSystem& source = room.m_workSystems[lane];
         const CWorkSystem& target = room.m_workSystems[carriageway];
         log.addLine(formatC(loadString(kLaneOfOtherModeId).c_str(), source.m_name.c_str(),
             static_cast<long>(source.m_modeIndex) + 1, target.m_name.c_str(), static_cast<long>(target.m_modeIndex) + 1));
     }
+    for (const auto& [lane, carriageway] : notes.lanesWithoutDirection)
+        log.addLine(formatC(loadString(kLaneWithoutDirectionId).c_str(), name(carriageway), name(lane)));
 }
 
 } // namespace kzev

@@ -26,7 +26,8 @@ using ThresholdIncrementPass = std::function<void(const CRoom& room, CWorkSystem
 
 /**
  * Whether the lane gives its carriageway its points and ratios: only when its
- * figures are current and of the carriageway's own mode.
+ * figures are current, of the carriageway's own mode, and its road's direction
+ * can be told (RoadFieldGrid, in its room).
  */
 [[nodiscard]] bool laneGivesFigures(const CRoom& room, std::size_t lane, std::size_t carriageway);
 
@@ -50,12 +51,24 @@ void mergeRoadLanes(CRoom& room);
  */
 void summarizeArea(CWorkSystem& area);
 
+/** A road field with current figures whose direction cannot be told: no Ul nor TI of its own. */
+struct UndirectedField {
+    std::size_t area = 0;
+    RoadFieldFault fault = RoadFieldFault::seenAskew;
+    /** The carriageway a lane would run across (RoadFieldFault::acrossCarriageway). */
+    std::size_t carriageway = 0;
+    /** A carriageway whose Ul comes from its lanes all the same, and TI too unless it would add its own. */
+    bool figuresFromLanes = false;
+    bool ownTi = false;
+};
+
 /** What the summaries of a road room found that the calculation log tells. */
 struct RoadSummaryNotes {
-    /** Road fields with current figures whose direction cannot be told, and why: no Ul, no TI. */
-    std::vector<std::pair<std::size_t, RoadFieldFault>> undirectedFields;
+    std::vector<UndirectedField> undirectedFields;
     /** (lane, carriageway) pairs of different modes: the lane gives its carriageway nothing. */
     std::vector<std::pair<std::size_t, std::size_t>> lanesOfOtherMode;
+    /** (lane, carriageway) pairs of a current lane of its mode without a direction: the carriageway has no Ul nor TI. */
+    std::vector<std::pair<std::size_t, std::size_t>> lanesWithoutDirection;
 };
 
 /**
@@ -66,8 +79,11 @@ struct RoadSummaryNotes {
  * given) and gathers the road figures of the lanes that give figures
  * (laneGivesFigures) into the carriageways: the lowest U0, the highest TI and
  * the lowest Ul (a carriageway without such a lane keeps its own Ul, one with
- * such a lane without Ul has none). A field whose threshold increment or Ul
- * nothing computed holds CPointCalc::kNotComputed.
+ * such a lane without Ul has none). A current lane of the carriageway's mode
+ * whose direction cannot be told gives it nothing and leaves it no Ul nor TI,
+ * which it would have given; so does a carriageway without a direction that
+ * would have added its own TI. A field whose threshold increment or Ul nothing
+ * computed holds CPointCalc::kNotComputed.
  */
 RoadSummaryNotes computeIlluminance(
     CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement = {});

@@ -49,7 +49,13 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
     };
     const double alignment1 = alignment(area.m_step1);
     const double alignment2 = alignment(area.m_step2);
-    grid.alongIsFirst = alignment1 >= alignment2;
+    // A road field is longer along the road than across it (one spacing of the luminaires by a lane or a
+    // carriageway): the road runs along its longer side, the observer telling it only for a square field.
+    const double length1 = static_cast<double>(count1) * inPlan(area.m_step1).Length();
+    const double length2 = static_cast<double>(count2) * inPlan(area.m_step2).Length();
+    const bool squareField = std::fabs(length1 - length2) <= kOnTheLine * std::max({ length1, length2, 1.0 });
+    const bool observerAlongFirst = alignment1 >= alignment2;
+    grid.alongIsFirst = squareField ? observerAlongFirst : length1 > length2;
     grid.alongCount = grid.alongIsFirst ? count1 : count2;
     grid.acrossCount = grid.alongIsFirst ? count2 : count1;
     grid.alongStep = grid.alongIsFirst ? area.m_step1 : area.m_step2;
@@ -57,6 +63,11 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
     const double within = std::cos(DegToRad(kAlongWithin));
     if (!(std::max(alignment1, alignment2) >= within) || !(std::min(alignment1, alignment2) < within))
         return grid;
+    // One who sees the field along its short side stands beside the road, however far off.
+    if (observerAlongFirst != grid.alongIsFirst) {
+        grid.fault = RoadFieldFault::observerBesideRoad;
+        return grid;
+    }
     // The driver goes from the observer's side over the field, whichever way its points are listed.
     const CVector along = inPlan(grid.alongStep).Normalized();
     const double towardsField = DotProduct(sight, along);

@@ -23,16 +23,19 @@ enum class RoadFieldFault {
 /**
  * A road field's points seen along the road, whichever way they are listed
  * and however the field is turned in plan. The road runs along the field's
- * step that points most nearly at its luminance observer (the camera), who
- * stands before the field on the road, and the driver comes from the
- * observer's side. The direction cannot be told when the observer sees the
- * field's centre more than 30 degrees off every step, within 30 degrees of
- * both, stands on the field rather than before or behind it, stands beside
- * the road (farther from the field's centre line across the road than half
- * its width plus one step of its points, or 1.75 m when that is more), or
- * sees a point of the field more than 30 degrees off the road's line: the
- * fault says which. Only the observer tells the direction; the luminaires do
- * not. Counts are those of the field, 0 for a negative one.
+ * longer side (count times step in plan; a field is one spacing of the
+ * luminaires long and a lane or a carriageway wide); along a square field it
+ * runs along the step that points most nearly at its luminance observer (the
+ * camera). The observer stands before or behind the field on the road's line,
+ * and the driver comes from the observer's side. The direction cannot be told
+ * when the observer sees the field's centre more than 30 degrees off every
+ * step, within 30 degrees of both, stands on the field rather than before or
+ * behind it, stands beside the road (sees the field along its short side, or
+ * stands farther from the field's centre line across the road than half its
+ * width plus one step of its points, or 1.75 m when that is more), or sees a
+ * point of the field more than 30 degrees off the road's line: the
+ * fault says which. The luminaires never tell the direction. Counts are those
+ * of the field, 0 for a negative one.
  */
 struct RoadFieldGrid {
     bool directionKnown = false;

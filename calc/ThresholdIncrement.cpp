@@ -13,7 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kzev {
@@ -48,18 +52,29 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
     services().log->addLine(formatC(loadString(id).c_str(), areaName.c_str(), systemName.c_str()));
 }
 
+// Luminaires nearer together than this stand at one place, metres.
+constexpr double kSamePlace = 0.01;
+
+// The luminaires of one system at one place of its row beyond the field, and how far that place lies from the
+// field's one they repeat.
+struct ContinuedPlace {
+    double distance; // metres along the row
+    std::size_t system;
+    std::vector<COneLampSystem> luminaires;
+    std::vector<CVector> repeats; // where the field's luminaire each one repeats stands
+};
+
 /**
  * Continues a regular system's row along the road: whichever of its steps runs
- * more nearly along the road than across it, with two or more luminaires
- * along it, is laid on by n steps of at most 500 m along the road's axis
- * before its first luminaire and as many after its last. Each added luminaire
- * repeats the field's one that lies a whole number of the row's lengths away
- * as it stands: its place shifted along the road, its own aim, switch and mode
- * factors, so the road beyond is lit as the field's stretch is. A system with
- * one luminaire along the road, or none of its steps along it, has no row to
- * continue and stays as drawn.
+ * more nearly along the road than across it, whatever the system's count along
+ * it, is laid on by n steps of at most 500 m along the road's axis before its
+ * first luminaire and as many after its last. Each added place repeats the
+ * field's one that lies a whole number of the row's lengths away as it stands:
+ * its luminaires' places shifted along the road, their own aims, switches and
+ * mode factors, so the road beyond is lit as the field's stretch is. A system
+ * none of whose steps has a length along the road has no row and adds nothing.
  */
-std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const CVector& axis)
+std::vector<ContinuedPlace> rowBeyondField(const CLampSystem& system, std::size_t index, const CVector& axis)
 {
     const CVector square { -axis.y, axis.x, 0.0 };
     const auto runsAlong = [&](const CVector& step) {
@@ -71,28 +86,85 @@ std::vector<COneLampSystem> continuedAlongRoad(const CLampSystem& system, const 
     const std::int32_t count = alongFirst ? system.m_count1 : system.m_count2;
     const CVector& step = alongFirst ? system.m_pitch1 : system.m_pitch2;
     const auto luminaireCount = static_cast<std::int64_t>(system.m_count1) * system.m_count2;
-    if (system.m_nonRegular != 0 || count < 2 || !runsAlong(step) || system.m_count1 < 1 || system.m_count2 < 1
+    if (system.m_nonRegular != 0 || !runsAlong(step) || system.m_count1 < 1 || system.m_count2 < 1
         || static_cast<std::int64_t>(system.m_luminaires.size()) != luminaireCount)
-        return system.m_luminaires;
+        return {};
+    const double pitchAlong = std::fabs(DotProduct(step, axis));
     // A pitch of a few centimetres is no road lighting; the cap keeps the copy's size sane.
-    const auto added = static_cast<std::int64_t>(
-        std::min(std::trunc(kRoadBeyondField / std::fabs(DotProduct(step, axis))), kMaxAddedPitches));
+    const auto added = static_cast<std::int64_t>(std::min(std::trunc(kRoadBeyondField / pitchAlong), kMaxAddedPitches));
     const auto perPlace = static_cast<std::size_t>(luminaireCount / count);
-    std::vector<COneLampSystem> row;
-    row.reserve(static_cast<std::size_t>(count + 2 * added) * perPlace);
-    for (std::int64_t t = -added; t < count + added; ++t) {
-        // The field's luminaires at the same place along the row, and how many steps away.
-        const auto at = static_cast<std::size_t>(((t % count) + count) % count);
-        const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
-        for (std::size_t c = 0; c < perPlace; ++c) {
-            const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
-            COneLampSystem one = system.m_luminaires[k];
-            one.m_position = one.m_position + shift * step;
-            row.push_back(std::move(one));
+    std::vector<ContinuedPlace> places;
+    places.reserve(static_cast<std::size_t>(2 * added));
+    // The places before the field's first and after its last; the field's own stand as drawn.
+    for (const auto& [from, to] : { std::pair { -added, std::int64_t { 0 } }, std::pair { std::int64_t { count },
+                                      count + added } }) {
+        for (std::int64_t t = from; t < to; ++t) {
+            // The field's luminaires at the same place along the row, and how many steps away.
+            const auto at = static_cast<std::size_t>(((t % count) + count) % count);
+            const double shift = static_cast<double>(t - static_cast<std::int64_t>(at));
+            ContinuedPlace place { std::fabs(shift) * pitchAlong, index, {}, {} };
+            place.luminaires.reserve(perPlace);
+            place.repeats.reserve(perPlace);
+            for (std::size_t c = 0; c < perPlace; ++c) {
+                const std::size_t k = alongFirst ? at * perPlace + c : c * static_cast<std::size_t>(count) + at;
+                COneLampSystem one = system.m_luminaires[k];
+                place.repeats.push_back(one.m_position);
+                one.m_position = one.m_position + shift * step;
+                place.luminaires.push_back(std::move(one));
+            }
+            places.push_back(std::move(place));
         }
     }
-    return row;
+    return places;
 }
+
+// The places where luminaires stand, looked up by cells of kSamePlace.
+class StandingPlaces {
+public:
+    // How many luminaires stand at p.
+    [[nodiscard]] std::size_t count(const CVector& p) const
+    {
+        std::size_t n = 0;
+        const Cell c = cellOf(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto found = m_cells.find(Cell { c.x + dx, c.y + dy, c.z + dz });
+                    if (found == m_cells.end())
+                        continue;
+                    for (const CVector& q : found->second) {
+                        if ((q - p).Length() < kSamePlace)
+                            ++n;
+                    }
+                }
+            }
+        }
+        return n;
+    }
+
+    void take(const CVector& p) { m_cells[cellOf(p)].push_back(p); }
+
+private:
+    struct Cell {
+        std::int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            const auto h = std::hash<std::int64_t> {};
+            return h(c.x) ^ (h(c.y) * 0x9e3779b97f4a7c15ULL) ^ (h(c.z) * 0xc2b2ae3d27d4eb4fULL);
+        }
+    };
+    static Cell cellOf(const CVector& p)
+    {
+        return { static_cast<std::int64_t>(std::floor(p.x / kSamePlace)),
+            static_cast<std::int64_t>(std::floor(p.y / kSamePlace)),
+            static_cast<std::int64_t>(std::floor(p.z / kSamePlace)) };
+    }
+
+    std::unordered_map<Cell, std::vector<CVector>, CellHash> m_cells;
+};
 
 // The field's grid as the room tells it, when the area is one of the room's (a lane lies on its carriageway).
 RoadFieldGrid gridInRoom(const CRoom& room, const CWorkSystem& area)
@@ -135,9 +207,16 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     const RoadFieldGrid grid = gridInRoom(room, area);
     if (!grid.directionKnown)
         return ThresholdIncrementOutcome::NotComputed;
-    // The lamp systems do not change from row to row: continue them once.
+    // The lamp systems do not change from row to row: continue them once. Each place along the road holds the
+    // luminaires drawn there, else as many continued as stand at the field's place they repeat: however the row
+    // is cut into systems, or lengthened by a copy, each place is counted once, the continued place nearest the
+    // field luminaires it repeats first.
     std::vector<GlareSource> sources;
-    for (const CLampSystem& system : room.m_lampSystems) {
+    StandingPlaces drawn;
+    std::vector<ContinuedPlace> beyond;
+    std::vector<std::pair<const CLuminaire*, double>> lit(room.m_lampSystems.size(), { nullptr, 0.0 });
+    for (std::size_t s = 0; s < room.m_lampSystems.size(); ++s) {
+        const CLampSystem& system = room.m_lampSystems[s];
         if (system.m_switchedOff == 1)
             continue;
         const CLuminaire* luminaire = catalogue.luminaire(system.m_luminaireIndex);
@@ -146,11 +225,43 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
             logLine(kUnresolvedId, area.m_name, system.m_name);
             return ThresholdIncrementOutcome::NotComputed;
         }
-        for (const COneLampSystem& one : continuedAlongRoad(system, grid.axis)) {
-            // The glare of the lighting the area is computed for: as its mode lights each luminaire.
-            const double output = outputInMode(one, area.m_modeIndex);
-            if (output > 0.0)
-                sources.push_back({ one.m_position, LuminaireFrame(one), luminaire, *flux * output });
+        lit[s] = { luminaire, *flux };
+        for (const COneLampSystem& one : system.m_luminaires)
+            drawn.take(one.m_position);
+        std::vector<ContinuedPlace> row = rowBeyondField(system, s, grid.axis);
+        std::move(row.begin(), row.end(), std::back_inserter(beyond));
+    }
+    const auto addSource = [&](const COneLampSystem& one, std::size_t s) {
+        // The glare of the lighting the area is computed for: as its mode lights each luminaire.
+        const double output = outputInMode(one, area.m_modeIndex);
+        if (output > 0.0)
+            sources.push_back({ one.m_position, LuminaireFrame(one), lit[s].first, lit[s].second * output });
+    };
+    for (std::size_t s = 0; s < room.m_lampSystems.size(); ++s) {
+        if (lit[s].first) {
+            for (const COneLampSystem& one : room.m_lampSystems[s].m_luminaires)
+                addSource(one, s);
+        }
+    }
+    std::stable_sort(beyond.begin(), beyond.end(),
+        [](const ContinuedPlace& a, const ContinuedPlace& b) { return a.distance < b.distance; });
+    StandingPlaces standing = drawn;
+    for (const ContinuedPlace& place : beyond) {
+        // A place beyond the field holds as many luminaires as stand at the field's place it repeats: another
+        // system's there already fill it, while heads drawn twice at one place (two systems on the same poles)
+        // are continued twice. A system's luminaires at one place of its row stand together. One dark there (a
+        // copy of a luminaire switched off, or dark in the area's mode) is no luminaire: dark rows far off
+        // change nothing.
+        std::vector<const COneLampSystem*> free;
+        for (std::size_t k = 0; k < place.luminaires.size(); ++k) {
+            const COneLampSystem& one = place.luminaires[k];
+            if (outputInMode(one, area.m_modeIndex) > 0.0
+                && standing.count(one.m_position) < drawn.count(place.repeats[k]))
+                free.push_back(&one);
+        }
+        for (const COneLampSystem* one : free) {
+            standing.take(one->m_position);
+            addSource(*one, place.system);
         }
     }
 

@@ -31,13 +31,17 @@ enum class ThresholdIncrementOutcome {
  * is stored.
  *
  * H is the height of the first lamp system's origin. A regular lamp system's
- * row, its step along the road with two or more luminaires (whichever step
- * that is), is continued by whole pitches up to 500 m (along the road's axis)
- * before and after the field; each added luminaire repeats a field luminaire
- * as it stands (place shifted along the road, aim, switch, mode factors).
- * A system with one luminaire along the road stays as drawn. Luminaires are
- * point sources of their initial flux at their output in the area's mode;
- * one switched off or left dark there gives no glare.
+ * row, its step along the road (whichever step that is, whatever its count
+ * there) when that step has a length along the road, is continued by whole
+ * pitches up to 500 m (along the road's axis) before and after the field;
+ * each added luminaire repeats a field luminaire as it stands (place shifted
+ * along the road, aim, switch, mode factors). A place is counted once: a
+ * continued luminaire is placed only where no drawn luminaire and no other
+ * system's continued luminaire stands, so a row cut into several systems, or
+ * lengthened by a copy, glares as the one row it is; a continued luminaire
+ * that would be dark takes no place. Luminaires are point
+ * sources of their initial flux at their output in the area's mode; one
+ * switched off or left dark there gives no glare.
  *
  * A room without lamp systems, an origin whose height is still the
  * placeholder, an average luminance of 0 or an unresolved lamp system give a

@@ -131,6 +131,9 @@ TEST_F(RoomLegendTest, ARoadsRatiosAreThePlansAndItsMeanColumnNamesTheLuminance)
         areaWith("Pruh 1", 141, CPointCalc::kRoadLuminance, { 1.0, 3.0, 3.0, 3.0 }),
         areaWith("Pruh 2", 141, CPointCalc::kRoadLuminance, { 3.0, 3.0, 3.0, 3.0 }),
         areaWith("Okolí", 94, CPointCalc::kHorizontal, { 177.8, 527.0 }) };
+    // Each road field's observer before it on the road's line: a lane without a direction would give nothing.
+    for (std::size_t k = 0; k < 3; ++k)
+        road.m_workSystems[k].m_cameraPosition = { -60.0, 0.0, 1.5 };
     doc->m_rooms = { road };
     doc->m_projectType = static_cast<std::int32_t>(ProjectType::Roads);
     // The figures as a run leaves them, shown on the plan.

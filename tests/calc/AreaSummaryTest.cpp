@@ -253,15 +253,17 @@ TEST(AreaSummary, RoadFieldOfOneLineTakesItAsItsCentreLine)
     }
 }
 
-// A road room: carriageway 0, then lanes; every field 1 × 2 points.
+// A road room: carriageway 0, then lanes; every field 1 × 2 points along y, its observer 60 m before it.
 CRoom roadRoom(std::int32_t lanes1, std::int32_t lanes2, const std::vector<std::vector<double>>& fields)
 {
     CRoom room;
     room.m_roadLanes1 = lanes1;
     room.m_roadLanes2 = lanes2;
     room.m_workSystems.clear();
-    for (const auto& luminance : fields)
+    for (const auto& luminance : fields) {
         room.m_workSystems.push_back(roadField(1, 2, luminance));
+        room.m_workSystems.back().m_cameraPosition = { 0.0, -60.0, 1.5 };
+    }
     return room;
 }
 
@@ -297,6 +299,8 @@ CWorkSystem fieldOverPlaces(Listing listing, double x0, std::int32_t rows,
     area.m_count1 = listing == Listing::AcrossFirst ? 3 : rows;
     area.m_count2 = listing == Listing::AcrossFirst ? rows : 3;
     area.m_points.resize(static_cast<std::size_t>(area.m_count1 * area.m_count2));
+    // Its observer before it on the road's line: a lane without a direction would give its carriageway nothing.
+    area.m_cameraPosition = { 0.5, -60.0, 1.5 };
     for (std::int32_t i = 0; i < area.m_count1; ++i) {
         for (std::int32_t j = 0; j < area.m_count2; ++j) {
             CPointCalc& point = area.m_points[static_cast<std::size_t>(i * area.m_count2 + j)];

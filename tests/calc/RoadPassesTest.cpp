@@ -118,33 +118,42 @@ TEST_F(RoadPassesTest, RoadFieldGetsItsLuminanceSummariesAndThresholdIncrement)
 TEST_F(RoadPassesTest, AFieldWhoseDirectionCannotBeToldGetsNoUlNorTiAndTheLogSaysWhy)
 {
     struct Case {
-        const char* name;
+        std::string name;
         CVector observer;
-        const char* why;
+        std::string why;
     };
-    // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5).
-    const Case cases[] = {
-        { "the observer stands on the field", { 20.0, 1.75, 1.5 }, "její pozorovatel stojí na ní, ne před ní ani za ní." },
+    const std::string where = " Její pozorovatel musí stát na ose vozovky";
+    const std::string beside = "její pozorovatel stojí vedle vozovky (vozovka vede podél delší strany plochy), dál od "
+                               "osy plochy napříč než polovina její šířky a jeden krok jejích bodů (nejméně 1,75 m)."
+        + where + " před plochou nebo za ní";
+    // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5): the road runs along x.
+    std::vector<Case> cases = {
+        { "the observer stands on the field", { 20.0, 1.75, 1.5 },
+            "její pozorovatel stojí na ní, ne před ní ani za ní." + where + " (vozovka vede podél delší strany plochy)" },
         { "the observer sees the field at 45 degrees to its steps", { -20.0, 38.5, 1.5 },
-            "její pozorovatel nestojí před ní ani za ní podél jedné řady jejích bodů." },
-        { "the observer stands 28 m beside the road", { -60.0, 31.75, 1.5 },
-            "její pozorovatel stojí vedle vozovky, dál od osy plochy napříč než polovina její šířky a jeden krok "
-            "jejích bodů (nejméně 1,75 m)." },
+            "její pozorovatel nestojí před ní ani za ní podél jedné řady jejích bodů." + where },
+        { "the observer stands 28 m beside the road", { -60.0, 31.75, 1.5 }, beside },
         { "the observer stands just before the field, seeing its near corner aside", { -1.0, 8.5, 1.5 },
-            "její pozorovatel vidí část plochy více než 30° od osy vozovky." },
+            "její pozorovatel vidí část plochy více než 30° od osy vozovky." + where + " dál před plochou nebo za ní" },
     };
+    // Level with the field's centre across the road, near or far: the step across points at him, never the road.
+    for (const double aside : { 20.0, 35.0, 100.0 })
+        cases.push_back({ "the observer " + std::to_string(aside) + " m beside the road level with the centre",
+            { 15.0, 3.5 + aside, 1.5 }, beside });
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         m_fakes.log.calls.clear();
         field().m_name = "Vozovka";
         field().m_cameraPosition = c.observer;
-        ASSERT_EQ(run(), CalcOutcome::Completed) << c.name;
-        EXPECT_TRUE(logHas(std::string("line:  Směr vozovky plochy Vozovka nelze určit: ") + c.why
-            + " Ul a prahový přírůstek TI se nepočítají."))
-            << c.name;
+        ASSERT_EQ(run(), CalcOutcome::Completed);
+        const std::string line = "line:  Směr vozovky plochy Vozovka nelze určit: " + c.why;
+        EXPECT_TRUE(std::ranges::any_of(m_fakes.log.calls, [&](const std::string& call) {
+            return call.starts_with(line) && call.ends_with(" Ul a prahový přírůstek TI se nepočítají.");
+        })) << ::testing::PrintToString(m_fakes.log.calls);
         // Never computed across the road: no figure rather than a wrong one. The luminance is the observer's own.
-        EXPECT_TRUE(CPointCalc::IsNotComputed(field().m_longitudinalUniformity)) << c.name;
-        EXPECT_TRUE(CPointCalc::IsNotComputed(field().m_thresholdIncrement)) << c.name;
-        EXPECT_GT(field().m_avg[CWorkSystem::kSlotRoadLuminance], 0.0) << c.name;
+        EXPECT_TRUE(CPointCalc::IsNotComputed(field().m_longitudinalUniformity));
+        EXPECT_TRUE(CPointCalc::IsNotComputed(field().m_thresholdIncrement));
+        EXPECT_GT(field().m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
     }
 }
 
@@ -221,7 +230,7 @@ void rowAlongX(std::vector<CVector>& into, double first, double last, double pit
 
 // Whatever else stands in the room, the field's observer tells its road's direction: Ul and TI are those of
 // the lighting by hand, the row of luminaires along the road continued 500 m each way (whole pitches), a lamp
-// system with one luminaire along the road (a pair across it, a split system's column) as drawn.
+// system without a pitch along the road (a pair across it, a split system's column) as drawn.
 TEST_F(RoadPassesTest, TheObserverTellsTheRoadWhateverLuminairesStandInTheRoom)
 {
     m_luminaires[0] = tabulatedLuminaire(lambertian(kPeak), 0.0, 0.0);
@@ -250,17 +259,18 @@ TEST_F(RoadPassesTest, TheObserverTellsTheRoadWhateverLuminairesStandInTheRoom)
     };
     std::vector<Case> cases;
     {
-        // Opposite luminaires at both ends of the standard field, each pair a system of 2 across × 1 along.
+        // Opposite luminaires at both ends of the standard field, each pair a system of 2 across × 1 along whose
+        // step along the road is one spacing: each continued, every place beyond counted once, as the one system.
+        std::vector<CVector> both;
+        rowAlongX(both, -480.0, 510.0, 30.0, 0.0);
+        rowAlongX(both, -480.0, 510.0, 30.0, 7.0);
         std::vector<CVector> four;
         rowAlongX(four, 0.0, 30.0, 30.0, 0.0);
         rowAlongX(four, 0.0, 30.0, 30.0, 7.0);
         cases.push_back({ "the standard field lit by two systems of 2 across x 1 along",
             { regular(model, { 0.0, 0.0, 10.0 }, across, 2, along, 1),
                 regular(model, { 30.0, 0.0, 10.0 }, across, 2, along, 1) },
-            four, four });
-        std::vector<CVector> both;
-        rowAlongX(both, -480.0, 510.0, 30.0, 0.0);
-        rowAlongX(both, -480.0, 510.0, 30.0, 7.0);
+            four, both });
         cases.push_back({ "the standard field lit by one system of 2 across x 2 along",
             { regular(model, { 0.0, 0.0, 10.0 }, across, 2, along, 2) }, four, both });
     }

@@ -121,6 +121,7 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
         { "pitch 37, a field luminaire switched off", { 37.0, 3, 8, 1, -5.0 } },
         { "one row of points", { 30.0, 3, 1, -1, 0.0 } },
         { "no pitch along the road: not continued", { 0.0, 1, 10, -1, 0.0 } },
+        { "one luminaire with a pitch of 25: 20 pitches either way", { 25.0, 1, 10, -1, 0.0 } },
         { "points across listed from the far edge", { 30.0, 3, 10, -1, 0.0, true } },
         // The driver drives along the field, his eye on its observer's line, the road continued along it.
         { "the road turned by 30 degrees", { 30.0, 3, 10, -1, 0.0, false, 30.0 } },
@@ -182,6 +183,64 @@ TEST(ThresholdIncrement, TheRowIsContinuedAlongWhicheverStepRunsAlongTheRoad)
             EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
         }
     }
+}
+
+// The installation's row of six as regular systems of `each` luminaires laid one after another along the row,
+// all with the row's pitch, and `copies` - 1 copies of the whole pasted after it, each shifted by the row's length.
+std::vector<CLampSystem> rowCut(const CLampSystem& model, const Installation& in, int each, int copies)
+{
+    std::vector<CLampSystem> systems;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int first = 0; first < in.count; first += each) {
+            CLampSystem system = model;
+            system.m_origin = { in.firstX + in.pitch * (first + copy * in.count), 0.0, kHeight };
+            system.m_count1 = each;
+            layOutRegularLuminaires(system, 1);
+            systems.push_back(system);
+        }
+    }
+    return systems;
+}
+
+// However the row is described, each place along the road glares once: beyond the field a continued luminaire
+// stands only where no drawn one and no other continued one stands.
+TEST(ThresholdIncrement, TheSameRowGivesOneTiHoweverItIsCutIntoSystemsOrLengthened)
+{
+    struct Case {
+        const char* name;
+        int each;   // luminaires of each system along the row
+        int copies; // the row and its pasted copies
+    };
+    const Case cases[] = { { "one system of six", 6, 1 }, { "two systems of three", 3, 1 },
+        { "three systems of two", 2, 1 }, { "six one-luminaire systems with the pitch", 1, 1 },
+        { "one system of six and a pasted copy after it", 6, 2 }, { "three systems of two, pasted after", 2, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices fakes;
+        const Installation in { 30.0, 6, 10, -1, 0.0 };
+        TiScene ti(in);
+        CRoom& room = ti.scene.room;
+        room.m_lampSystems = rowCut(room.m_lampSystems[0], in, c.each, c.copies);
+        ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+        // By hand: the one row of all the luminaires drawn, continued 16 pitches either way.
+        const Installation whole { 30.0, 6 * c.copies, 10, -1, 0.0 };
+        const double expected = independentTi(whole, 1.5, 0.9);
+        EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+    }
+}
+
+// Two systems on the same poles (a head of each on every pole): beyond the field each pole keeps both heads,
+// so with the road's luminance given the veiling luminance, and TI with it, is twice the one row's.
+TEST(ThresholdIncrement, HeadsDrawnTwiceOnOnePoleAreContinuedTwice)
+{
+    FakeServices fakes;
+    const Installation in { 30.0, 3, 10, -1, 0.0 };
+    TiScene ti(in);
+    CRoom& room = ti.scene.room;
+    room.m_lampSystems.push_back(room.m_lampSystems[0]);
+    ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+    const double expected = 2.0 * independentTi(in, 1.5, 0.9);
+    EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
 }
 
 // The luminaires turned 90 degrees about their optical axes, once by the system's C0 axis with the layout
@@ -390,12 +449,13 @@ TEST(ThresholdIncrement, StopFlagLeavesTheResult)
 
 TEST(ThresholdIncrement, ResultDoesNotDependOnTheNumberOfThreads)
 {
-    // Short pitches continued 500 m either way and many rows: the rows are shared out.
+    // Short pitches continued 500 m either way and many rows: the rows are shared out. The field, one pitch
+    // long, is still longer than the lane is wide.
     FakeServices fakes;
     const auto run = [](std::size_t threads) {
         const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
         Installation in;
-        in.pitch = 1.3;
+        in.pitch = 3.7;
         in.count = 23;
         in.rows = 150;
         TiScene ti(in);

@@ -12,6 +12,7 @@
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/RegularLayout.h"
+#include "model/ResultSummary.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kzev::test {
 namespace {
@@ -744,54 +746,143 @@ TEST(RoadSampleRun, ALuminaireTheFolderRunWithLacksFailsTheRunAndLosesNothing)
 }
 
 
-TEST(RoadSampleRun, AnObserverBesideAFieldGivesItNoDirectionAndTheLogSaysWhy)
+// The sample opened, `change` made, computed as the frame computes it; the log's lines are kept in `log`.
+std::unique_ptr<CKzevDoc> computedWithLog(const std::function<void(CRoom&)>& change, std::vector<std::string>& log)
 {
-    // The right-hand lane's observer moved to the side of the road. Level with the field's centre the step across
-    // the lane points at him, as if the road ran across it and across the carriageway the lane lies on; 60 m
-    // before the field he sees it 22 degrees off the road, but stands 30 m beside it.
+    installProfileStore(std::make_unique<MemoryProfileStore>());
+    FakeServices services;
+    ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
+    auto doc = std::make_unique<CKzevDoc>();
+    EXPECT_TRUE(doc->OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
+    doc->m_saveBeforeCalc = 0;
+    services.view.selected = 0;
+    for (CWorkSystem& area : doc->m_rooms[0].m_workSystems)
+        area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
+    change(doc->m_rooms[0]);
+    EXPECT_EQ(runOverShippedData(*doc), CalcOutcome::Completed);
+    log = services.log.calls;
+    return doc;
+}
+
+bool logHasLine(const std::vector<std::string>& log, const std::string& text)
+{
+    return std::ranges::any_of(log, [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// The field's observer moved beside the road, level with its centre or before it: the step across points at him
+// level with the centre, yet the road runs along the field, so he stands beside it however far off.
+TEST(RoadSampleRun, AnObserverBesideTheRoadGivesItsFieldNoFigureAndTheLogSaysWhereHeMustStand)
+{
+    constexpr std::size_t kCarriageway = 0; // "Jízdní pás doprava (dolní)"
+    constexpr std::size_t kLane = 2;        // "Jízdní pruh doprava 1", its lane
     struct Case {
-        const char* name;
+        std::string name;
+        std::size_t field;
         bool levelWithCentre;
         double aside;
-        const char* why;
     };
-    const char* const across = "podle jejího pozorovatele by jízdní pruh vedl napříč svého jízdního pásu.";
-    const Case cases[] = { { "level with the centre", true, 34.75, across },
-        { "level with the centre, far off", true, 100.0, across },
-        { "before the field", false, 30.0,
-            "její pozorovatel stojí vedle vozovky, dál od osy plochy napříč než polovina její šířky a jeden krok "
-            "jejích bodů (nejméně 1,75 m)." } };
-    const std::string lane = "Jízdní pruh doprava 1";
+    std::vector<Case> cases;
+    for (const double aside : { 20.0, 34.75, 100.0 })
+        cases.push_back({ "the lane's observer level with its centre, " + std::to_string(aside) + " m aside", kLane,
+            true, aside });
+    cases.push_back({ "the lane's observer 60 m before it, 30 m aside", kLane, false, 30.0 });
+    for (const double aside : { 35.0, 45.0, 100.0 })
+        cases.push_back({ "the carriageway's observer level with its centre, " + std::to_string(aside) + " m aside",
+            kCarriageway, true, aside });
+    const std::string why = " nelze určit: její pozorovatel stojí vedle vozovky (vozovka vede podél delší strany "
+                            "plochy), dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů "
+                            "(nejméně 1,75 m). Její pozorovatel musí stát na ose vozovky před plochou nebo za ní";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        installProfileStore(std::make_unique<MemoryProfileStore>());
-        FakeServices services;
-        ScopedDataLocation location { DataLocation { shippedData().string(), "ZEV-", "Excel 8.0" } };
-        CKzevDoc doc;
-        ASSERT_TRUE(doc.OnOpenDocument(shippedData() / "Vzor-silnice.kzv"));
-        doc.m_saveBeforeCalc = 0;
-        services.view.selected = 0;
-        CWorkSystem* field = nullptr;
-        for (CWorkSystem& area : doc.m_rooms[0].m_workSystems) {
-            if (area.m_name == lane)
-                field = &area;
+        std::vector<std::string> log;
+        const auto doc = computedWithLog(
+            [&c](CRoom& room) {
+                CWorkSystem& field = room.m_workSystems[c.field];
+                CVector& observer = field.m_cameraPosition;
+                if (c.levelWithCentre)
+                    observer.x = 0.5 * (field.PointPosition(0, 0).x + field.PointPosition(field.m_count1 - 1, 0).x);
+                observer.y += c.aside;
+            },
+            log);
+        const CRoom& room = doc->m_rooms[0];
+        const CWorkSystem& field = room.m_workSystems[c.field];
+        const CWorkSystem& other = room.m_workSystems[c.field == kLane ? kCarriageway : kLane];
+        EXPECT_GT(field.m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
+        // The line names the field whose observer was moved, and no other field's.
+        EXPECT_TRUE(logHasLine(log, "Směr vozovky plochy " + field.m_name + why)) << ::testing::PrintToString(log);
+        EXPECT_FALSE(logHasLine(log, "Směr vozovky plochy " + other.m_name)) << ::testing::PrintToString(log);
+        if (c.field == kLane) {
+            EXPECT_TRUE(CPointCalc::IsNotComputed(field.m_longitudinalUniformity)) << field.m_longitudinalUniformity;
+            EXPECT_TRUE(CPointCalc::IsNotComputed(field.m_thresholdIncrement)) << field.m_thresholdIncrement;
+        } else {
+            // The carriageway's Ul is its lane's, as the line says; its own TI, which would have entered, is none.
+            EXPECT_TRUE(logHasLine(log, "Ul jízdního pásu udávají jeho jízdní pruhy, jeho prahový přírůstek TI se "
+                                        "nepočítá."));
+            EXPECT_NEAR(field.m_longitudinalUniformity, other.m_longitudinalUniformity, 1e-12);
+            EXPECT_TRUE(CPointCalc::IsNotComputed(field.m_thresholdIncrement)) << field.m_thresholdIncrement;
+            EXPECT_FALSE(CPointCalc::IsNotComputed(other.m_thresholdIncrement));
         }
-        ASSERT_NE(field, nullptr);
-        field->m_tiFlag = 1;
-        CVector& observer = field->m_cameraPosition;
-        if (c.levelWithCentre)
-            observer.x = 0.5 * (field->PointPosition(0, 0).x + field->PointPosition(field->m_count1 - 1, 0).x);
-        observer.y += c.aside;
-
-        ASSERT_EQ(runOverShippedData(doc), CalcOutcome::Completed);
-
-        EXPECT_TRUE(CPointCalc::IsNotComputed(field->m_longitudinalUniformity)) << field->m_longitudinalUniformity;
-        EXPECT_TRUE(CPointCalc::IsNotComputed(field->m_thresholdIncrement)) << field->m_thresholdIncrement;
-        EXPECT_GT(field->m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
-        EXPECT_TRUE(std::ranges::any_of(services.log.calls, [&](const std::string& line) {
-            return line.find("Směr vozovky plochy " + lane + " nelze určit: " + c.why) != std::string::npos;
-        }));
     }
+}
+
+// A lane whose observer stands beside the road gives its carriageway nothing: the carriageway keeps the luminance
+// of its own points and says which lane it lacks, its Ul and TI "–" where that lane would have given them.
+TEST(RoadSampleRun, ALaneWithoutADirectionGivesItsCarriagewayNothingAndItSaysSo)
+{
+    constexpr std::size_t kCarriageway = 0;
+    constexpr std::size_t kLane = 2;
+    std::vector<std::string> log;
+    const auto shipped = computedWithLog([](CRoom&) {}, log);
+    const auto moved = computedWithLog([](CRoom& room) { room.m_workSystems[kLane].m_cameraPosition.y += 24.75; }, log);
+    const CWorkSystem& before = shipped->m_rooms[0].m_workSystems[kCarriageway];
+    const CRoom& room = moved->m_rooms[0];
+    const CWorkSystem& lane = room.m_workSystems[kLane];
+    const CWorkSystem& after = room.m_workSystems[kCarriageway];
+    EXPECT_TRUE(CPointCalc::IsNotComputed(lane.m_longitudinalUniformity));
+    EXPECT_TRUE(CPointCalc::IsNotComputed(lane.m_thresholdIncrement));
+    // The sample's lane shares its carriageway's points and observer: without it the carriageway reads as before.
+    EXPECT_NEAR(after.m_avg[CWorkSystem::kSlotRoadLuminance], before.m_avg[CWorkSystem::kSlotRoadLuminance], 1e-9);
+    EXPECT_NEAR(after.m_min[CWorkSystem::kSlotRoadLuminance], before.m_min[CWorkSystem::kSlotRoadLuminance], 1e-9);
+    EXPECT_NEAR(after.m_uniformity, before.m_uniformity, 1e-9);
+    EXPECT_TRUE(CPointCalc::IsNotComputed(after.m_longitudinalUniformity)) << after.m_longitudinalUniformity;
+    EXPECT_TRUE(CPointCalc::IsNotComputed(after.m_thresholdIncrement)) << after.m_thresholdIncrement;
+    EXPECT_TRUE(logHasLine(log, "Jízdní pás " + after.m_name + " nebere nic z jízdního pruhu " + lane.m_name
+        + ", jehož směr vozovky nelze určit (viz výše): Ul a prahový přírůstek TI jízdního pásu se nepočítají."))
+        << ::testing::PrintToString(log);
+    // The summary line, the plan, the print and the report take these figures from one place.
+    const RoadFigures figures = roadFigures(AreaResults::of(room, after).value());
+    EXPECT_EQ(figures.ul.text, "–");
+    EXPECT_EQ(figures.ti.text, "–");
+}
+
+// The log and the figures tell the same: a carriageway whose observer stands on it takes its Ul from its lane,
+// and the log says so rather than that it is not computed; its own TI, not computed, reads "–" in its summary.
+TEST(RoadSampleRun, TheLogAndTheSummaryTellTheSameOfACarriagewayWithoutADirection)
+{
+    constexpr std::size_t kCarriageway = 0;
+    constexpr std::size_t kLane = 2;
+    std::vector<std::string> log;
+    const auto doc = computedWithLog(
+        [](CRoom& room) {
+            CWorkSystem& field = room.m_workSystems[kCarriageway];
+            // A quarter of the way into the field: its centre ahead along the road, yet the observer on the field.
+            field.m_cameraPosition = field.PointPosition(field.m_count1 / 4, field.m_count2 / 4);
+        },
+        log);
+    const CRoom& room = doc->m_rooms[0];
+    const CWorkSystem& carriageway = room.m_workSystems[kCarriageway];
+    const std::string line = "Směr vozovky plochy " + carriageway.m_name
+        + " nelze určit: její pozorovatel stojí na ní, ne před ní ani za ní.";
+    EXPECT_TRUE(logHasLine(log, line + " Její pozorovatel musí stát na ose vozovky"))
+        << ::testing::PrintToString(log);
+    EXPECT_TRUE(logHasLine(log, "Ul jízdního pásu udávají jeho jízdní pruhy, jeho prahový přírůstek TI se nepočítá."));
+    EXPECT_FALSE(logHasLine(log, "Ul a prahový přírůstek TI se nepočítají."));
+    const RoadFigures figures = roadFigures(AreaResults::of(room, carriageway).value());
+    const RoadFigures lane = roadFigures(AreaResults::of(room, room.m_workSystems[kLane]).value());
+    EXPECT_NE(figures.ul.text, "–");
+    EXPECT_EQ(figures.ul.text, lane.ul.text);
+    EXPECT_EQ(figures.ti.text, "–");
+    EXPECT_NE(lane.ti.text, "–");
 }
 
 // Luminaires elsewhere in the room leave the road's direction to its observers: a pair across the road at a

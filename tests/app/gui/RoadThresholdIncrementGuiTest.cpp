@@ -86,3 +86,41 @@ TEST(RoadThresholdIncrementGui, ALanePickedInTheTreeShowsADashForItsThresholdInc
     kzev::test::saveShot(frame, "road-lane-threshold-increment.png");
     EXPECT_TRUE(services.messageBox.shown.empty());
 }
+
+// The right-hand lane's observer set 24.75 m beside the road, then the road calculated from the toolbar: the lane
+// has no direction and gives its carriageway nothing, whose Ul and TI, which the lane would have given, read a
+// dash on the plan.
+TEST(RoadThresholdIncrementGui, ACarriagewayWithALaneWithoutADirectionShowsDashesForItsUlAndTi)
+{
+    kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
+    kzev::test::FakeServices services;
+    CKzevApp app;
+    const std::filesystem::path road = std::filesystem::path(KZEV_SOURCE_DIR) / "data" / "Vzor-silnice.kzv";
+    ASSERT_TRUE(app.InitInstance({ "--nologo", QString::fromStdString(road.string()) }, false));
+    CMainFrame& frame = *app.frame();
+    CKzevDoc& doc = *kzev::theDocument();
+    doc.m_saveBeforeCalc = 0;
+    for (CWorkSystem& area : doc.m_rooms.at(0).m_workSystems) {
+        if (area.m_name == "Jízdní pruh doprava 1")
+            area.m_cameraPosition.y += 24.75;
+    }
+    frame.resize(1200, 850);
+    frame.show();
+    QApplication::processEvents();
+
+    QWidget* start = kzev::test::toolbarButton(frame, kCalcStart);
+    ASSERT_NE(start, nullptr);
+    kzev::test::click(start);
+    QApplication::processEvents();
+    ASSERT_EQ(doc.m_rooms.at(0).m_resultsValid, 1);
+
+    ASSERT_TRUE(kzev::test::pickAreaInTree(frame, 0, "Jízdní pás doprava (dolní)"));
+    const std::string carriageway = shownSummary(frame);
+    EXPECT_NE(carriageway.find("v ose pruhu: \u2013  TIMax: \u2013   Z: "), std::string::npos) << carriageway;
+    EXPECT_TRUE(QString::fromStdString(carriageway).contains(QRegularExpression(QStringLiteral("Lm: \\d+\\.\\d   "))))
+        << carriageway;
+    frame.view().refreshView(0, 1);
+    QApplication::processEvents();
+    kzev::test::saveShot(frame, "road-carriageway-lane-without-direction.png");
+    EXPECT_TRUE(services.messageBox.shown.empty());
+}

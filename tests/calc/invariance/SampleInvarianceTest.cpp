@@ -6,6 +6,7 @@
 #include "FigureMatch.h"
 #include "PlanMap.h"
 
+#include "calc/AreaSummary.h"
 #include "calc/CalculationRun.h"
 #include "calc/MaintenanceFactor.h"
 #include "calc/RoadPasses.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -162,6 +164,46 @@ Correspondence split(CKzevDoc& doc, SplitDirection direction)
     return correspondence;
 }
 
+// Each regular lamp system whose longer count divides by `parts` cut along that step into `parts` systems laid one
+// after another, each with the system's pitches and its luminaires as they stood: a road's row described as
+// several systems.
+Correspondence cutAlongRow(CKzevDoc& doc, int parts)
+{
+    CRoom& room = doc.m_rooms.at(0);
+    std::vector<CLampSystem> systems;
+    for (const CLampSystem& system : room.m_lampSystems) {
+        const bool alongFirst = system.m_count1 >= system.m_count2;
+        const int count = alongFirst ? system.m_count1 : system.m_count2;
+        const auto luminaires = static_cast<std::size_t>(system.m_count1) * static_cast<std::size_t>(system.m_count2);
+        if (system.m_nonRegular != 0 || count < parts || count % parts != 0 || system.m_luminaires.size() != luminaires) {
+            systems.push_back(system);
+            continue;
+        }
+        const int each = count / parts;
+        for (int part = 0; part < parts; ++part) {
+            CLampSystem cut = system;
+            const CVector& step = alongFirst ? system.m_pitch1 : system.m_pitch2;
+            cut.m_origin = system.m_origin + static_cast<double>(part * each) * step;
+            (alongFirst ? cut.m_count1 : cut.m_count2) = each;
+            cut.m_luminaires.clear();
+            for (int i = 0; i < cut.m_count1; ++i) {
+                for (int j = 0; j < cut.m_count2; ++j) {
+                    const int i0 = alongFirst ? i + part * each : i;
+                    const int j0 = alongFirst ? j : j + part * each;
+                    cut.m_luminaires.push_back(
+                        system.m_luminaires[static_cast<std::size_t>(i0 * system.m_count2 + j0)]);
+                }
+            }
+            cut.m_bindingType = -1;
+            cut.m_sourceSystem = -1;
+            systems.push_back(cut);
+        }
+    }
+    room.m_lampSystems = systems;
+    room.InvalidateResults();
+    return {};
+}
+
 // A lamp system moved and turned, then the move undone as the lamp-system pages undo it.
 Correspondence editUndone(CKzevDoc& doc)
 {
@@ -282,6 +324,8 @@ std::vector<Variant> variants()
     list.push_back({ "every list reversed", reordered });
     list.push_back({ "split into columns", [](CKzevDoc& doc) { return split(doc, SplitDirection::Columns); } });
     list.push_back({ "split into rows", [](CKzevDoc& doc) { return split(doc, SplitDirection::Rows); } });
+    list.push_back({ "rows cut into two systems", [](CKzevDoc& doc) { return cutAlongRow(doc, 2); } });
+    list.push_back({ "rows cut into three systems", [](CKzevDoc& doc) { return cutAlongRow(doc, 3); } });
     list.push_back({ "steps listed the other way", stepsSwapped });
     list.push_back({ "aimed by each luminaire, not by its system", aimedByEachLuminaire });
     list.push_back({ "dark lamp systems far off", darkSystemsFarOff });
@@ -409,6 +453,78 @@ TEST_F(SampleInvariance, TheTwoSidedRoadSplitIntoColumnsKeepsItsFiguresAndGlares
     const auto drawn = twoSided(true);
     ASSERT_EQ(compute(*drawn, 0), CalcOutcome::Completed);
     EXPECT_GT(glaringAlike(*drawn, *columns), 0u);
+}
+
+// The road's row lengthened by a copy of its lamp system pasted and shifted by the row's length glares as the
+// same twelve luminaires in one system: every figure, TI too, is the one system's.
+TEST_F(SampleInvariance, TheRoadLengthenedByAPastedCopyIsTheRoadOfOneLongerRow)
+{
+    const auto lengthened = [](bool pasted) {
+        auto doc = opened(Sample { "Vzor-silnice.kzv" }, true);
+        CRoom& room = doc->m_rooms.at(0);
+        for (CWorkSystem& area : room.m_workSystems)
+            area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
+        const CLampSystem first = room.m_lampSystems.at(0);
+        const bool alongFirst = first.m_count1 >= first.m_count2;
+        const int count = alongFirst ? first.m_count1 : first.m_count2;
+        const CVector step = alongFirst ? first.m_pitch1 : first.m_pitch2;
+        if (pasted) {
+            DecodedClipboard decoded = decodeClipboardObject(encodeClipboardObject(first));
+            EXPECT_TRUE(decoded.object.has_value()) << decoded.refusal;
+            const std::optional<int> at = pasteClipboardObject(*doc, 0, std::move(*decoded.object));
+            EXPECT_TRUE(at.has_value());
+            CLampSystem& copy = room.m_lampSystems.at(static_cast<std::size_t>(*at));
+            copy.m_origin = copy.m_origin + static_cast<double>(count) * step;
+            layOutRegularLuminaires(copy, room.m_modes.size());
+        } else {
+            CLampSystem& system = room.m_lampSystems.at(0);
+            (alongFirst ? system.m_count1 : system.m_count2) = 2 * count;
+            layOutRegularLuminaires(system, room.m_modes.size());
+        }
+        room.InvalidateResults();
+        EXPECT_EQ(compute(*doc, 0), CalcOutcome::Completed);
+        return doc;
+    };
+    const auto one = lengthened(false);
+    const auto two = lengthened(true);
+    const Findings findings = compareRooms(one->m_rooms.at(0), two->m_rooms.at(0), Correspondence {}, Tolerances {});
+    EXPECT_GT(findings.compared, 100u);
+    EXPECT_EQ(findings.off, 0u) << findings.report();
+    EXPECT_GT(glaringAlike(*one, *two), 0u);
+}
+
+// Each road field's observer moved beside the road level with the field's centre, near or far: the field gets no
+// figure of its observer, never one computed across the road.
+TEST_F(SampleInvariance, AnObserverBesideTheRoadGivesNoFigureHoweverFarOff)
+{
+    for (const double aside : { 20.0, 35.0, 100.0 }) {
+        auto doc = opened(Sample { "Vzor-silnice.kzv" }, true);
+        CRoom& room = doc->m_rooms.at(0);
+        for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
+            CWorkSystem& moved = room.m_workSystems[k];
+            if (moved.m_quantityCode != 141)
+                continue;
+            SCOPED_TRACE(moved.m_name + ", " + std::to_string(aside) + " m aside");
+            auto variant = opened(Sample { "Vzor-silnice.kzv" }, true);
+            CRoom& road = variant->m_rooms.at(0);
+            CWorkSystem& field = road.m_workSystems[k];
+            for (CWorkSystem& area : road.m_workSystems)
+                area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
+            // Across the road: square to the field's longer side.
+            const double length1 = field.m_count1 * CVector { field.m_step1.x, field.m_step1.y, 0.0 }.Length();
+            const double length2 = field.m_count2 * CVector { field.m_step2.x, field.m_step2.y, 0.0 }.Length();
+            const CVector across = length1 > length2 ? field.m_step2 : field.m_step1;
+            const CVector centre = 0.5 * (field.PointPosition(0, 0) + field.PointPosition(field.m_count1 - 1, field.m_count2 - 1));
+            const CVector away = CVector { across.x, across.y, 0.0 }.Normalized();
+            field.m_cameraPosition = CVector { centre.x, centre.y, field.m_cameraPosition.z } + aside * away;
+            ASSERT_EQ(compute(*variant, 0), CalcOutcome::Completed);
+            EXPECT_TRUE(CPointCalc::IsNotComputed(field.m_thresholdIncrement)) << field.m_thresholdIncrement;
+            const bool carriageway = std::ranges::any_of(roadLanePairs(road), [k](const auto& pair) { return pair.second == k; });
+            if (!carriageway) {
+                EXPECT_TRUE(CPointCalc::IsNotComputed(field.m_longitudinalUniformity)) << field.m_longitudinalUniformity;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleInvariance,
