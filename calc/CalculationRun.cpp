@@ -76,6 +76,8 @@ constexpr int kSavingId = 63955;
 
 // The bar's positions, of the run and of the save before it.
 constexpr int kBarPositions = 10000;
+// The bar's label fills in the share saved as a percentage.
+constexpr std::uint32_t kSavedShareStyle = 0x100;
 
 constexpr std::int32_t kUgrCode = 89;
 constexpr std::int32_t kGrCode = 161;
@@ -269,7 +271,10 @@ bool RoomRun::saveFirst()
     const RunningFlagGuard saving(m_document, m_hooks.syncBars);
     IProgress& progress = *services().progress;
     IMessagePump& pump = *services().pump;
+    // The bar covers the status pane while it shows: its own label says what the user waits for, not the last run's
+    // time it still holds.
     progress.setStatusText(text(kSavingId));
+    progress.setText(text(kSavingId) + "  - %d%%", kSavedShareStyle);
     progress.setProgress(0, kBarPositions);
     pump.serve();
     m_hooks.saveDocument([&progress, &pump](double share) {
@@ -278,6 +283,7 @@ bool RoomRun::saveFirst()
     });
     pump.serve();
     progress.setProgress(-1, -1);
+    progress.setText(std::string(), 0);
     progress.setStatusText(text(kReadyId));
     return !stopRequested();
 }
