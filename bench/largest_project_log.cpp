@@ -216,7 +216,9 @@ void LargestProjectWithLog(benchmark::State& state)
                 lastSecond = second;
                 std::fprintf(stderr, "at %.0f s the bar at %.4f (%s)\n", second, still.shown, kStepNames[log.step]);
             }
-            if (!stopped && log.step == stopIn && now - log.stepStart >= kIntoStep) {
+            // The second start is stopped once saved: its run goes no further than the first one's.
+            const bool second = state.range(1) == 2 && log.step == Surfaces;
+            if (!stopped && ((log.step == stopIn && now - log.stepStart >= kIntoStep) || second)) {
                 stopped = true;
                 stopAt = now;
                 kzev::setStopRequested(true);
