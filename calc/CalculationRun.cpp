@@ -76,6 +76,8 @@ constexpr int kSavingId = 63955;
 
 // The bar's positions, of the run and of the save before it.
 constexpr int kBarPositions = 10000;
+// The bar's label fills in the share saved as a percentage.
+constexpr std::uint32_t kSavedShareStyle = 0x100;
 
 constexpr std::int32_t kUgrCode = 89;
 constexpr std::int32_t kGrCode = 161;
@@ -203,12 +205,13 @@ private:
     [[nodiscard]] bool surfacesLitOtherwise() const;
     void prepareSurfaces();
     [[nodiscard]] double countWork();
+    [[nodiscard]] double preparedPoints() const;
     void prepareProgress();
     void shareBar();
     /** The passes' rows from here on each stand for this much work. */
     void rowsWeigh(double work);
-    /** The passes' next rows each stand for their own work, in their order. */
-    void rowsWeighEach(std::vector<double> work);
+    /** The passes' next rows each stand for their own count of work, in their order, at the cost of a unit. */
+    void rowsWeighEach(std::vector<double> work, double cost);
     [[nodiscard]] double luminaireCount() const;
     [[nodiscard]] double elementCount(std::size_t mode) const;
     [[nodiscard]] bool resolveLampSystems();
@@ -247,9 +250,9 @@ private:
     // each area's, as counted for the bar.
     std::vector<std::vector<double>> m_surfaceRowSources;
     std::vector<double> m_areaSourcesPerPoint;
-    // What an element pair of the bounces, and an element's light reflected to a point, cost against a part source.
-    double m_exchangeCost = 0.0;
-    double m_reflectedCost = 0.0;
+    // What a unit of each pass's work costs, in seconds on one thread, and an element pair of each mode's bounces.
+    PassCosts m_costs;
+    std::vector<double> m_pairCosts;
     std::unique_ptr<RunningFlagGuard> m_running;
     // However the run ends, the bar's next user counts its steps one by one.
     struct StepSizeReset {
@@ -269,7 +272,10 @@ bool RoomRun::saveFirst()
     const RunningFlagGuard saving(m_document, m_hooks.syncBars);
     IProgress& progress = *services().progress;
     IMessagePump& pump = *services().pump;
+    // The bar covers the status pane while it shows: its own label says what the user waits for, not the last run's
+    // time it still holds.
     progress.setStatusText(text(kSavingId));
+    progress.setText(text(kSavingId) + "  - %d%%", kSavedShareStyle);
     progress.setProgress(0, kBarPositions);
     pump.serve();
     m_hooks.saveDocument([&progress, &pump](double share) {
@@ -278,6 +284,7 @@ bool RoomRun::saveFirst()
     });
     pump.serve();
     progress.setProgress(-1, -1);
+    progress.setText(std::string(), 0);
     progress.setStatusText(text(kReadyId));
     return !stopRequested();
 }
@@ -337,13 +344,7 @@ bool RoomRun::surfacesLitOtherwise() const
         && !std::ranges::equal(m_room.m_surfacesLitWith, m_lightingAtStart, {}, {}, &ModeDigests::surfaces);
 }
 
-// Rough costs against one part source of a direct pass in a room without obstacles, from the passes'
-// benchmarks and a hall's run on one thread: a point's light reflected from one element (its parts) or
-// exchanged between two elements (the configuration factor) costs about five times as much, more with
-// obstacles (visibilityCost); a glare direction of a luminaire about one.
-constexpr double kReflectedCost = 5.0;
-constexpr double kExchangeCost = 5.0;
-// The share of the bar's positions for the two preparing steps.
+// The bar's share of the two preparing steps until the work is counted.
 constexpr double kPreparingShare = 0.005;
 
 double RoomRun::luminaireCount() const
@@ -393,8 +394,13 @@ double RoomRun::countWork()
     const double bounces = std::max(m_room.m_iterations, 0);
     const double luminaires = luminaireCount();
     const double ratio = m_room.m_divisionRatio;
-    m_exchangeCost = kExchangeCost * visibilityCost(m_room);
-    m_reflectedCost = kReflectedCost * visibilityCost(m_room);
+    double mostElements = 1.0;
+    m_pairCosts.assign(m_room.m_modes.size(), 0.0);
+    for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
+        m_pairCosts[m] = passCosts(m_room, elementCount(m)).elementPair;
+        mostElements = std::max(mostElements, elementCount(m));
+    }
+    m_costs = passCosts(m_room, mostElements);
     m_surfaceRowSources.assign(m_room.m_modes.size(), {});
     m_areaSourcesPerPoint.assign(m_room.m_workSystems.size(), 0.0);
 
@@ -445,30 +451,46 @@ double RoomRun::countWork()
         m_areaSourcesPerPoint[area] = perPoint[k];
     }
 
+    // The seconds each pass takes on one thread, its count of work times the cost of a unit.
     double work = 0.0;
     for (std::size_t m = 0; m < m_room.m_modes.size(); ++m) {
         const std::int32_t mode = static_cast<std::int32_t>(m);
         const double elements = elementCount(m);
         if (m_rebuildSurfaces && !m_room.m_modes[m].m_surfaces.empty()) {
             for (const double rowSources : m_surfaceRowSources[m])
-                work += rowSources;
-            work += bounces * elements * elements * m_exchangeCost;
+                work += rowSources * m_costs.surfacePartSource;
+            work += bounces * elements * elements * m_pairCosts[m];
         }
         for (std::size_t k = 0; k < m_room.m_workSystems.size(); ++k) {
             const CWorkSystem& area = m_room.m_workSystems[k];
             if (!takesPart(area) || area.m_modeIndex != mode)
                 continue;
             const double points = static_cast<double>(area.GridPointCount());
-            work += points * m_areaSourcesPerPoint[k];
+            work += points * m_areaSourcesPerPoint[k] * m_costs.areaPartSource;
             if (reflections && area.m_reflectedComponent == 1)
-                work += points * elements * m_reflectedCost;
+                work += points * elements * m_costs.reflectedPair;
             if (computesRoadLuminance(m_room, area))
-                work += points * luminaires;
+                work += points * luminaires * m_costs.luminaireDirection;
             if (computesUgr(m_room, area) || computesGr(m_room, area))
-                work += points * luminaires * std::max(area.m_directionCount, 1);
+                work += points * luminaires * std::max(area.m_directionCount, 1) * m_costs.luminaireDirection;
         }
     }
-    return std::max(work, 1.0);
+    return work;
+}
+
+// The points and elements of the room's grids, which the steps before the passes lay out, count and mark.
+double RoomRun::preparedPoints() const
+{
+    double points = 0.0;
+    for (const CWorkSystem& area : m_room.m_workSystems) {
+        if (takesPart(area))
+            points += static_cast<double>(std::max<std::int64_t>(area.GridPointCount(), 0));
+    }
+    if (m_rebuildSurfaces) {
+        for (std::size_t m = 0; m < m_room.m_modes.size(); ++m)
+            points += elementCount(m);
+    }
+    return points;
 }
 
 void RoomRun::prepareProgress()
@@ -480,7 +502,16 @@ void RoomRun::prepareProgress()
 // Counted once the luminaires' sizes are known, before any pass moves the bar.
 void RoomRun::shareBar()
 {
-    m_positionsPerWork = kBarPositions * (1.0 - 2.0 * kPreparingShare) / countWork();
+    const double passes = countWork();
+    const double preparing = preparedPoints() * m_costs.preparedPoint;
+    const double run = passes + preparing;
+    if (!(run > 0.0)) {
+        m_positionsPerWork = 0.0;
+        return;
+    }
+    m_positionsPerWork = kBarPositions / run;
+    // The two steps before the passes, each half of theirs.
+    setCalcStepSize(m_step, 0.5 * preparing * m_positionsPerWork);
 }
 
 void RoomRun::rowsWeigh(double work)
@@ -488,10 +519,10 @@ void RoomRun::rowsWeigh(double work)
     setCalcStepSize(m_step, work * m_positionsPerWork);
 }
 
-void RoomRun::rowsWeighEach(std::vector<double> work)
+void RoomRun::rowsWeighEach(std::vector<double> work, double cost)
 {
     for (double& rowWork : work)
-        rowWork *= m_positionsPerWork;
+        rowWork *= cost * m_positionsPerWork;
     setCalcStepWeights(m_step, work);
 }
 
@@ -590,7 +621,7 @@ void RoomRun::surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces
         reflecting.push_back(&surface);
     }
     // Each row by its own work: in the direct pass its part sources, in a bounce its elements' pairs with all.
-    rowsWeighEach(m_surfaceRowSources.at(mode));
+    rowsWeighEach(m_surfaceRowSources.at(mode), m_costs.surfacePartSource);
     check(calcPointIlluminance(m_room, reflecting, m, m_step, m_catalogue));
     showCalcTime();
     refreshView();
@@ -598,10 +629,10 @@ void RoomRun::surfacePasses(std::size_t mode, std::vector<CWorkSystem>& surfaces
     std::vector<double> bounceRows;
     for (const CWorkSystem* surface : reflecting)
         bounceRows.insert(bounceRows.end(), static_cast<std::size_t>(std::max(surface->m_count1, 0)),
-            std::max(surface->m_count2, 0) * elements * m_exchangeCost);
+            std::max(surface->m_count2, 0) * elements * m_pairCosts.at(mode));
     logId(kReflectedId);
     for (std::int32_t r = 1; r <= m_room.m_iterations; ++r) {
-        rowsWeighEach(bounceRows);
+        rowsWeighEach(bounceRows, 1.0);
         logLine(formatC(text(kBounceId).c_str(), r));
         const auto turn = [&](std::size_t k) {
             services().log->addText(formatC(text(kBounceSurfaceId).c_str(), static_cast<int>(k)));
@@ -626,12 +657,12 @@ void RoomRun::areaPasses(std::int32_t mode)
         markGlareThisRunSkips(area);
         logId(kDirectId);
         const double columns = std::max(area.m_count2, 0);
-        rowsWeigh(columns * m_areaSourcesPerPoint.at(k));
+        rowsWeigh(columns * m_areaSourcesPerPoint.at(k) * m_costs.areaPartSource);
         check(calcPointIlluminance(m_room, area, mode, m_step, m_catalogue));
         showCalcTime();
         refreshView();
         if (m_room.m_reflectedComponent == 1 && area.m_reflectedComponent == 1) {
-            rowsWeigh(columns * elementCount(static_cast<std::size_t>(mode)) * m_reflectedCost);
+            rowsWeigh(columns * elementCount(static_cast<std::size_t>(mode)) * m_costs.reflectedPair);
             logId(kReflectedId);
             check(calcReflectedPoints(m_room, area, mode, m_step));
             showCalcTime();
@@ -641,7 +672,7 @@ void RoomRun::areaPasses(std::int32_t mode)
             if (!m_hooks.roadLuminance)
                 fail(text(kPassMissingId));
             check(m_hooks.roadLuminance(m_room, area));
-            rowsWeigh(columns * std::max(area.m_count1, 0) * luminaireCount());
+            rowsWeigh(columns * std::max(area.m_count1, 0) * luminaireCount() * m_costs.luminaireDirection);
             advance();
         }
     }
@@ -669,7 +700,8 @@ void RoomRun::glarePasses(std::int32_t mode)
         if (!takesPart(area) || area.m_modeIndex != mode)
             continue;
         logLine(formatC(text(kAreaId).c_str(), static_cast<long>(k), area.m_name.c_str()));
-        rowsWeigh(static_cast<double>(std::max(area.m_count2, 0)) * luminaireCount() * std::max(area.m_directionCount, 1));
+        rowsWeigh(static_cast<double>(std::max(area.m_count2, 0)) * luminaireCount() * std::max(area.m_directionCount, 1)
+            * m_costs.luminaireDirection);
         if (computesUgr(m_room, area)) {
             logId(kUgrId);
             check(m_hooks.ugr ? m_hooks.ugr(m_room, area, m_step)

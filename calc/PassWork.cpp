@@ -168,6 +168,46 @@ std::vector<double> directSourcesByRow(const CWorkSystem& grid, const LuminaireC
     return byRow;
 }
 
+namespace {
+
+// A part source of an area's direct pass: bench_direct_pass, 12.0 M part sources a second on one thread.
+constexpr double kAreaPartSourceSeconds = 1.0 / 12.0e6;
+// A part source of the surfaces' direct pass costs about three times as much: bench_largest_project_log/5/0/4 (the
+// largest project a quarter as long and wide) spent 2.7 and 3.4 times the time of its count at an area's cost.
+constexpr double kSurfacePartSourceSeconds = 3.0 * kAreaPartSourceSeconds;
+// An element pair of a bounce in a hall of opaque boxes: bench_large_hall's packed halls, 436 ns of CPU at 5,400
+// elements (20 × 20 machines), 268 ns at 30,600 (50 × 50): a pair costs less the more elements there are, as
+// elements^-0.28, most of them turned away from most others.
+constexpr double kElementPairSeconds = 436e-9;
+constexpr double kElementPairElements = 5400.0;
+constexpr double kElementPairExponent = -0.28;
+// Those halls' boxes, as visibilityCost weighs them (403 boxes).
+constexpr double kElementPairVisibility = 1.0 + 0.9 * 403.0 / 413.0;
+// An element's light reflected to a point, and a luminaire in a glare direction: five and one part sources'
+// worth, from the passes' benchmarks (bench_sample_runs, bench_glare_passes) and a hall's run on one thread, as
+// bench_progress_share's BarOfPackedHall follows them.
+constexpr double kReflectedPairSeconds = 5.0 * kAreaPartSourceSeconds;
+constexpr double kLuminaireDirectionSeconds = kAreaPartSourceSeconds;
+// A point or element laid out, counted and marked before the passes: bench_largest_project_log/5/0/4 spent 0.12 %
+// of its run there, 0.44 s beside the passes' 366 s as counted, over 74,405 points and elements.
+constexpr double kPreparedPointSeconds = 6e-6;
+
+} // namespace
+
+PassCosts passCosts(const CRoom& room, double elements)
+{
+    const double visibility = visibilityCost(room);
+    PassCosts costs;
+    costs.areaPartSource = kAreaPartSourceSeconds;
+    costs.surfacePartSource = kSurfacePartSourceSeconds;
+    costs.elementPair = kElementPairSeconds * visibility / kElementPairVisibility
+        * std::pow(std::max(elements, 1.0) / kElementPairElements, kElementPairExponent);
+    costs.reflectedPair = kReflectedPairSeconds * visibility;
+    costs.luminaireDirection = kLuminaireDirectionSeconds;
+    costs.preparedPoint = kPreparedPointSeconds;
+    return costs;
+}
+
 double visibilityCost(const CRoom& room)
 {
     double boxes = 0.0;

@@ -65,6 +65,23 @@ private:
     const CWorkSystem& grid, const LuminaireCells& luminaires, double divisionRatio);
 
 /**
+ * What a unit of each step's work costs on one thread, in seconds, as the benches named beside each figure in
+ * PassWork.cpp measured it: a run gives each step the share of the bar that its count of work times its cost is of
+ * the whole run's, so that the bar moves about evenly through the run.
+ */
+struct PassCosts {
+    double areaPartSource = 0.0;    ///< a part source of an area's direct pass
+    double surfacePartSource = 0.0; ///< a part source of the calculation surfaces' direct pass
+    double elementPair = 0.0;       ///< an element pair of a bounce between the surfaces
+    double reflectedPair = 0.0;     ///< an element's light reflected to a point of an area
+    double luminaireDirection = 0.0; ///< a luminaire seen from a point in one glare direction, or for road luminance
+    double preparedPoint = 0.0;     ///< a point or element of the room's grids, laid out, counted and marked first
+};
+
+/** The costs in the room, whose modes' surfaces hold at most the given number of elements. */
+[[nodiscard]] PassCosts passCosts(const CRoom& room, double elements);
+
+/**
  * How much more an exchange between two elements, or an element's light
  * reflected to a point, costs for the obstacles in the room: each boxes in
  * the way to be looked for, the first few adding most (a bundle's search

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace kzev;
 
@@ -153,6 +154,21 @@ std::string withPath(int stringId, const std::filesystem::path& path)
     return formatC(loadString(stringId).c_str(), path.string().c_str());
 }
 
+// What the grid stores beside its points, its points left out for the while.
+std::size_t storedFieldsBytes(CWorkSystem& grid)
+{
+    std::vector<CPointCalc> points = std::exchange(grid.m_points, {});
+    Archive ar = Archive::forStoring(0);
+    try {
+        grid.Serialize(ar);
+    } catch (...) {
+        grid.m_points = std::move(points);
+        throw;
+    }
+    grid.m_points = std::move(points);
+    return ar.position();
+}
+
 } // namespace
 
 std::string kzev::projectOpenMessage(const std::filesystem::path& path, const std::exception& error)
@@ -201,14 +217,18 @@ std::vector<std::uint8_t> CKzevDoc::SaveToBytes()
 std::vector<std::uint8_t> CKzevDoc::SaveToBytes(const kzev::SaveProgress& progress)
 {
     // The grids, the areas' and the calculation surfaces', are most of a large project: room for them and a
-    // sixteenth more for the rest, so that the buffer is not moved (and its pages not touched anew) as it grows.
+    // sixteenth more for the rest, so that the buffer is not moved (and its pages not touched anew) as it grows. A
+    // grid's own fields count too: a hall's tens of thousands of surfaces of a few points each hold more there than
+    // in their points, and a buffer grown past its room copied hundreds of megabytes at a stretch, the window unserved.
     std::size_t gridBytes = 0;
-    for (const CRoom& room : m_rooms) {
-        for (const CWorkSystem& area : room.m_workSystems)
-            gridBytes += storedPointBytes(area.m_points);
-        for (const CLampState& mode : room.m_modes) {
+    for (CRoom& room : m_rooms) {
+        for (CWorkSystem& area : room.m_workSystems)
+            gridBytes += storedPointBytes(area.m_points) + storedFieldsBytes(area);
+        for (CLampState& mode : room.m_modes) {
+            // The surfaces of a mode are alike but for their points: the first one's fields stand for all.
+            const std::size_t fields = mode.m_surfaces.empty() ? 0 : storedFieldsBytes(mode.m_surfaces.front());
             for (const CWorkSystem& surface : mode.m_surfaces)
-                gridBytes += storedPointBytes(surface.m_points);
+                gridBytes += storedPointBytes(surface.m_points) + fields;
         }
     }
     const std::size_t expected = gridBytes + gridBytes / 16;

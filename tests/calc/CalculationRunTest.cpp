@@ -3,6 +3,7 @@
 #include "calc/ElementSampling.h"
 #include "calc/LayoutOptimisation.h"
 #include "calc/MaintenanceFactor.h"
+#include "calc/PassWork.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ResultSummary.h"
@@ -1065,6 +1066,71 @@ TEST_F(CalculationRunTest, SurfacesDirectPassMovesTheBarByEachRowsPartSources)
         done += work[k];
         EXPECT_NEAR((bar[first + k].position - before) / rise, done / total, 0.05) << "row " << k;
     }
+}
+
+// The bar's share of each step of a run is its count of work times what a unit of it costs (PassCosts, measured in
+// bench/): counted here by hand on the room's grids, a luminaire cut as the direct pass cuts it. Before, every
+// unit weighed alike whatever it cost, and the largest hall's surfaces' direct pass, 836 s of its run, had about a
+// hundredth of the bar.
+TEST_F(CalculationRunTest, EachStepsShareOfTheBarIsItsCountOfWorkTimesItsCost)
+{
+    constexpr double kLength = 1.0;
+    constexpr double kWidth = 0.2;
+    m_luminaires[0].m_luminousDimensions = { kLength, kWidth, 0.0 };
+    room().m_iterations = 2;
+    BarAtLines lines(m_fakes.progress);
+    const ScopedServices scope(Services { &lines, nullptr, nullptr, nullptr, nullptr, nullptr });
+
+    ASSERT_EQ(run(), CalcOutcome::Completed);
+
+    const double ratio = room().m_divisionRatio;
+    const std::vector<CVector> luminaire { room().m_lampSystems[0].m_luminaires[0].m_position };
+    double surfaceSources = 0.0;
+    double elements = 0.0;
+    for (const CWorkSystem& surface : room().m_modes[0].m_surfaces) {
+        if (surface.m_reflectedComponent == 0)
+            continue;
+        elements += surface.m_count1 * surface.m_count2;
+        for (std::int32_t r = 0; r < surface.m_count1; ++r) {
+            for (std::int32_t c = 0; c < surface.m_count2; ++c)
+                surfaceSources
+                    += elementSources(surface, surface.PointPosition(r, c), luminaire, kLength, kWidth, ratio);
+        }
+    }
+    const CWorkSystem& area = room().m_workSystems[0];
+    ASSERT_EQ(area.m_normalMode, 1) << "an area's point takes the luminaire's parts at its own distance";
+    double areaSources = 0.0;
+    for (std::int32_t r = 0; r < area.m_count1; ++r) {
+        for (std::int32_t c = 0; c < area.m_count2; ++c) {
+            const double d = Distance(area.PointPosition(r, c), luminaire[0]);
+            areaSources += luminaireParts(kLength, d, ratio) * luminaireParts(kWidth, d, ratio);
+        }
+    }
+    const double points = area.m_count1 * area.m_count2;
+    const PassCosts costs = passCosts(room(), elements);
+    const double bounce = elements * elements * costs.elementPair;
+    const std::vector<double> steps { surfaceSources * costs.surfacePartSource, bounce, bounce,
+        areaSources * costs.areaPartSource, points * elements * costs.reflectedPair };
+    const double preparing = (points + elements) * costs.preparedPoint;
+    const double run = std::accumulate(steps.begin(), steps.end(), preparing);
+
+    // Where the bar stood at the nth line of the text.
+    const auto at = [&](const std::string& text, int nth) {
+        for (const BarAtLines::Line& line : lines.lines) {
+            if (line.text.starts_with(text) && --nth == 0)
+                return line.bar;
+        }
+        ADD_FAILURE() << text << " #" << nth;
+        return -1.0;
+    };
+    const std::string reflected = "  Výpočet odražené složky ...";
+    const std::string areaLine = "Výpočet místa úkolu 0";
+    const std::vector<double> ends { at("Režim 1", 1), at(reflected, 1), at("  Odraz 2", 1), at(areaLine, 1),
+        at(reflected, 2), at(areaLine, 2) };
+    EXPECT_NEAR(ends.front(), preparing / run, 1e-3);
+    for (std::size_t k = 0; k < steps.size(); ++k)
+        EXPECT_NEAR(ends[k + 1] - ends[k], steps[k] / run, 1e-3) << "step " << k;
+    EXPECT_NEAR(ends.back(), 1.0, 1e-3);
 }
 
 // The results of a room's task area after a run.

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -235,73 +234,83 @@ void lightBySystems(CRoom& hall, std::int32_t along, std::int32_t across)
     hall.InvalidateResults();
 }
 
-// The window's pump: notes the longest time between two servings and, at the given serving (0: never), does what the
-// stop button does.
-class TimedPump final : public IMessagePump {
+// The window's pump: notes how many lines the log held at each of its servings, and at the given serving (0: never)
+// does what the stop button does.
+class CountingPump final : public IMessagePump {
 public:
-    using Clock = std::chrono::steady_clock;
+    explicit CountingPump(const RecordingLog& log)
+        : m_log(log)
+    {
+    }
     void pump() override { note(); }
     void serve() override { note(); }
     void note()
     {
-        const Clock::time_point now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
-        if (++served == stopAt) {
+        servedAtLine.push_back(m_log.calls.size());
+        if (++served == stopAt)
             setStopRequested(true);
-            pressed = now;
-        }
     }
-    Clock::time_point last = Clock::now();
-    Clock::duration longest {};
     long served = 0;
     long stopAt = 0;
-    Clock::time_point pressed {};
+    std::vector<std::size_t> servedAtLine;
+
+private:
+    const RecordingLog& m_log;
 };
 
 // The hall lit by 200 lamp systems of one luminaire each: the records were digested for every mode and system, twice a
 // run, table and all, and each workbook opened again whenever the next record's maker differed, on the window's thread
-// without serving it: the window stood still for seconds and the stop went unanswered.
-TEST_F(RecordsReadAgain, AHallOfTwoHundredLampSystemsIsServedAndStoppedWithinASecondThroughTheRun)
+// without serving it: the window stood still for seconds and the stop went unanswered. Counted here in what the run
+// does between two servings, whatever the machine's load; the wall clock's waits are bench_lamp_systems_run's.
+TEST_F(RecordsReadAgain, AHallOfTwoHundredLampSystemsIsServedThroughTheRunAndStopsAtTheNextServing)
 {
     const ScopedDataLocation shipped { locationOf(shippedData()) };
     const std::unique_ptr<CKzevDoc> doc = opened(shippedData() / "Vzor-hala.kzv");
     lightBySystems(doc->m_rooms.at(0), 20, 10);
     ASSERT_EQ(doc->m_rooms.at(0).m_lampSystems.size(), 200U);
-    constexpr auto kSecond = std::chrono::seconds(1);
 
-    const auto run = [&](TimedPump& pump) {
+    const auto run = [&](CountingPump& pump) {
+        m_services.log.calls.clear();
         const ScopedServices scope(Services { &m_services.log, &m_services.progress, &m_services.messageBox, &pump,
             &m_services.view, &m_services.waitCursor });
         // Every run lays out and lights the surfaces anew, as the first one does.
         doc->m_rooms.at(0).m_surfacesUpToDate = 0;
-        pump.last = TimedPump::Clock::now();
-        const CalcOutcome outcome = runRoomOver(*doc, m_services, 0, shippedData());
-        pump.note();
-        return outcome;
+        return runRoomOver(*doc, m_services, 0, shippedData());
     };
-    TimedPump whole;
+    CountingPump whole(m_services.log);
     ASSERT_EQ(run(whole), CalcOutcome::Completed);
-    EXPECT_LT(whole.longest, kSecond) << "the window waited "
-                                      << std::chrono::duration<double>(whole.longest).count() << " s";
     ASSERT_GT(whole.served, 8);
+    // Each step of the passes, from one pass's line to the next, serves the window on its way.
+    const std::vector<std::string>& calls = m_services.log.calls;
+    std::vector<std::size_t> steps;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        if (calls[k].starts_with("line:  Výpočet přímé složky") || calls[k].starts_with("line:  Odraz ")
+            || calls[k].starts_with("line:Výpočet minimální"))
+            steps.push_back(k);
+    }
+    ASSERT_GT(steps.size(), 4U);
+    for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
+        EXPECT_TRUE(std::ranges::any_of(whole.servedAtLine,
+            [&](std::size_t lines) { return lines > steps[k] && lines <= steps[k + 1]; }))
+            << "no serving from \"" << calls[steps[k]] << "\" to \"" << calls[steps[k + 1]] << "\"";
+    }
 
-    // The stop pressed from the first serving to the last is answered within a second.
+    // The stop pressed from the first serving to the last is seen by the next.
     for (const long at : { 1L, whole.served / 4, whole.served / 2, 3 * whole.served / 4, whole.served - 2 }) {
-        TimedPump pump;
+        CountingPump pump(m_services.log);
         pump.stopAt = at;
         const CalcOutcome outcome = run(pump);
         // Pressed at the run's last servings, the stop may come after its last look, or after its end.
         if (at < whole.served - 2) {
             EXPECT_EQ(outcome, CalcOutcome::Stopped) << "pressed at serving " << at << " of " << whole.served;
         }
-        if (pump.served <= at) {
+        if (pump.served < at) {
             EXPECT_EQ(outcome, CalcOutcome::Completed) << "ended before serving " << at;
             continue;
         }
         EXPECT_NE(outcome, CalcOutcome::Failed);
-        EXPECT_LT(pump.last - pump.pressed, kSecond) << "pressed at serving " << at << ", answered after "
-            << std::chrono::duration<double>(pump.last - pump.pressed).count() << " s";
+        EXPECT_LE(pump.served, at + 1) << "pressed at serving " << at << ", the run served the window "
+                                       << pump.served - at << " times more";
         setStopRequested(false);
     }
 }

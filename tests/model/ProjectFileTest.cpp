@@ -180,6 +180,36 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesTheSameBytes)
     EXPECT_EQ(readWholeFile(file("b.kzv")), readWholeFile(file("a.kzv")));
 }
 
+// A hall of many boxes holds tens of thousands of calculation surfaces of a few points each, more bytes in their own
+// fields than in their points: the save made room for the points alone, its buffer outgrew that room and was copied
+// whole, hundreds of megabytes at a stretch with the window unserved, and its share formed stood at the whole long
+// before it was. The room made now holds it, so the share formed stays short of the whole until the last byte.
+TEST_F(ProjectFileTest, ThousandsOfSmallSurfacesAreFormedInTheRoomMadeForThem)
+{
+    CKzevDoc doc;
+    fixClock(doc);
+    fillRichProject(doc);
+    std::vector<CWorkSystem>& surfaces = doc.m_rooms.at(0).m_modes.at(0).m_surfaces;
+    for (int k = 0; k < 20000; ++k) {
+        CWorkSystem surface;
+        surface.m_name = "Plocha " + std::to_string(k) + " překážky " + std::to_string(k / 5);
+        surface.m_normalMode = 0;
+        surface.m_count1 = 1;
+        surface.m_count2 = 1 + k % 3;
+        surface.m_points.resize(static_cast<std::size_t>(surface.m_count2));
+        surfaces.push_back(surface);
+    }
+    std::vector<double> shares;
+    const std::vector<std::uint8_t> bytes = doc.SaveToBytes([&shares](double share) { shares.push_back(share); });
+
+    ASSERT_GT(shares.size(), 2U) << "told every few megabytes";
+    EXPECT_EQ(shares.back(), 1.0);
+    for (std::size_t k = 0; k + 1 < shares.size(); ++k)
+        EXPECT_LT(shares[k], 0.99) << "share " << k << " of " << shares.size();
+    // Measuring a surface's fields leaves it as it was: the same bytes as a save that tells nothing.
+    EXPECT_EQ(bytes, doc.SaveToBytes());
+}
+
 TEST_F(ProjectFileTest, ARoomWithAnAreaWhoseFiguresAreGoneIsStoredAsNotComputed)
 {
     CKzevDoc doc;

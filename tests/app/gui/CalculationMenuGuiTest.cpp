@@ -8,6 +8,8 @@
 #include "support/RoadTableFiles.h"
 #include "support/gui/WhenShown.h"
 
+#include "app/bars/CGradientProgressCtrl.h"
+#include "app/bars/CProgressStatusBar.h"
 #include "calc/ResultsTable.h"
 #include "dialogs/CLampCountVariantsDialog.h"
 #include "grid/GridWidget.h"
@@ -15,8 +17,13 @@
 #include "platform/qt/QtClipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,16 +56,42 @@ protected:
     kzev::ScopedClipboard m_clipboardScope { m_clipboard };
 };
 
+/** Lets the window's events through, noting the progress bar's label each time the run serves the window. */
+class LabelPump final : public kzev::IMessagePump {
+public:
+    explicit LabelPump(CMainFrame& frame)
+        : m_frame(frame)
+    {
+    }
+    void pump() override { QCoreApplication::processEvents(); }
+    void serve() override
+    {
+        const CGradientProgressCtrl* bar = m_frame.progressStatusBar()->GetProgressCtrl();
+        labels.push_back(bar->isVisible() ? bar->DisplayText() : std::string());
+        if (labels.size() == 1)
+            kzev::test::saveShot(*m_frame.progressStatusBar(), "status_bar_saving_before_run.png");
+        pump();
+    }
+    std::vector<std::string> labels;
+
+private:
+    CMainFrame& m_frame;
+};
+
 // The run saves the project first when asked to, through the document: the save command itself is refused once the
-// run holds the project, its commands disabled.
+// run holds the project, its commands disabled. The bar says so while the file is written, not the time of the run
+// before, whose label it still held.
 TEST_F(CalculationMenuGui, ProjectIsSavedBeforeTheRunWhenAskedTo)
 {
     const kzev::test::TempFolder folder;
     const std::filesystem::path path = folder.path() / "kancelar.kzv";
     ASSERT_TRUE(doc().OnSaveDocument(path));
     std::filesystem::remove(path);
-    doc().m_saveBeforeCalc = 1;
     select(tree().roomItem(0));
+    calculate();
+    doc().m_saveBeforeCalc = 1;
+    LabelPump pump(frame());
+    const kzev::ScopedServices served(kzev::Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
 
     clickMenuItem(frame(), "Zahájit bodový výpočet");
 
@@ -66,6 +99,11 @@ TEST_F(CalculationMenuGui, ProjectIsSavedBeforeTheRunWhenAskedTo)
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << "saved before the run";
     EXPECT_EQ(doc().m_calcRunning, 0);
     EXPECT_TRUE(m_messages.shown.empty());
+    // The save serves the window first; the run's own label takes over once it begins.
+    const auto run = std::ranges::find_if(pump.labels, [](const std::string& label) { return label.starts_with("Čas"); });
+    ASSERT_NE(run, pump.labels.begin()) << "the window was not served during the save";
+    for (auto label = pump.labels.begin(); label != run; ++label)
+        EXPECT_TRUE(label->starts_with("Ukládání projektu před výpočtem ...")) << *label;
 }
 
 TEST_F(CalculationMenuGui, ResultsTableOfTheTaskAreaChosenInTheTreeGoesOnTheClipboard)
