@@ -15,16 +15,18 @@ constexpr std::size_t kQuotedBytes = 40;
 
 } // namespace
 
-void CellRefusals::add(std::string place, std::string_view given, std::string rule)
+void CellRefusals::add(std::string place, std::string_view given, std::string rule, std::string alone)
 {
     std::string quoted = utf8Prefix(std::string(given), kQuotedBytes);
     if (quoted.size() < given.size())
         quoted += "…";
-    m_cells.push_back({ std::move(place), std::move(quoted), std::move(rule) });
+    m_cells.push_back({ std::move(place), std::move(quoted), std::move(rule), std::move(alone) });
 }
 
 std::string CellRefusals::message() const
 {
+    if (m_cells.size() == 1 && !m_cells.front().alone.empty())
+        return m_cells.front().alone;
     std::string text = loadString(kHeadingId);
     const std::string line = loadString(kCellId);
     for (std::size_t i = 0; i < m_cells.size() && i < kListed; ++i) {

@@ -458,14 +458,18 @@ void NonregularLampPageLogic::refuseFactor(int row, int col, const std::string& 
         noteRefused(row, col, typed);
         return;
     }
+    (void)services().messageBox->show(factorRefusal(col, typed), MessageIcon::Warning, MessageButtons::Ok);
+}
+
+std::string NonregularLampPageLogic::factorRefusal(int col, const std::string& given) const
+{
     const CRoom* r = room();
     const int mode = col - kFirstFactorColumn;
     const std::string modeName = r && inRange(mode, r->m_modes.size()) ? r->m_modes[static_cast<std::size_t>(mode)].m_name : std::string();
     // A stale clipboard may hold a whole page: the message quotes its beginning.
-    const std::string start = utf8Prefix(typed, 40);
-    const std::string quoted = start.size() < typed.size() ? start + "…" : typed;
-    (void)services().messageBox->show(formatC(loadString(kFactorRefusedId).c_str(), modeName.c_str(), quoted.c_str()),
-        MessageIcon::Warning, MessageButtons::Ok);
+    const std::string start = utf8Prefix(given, 40);
+    const std::string quoted = start.size() < given.size() ? start + "…" : given;
+    return formatC(loadString(kFactorRefusedId).c_str(), modeName.c_str(), quoted.c_str());
 }
 
 void NonregularLampPageLogic::noteRefused(int row, int col, const std::string& given)
@@ -479,7 +483,8 @@ void NonregularLampPageLogic::noteRefused(int row, int col, const std::string& g
         rule = rangeMessage(heading, kAnyAngle);
     else
         rule = rangeMessage(heading, kFactorRange);
-    m_refusals.add(formatC(loadString(kLuminaireCellId).c_str(), row, heading.c_str()), given, std::move(rule));
+    m_refusals.add(formatC(loadString(kLuminaireCellId).c_str(), row, heading.c_str()), given, std::move(rule),
+        col >= kFirstFactorColumn ? factorRefusal(col, given) : std::string());
 }
 
 // ---- adding, removing and moving luminaires ------------------------------------------------------

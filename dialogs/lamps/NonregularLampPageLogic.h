@@ -93,6 +93,8 @@ private:
     void refuseFactor(int row, int col, const std::string& typed);
     /** Notes the cell as refused, by its luminaire and heading, with the rule of its column. */
     void noteRefused(int row, int col, const std::string& given);
+    /** What a factor refused alone says: its mode and the text given. */
+    [[nodiscard]] std::string factorRefusal(int col, const std::string& given) const;
     /** Removes the selected luminaire from the working copy; returns its index. */
     int removeSelected();
 
