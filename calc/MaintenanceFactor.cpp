@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace kzev {
@@ -49,21 +50,33 @@ constexpr std::array<std::array<std::array<double, 5>, 3>, 3> kOutdoorTable { {
     { { { 0.93, 0.92, 0.91, 0.90, 0.90 }, { 0.92, 0.91, 0.89, 0.88, 0.87 }, { 0.91, 0.90, 0.88, 0.85, 0.83 } } },
 } };
 
-int protectionNumber(const std::string& protection)
+// The dust digit of a protection code: the first character after "IP", whatever follows it ("IP5X" is 5,
+// "IPX4" has none). A code written without "IP" is read as its number, whose tens digit is the dust digit.
+std::optional<int> dustDigit(const std::string& protection)
 {
-    std::string text = protection;
-    for (std::size_t at = text.find("IP"); at != std::string::npos; at = text.find("IP"))
-        text.erase(at, 2);
-    // A text that does not start with a number counts as 0, the lowest group.
-    return static_cast<int>(StrToLong(text));
+    std::size_t at = protection.find("IP");
+    if (at == std::string::npos)
+        at = protection.find("ip");
+    if (at == std::string::npos) {
+        // A text that does not start with a number has no dust digit.
+        const long number = StrToLong(protection);
+        return number >= 10 ? std::optional<int>(static_cast<int>(std::min<long>(number / 10, 9))) : std::nullopt;
+    }
+    at += 2;
+    while (at < protection.size() && protection[at] == ' ')
+        ++at;
+    if (at < protection.size() && protection[at] >= '0' && protection[at] <= '9')
+        return protection[at] - '0';
+    return std::nullopt;
 }
 
 } // namespace
 
 double lookupMaintenanceFactor(const CRoom& room, const CLuminaire& luminaire)
 {
-    const int tens = protectionNumber(luminaire.m_protection) / 10;
-    const std::size_t group = tens < 4 ? 0 : (tens < 6 ? 1 : 2);
+    // No dust digit is the lowest group: an open luminaire.
+    const int dust = dustDigit(luminaire.m_protection).value_or(0);
+    const std::size_t group = dust < 4 ? 0 : (dust < 6 ? 1 : 2);
     std::size_t row = 0;
     switch (room.m_cleanlinessClass) {
     case 1:

@@ -74,7 +74,8 @@ struct RoomMaintenanceFigures {
 
 /**
  * Returns the luminaire maintenance factor of outdoor and road projects from
- * the fixed table: by the protection number's tens digit, the room's
+ * the fixed table: by the dust digit of the protection code (the first
+ * character after "IP": IP5X and IP54 alike 5; none for IPX4), the room's
  * cleanliness class (0 for a class outside 1 to 5) and the cleaning interval,
  * interpolated by month between 12 and 36 months.
  */

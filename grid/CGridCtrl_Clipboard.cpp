@@ -4,6 +4,8 @@
 #include "grid/IGridWindow.h"
 #include "grid/text/GridTextBlock.h"
 
+#include <algorithm>
+
 using namespace kzev;
 
 std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
@@ -92,6 +94,8 @@ bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& t
             SetItemState(row, col, GetItemState(row, col) & ~gvis::Selected);
         }
     }
+    // Said while the block is still current, so that its owner can tell what the block refused in one go.
+    SendMessageToParent(startRow, startCol, gvn::EndBlockEdit);
     Refresh();
     return true;
 }
@@ -111,6 +115,7 @@ void CGridCtrl::CutSelectedText()
         SetModified(true, cell.row, cell.col);
         SendMessageToParent(cell.row, cell.col, gvn::EndLabelEdit);
     }
+    SendMessageToParent(-1, -1, gvn::EndBlockEdit);
     Refresh();
 }
 
@@ -135,6 +140,12 @@ void CGridCtrl::OnEditPaste()
     if (!m_bEditable || m_pWindow == nullptr)
         return;
     CellId cell = m_idCurrentCell;
+    // As in a spreadsheet, a block pasted over a selection starts at its top-left cell, wherever the
+    // selection was begun from; it changes the cells it covers and no other.
+    const CellRange selected = GetSelectedCellRange();
+    if (IsValid(cell) && IsValid(selected) && selected.minRow <= cell.row && cell.row <= selected.maxRow
+        && selected.minCol <= cell.col && cell.col <= selected.maxCol)
+        cell = CellId(std::max(selected.minRow, m_nFixedRows), std::max(selected.minCol, m_nFixedCols));
     if (!IsValid(cell))
         cell = GetTopleftNonFixedCell();
     if (!IsValid(cell))

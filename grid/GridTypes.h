@@ -51,6 +51,8 @@ inline constexpr int SelChanging = -100;
 inline constexpr int SelChanged = -101;
 inline constexpr int BeginLabelEdit = -105;
 inline constexpr int EndLabelEdit = -106;
+/** A pasted, dropped or cut block has written all its cells (row and column of its start). */
+inline constexpr int EndBlockEdit = -120;
 inline constexpr int BeginDrag = -109;
 inline constexpr int OdCacheHint = -113;
 inline constexpr int GetDispInfo = -150;

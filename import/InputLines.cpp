@@ -49,22 +49,36 @@ std::string InputLines::next()
 
 std::string InputLines::nextText() { return cp1250ToUtf8(next()); }
 
-std::vector<double> InputLines::nextFields(std::string_view kinds)
+std::vector<std::optional<double>> InputLines::nextSupplied(std::string_view kinds)
 {
     const std::string line = next();
     const std::vector<std::string_view> fields = splitFields(line);
-    std::vector<double> values(kinds.size(), 0.0);
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        bool ok = i < fields.size();
-        if (ok && kinds[i] == 'i') {
+    std::vector<std::optional<double>> values(kinds.size());
+    for (std::size_t i = 0; i < kinds.size() && i < fields.size(); ++i) {
+        double value = 0.0;
+        bool ok = false;
+        if (kinds[i] == 'i') {
             std::int32_t whole = 0;
             ok = parseInt(fields[i], whole);
-            values[i] = whole;
-        } else if (ok) {
-            ok = parseDouble(fields[i], values[i]);
+            value = whole;
+        } else {
+            ok = parseDouble(fields[i], value);
         }
         if (!ok)
             fail(formatC(loadString(65103).c_str(), static_cast<int>(i + 1)));
+        values[i] = value;
+    }
+    return values;
+}
+
+std::vector<double> InputLines::nextFields(std::string_view kinds)
+{
+    const std::vector<std::optional<double>> supplied = nextSupplied(kinds);
+    std::vector<double> values(kinds.size(), 0.0);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (!supplied[i])
+            fail(formatC(loadString(65103).c_str(), static_cast<int>(i + 1)));
+        values[i] = *supplied[i];
     }
     return values;
 }

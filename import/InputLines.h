@@ -34,6 +34,11 @@ public:
      * when a field is missing or not of its kind; what follows is ignored.
      */
     [[nodiscard]] std::vector<double> nextFields(std::string_view kinds);
+    /**
+     * As nextFields, for a line that may stop short: a field the line does not
+     * supply comes back empty, a field that is there but not of its kind throws.
+     */
+    [[nodiscard]] std::vector<std::optional<double>> nextSupplied(std::string_view kinds);
     /** Reads the next line and returns its first count numbers; throws when one is missing or not a number. */
     [[nodiscard]] std::vector<double> nextDoubles(std::size_t count);
     /** Reads the next line and returns its first count whole numbers (32-bit). */

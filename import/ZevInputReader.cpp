@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 namespace kzev {
 
@@ -15,6 +17,42 @@ namespace {
 
 constexpr double kMm = 0.001;
 constexpr double kSpacingEpsilon = 1e-9;
+
+using Supplied = std::vector<std::optional<double>>;
+
+// A field the line does not supply keeps the value the object was constructed with.
+template <class Target>
+void take(Target& target, const std::optional<double>& value, double scale = 1.0)
+{
+    if (value)
+        target = static_cast<Target>(*value * scale);
+}
+
+/** Reads the next line's first three numbers into the vector, times the scale; a component not supplied is kept. */
+void readVector(InputLines& lines, CVector& target, double scale = 1.0)
+{
+    const Supplied v = lines.nextSupplied("ddd");
+    take(target.x, v[0], scale);
+    take(target.y, v[1], scale);
+    take(target.z, v[2], scale);
+}
+
+/** Counts and spacings read into working values: a field not supplied counts as 0. */
+std::vector<double> readWorking(InputLines& lines, std::string_view kinds)
+{
+    const Supplied supplied = lines.nextSupplied(kinds);
+    std::vector<double> values;
+    values.reserve(supplied.size());
+    for (const std::optional<double>& value : supplied)
+        values.push_back(value.value_or(0.0));
+    return values;
+}
+
+std::vector<std::int32_t> readWorkingCounts(InputLines& lines, std::string_view kinds)
+{
+    const std::vector<double> values = readWorking(lines, kinds);
+    return { values.begin(), values.end() };
+}
 
 /** The two row directions a spacing triple gives: the first axes whose spacing is set, in the order x, y, z. */
 std::array<CVector, 2> rowVectors(const std::vector<double>& spacing)
@@ -39,59 +77,68 @@ std::array<CVector, 2> rowVectors(const std::vector<double>& spacing)
 
 void readRoomLines(InputLines& lines, CRoom& room)
 {
-    const std::vector<double> f = lines.nextFields("iiiddiiiiiiiiiiiiiii");
-    lines.refuse(iterationsFault(static_cast<std::int64_t>(f[5])));
-    room.m_divisionRatio = f[3];
-    room.m_elementarySurfaceSize = f[4] * kMm;
-    room.m_iterations = static_cast<std::int32_t>(f[5]);
-    room.m_reflectedComponent = f[10] > 0 ? 1 : static_cast<std::int32_t>(f[10]);
-    room.m_computeIlluminance = static_cast<std::int32_t>(f[11]);
-    room.m_computeUgr = static_cast<std::int32_t>(f[12]);
-    room.m_computeRoadLuminance = static_cast<std::int32_t>(f[13]);
+    const Supplied f = lines.nextSupplied("iiiddiiiiiiiiiiiiiii");
+    if (f[5])
+        lines.refuse(iterationsFault(static_cast<std::int64_t>(*f[5])));
+    take(room.m_divisionRatio, f[3]);
+    take(room.m_elementarySurfaceSize, f[4], kMm);
+    take(room.m_iterations, f[5]);
+    if (f[10])
+        room.m_reflectedComponent = *f[10] > 0 ? 1 : static_cast<std::int32_t>(*f[10]);
+    take(room.m_computeIlluminance, f[11]);
+    take(room.m_computeUgr, f[12]);
+    take(room.m_computeRoadLuminance, f[13]);
     // The predecessor counted the maintenance-factor mode from 0 (by the standard) and 1 (entered).
-    room.m_maintenanceFactorMode = f[18] > 0 ? 2 : 1;
+    if (f[18])
+        room.m_maintenanceFactorMode = *f[18] > 0 ? 2 : 1;
 
     readIsolineLevels(lines.next(), room.m_viewSettings.m_isoIlluminance);
     readIsolineLevels(lines.next(), room.m_viewSettings.m_isoLuminance);
     readIsolineLevels(lines.next(), room.m_viewSettings.m_isoUgr);
 
     room.m_name = lines.nextText();
-    const std::vector<double> size = lines.nextDoubles(3);
-    for (const double d : size)
-        lines.refuse(sizeFault(d * kMm));
-    room.m_length = size[0] * kMm;
-    room.m_width = size[1] * kMm;
-    room.m_height = size[2] * kMm;
-    const std::vector<double> rho = lines.nextDoubles(6);
-    for (const double r : rho)
-        lines.refuse(reflectanceFault(r));
-    room.m_ceilingReflectance = rho[0];
-    room.m_floorReflectance = rho[1];
-    std::copy(rho.begin() + 2, rho.end(), room.m_wallReflectances.begin());
+    const Supplied size = lines.nextSupplied("ddd");
+    for (const std::optional<double>& d : size) {
+        if (d)
+            lines.refuse(sizeFault(*d * kMm));
+    }
+    take(room.m_length, size[0], kMm);
+    take(room.m_width, size[1], kMm);
+    take(room.m_height, size[2], kMm);
+    const Supplied rho = lines.nextSupplied("dddddd");
+    for (const std::optional<double>& r : rho) {
+        if (r)
+            lines.refuse(reflectanceFault(*r));
+    }
+    take(room.m_ceilingReflectance, rho[0]);
+    take(room.m_floorReflectance, rho[1]);
+    for (std::size_t wall = 0; wall < room.m_wallReflectances.size() && wall + 2 < rho.size(); ++wall)
+        take(room.m_wallReflectances[wall], rho[wall + 2]);
 
-    const std::vector<std::int32_t> maintenance = lines.nextInts(3);
+    const Supplied maintenance = lines.nextSupplied("iii");
     // Counted from 0 (very clean) to 4 (very dirty) by the predecessor.
-    room.m_cleanlinessClass = std::clamp(maintenance[0], 0, 4) + 1;
-    if (maintenance[1] >= 1 && maintenance[1] <= 4)
-        room.m_glareClass = maintenance[1];
-    if (maintenance[2] >= 1)
-        room.m_roadSurfaceClass = maintenance[2];
-    const std::vector<double> factors = lines.nextDoubles(4);
-    room.m_enteredMaintenanceFactor = factors[1];
-    room.m_functionalReliability = factors[2];
-    room.m_reflectanceReduction = factors[3];
-    const std::vector<std::int32_t> intervals = lines.nextInts(3);
-    room.m_lampReplacementInterval = intervals[0];
-    room.m_cleaningInterval = intervals[1];
-    room.m_surfaceRenewalInterval = intervals[2];
+    if (maintenance[0])
+        room.m_cleanlinessClass = std::clamp(static_cast<std::int32_t>(*maintenance[0]), 0, 4) + 1;
+    if (maintenance[1] && *maintenance[1] >= 1 && *maintenance[1] <= 4)
+        room.m_glareClass = static_cast<std::int32_t>(*maintenance[1]);
+    if (maintenance[2] && *maintenance[2] >= 1)
+        room.m_roadSurfaceClass = static_cast<std::int32_t>(*maintenance[2]);
+    const Supplied factors = lines.nextSupplied("dddd");
+    take(room.m_enteredMaintenanceFactor, factors[1]);
+    take(room.m_functionalReliability, factors[2]);
+    take(room.m_reflectanceReduction, factors[3]);
+    const Supplied intervals = lines.nextSupplied("iii");
+    take(room.m_lampReplacementInterval, intervals[0]);
+    take(room.m_cleaningInterval, intervals[1]);
+    take(room.m_surfaceRenewalInterval, intervals[2]);
 }
 
 CWorkSystem readTaskArea(InputLines& lines)
 {
     CWorkSystem area(0xFFFFFF);
     area.m_name = lines.nextText();
-    area.m_origin = lines.nextVector(kMm);
-    const std::vector<std::int32_t> n = lines.nextInts(3);
+    readVector(lines, area.m_origin, kMm);
+    const std::vector<std::int32_t> n = readWorkingCounts(lines, "iii");
     // The first axis with a count above 0 in the order x, y, z, and the axis after it when its count is too.
     constexpr std::size_t kNone = 3;
     std::array<std::size_t, 2> axes { kNone, kNone };
@@ -106,7 +153,7 @@ CWorkSystem readTaskArea(InputLines& lines)
     const std::int32_t count1 = axes[0] != kNone ? n[axes[0]] : area.m_count1;
     const std::int32_t count2 = axes[1] != kNone ? n[axes[1]] : area.m_count2;
     lines.refuse(arrayFault(ArrayKind::gridPoints, count1, count2));
-    const std::vector<double> s = lines.nextDoubles(3);
+    const std::vector<double> s = readWorking(lines, "ddd");
     const auto stepAlong = [&](std::size_t axis) {
         CVector step { 0.0, 0.0, 0.0 };
         (axis == 0 ? step.x : axis == 1 ? step.y : step.z) = s[axis] * kMm;
@@ -118,8 +165,8 @@ CWorkSystem readTaskArea(InputLines& lines)
         area.m_step1 = stepAlong(axes[0]);
     if (axes[1] != kNone)
         area.m_step2 = stepAlong(axes[1]);
-    area.m_normal = lines.nextVector();
-    area.m_viewDirection = lines.nextVector();
+    readVector(lines, area.m_normal);
+    readVector(lines, area.m_viewDirection);
     return area;
 }
 
@@ -127,29 +174,31 @@ CLampSystem readLampSystem(InputLines& lines, std::size_t modeCount, Predecessor
 {
     CLampSystem system;
     system.m_name = lines.nextText();
-    const std::vector<double> ids = lines.nextFields("iiid");
-    codes.luminaireCode = static_cast<std::int32_t>(ids[0]);
-    codes.lampType = static_cast<std::int32_t>(ids[1]);
-    codes.lampPower = static_cast<std::int32_t>(ids[2]);
-    const std::vector<double> settings = lines.nextFields("diiiid");
-    system.m_rotation = settings[0];
-    system.m_generalOrientation = static_cast<std::int32_t>(settings[1]);
-    system.m_switchedOff = static_cast<std::int32_t>(settings[3]);
-    system.m_origin = lines.nextVector(kMm);
-    const std::vector<std::int32_t> counts = lines.nextInts(3);
-    lines.refuse(arrayFault(ArrayKind::luminaires, counts[0], counts[1]));
-    system.m_count1 = counts[0];
-    system.m_count2 = counts[1];
-    const std::array<CVector, 2> rows = rowVectors(lines.nextDoubles(3));
+    const Supplied ids = lines.nextSupplied("iiid");
+    take(codes.luminaireCode, ids[0]);
+    take(codes.lampType, ids[1]);
+    take(codes.lampPower, ids[2]);
+    const Supplied settings = lines.nextSupplied("diiiid");
+    take(system.m_rotation, settings[0]);
+    take(system.m_generalOrientation, settings[1]);
+    take(system.m_switchedOff, settings[3]);
+    readVector(lines, system.m_origin, kMm);
+    const Supplied counts = lines.nextSupplied("iii");
+    const std::int32_t count1 = counts[0] ? static_cast<std::int32_t>(*counts[0]) : system.m_count1;
+    const std::int32_t count2 = counts[1] ? static_cast<std::int32_t>(*counts[1]) : system.m_count2;
+    lines.refuse(arrayFault(ArrayKind::luminaires, count1, count2));
+    system.m_count1 = count1;
+    system.m_count2 = count2;
+    const std::array<CVector, 2> rows = rowVectors(readWorking(lines, "ddd"));
     system.m_pitch1 = rows[0];
     system.m_pitch2 = rows[1];
-    system.m_opticalAxis = lines.nextVector();
-    system.m_c0Axis = lines.nextVector();
+    readVector(lines, system.m_opticalAxis);
+    readVector(lines, system.m_c0Axis);
 
     system.m_luminaires.clear();
-    system.m_luminaires.reserve(static_cast<std::size_t>(counts[0]) * static_cast<std::size_t>(counts[1]));
-    for (std::int32_t i = 0; i < counts[0]; ++i) {
-        for (std::int32_t j = 0; j < counts[1]; ++j) {
+    system.m_luminaires.reserve(static_cast<std::size_t>(count1) * static_cast<std::size_t>(count2));
+    for (std::int32_t i = 0; i < count1; ++i) {
+        for (std::int32_t j = 0; j < count2; ++j) {
             COneLampSystem luminaire;
             luminaire.m_position = system.m_origin + static_cast<double>(i) * rows[0] + static_cast<double>(j) * rows[1];
             luminaire.m_opticalAxis = system.m_opticalAxis;
@@ -166,21 +215,24 @@ CXSystem readObstacleSystem(InputLines& lines)
 {
     CXSystem obstacles(0xFFFFFF);
     obstacles.m_name = lines.nextText();
-    obstacles.m_origin = lines.nextVector(kMm);
-    const std::vector<std::int32_t> counts = lines.nextInts(3);
-    lines.refuse(arrayFault(ArrayKind::obstacles, counts[0], counts[1]));
-    obstacles.m_count1 = counts[0];
-    obstacles.m_count2 = counts[1];
-    const std::array<CVector, 2> steps = rowVectors(lines.nextDoubles(3));
+    readVector(lines, obstacles.m_origin, kMm);
+    const Supplied counts = lines.nextSupplied("iii");
+    const std::int32_t count1 = counts[0] ? static_cast<std::int32_t>(*counts[0]) : obstacles.m_count1;
+    const std::int32_t count2 = counts[1] ? static_cast<std::int32_t>(*counts[1]) : obstacles.m_count2;
+    lines.refuse(arrayFault(ArrayKind::obstacles, count1, count2));
+    obstacles.m_count1 = count1;
+    obstacles.m_count2 = count2;
+    const std::array<CVector, 2> steps = rowVectors(readWorking(lines, "ddd"));
     obstacles.m_spacing1 = steps[0];
     obstacles.m_spacing2 = steps[1];
-    obstacles.m_edgeA = lines.nextVector(kMm);
-    obstacles.m_edgeB = lines.nextVector(kMm);
-    obstacles.m_edgeC = lines.nextVector(kMm);
-    const std::vector<double> surface = lines.nextFields("di");
-    lines.refuse(reflectanceFault(surface[0]));
-    obstacles.m_reflectance = surface[0];
-    obstacles.m_off = static_cast<std::int32_t>(surface[1]);
+    readVector(lines, obstacles.m_edgeA, kMm);
+    readVector(lines, obstacles.m_edgeB, kMm);
+    readVector(lines, obstacles.m_edgeC, kMm);
+    const Supplied surface = lines.nextSupplied("di");
+    if (surface[0])
+        lines.refuse(reflectanceFault(*surface[0]));
+    take(obstacles.m_reflectance, surface[0]);
+    take(obstacles.m_off, surface[1]);
     // The earlier programs set their own switch here; ours is the raster flag, which would draw
     // every imported box as a lattice, so imported obstacles stay plain boxes.
     obstacles.m_extra1 = 0;
@@ -222,7 +274,7 @@ ZevInput readZevInput(std::string_view bytes, const std::string& fileName)
     room.m_obstacleSystems.clear();
     readRoomLines(lines, room);
 
-    const std::vector<std::int32_t> groups = lines.nextInts(2);
+    const std::vector<std::int32_t> groups = readWorkingCounts(lines, "ii");
     const std::size_t recordLines = 8;
     // Each record takes eight lines after the six of the task area: a count the file cannot hold is refused.
     const auto fits = [&](std::int32_t count) {

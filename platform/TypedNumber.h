@@ -16,6 +16,8 @@ struct NumberRange {
 inline constexpr double kLongestTypedLength = 1.0e6;
 inline constexpr NumberRange kAnyFinite {};
 inline constexpr NumberRange kAnyLength { -kLongestTypedLength, kLongestTypedLength };
+/** An angle in degrees: at most a whole turn either way, beyond which a figure says no more direction. */
+inline constexpr NumberRange kAnyAngle { -360.0, 360.0 };
 
 /**
  * Reads a number typed by the user: blanks around it, a decimal comma as good

@@ -6,6 +6,9 @@
 #include "model/CWorkSystem.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
+
+#include <optional>
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -24,8 +27,13 @@ CValueTableDialog::CValueTableDialog(CWorkSystem& area, QWidget* parent)
     CGridCtrl& grid = m_grid->grid();
     grid.SetControlId(kGridId);
     grid.SetNotifyHandler([this](kzev::GridNotification& note) {
-        if (note.code == kzev::gvn::EndLabelEdit)
-            m_edited = true;
+        switch (note.code) {
+        case kzev::gvn::BeginLabelEdit: m_begunText = m_grid->grid().GetItemText(note.row, note.col); break;
+        case kzev::gvn::EndLabelEdit: endEdit(note.row, note.col); break;
+        // A pasted block says what its cells refused once, at its end.
+        case kzev::gvn::EndBlockEdit: m_refusals.report(); break;
+        default: break;
+        }
     });
     const std::vector<std::vector<std::string>> cells = kzev::valueTableCells(area);
     if (cells.empty())
@@ -40,6 +48,25 @@ CValueTableDialog::CValueTableDialog(CWorkSystem& area, QWidget* parent)
             grid.SetItemText(static_cast<int>(r), static_cast<int>(c), cells[r][c]);
     }
     grid.AutoSizeColumns();
+}
+
+void CValueTableDialog::endEdit(int row, int col)
+{
+    CGridCtrl& grid = m_grid->grid();
+    const std::string text = grid.GetItemText(row, col);
+    if (text == m_begunText)
+        return;
+    if (const std::optional<std::string> rule = kzev::givenValueRefusal(text)) {
+        grid.SetItemText(row, col, m_begunText);
+        grid.RedrawCell(row, col);
+        m_refusals.add(kzev::formatC(kzev::loadString(65380).c_str(), grid.GetItemText(0, col).c_str(),
+                           grid.GetItemText(row, 0).c_str()),
+            text, *rule);
+        if (grid.GetBlockEdit() == 0)
+            m_refusals.report();
+        return;
+    }
+    m_edited = true;
 }
 
 bool CValueTableDialog::storeIfWanted()

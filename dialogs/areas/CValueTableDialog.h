@@ -1,6 +1,10 @@
 #pragma once
 
+#include "dialogs/CellRefusals.h"
+
 #include <QDialog>
+
+#include <string>
 
 class CWorkSystem;
 
@@ -11,7 +15,8 @@ class GridWidget;
 /**
  * "Tabulka hodnot": the given value of every point of an area in a table laid
  * out like the grid in plan. Closing after an edit asks whether to keep the
- * changes and stores them into the points.
+ * changes and stores them into the points. A cell given a text that is no
+ * value, typed or pasted, shows its value again, and the cells refused are said.
  */
 class CValueTableDialog : public QDialog {
     Q_OBJECT
@@ -33,7 +38,12 @@ protected:
     void reject() override;
 
 private:
+    /** Takes the cell's new text when it is a value, else shows the text it had and notes it as refused. */
+    void endEdit(int row, int col);
+
     CWorkSystem& m_area;
     kzev::GridWidget* m_grid;
     bool m_edited = false;
+    std::string m_begunText; ///< the text of the cell whose edit began last
+    kzev::CellRefusals m_refusals;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/areas/VisualTaskSession.h"
 
+#include "dialogs/RangeMessage.h"
 #include "model/CKzevDoc.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -207,6 +208,13 @@ void VisualTaskSession::writeBack()
     m_doc.SetModifiedFlag();
 }
 
+std::optional<std::string> givenValueRefusal(std::string_view text)
+{
+    if (readTypedNumber(text, kGivenRange))
+        return std::nullopt;
+    return rangeMessage(loadString(65379), kGivenRange); // "Zadaná hodnota"
+}
+
 std::vector<std::vector<std::string>> valueTableCells(const CWorkSystem& area)
 {
     if (area.m_count1 <= 0 || area.m_count2 <= 0 || !countsAllowed(area))
@@ -243,7 +251,8 @@ void storeValueTable(CWorkSystem& area, const std::function<std::string(int row,
             if (k < area.m_points.size()) {
                 double& given = area.m_points[k].value(CPointCalc::kGiven);
                 // A cell still showing its value keeps the value, not its two decimals.
-                given = readShownNumber(cell(area.m_count2 - j, i + 1), givenText(given), given).value_or(given);
+                given = readShownNumber(cell(area.m_count2 - j, i + 1), givenText(given), given, kGivenRange)
+                            .value_or(given);
             }
         }
     }

@@ -2,8 +2,10 @@
 
 #include "dialogs/areas/VisualTaskLayout.h"
 #include "model/CWorkSystem.h"
+#include "platform/TypedNumber.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -95,12 +97,18 @@ private:
     bool m_daylightLoss = false;
 };
 
+/** The values a point's given value takes: no figure of light comes near a billion. */
+inline constexpr NumberRange kGivenRange { -1.0e9, 1.0e9 };
+
+/** The rule a text put into the table of values broke, or nothing when it is a given value. */
+[[nodiscard]] std::optional<std::string> givenValueRefusal(std::string_view text);
+
 /** The table of given values: a header row of x, a header column of y (millimetres), the values. */
 [[nodiscard]] std::vector<std::vector<std::string>> valueTableCells(const CWorkSystem& area);
 
 /**
  * Stores the table's values back into the points; a decimal comma is read as
- * the point it stands for, and a cell that is no number keeps the point's value.
+ * the point it stands for, and a cell that is no given value keeps the point's value.
  */
 void storeValueTable(CWorkSystem& area, const std::function<std::string(int row, int column)>& cell);
 

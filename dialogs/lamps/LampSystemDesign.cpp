@@ -171,7 +171,7 @@ std::optional<double> LampSystemDesign::readEm(const std::string& typed) const
 
 double LampSystemDesign::readAngle(DesignField field, double stored) const
 {
-    return readShownNumber(text(field), angleText(stored), stored).value_or(stored);
+    return readShownNumber(text(field), angleText(stored), stored, kAnyAngle).value_or(stored);
 }
 
 std::int32_t LampSystemDesign::readCount(DesignField field) const
@@ -627,7 +627,7 @@ std::string LampSystemDesign::refusal(DesignField field, const std::string& type
     case DesignField::Em: reads = readEm(typed).has_value(); break;
     case DesignField::Tilt:
     case DesignField::Rotation:
-    case DesignField::Spin:
+    case DesignField::Spin: reads = readTypedNumber(typed, kAnyAngle).has_value(); break;
     case DesignField::C0X:
     case DesignField::C0Y:
     case DesignField::C0Z: reads = readTypedNumber(typed).has_value(); break;
@@ -667,7 +667,7 @@ std::string LampSystemDesign::rangeRefusal(DesignField field) const
     case DesignField::Em: return rangeMessage(caption(field), kEmRange);
     case DesignField::Tilt:
     case DesignField::Rotation:
-    case DesignField::Spin:
+    case DesignField::Spin: return rangeMessage(caption(field), kAnyAngle);
     case DesignField::C0X:
     case DesignField::C0Y:
     case DesignField::C0Z:

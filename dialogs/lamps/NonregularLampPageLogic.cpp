@@ -1,5 +1,6 @@
 #include "dialogs/lamps/NonregularLampPageLogic.h"
 
+#include "dialogs/RangeMessage.h"
 #include "grid/CGridCtrl.h"
 #include "grid/GridTypes.h"
 #include "model/CKzevDoc.h"
@@ -25,6 +26,7 @@ constexpr int kAngleFormat = 61493;  // "%1.1lf"
 constexpr int kFactorFormat = 61462; // "%1.2lf"
 constexpr int kCountFormat = 61464;  // "%ld"
 constexpr int kFactorRefusedId = 65231;
+constexpr int kLuminaireCellId = 65378; // "Svítidlo %d, %s"
 
 // A luminaire's factor in a mode is its dimming level: off, full or in between.
 constexpr NumberRange kFactorRange { 0.0, 1.0 };
@@ -290,6 +292,7 @@ void NonregularLampPageLogic::OnGridNotify(GridNotification& notification)
     case gvn::SelChanged: OnSelectionChanged(notification.row); break;
     case gvn::BeginLabelEdit: OnBeginEdit(notification.row, notification.col); break;
     case gvn::EndLabelEdit: OnEndEdit(notification.row, notification.col); break;
+    case gvn::EndBlockEdit: m_refusals.report(); break;
     default: break;
     }
 }
@@ -334,9 +337,11 @@ void NonregularLampPageLogic::OnEndEdit(int row, int col)
     const std::string text = m_grid.GetItemText(row, col);
     const bool retyped = m_begun == CellId(row, col) && text == m_begunText;
     m_begun = CellId(-1, -1);
+    // A typed value goes to every selected row of its column; a pasted block changes its own cells and no other.
+    const int block = m_grid.GetBlockEdit();
     std::vector<int> rows;
     for (int r = 1; r < m_grid.GetRowCount(); ++r) {
-        if (r == row || m_grid.IsCellSelected(r, col))
+        if (r == row || (block == 0 && m_grid.IsCellSelected(r, col)))
             rows.push_back(r);
     }
     // An editor left as it opened (Enter opens one on the next cell) gives the selected cells nothing new.
@@ -353,6 +358,9 @@ void NonregularLampPageLogic::OnEndEdit(int row, int col)
         ApplyCellToLuminaire(r - 1, col);
         m_grid.RedrawCell(r, col);
     }
+    // A block says what it refused once, at its end.
+    if (block == 0)
+        m_refusals.report();
     if (!rows.empty() && inRange(rows.front() - 1, w->m_luminaires.size()))
         w->m_selectedLuminaire = rows.front() - 1;
     // A text that reads as the value the luminaire had ("0,5" for 0.50) changes nothing and takes no step.
@@ -360,7 +368,6 @@ void NonregularLampPageLogic::OnEndEdit(int row, int col)
         return;
     // The undo step holds the room as it was before the edit, which the working copy reaches only
     // below; the cells of one pasted block make one step.
-    const int block = m_grid.GetBlockEdit();
     if (block == 0 || block != m_undoBlock)
         pushUndo();
     m_undoBlock = block;
@@ -369,11 +376,11 @@ void NonregularLampPageLogic::OnEndEdit(int row, int col)
     refresh();
 }
 
-void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
+bool NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
 {
     CLampSystem* w = m_context.working;
     if (!w || !inRange(i, w->m_luminaires.size()))
-        return;
+        return false;
     const int row = i + 1;
     COneLampSystem& one = w->m_luminaires[static_cast<std::size_t>(i)];
     // A cell read back once: while it shows the luminaire's own value, that value and not its rounding.
@@ -382,23 +389,23 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
     };
     const auto refuse = [&] {
         // A text that is no number, or one out of range, is no position, angle or factor: the row shows the luminaire again.
+        noteRefused(row, col, m_grid.GetItemText(row, col));
         showLuminaireRow(row, one);
         m_grid.RedrawCell(row, col);
+        return false;
     };
     if (col >= 1 && col <= 3) {
         double& position = col == 1 ? one.m_position.x : col == 2 ? one.m_position.y : one.m_position.z;
         const std::optional<double> value = readShownLength(
             m_grid.GetItemText(row, col), lengthText(position), position, m_context.doc->m_unitMm == 1);
-        if (!value) {
-            refuse();
-            return;
-        }
+        if (!value)
+            return refuse();
         double& origin = col == 1 ? w->m_origin.x : col == 2 ? w->m_origin.y : w->m_origin.z;
         position = *value;
         origin = *value;
         // The cell reads as its neighbours do, whatever way the length was typed.
         m_grid.SetItemText(row, col, lengthText(*value));
-        return;
+        return true;
     }
     if (col >= 4 && col <= 6) {
         // The two angles not edited are the luminaire's own while their cells still show them.
@@ -406,11 +413,9 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
         DirectionToAngles(one.m_opticalAxis, one.m_c0Axis, held[0], held[1], held[2]);
         std::array<std::optional<double>, 3> read {};
         for (std::size_t k = 0; k < read.size(); ++k)
-            read[k] = shownNumber(4 + static_cast<int>(k), held[k], angleText(held[k]), kAnyFinite);
-        if (!read[static_cast<std::size_t>(col - 4)]) {
-            refuse();
-            return;
-        }
+            read[k] = shownNumber(4 + static_cast<int>(k), held[k], angleText(held[k]), kAnyAngle);
+        if (!read[static_cast<std::size_t>(col - 4)])
+            return refuse();
         const double tilt = read[0].value_or(held[0]);
         double turn = read[1].value_or(held[1]);
         const double spin = read[2].value_or(held[2]);
@@ -426,19 +431,19 @@ void NonregularLampPageLogic::ApplyCellToLuminaire(int i, int col)
         w->m_tilt = tilt;
         w->m_turn = turn;
         w->m_rotation = spin;
-        return;
+        return true;
     }
     const int factor = col - kFirstFactorColumn;
     if (factor >= 0 && inRange(factor, one.m_modeFactors.size())) {
         double& taken = one.m_modeFactors[static_cast<std::size_t>(factor)];
         const std::optional<double> value = readFactor(m_grid.GetItemText(row, col), taken);
-        if (!value) {
-            refuse();
-            return;
-        }
+        if (!value)
+            return refuse();
         taken = *value;
         m_grid.SetItemText(row, col, factorText(taken));
+        return true;
     }
+    return false;
 }
 
 void NonregularLampPageLogic::refuseFactor(int row, int col, const std::string& typed)
@@ -448,19 +453,38 @@ void NonregularLampPageLogic::refuseFactor(int row, int col, const std::string& 
         showLuminaireRow(row, w->m_luminaires[static_cast<std::size_t>(row - 1)]);
         m_grid.RedrawCell(row, col);
     }
-    // A pasted block says it once, however many of its cells were refused.
-    const int block = m_grid.GetBlockEdit();
-    if (block != 0 && block == m_refusedBlock)
+    // A pasted block says it with its other refused cells, at its end.
+    if (m_grid.GetBlockEdit() != 0) {
+        noteRefused(row, col, typed);
         return;
-    m_refusedBlock = block;
+    }
+    (void)services().messageBox->show(factorRefusal(col, typed), MessageIcon::Warning, MessageButtons::Ok);
+}
+
+std::string NonregularLampPageLogic::factorRefusal(int col, const std::string& given) const
+{
     const CRoom* r = room();
     const int mode = col - kFirstFactorColumn;
     const std::string modeName = r && inRange(mode, r->m_modes.size()) ? r->m_modes[static_cast<std::size_t>(mode)].m_name : std::string();
     // A stale clipboard may hold a whole page: the message quotes its beginning.
-    const std::string start = utf8Prefix(typed, 40);
-    const std::string quoted = start.size() < typed.size() ? start + "…" : typed;
-    (void)services().messageBox->show(formatC(loadString(kFactorRefusedId).c_str(), modeName.c_str(), quoted.c_str()),
-        MessageIcon::Warning, MessageButtons::Ok);
+    const std::string start = utf8Prefix(given, 40);
+    const std::string quoted = start.size() < given.size() ? start + "…" : given;
+    return formatC(loadString(kFactorRefusedId).c_str(), modeName.c_str(), quoted.c_str());
+}
+
+void NonregularLampPageLogic::noteRefused(int row, int col, const std::string& given)
+{
+    const std::string heading = m_grid.GetItemText(0, col);
+    const bool millimetres = m_context.doc && m_context.doc->m_unitMm == 1;
+    std::string rule;
+    if (col >= 1 && col <= 3)
+        rule = rangeMessage(heading, kAnyLength, millimetres ? " mm" : " m", millimetres ? 1000.0 : 1.0);
+    else if (col >= 4 && col <= 6)
+        rule = rangeMessage(heading, kAnyAngle);
+    else
+        rule = rangeMessage(heading, kFactorRange);
+    m_refusals.add(formatC(loadString(kLuminaireCellId).c_str(), row, heading.c_str()), given, std::move(rule),
+        col >= kFirstFactorColumn ? factorRefusal(col, given) : std::string());
 }
 
 // ---- adding, removing and moving luminaires ------------------------------------------------------

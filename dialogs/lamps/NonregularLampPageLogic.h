@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ui/LampSheetPage.h"
+#include "dialogs/CellRefusals.h"
 #include "grid/GridTypes.h"
 
 #include <functional>
@@ -49,14 +50,17 @@ public:
      * said with the message a typed one gets and its cell selected; true then, and the page stays.
      */
     [[nodiscard]] bool refusesToLeave();
-    /** The grid's notifications: selection changed, begin and end of an in-place edit. */
+    /** The grid's notifications: selection changed, begin and end of an in-place edit, end of a pasted block. */
     void OnGridNotify(GridNotification& notification);
 
     void OnSelectionChanged(int row);
     void OnBeginEdit(int row, int col);
     void OnEndEdit(int row, int col);
-    /** Applies the text of cell (i + 1, col) to luminaire i. */
-    void ApplyCellToLuminaire(int i, int col);
+    /**
+     * Applies the text of cell (i + 1, col) to luminaire i; false, the row shown
+     * again and the cell noted as refused, when the text is no value of the column.
+     */
+    bool ApplyCellToLuminaire(int i, int col);
     /** Copies the working copy into the room; the room's results are out of date then. */
     void StoreLampSystem();
 
@@ -85,8 +89,12 @@ private:
     void pushUndo();
     void rederive(int source);
     void refresh();
-    /** Shows the luminaire's factors again and says why the typed one was not taken. */
+    /** Shows the luminaire's factors again and says why the typed one was not taken (a pasted one: noted). */
     void refuseFactor(int row, int col, const std::string& typed);
+    /** Notes the cell as refused, by its luminaire and heading, with the rule of its column. */
+    void noteRefused(int row, int col, const std::string& given);
+    /** What a factor refused alone says: its mode and the text given. */
+    [[nodiscard]] std::string factorRefusal(int col, const std::string& given) const;
     /** Removes the selected luminaire from the working copy; returns its index. */
     int removeSelected();
 
@@ -99,7 +107,7 @@ private:
     int m_editColumn = -1;
     bool m_filling = false;
     int m_undoBlock = 0; ///< the grid's pasted block the last undo step was taken for
-    int m_refusedBlock = 0; ///< the grid's pasted block a refused factor was last reported for
+    CellRefusals m_refusals; ///< the cells refused since the last message
 };
 
 } // namespace kzev

@@ -235,6 +235,11 @@ TEST(MaintenanceFactor, OutdoorTableByProtectionCleanlinessAndMonths)
         { "IP23", 4, 18, 0.48 },
         { "kryt", 2, 12, 0.82 },  // no digits: the first group
         { "66", 2, 15, 0.925 },   // a bare number
+        { "IP5X", 3, 24, 0.86 },  // the dust digit whatever follows it
+        { "IP6X", 4, 30, 0.85 },
+        { "IP 65", 1, 12, 0.93 },
+        { "IPX4", 3, 24, 0.56 },  // no dust digit: the first group
+        { "IPX8", 2, 12, 0.82 },
         { "IP65", 6, 24, 0.0 },   // no such class
     };
     for (const Case& c : cases) {
@@ -258,6 +263,31 @@ TEST(MaintenanceFactor, OutdoorProjectUsesTheFixedTableForTheLuminaire)
     ASSERT_TRUE(m.run(folder.path(), ProjectType::Outdoor));
     const double f = 0.7 + 0.3 * 6000.0 * 0.5 / 12000.0 * (1.0 - std::exp(-2.0 * 12000.0 / 6000.0));
     EXPECT_NEAR(m.system->m_maintenanceFactor, 0.89 * 0.95 * f, 1e-12);
+}
+
+TEST(MaintenanceFactor, OutdoorDustDigitIsTheFirstAfterIPWhateverFollowsIt)
+{
+    FakeServices fakes;
+    // The shipped data folder, and a luminaire cleaned yearly in a clean outdoor place.
+    const fs::path data = fs::path(KZEV_SOURCE_DIR) / "data";
+    struct Case {
+        const char* protection;
+        double luminaireFactor; // the 12-month column, low pollution, of its dust group
+    };
+    const Case cases[] = { { "IP5X", 0.92 }, { "IP6X", 0.93 }, { "IP54", 0.92 }, { "IP65", 0.93 }, { "IPX4", 0.82 } };
+    for (const Case& c : cases) {
+        MaintenanceScene m;
+        m.scene.luminaires[0].m_protection = c.protection;
+        m.scene.room.m_cleanlinessClass = 2;
+        m.scene.room.m_cleaningInterval = 12;
+        ASSERT_TRUE(m.run(data, ProjectType::Outdoor)) << c.protection;
+        // Lamp 12000 h, residual 0.7, time constant 6000 h, replaced one by one: its mean lumen maintenance.
+        const double lumen = 0.7 + 0.3 * 6000.0 * 0.5 / 12000.0 * (1.0 - std::exp(-2.0 * 12000.0 / 6000.0));
+        EXPECT_NEAR(m.system->m_maintenanceFactor, c.luminaireFactor * 0.95 * lumen, 1e-12) << c.protection;
+        // Class 2 of the shipped table: P 0.90, T 18 months, surfaces renewed every 36 months.
+        EXPECT_NEAR(m.scene.room.m_reflectanceReductionInUse, 0.90 + 0.10 * std::exp(-36.0 / 18.0), 1e-12);
+    }
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
 }
 
 } // namespace

@@ -216,6 +216,62 @@ TEST_F(NonregularPage, ABlockPastedWithFactorsOutOfRangeSaysSoOnce)
         << m_services.messageBox.shown[0].text;
 }
 
+TEST_F(NonregularPage, ABlockPastedOverMoreSelectedRowsChangesItsOwnCellsOnly)
+{
+    // X of rows 1 to 3, then 1 to 5, selected; a block of two rows pasted at the first.
+    for (const int last : { 3, 5 }) {
+        for (std::size_t i = 0; i < working().m_luminaires.size(); ++i)
+            working().m_luminaires[i].m_position.x = 1.0 + static_cast<double>(i);
+        m_session.Push();
+        m_page->OnSetActive();
+        m_grid.SetSelectedRange(1, 1, last, 1);
+        ASSERT_TRUE(m_grid.PasteTextToGrid(1, 1, "7\n8"));
+        SCOPED_TRACE(last);
+        EXPECT_DOUBLE_EQ(working().m_luminaires[0].m_position.x, 7.0);
+        EXPECT_DOUBLE_EQ(working().m_luminaires[1].m_position.x, 8.0);
+        for (std::size_t i = 2; i < 5; ++i) {
+            EXPECT_DOUBLE_EQ(working().m_luminaires[i].m_position.x, 1.0 + static_cast<double>(i)) << i;
+            EXPECT_DOUBLE_EQ(systems()[0].m_luminaires[i].m_position.x, 1.0 + static_cast<double>(i)) << i;
+        }
+    }
+    // Typed, a value still goes to every selected row.
+    m_grid.SetSelectedRange(3, 1, 5, 1);
+    typeInto(3, 1, "9");
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(working().m_luminaires[i].m_position.x, 9.0) << i;
+}
+
+TEST_F(NonregularPage, EveryCellAPasteRefusesIsNamedInOneMessage)
+{
+    const std::vector<COneLampSystem> before = working().m_luminaires;
+    // A word for an X, a figure of 300 digits for a tilt, 1e300 for a height and 5 for a factor.
+    m_grid.SetSelectedRange(1, 1, 1, 1);
+    ASSERT_TRUE(m_grid.PasteTextToGrid(1, 1, "abc\t2,5\t3\t1e300\n1\t2\t1e300\t0\t0\t0\t5"));
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    const std::string& text = m_services.messageBox.shown[0].text;
+    EXPECT_EQ(text,
+        "Tyto hodnoty nebyly převzaty, buňky ukazují hodnoty předchozí:\n"
+        "Svítidlo 1, X: „abc“ – X musí být číslo od -1000000 do 1000000 m !\n"
+        "Svítidlo 1, Úhel naklonění: „1e300“ – Úhel naklonění musí být číslo od -360 do 360 !\n"
+        "Svítidlo 2, Z: „1e300“ – Z musí být číslo od -1000000 do 1000000 m !\n"
+        "Svítidlo 2, Den: „5“ – Den musí být číslo od 0 do 1 !");
+    EXPECT_EQ(m_services.messageBox.shown[0].icon, MessageIcon::Warning);
+    // The refused cells show their luminaires again; the cells taken are taken.
+    EXPECT_EQ(working().m_luminaires[0].m_position.x, before[0].m_position.x);
+    EXPECT_EQ(m_grid.GetItemText(1, 1), "1.000");
+    EXPECT_EQ(m_grid.GetItemText(1, 4), "0.0");
+    EXPECT_EQ(m_grid.GetItemText(2, 3), "3.000");
+    EXPECT_EQ(m_grid.GetItemText(2, 7), "1.00");
+    EXPECT_DOUBLE_EQ(working().m_luminaires[0].m_position.y, 2.5);
+    EXPECT_DOUBLE_EQ(working().m_luminaires[1].m_position.x, 1.0);
+    EXPECT_EQ(working().m_luminaires[1].m_modeFactors, before[1].m_modeFactors);
+    // An angle within a turn either way is taken.
+    m_services.messageBox.shown.clear();
+    ASSERT_TRUE(m_grid.PasteTextToGrid(3, 5, "-360\t360"));
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+    EXPECT_EQ(m_grid.GetItemText(3, 6), "360.0");
+}
+
 TEST_F(NonregularPage, TiltingAHangingLuminaireTurnsItTheWayItsC0Pointed)
 {
     m_grid.SetSelectedRange(1, 6, 1, 6);

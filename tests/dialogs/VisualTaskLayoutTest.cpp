@@ -211,7 +211,8 @@ TEST(ValueTable, LaysTheGridOutInPlanAndReadsDecimalCommas)
     EXPECT_EQ(cells[1][0], "1500") << "the top row is the largest y";
     EXPECT_EQ(cells[1][1], "7.25");
 
-    std::map<std::pair<int, int>, std::string> typed { { { 1, 1 }, "1,5" }, { { 2, 3 }, "x" } };
+    area.m_points[5].value(CPointCalc::kGiven) = 2.0; // i = 2, j = 1
+    std::map<std::pair<int, int>, std::string> typed { { { 1, 1 }, "1,5" }, { { 2, 3 }, "x" }, { { 1, 3 }, "1e300" } };
     storeValueTable(area, [&](int row, int column) {
         const auto it = typed.find({ row, column });
         return it == typed.end() ? cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] : it->second;
@@ -219,7 +220,14 @@ TEST(ValueTable, LaysTheGridOutInPlanAndReadsDecimalCommas)
     EXPECT_DOUBLE_EQ(area.m_points[1].value(CPointCalc::kGiven), 1.5);
     EXPECT_DOUBLE_EQ(area.m_points[4].value(CPointCalc::kGiven), 0.0);
     EXPECT_EQ(area.m_points[2].value(CPointCalc::kGiven), 123.456) << "a cell not edited keeps its value";
+    EXPECT_EQ(area.m_points[5].value(CPointCalc::kGiven), 2.0) << "a figure past any light keeps the value";
     EXPECT_TRUE(valueTableCells(CWorkSystem {}).empty());
+
+    // What the table's cells refuse, and the rule it says.
+    EXPECT_FALSE(givenValueRefusal("-12,5").has_value());
+    EXPECT_FALSE(givenValueRefusal("1e9").has_value());
+    for (const char* refused : { "1e300", "abc", "", "1e999" })
+        EXPECT_EQ(givenValueRefusal(refused), "Zadaná hodnota musí být číslo od -1000000000 do 1000000000 !") << refused;
 }
 
 } // namespace

@@ -144,3 +144,31 @@ TEST_F(ClipboardGrid, CutEmptiesTheEditableSelectedCells)
     EXPECT_FALSE(grid.CanPaste());
     EXPECT_TRUE(grid.CanCopy());
 }
+
+TEST_F(ClipboardGrid, ABlockPastedOverALargerSelectionChangesItsOwnCellsFromTheSelectionsTopLeft)
+{
+    // Rows 1 to 3 (or 1 to 5) of column 2 selected from the bottom up, so the focus stands on the last row.
+    for (const int last : { 3, 5 }) {
+        test::fillTexts(grid);
+        grid.SetSelectedRange(1, 2, last, 2);
+        grid.SetFocusCell(last, 2);
+        window.clipboard = "7000\n8000";
+        log.entries.clear();
+        grid.OnEditPaste();
+        SCOPED_TRACE(last);
+        EXPECT_EQ(grid.GetItemText(1, 2), "7000");
+        EXPECT_EQ(grid.GetItemText(2, 2), "8000");
+        for (int r = 3; r <= 5; ++r)
+            EXPECT_EQ(grid.GetItemText(r, 2), std::to_string(r) + ",2") << "row " << r;
+        // The owner hears of each cell, then of the block's end while the block is still current.
+        ASSERT_EQ(log.entries.size(), 5u);
+        EXPECT_EQ(log.entries.back(), (test::NotificationLog::Entry { gvn::EndBlockEdit, 1, 2 }));
+    }
+    // A focus outside the selection is where the block goes, as before.
+    test::fillTexts(grid);
+    grid.SetSelectedRange(1, 1, 2, 1);
+    grid.SetFocusCell(4, 3);
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.GetItemText(4, 3), "7000");
+    EXPECT_EQ(grid.GetItemText(1, 1), "1,1");
+}

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using kzev::ImportError;
@@ -97,6 +100,84 @@ std::string fixtureWith(const std::vector<std::pair<std::size_t, std::string>>& 
     return joinLines(lines);
 }
 
+/** Every figure the import sets, by name: rooms read from two files compare field by field. */
+std::map<std::string, double> importedFigures(const kzev::ZevInput& input)
+{
+    const CRoom& room = input.room;
+    std::map<std::string, double> f {
+        { "division ratio", room.m_divisionRatio },
+        { "elementary surface", room.m_elementarySurfaceSize },
+        { "iterations", room.m_iterations },
+        { "reflected component", room.m_reflectedComponent },
+        { "illuminance on", room.m_computeIlluminance },
+        { "UGR on", room.m_computeUgr },
+        { "road luminance on", room.m_computeRoadLuminance },
+        { "maintenance mode", room.m_maintenanceFactorMode },
+        { "length", room.m_length },
+        { "width", room.m_width },
+        { "height", room.m_height },
+        { "ceiling", room.m_ceilingReflectance },
+        { "floor", room.m_floorReflectance },
+        { "cleanliness", room.m_cleanlinessClass },
+        { "entered factor", room.m_enteredMaintenanceFactor },
+        { "reliability", room.m_functionalReliability },
+        { "reduction", room.m_reflectanceReduction },
+        { "lamp interval", room.m_lampReplacementInterval },
+        { "cleaning interval", room.m_cleaningInterval },
+        { "renewal interval", room.m_surfaceRenewalInterval },
+    };
+    for (std::size_t w = 0; w < room.m_wallReflectances.size(); ++w)
+        f["wall " + std::to_string(w + 1)] = room.m_wallReflectances[w];
+    const CWorkSystem& area = room.m_workSystems.at(0);
+    f["area points"] = static_cast<double>(area.m_points.size());
+    f["area origin z"] = area.m_origin.z;
+    for (std::size_t i = 0; i < room.m_lampSystems.size(); ++i) {
+        const CLampSystem& system = room.m_lampSystems[i];
+        const std::string name = "system " + std::to_string(i + 1) + " ";
+        f[name + "luminaires"] = static_cast<double>(system.m_luminaires.size());
+        f[name + "rotation"] = system.m_rotation;
+        f[name + "general orientation"] = system.m_generalOrientation;
+        f[name + "switched off"] = system.m_switchedOff;
+        f[name + "luminaire code"] = input.codes.at(i).luminaireCode;
+    }
+    f["obstacle reflectance"] = room.m_obstacleSystems.at(0).m_reflectance;
+    return f;
+}
+
+TEST(ZevInputReader, AShortLineImportsWithTheConstructedValuesOfWhatItDoesNotSupply)
+{
+    const std::map<std::string, double> whole = importedFigures(readZevInput(readFixture("predecessor.ink"), "p.ink"));
+    const CRoom constructed;
+    const CLampSystem constructedSystem;
+    struct Case {
+        std::size_t line;
+        const char* text;
+        std::map<std::string, double> changed; // the figures the short file gives otherwise than the whole one
+    };
+    const Case cases[] = {
+        // 19 of the 20 numbers: the last is read and not used.
+        { 3, "0 0 0 10.0 500.0 4 0 0 0 0 1 1 1 0 0 0 0 0 1", {} },
+        { 3, "0 0 0 10.0 500.0 4 0 0 0 0 1 1 1",
+            { { "maintenance mode", constructed.m_maintenanceFactorMode } } },
+        { 8, "8000 6000", { { "width", 6.0 }, { "height", constructed.m_height } } },
+        { 9, "0.7 0.2 0.5", { { "wall 3", constructed.m_wallReflectances[2] } } },
+        { 30, "45.0 1", { { "system 2 switched off", constructedSystem.m_switchedOff } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::map<std::string, double> expected = whole;
+        for (const auto& [name, value] : c.changed) {
+            ASSERT_TRUE(expected.contains(name)) << name;
+            expected[name] = value;
+        }
+        EXPECT_EQ(importedFigures(readZevInput(fixtureWith({ { c.line, c.text } }), "s.ink")), expected);
+    }
+    // The file's own figures differ from the constructed ones, so each case shows the field kept.
+    EXPECT_NE(whole.at("maintenance mode"), constructed.m_maintenanceFactorMode);
+    EXPECT_NE(whole.at("wall 3"), constructed.m_wallReflectances[2]);
+    EXPECT_NE(whole.at("system 2 switched off"), constructedSystem.m_switchedOff);
+}
+
 TEST(ZevInputReader, CountsDecideThePlaneOfTheTaskArea)
 {
     struct Case {
@@ -183,7 +264,8 @@ TEST(ZevInputReader, DamagedNumbersAndImpossibleCountsNameTheirLine)
     };
     const Case cases[] = {
         { 8, "8000 pět 3000", "Soubor d.ink, řádek 8: chybí číslo nebo není číslem (pole 2) !" },
-        { 12, "12000 12", "Soubor d.ink, řádek 12: chybí číslo nebo není číslem (pole 3) !" },
+        { 12, "12000 12 x", "Soubor d.ink, řádek 12: chybí číslo nebo není číslem (pole 3) !" },
+        { 3, "0 0 0 10.0 500.0 čtyři", "Soubor d.ink, řádek 3: chybí číslo nebo není číslem (pole 6) !" },
         { 13, "2.5 1", "Soubor d.ink, řádek 13: chybí číslo nebo není číslem (pole 1) !" },
         { 13, "2 9", "Soubor d.ink, řádek 13: soubor končí před ohlášenými záznamy (ohlášeno 9, v souboru je jich nejvýše 3) !" },
         { 13, "-1 0", "Soubor d.ink, řádek 13: počet -1 je mimo rozsah 0 až 3 !" },

@@ -19,12 +19,15 @@
 #include "platform/TextUtil.h"
 #include "platform/ProfileStore.h"
 #include "platform/RecordingSurface.h"
+#include "platform/qt/QtMessageBox.h"
 #include "view/CKzevView.h"
 #include "view/PlanView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +37,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,6 +307,90 @@ TEST_F(AreaDialogGui, GivenValuesAreTypedIntoTheTable)
     const std::size_t topLeft = static_cast<std::size_t>(area.m_count2 - 1);
     ASSERT_LT(topLeft, area.m_points.size());
     EXPECT_DOUBLE_EQ(area.m_points[topLeft].value(CPointCalc::kGiven), 1.5);
+}
+
+TEST_F(AreaDialogGui, CellsOfTheValueTableThatAPasteRefusesAreNamedInOneMessage)
+{
+    ASSERT_NE(doubleClickItem(QStringLiteral("Zrakový úkol")), nullptr);
+    CVisualTaskDialog* dialog = kzev::openAreaDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* quantity = dialog->findChild<QComboBox*>("quantity");
+    const int given = quantity->findData(168);
+    ASSERT_GE(given, 0);
+    quantity->setFocus();
+    while (quantity->currentIndex() < given)
+        QTest::keyClick(quantity, Qt::Key_Down);
+    QPushButton* edit = dialog->findChild<QPushButton*>("edit");
+    ASSERT_TRUE(edit->isEnabled());
+
+    kzev::QtMessageBox shownBox(dialog);
+    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &shownBox, nullptr, nullptr, nullptr });
+    std::vector<std::string> said;
+    std::string expected;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    bool kept = false;
+    const std::vector<std::pair<int, int>> watched { { 1, 1 }, { 1, 2 }, { 2, 1 }, { 2, 2 }, { 1, 3 } };
+    const kzev::test::WhenShown<CValueTableDialog> valueTable([&](CValueTableDialog& table) {
+        kzev::GridWidget& grid = table.gridWidget();
+        CGridCtrl& cells = grid.grid();
+        if (cells.GetRowCount() < 3 || cells.GetColumnCount() < 4) {
+            ADD_FAILURE() << "a table of " << cells.GetRowCount() << " rows and " << cells.GetColumnCount() << " columns";
+            return;
+        }
+        const auto centre = [&](int row, int col) {
+            kzev::GridRect rect;
+            cells.GetCellRect(row, col, rect);
+            return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        };
+        for (const auto& [row, col] : watched)
+            before.push_back(cells.GetItemText(row, col));
+        const std::string rule = " – Zadaná hodnota musí být číslo od -1000000000 do 1000000000 !";
+        expected = "Tyto hodnoty nebyly převzaty, buňky ukazují hodnoty předchozí:\nX " + cells.GetItemText(0, 2) + " mm, Y "
+            + cells.GetItemText(1, 0) + " mm: „abc“" + rule + "\nX " + cells.GetItemText(0, 1) + " mm, Y "
+            + cells.GetItemText(2, 0) + " mm: „1e300“" + rule;
+        // Three cells of the top row chosen with a click and a Shift+click, and a block of two by two
+        // pasted: a number, a word, 1e300 and a figure with a decimal comma.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(1, 3));
+        QApplication::clipboard()->setText(QStringLiteral("12\tabc\n1e300\t2,5"));
+        const kzev::test::WhenShown<QMessageBox> message([&](QMessageBox& box) {
+            said.push_back(box.text().toStdString());
+            saveShot(box, "area_value_table_paste_refused.png");
+            kzev::test::answer(box, QMessageBox::Ok);
+        });
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        if (!message.wait()) {
+            ADD_FAILURE() << "no message came; the first cell holds " << cells.GetItemText(1, 1);
+            return;
+        }
+        for (const auto& [row, col] : watched)
+            after.push_back(cells.GetItemText(row, col));
+        saveShot(table, "area_value_table_pasted.png");
+        // Closed with Esc, the values taken are kept on Yes.
+        const kzev::test::WhenShown<QMessageBox> keep([](QMessageBox& box) { kzev::test::answer(box, QMessageBox::Yes); });
+        QTest::keyClick(&table, Qt::Key_Escape);
+        kept = keep.wait();
+    });
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(said.size(), 1u) << "one message for the block";
+    EXPECT_EQ(said[0], expected);
+    ASSERT_EQ(after.size(), watched.size());
+    // The block's two taken cells changed; its refused cells show what they held, and the third cell selected is untouched.
+    EXPECT_EQ(after, (std::vector<std::string> { "12", before[1], before[2], "2,5", before[4] }));
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    const CWorkSystem& area = desk();
+    const auto point = [&area](int row, int col) {
+        const std::size_t k = static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(area.m_count2)
+            + static_cast<std::size_t>(area.m_count2 - row);
+        return area.m_points.at(k).value(CPointCalc::kGiven);
+    };
+    EXPECT_DOUBLE_EQ(point(1, 1), 12.0);
+    EXPECT_DOUBLE_EQ(point(2, 2), 2.5);
+    for (const double value : { point(1, 2), point(2, 1), point(1, 3) })
+        EXPECT_LT(std::abs(value), 1e9) << "no refused figure reached a point";
 }
 
 } // namespace

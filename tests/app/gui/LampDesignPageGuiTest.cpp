@@ -202,6 +202,30 @@ TEST_F(LampDesignPageMessagesGui, APitchPastItsRangeIsRefusedByNameAndRange)
     sheet->reject();
 }
 
+// An angle past a whole turn either way, 1e300 among them, is refused as the grid of a non-regular system refuses it.
+TEST_F(LampDesignPageMessagesGui, AnAngleBeyondAWholeTurnIsRefusedByNameAndRange)
+{
+    CDialogLamps* sheet = m_sheet;
+    CLampSystemDialog& page = *sheet->regularPage();
+    QLineEdit* spin = page.field(kzev::DesignField::Spin);
+    ASSERT_TRUE(spin->isEnabled());
+    const QString shown = spin->text();
+    const double before = sheet->session().working().m_rotation;
+    for (const QString& typed : { QStringLiteral("1e300"), QStringLiteral("361") }) {
+        kzev::test::focusField(spin);
+        typeInto(spin, typed);
+        messages.shown.clear();
+        kzev::test::leaveField(spin);
+        ASSERT_EQ(messages.shown.size(), 1u) << typed.toStdString();
+        EXPECT_EQ(messages.shown.front().text, "Otočení musí být číslo od -360 do 360 !");
+        EXPECT_EQ(spin->text(), shown);
+        EXPECT_EQ(sheet->session().working().m_rotation, before);
+    }
+    kzev::test::typeAndLeave(spin, QStringLiteral("-360"));
+    EXPECT_DOUBLE_EQ(sheet->session().working().m_rotation, -360.0);
+    sheet->reject();
+}
+
 TEST(LampDesignPageGui, DistributeAfterTheLumenCountSaysWhatItGivesAndZpetTakesItBack)
 {
     kzev::test::FakeServices services;

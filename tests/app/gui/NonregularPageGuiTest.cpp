@@ -23,6 +23,7 @@
 #include "model/CKzevDoc.h"
 #include "platform/ProfileStore.h"
 #include "platform/TextUtil.h"
+#include "platform/qt/QtMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -296,6 +298,66 @@ TEST_F(NonregularPageGui, ABlockPastedIntoTheGridIsUndoneByOneZpet)
     EXPECT_EQ(restored[0].m_position, first);
     EXPECT_EQ(restored[1].m_position, second);
     EXPECT_EQ(grid.grid().GetItemText(2, 3), kzev::formatC("%1.0lf", second.z * 1000.0));
+}
+
+TEST_F(NonregularPageGui, ABlockPastedOverMoreSelectedRowsChangesItsOwnCellsAndRefusedCellsAreSaid)
+{
+    CDialogLamps* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    CLampsSystemNonregular* nonregular = openNonregularPage(*sheet);
+    ASSERT_NE(nonregular, nullptr);
+    kzev::GridWidget& grid = nonregular->gridWidget();
+    const auto& luminaires = kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_luminaires;
+    while (luminaires.size() < 5)
+        clickButton(nonregular->button(QStringLiteral("Přidat")));
+    ASSERT_GE(luminaires.size(), 5u);
+
+    // X of rows 1 to 3, then 1 to 5, chosen with a click and a Shift+click; a block of two rows pasted.
+    QApplication::clipboard()->setText(QStringLiteral("7000\n8000"));
+    for (const int last : { 3, 5 }) {
+        SCOPED_TRACE(last);
+        std::vector<double> xs;
+        for (const COneLampSystem& one : luminaires)
+            xs.push_back(one.m_position.x);
+        clickCell(grid, 2, 2);
+        clickCell(grid, 1, 1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(grid, last, 1));
+        ASSERT_TRUE(grid.grid().IsCellSelected(last, 1));
+        ASSERT_EQ(grid.inPlaceEditor(), nullptr);
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(luminaires[0].m_position.x, 7.0);
+        EXPECT_DOUBLE_EQ(luminaires[1].m_position.x, 8.0);
+        for (std::size_t i = 2; i < luminaires.size(); ++i)
+            EXPECT_EQ(luminaires[i].m_position.x, xs[i]) << "luminaire " << i + 1 << " is not in the block";
+    }
+    saveShot(*sheet, "lamp_sheet_nonregular_block_over_selection.png");
+
+    // A word for an X and 1e300 for a tilt and a height, pasted with the message shown as the program shows it.
+    const std::vector<COneLampSystem> before = luminaires;
+    kzev::QtMessageBox shownBox(sheet);
+    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &shownBox, nullptr, nullptr, nullptr });
+    std::vector<std::string> said;
+    const kzev::test::WhenShown<QMessageBox> message([&](QMessageBox& box) {
+        said.push_back(box.text().toStdString());
+        saveShot(box, "lamp_sheet_nonregular_paste_refused.png");
+        kzev::test::answer(box, QMessageBox::Ok);
+    });
+    QApplication::clipboard()->setText(QStringLiteral("abc\t2000\t2800\t1e300\n1000\t2000\t1e300"));
+    clickCell(grid, 2, 1);
+    clickCell(grid, 1, 1);
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(message.wait()) << "no message came";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Svítidlo 1, X: „abc“"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("Svítidlo 1, Úhel naklonění: „1e300“"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("Svítidlo 2, Z: „1e300“"), std::string::npos) << said[0];
+    EXPECT_EQ(luminaires[0].m_position.x, before[0].m_position.x);
+    EXPECT_EQ(luminaires[0].m_opticalAxis, before[0].m_opticalAxis);
+    EXPECT_EQ(luminaires[1].m_position.z, before[1].m_position.z);
+    EXPECT_DOUBLE_EQ(luminaires[0].m_position.z, 2.8);
+    EXPECT_EQ(grid.grid().GetItemText(1, 4), "0.0");
+    sheet->reject();
 }
 
 TEST_F(NonregularPageGui, OneZpetUndoesOneTypedFactor)
