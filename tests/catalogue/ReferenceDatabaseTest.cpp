@@ -1670,6 +1670,32 @@ TEST_F(SharedReferenceDatabase, ARunWhoseLockFileWasReplacedMidUpdateSaysSoWhile
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
+TEST_F(SharedReferenceDatabase, AClaimKeptByOneTheFoldersListNoLongerLetsInHoldsNoMembersRunUp)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    if (!letInByAccessList(m_folder.path(), m_team->outsider.uid))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // While the list lets him in, he takes the claim to replace the lock file and keeps it.
+    const fs::path folder = m_folder.path();
+    test::HeldInChild claim(
+        [folder]() -> std::optional<std::string> {
+            static std::unique_ptr<FolderLock> kept;
+            kept = std::make_unique<FolderLock>(folder);
+            if (kept->pin() != FolderLock::Attempt::taken)
+                return std::nullopt;
+            return "claimed";
+        },
+        m_team->outsider);
+    ASSERT_TRUE(claim.held());
+    ASSERT_TRUE(test::giveAccessList(folder, { { 0x01, 7 }, { 0x04, 7 }, { 0x20, 5 } }));
+
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(claim.answer(), "claimed");
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)
 {
     TempFolder folder;
