@@ -3,6 +3,7 @@
 
 #include "FileCallHooks.h"
 #include "catalogue/ReferenceDatabase.h"
+#include "platform/AccessList.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
@@ -1694,6 +1695,58 @@ TEST_F(SharedReferenceDatabase, AClaimKeptByOneTheFoldersListNoLongerLetsInHolds
     EXPECT_EQ(rebuildAs(m_team->second, true), "done");
     EXPECT_EQ(claim.answer(), "claimed");
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+TEST_F(SharedReferenceDatabase, TheDatabaseKeepsItsAccessListAcrossARebuild)
+{
+    share(02775, m_team->first.uid, 0660);
+    if (!letInByAccessList(m_folder.path(), m_team->outsider.uid))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // Besides the team, a user and a group the list names may read and write it.
+    ASSERT_TRUE(test::giveAccessList(target(),
+        { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 6 }, { 0x08, 6, m_team->outsider.gid },
+            { 0x10, 6 }, { 0x20, 0 } }));
+    const auto listOf = [this] {
+        const struct stat status = statusOf(target());
+        return AccessList::ofPath(target().c_str(), status);
+    };
+    const std::optional<AccessList> before = listOf();
+    ASSERT_TRUE(before && before->named());
+
+    for (const bool update : { false, true }) {
+        SCOPED_TRACE(update ? "an update" : "a rebuild");
+        EXPECT_EQ(rebuildAs(m_team->second, update), "done");
+        EXPECT_EQ(listOf(), before);
+        EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
+        // The user the lists name, who may write the folder, updates it in his turn.
+        EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
+        EXPECT_EQ(listOf(), before);
+    }
+}
+
+TEST_F(SharedReferenceDatabase, TheTeamsRightsComeBackWhenTheFoldersGroupChangesAndReturns)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    const auto folderOf = [this](gid_t group) {
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+    };
+    // The folder is another group's for a while: its member rebuilds, the database is his group's.
+    folderOf(m_team->outsider.gid);
+    std::string said = rebuildAs(m_team->outsider, false);
+    EXPECT_EQ(said.rfind("done", 0), 0u) << said;
+    EXPECT_EQ(statusOf(target()).st_gid, m_team->outsider.gid);
+    EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
+    // Back to the team: a member's rebuild gives the team the rights it had.
+    folderOf(m_team->group);
+    said = rebuildAs(m_team->first, false);
+    EXPECT_EQ(said.rfind("done", 0), 0u) << said;
+    EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
+    EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)
