@@ -14,6 +14,7 @@
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/HeldInChild.h"
+#include "support/LoopFileSystem.h"
 #include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
 #include "support/TeamUsers.h"
@@ -644,6 +645,30 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         EXPECT_TRUE(m_services.messageBox.shown.empty());
         fs::remove(others);
     }
+}
+
+TEST_F(ReferenceDatabase, ATemporaryFileAnotherRunWritesIsKeptOnABtrfsSubvolume)
+{
+    const fs::path disk = m_folder.path() / "disk";
+    fs::create_directory(disk);
+    const test::LoopFileSystem btrfs(disk, "btrfs");
+    if (!btrfs.mounted())
+        GTEST_SKIP() << btrfs.reason();
+    // Files of a subvolume have a device of their own; the table of locks names the file system's.
+    ASSERT_TRUE(btrfs.subvolume("tym"));
+    const fs::path folder = disk / "tym";
+    for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
+        fs::copy_file(m_folder.path() / name, folder / name);
+    ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+    const std::string others = (folder / "ZEV-Odkazy$.k3p9x2ma.mdb").string();
+    test::HeldWrite writing(others, "CREATE TABLE t(x)", 30);
+    ASSERT_TRUE(writing.held());
+
+    EXPECT_TRUE(rebuildReferenceDatabase());
+
+    EXPECT_TRUE(fs::exists(others)) << "another run writes it still";
+    EXPECT_TRUE(fs::exists(others + "-journal"));
+    EXPECT_TRUE(writing.release());
 }
 
 TEST_F(ReferenceDatabase, ALockRefusedForAnotherCauseThanAFileSystemWithoutLocksStopsTheRunBeforeItWrites)
