@@ -304,6 +304,13 @@ TEST(FolderLock, ALiveWritersTurnIsWaitedForOnBtrfsAndFromAnotherPidNamespaceWha
         { "a btrfs subvolume, each member in a pid namespace of his own", true, "tym",
             test::Sandbox::ownPidNamespace, Change::accessList, false },
     };
+    // A case this machine cannot give is left out, saying why; the test with it, where none can be had.
+    std::string leftOut;
+    const auto leaveOut = [&leftOut](const char* name, const std::string& reason) {
+        std::cout << "[ SKIPPED  ] " << name << ": " << reason << "\n";
+        leftOut += std::string(leftOut.empty() ? "" : "; ") + name + ": " + reason;
+    };
+    int ran = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder scratch;
@@ -314,7 +321,7 @@ TEST(FolderLock, ALiveWritersTurnIsWaitedForOnBtrfsAndFromAnotherPidNamespaceWha
         if (c.btrfs) {
             disk = std::make_unique<test::LoopFileSystem>(folder, "btrfs");
             if (!disk->mounted()) {
-                std::cout << "[ SKIPPED  ] " << c.name << ": " << disk->reason() << "\n";
+                leaveOut(c.name, disk->reason());
                 continue;
             }
             if (*c.subvolume != '\0') {
@@ -323,13 +330,14 @@ TEST(FolderLock, ALiveWritersTurnIsWaitedForOnBtrfsAndFromAnotherPidNamespaceWha
             }
         }
         if (c.sandbox == test::Sandbox::ownPidNamespace && !namespaces) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": " << noNamespaces << "\n";
+            leaveOut(c.name, noNamespaces);
             continue;
         }
         if (c.change == Change::dropped && !dropped.user()) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": the machine will not list another member in the team\n";
+            leaveOut(c.name, "the machine will not list another member in the team");
             continue;
         }
+        ++ran;
         giveToTheTeam(folder, *team);
         const test::LocalUser holder = c.change == Change::dropped ? *dropped.user() : team->first;
 
@@ -345,6 +353,8 @@ TEST(FolderLock, ALiveWritersTurnIsWaitedForOnBtrfsAndFromAnotherPidNamespaceWha
         EXPECT_EQ(held.answer(), "kept") << "the holder's turn was never taken from it";
         EXPECT_EQ(triesTheTurn(folder, team->second, c.sandbox), "taken");
     }
+    if (ran == 0)
+        GTEST_SKIP() << leftOut;
 }
 
 TEST(FolderLock, AClaimWhoseHolderMayNoLongerWriteTheFolderHoldsNoWriterUp)
