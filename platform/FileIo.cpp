@@ -1,5 +1,6 @@
 #include "platform/FileIo.h"
 
+#include "platform/FolderWriters.h"
 #include "platform/LargePages.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/posix_acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,41 +156,81 @@ int syncFolderOf(const std::filesystem::path& path)
     return synced != 0 && error != EINVAL && error != EROFS ? error : 0;
 }
 
+/** Who may write the folder the path is in; none where the folder cannot be read. */
+std::optional<FolderWriters> writersOfFolderOf(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<FolderWriters> writers = FolderWriters::of(fd);
+    ::close(fd);
+    return writers;
+}
+
 /**
  * Gives the new file open at the descriptor, which is to replace the path, the
- * mode and, where the user may give it, the group; returns the group when not.
+ * rights of the replaced file (its status and access list) as the folder's
+ * writers call for them, and its group where the user may give it; returns
+ * the group when not.
  */
-std::optional<unsigned> giveGroupAndMode(int fd, const std::filesystem::path& path, mode_t mode,
-    std::optional<gid_t> group)
+std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, const struct stat& replaced,
+    const AccessList& list)
 {
     std::optional<unsigned> groupNotKept;
-    // A new file takes the user's primary group: a team's file would leave the team. The group
-    // goes first, as changing it may clear the set-group bit of the mode.
     struct stat created {};
-    if (group && ::fstat(fd, &created) == 0 && created.st_gid != *group
-        && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0) {
-        groupNotKept = *group;
-        // The old group's rights are not the new group's: others in the saver's group would read
-        // (or write) what only the old group could.
-        mode &= static_cast<mode_t>(~(S_IRWXG | S_ISGID));
+    if (::fstat(fd, &created) != 0)
+        fail("cannot examine", path);
+    // A new file takes the user's primary group, or the folder's: a team's file would leave the team. The group
+    // goes first, as changing it may clear the set-group bit of the mode.
+    if (created.st_gid != replaced.st_gid) {
+        if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0)
+            created.st_gid = replaced.st_gid;
+        else
+            groupNotKept = replaced.st_gid;
+    }
+    AccessList rights = list;
+    if (const std::optional<FolderWriters> folder = writersOfFolderOf(path)) {
+        rights = folder->rightsInPlaceOf(replaced, list, created.st_gid);
+    } else if (groupNotKept) {
+        // The old group's rights are not another group's: others in the saver's group would read (or write) what
+        // only the old group could.
+        rights.set(ACL_GROUP_OBJ, 0);
     }
     // Else the saved file would silently keep the temporary file's 0600.
-    if (::fchmod(fd, mode) != 0)
+    if (!rights.giveTo(fd))
+        fail("cannot set the permissions of", path);
+    // The bits no access list says; the set-group bit only with the group it was set for.
+    const mode_t special = replaced.st_mode & (groupNotKept ? (S_ISUID | S_ISVTX) : (S_ISUID | S_ISGID | S_ISVTX));
+    struct stat given {};
+    if (special != 0 && (::fstat(fd, &given) != 0 || ::fchmod(fd, (given.st_mode & 0777) | special) != 0))
         fail("cannot set the permissions of", path);
     return groupNotKept;
 }
 
+/** The access list of the file at the path, a link followed; the one its mode says where it cannot be read. */
+AccessList accessListAt(const std::filesystem::path& path, const struct stat& status)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
+    const std::optional<AccessList> list = error ? std::nullopt : AccessList::ofPath(file.c_str(), status);
+    return list ? *list : AccessList::fromMode(status.st_mode);
+}
+
 /**
  * Writes the bytes into a new file beside the path, flushes it, renames it onto
- * the path and flushes the folder. The new file gets the mode and, where the
- * user may give it, the group.
+ * the path and flushes the folder. The new file gets the rights of the replaced
+ * file, when there is one, else the mode.
  */
 ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, mode_t mode,
-    std::optional<gid_t> group = std::nullopt, const std::function<void(std::size_t)>& written = {})
+    const struct stat* replacedFile = nullptr, const std::function<void(std::size_t)>& written = {})
 {
     ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
-    replaced.groupNotKept = giveGroupAndMode(temporary.fd(), path, mode, group);
+    if (replacedFile)
+        replaced.groupNotKept = giveRightsOf(temporary.fd(), path, *replacedFile, accessListAt(path, *replacedFile));
+    else if (::fchmod(temporary.fd(), mode) != 0)
+        fail("cannot set the permissions of", path);
     // Told in parts, each flushed before it is told: the flush of a large file would hold the caller as long as
     // its writing did.
     constexpr std::size_t kToldPart = std::size_t { 8 } << 20;
@@ -259,7 +301,7 @@ std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced
     struct stat existing {};
     if (::stat(replaced.c_str(), &existing) != 0)
         return std::nullopt;
-    return giveGroupAndMode(fd, replaced, existing.st_mode & 07777, existing.st_gid);
+    return giveRightsOf(fd, replaced, existing, accessListAt(replaced, existing));
 }
 
 std::optional<unsigned> keepGroupAndModeOf(const ReadableFile& replaced, int fd)
@@ -267,7 +309,8 @@ std::optional<unsigned> keepGroupAndModeOf(const ReadableFile& replaced, int fd)
     struct stat existing {};
     if (::fstat(replaced.fd(), &existing) != 0)
         fail("cannot examine", replaced.path());
-    return giveGroupAndMode(fd, replaced.path(), existing.st_mode & 07777, existing.st_gid);
+    const std::optional<AccessList> list = AccessList::ofOpen(replaced.fd(), existing);
+    return giveRightsOf(fd, replaced.path(), existing, list ? *list : AccessList::fromMode(existing.st_mode));
 }
 
 FileError::FileError(const std::string& what, std::filesystem::path path, int code, WriteRefusal refusal)
@@ -449,9 +492,9 @@ ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::v
     const std::filesystem::path path = finalTarget(given);
     struct stat existing {};
     if (::stat(path.c_str(), &existing) != 0)
-        return replaceWith(path, bytes, newFileMode(), std::nullopt, written);
+        return replaceWith(path, bytes, newFileMode(), nullptr, written);
     refuseReadOnly(path, existing);
-    return replaceWith(path, bytes, existing.st_mode & 07777, existing.st_gid, written);
+    return replaceWith(path, bytes, 0, &existing, written);
 }
 
 std::string unflushedFolderWarning(const std::filesystem::path& path, const ReplacedFile& replaced)

@@ -101,9 +101,10 @@ private:
 
 /**
  * Gives a new file, open at the descriptor, that is to replace the file at
- * the path the replaced file's mode and, where the user may give it, its
- * group, as writeFileReplacing does; nothing when no file stands at the
- * path. Returns the group when it could not be given; throws FileError when
+ * the path the replaced file's rights (its mode and access list, as the
+ * folder's writers call for them: FolderWriters::rightsInPlaceOf) and, where
+ * the user may give it, its group, as writeFileReplacing does; nothing when
+ * no file stands at the path. Returns the group when it could not be given; throws FileError when
  * the mode cannot be set.
  */
 [[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd);
@@ -159,8 +160,10 @@ struct ReplacedFile {
  * into a temporary file in the same folder, which replaces the file only once
  * it is complete and flushed to disk; then the folder is flushed. A symbolic
  * link is kept: the file it points to is the one replaced. The replaced
- * file's mode is kept, and its group where the user may give it (a team's
- * shared file stays the team's). A file that is read-only to the user is
+ * file's mode and access list are kept, and its group where the user may
+ * give it (a team's shared file stays the team's; where not, the group the
+ * new file has gets the old group's rights only where it is the folder's,
+ * which may write the folder). A file that is read-only to the user is
  * refused, never replaced. On failure the old file is untouched, the
  * temporary file is removed and FileError is thrown. A folder that cannot be
  * flushed or a group that cannot be kept is no failure of the save: the

@@ -3,11 +3,13 @@
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,6 +66,25 @@ bool keepsNoLocks(int error)
 {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
+
+/** Closes the descriptor, where there is one, when it goes. */
+class ClosedAtEnd {
+public:
+    explicit ClosedAtEnd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~ClosedAtEnd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+
+private:
+    int m_fd;
+};
 
 /** Closes the descriptor keeping errno; returns -1. */
 int closeKeepingError(int fd)
@@ -148,13 +169,64 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 /**
- * The process that holds a lock of the file on this machine, as the system's
- * table of locks names it: "1: FLOCK  ADVISORY  WRITE 4711 fe:00:247066 0 EOF";
- * a waiting one is marked "->". Only a whole file's write lock, as a turn
- * takes, counts unless `anyKind` (then a holder with no number is -1).
+ * The device as the system's table of locks names a file's: its file system's,
+ * which the status of a file in a btrfs subvolume does not give.
  */
-std::optional<long> lockingProcess(const struct stat& file, bool anyKind = false)
+std::pair<unsigned, unsigned> lockTableDevice(int at, const char* name, const struct stat& file)
 {
+    struct statx mount {};
+    const int flags = (name[0] == '\0' ? AT_EMPTY_PATH : 0) | AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC;
+    if (::statx(at, name, flags, STATX_MNT_ID, &mount) == 0 && (mount.stx_mask & STATX_MNT_ID) != 0) {
+        std::ifstream mounts("/proc/self/mountinfo");
+        std::string line;
+        for (int lines = 0; lines < 100000 && std::getline(mounts, line); ++lines) {
+            // "36 35 98:0 /mnt1 /mnt2 ...": its number, its parent's, the file system's device.
+            std::istringstream fields(line);
+            unsigned long long id = 0;
+            unsigned long long parent = 0;
+            unsigned major = 0;
+            unsigned minor = 0;
+            char colon = 0;
+            if (fields >> id >> parent >> major >> colon >> minor && colon == ':' && id == mount.stx_mnt_id)
+                return { major, minor };
+        }
+    }
+    return { ::major(file.st_dev), ::minor(file.st_dev) };
+}
+
+/** Whether the process has the file open, where this user may look at its descriptors; true where he may not. */
+bool mayHaveOpen(long process, const struct stat& file)
+{
+    const std::string folder = "/proc/" + std::to_string(process) + "/fd";
+    std::error_code error;
+    std::filesystem::directory_iterator descriptors(folder, error);
+    if (error)
+        return true;
+    int seen = 0;
+    for (const auto& entry : descriptors) {
+        struct stat open {};
+        if (::stat(entry.path().c_str(), &open) == 0 && sameFile(open, file))
+            return true;
+        if (++seen > 100000)
+            return true;
+    }
+    return false;
+}
+
+/**
+ * The processes that hold a lock of the file, as the system's table of locks
+ * names them: "1: FLOCK  ADVISORY  WRITE 4711 fe:00:247066 0 EOF"; a waiting
+ * one is marked "->". Only a whole file's write lock, as a turn takes, counts
+ * unless `anyKind` (then a holder with no number, an open file's own lock, is
+ * -1). The table names a file by its file system's device and
+ * its inode, which on btrfs files of two subvolumes share: a process that
+ * this user sees has no such file open is passed over. A process of another
+ * pid namespace the table does not show.
+ */
+std::vector<long> lockingProcesses(int at, const char* name, const struct stat& file, bool anyKind = false)
+{
+    const auto [fileMajor, fileMinor] = lockTableDevice(at, name, file);
+    std::vector<long> found;
     std::ifstream table("/proc/locks");
     std::string line;
     for (int lines = 0; lines < 100000 && std::getline(table, line); ++lines) {
@@ -179,11 +251,33 @@ std::optional<long> lockingProcess(const struct stat& file, bool anyKind = false
         if (!(id >> std::hex >> major >> colon1 >> minor >> colon2 >> std::dec >> inode) || colon1 != ':'
             || colon2 != ':')
             continue;
-        if (inode == static_cast<unsigned long long>(file.st_ino) && major == ::major(file.st_dev)
-            && minor == ::minor(file.st_dev))
-            return process;
+        if (inode == static_cast<unsigned long long>(file.st_ino) && major == fileMajor && minor == fileMinor
+            && std::find(found.begin(), found.end(), process) == found.end()
+            && (process <= 0 || mayHaveOpen(process, file)))
+            found.push_back(process);
     }
-    return std::nullopt;
+    return found;
+}
+
+/**
+ * Whether the table of locks shows every process's: the program runs in the
+ * machine's own pid namespace (a sandbox or a container has one of its own, and
+ * its table hides the locks of processes outside it).
+ */
+bool lockTableWhole()
+{
+    constexpr ino_t kFirstPidNamespace = 0xEFFFFFFCU;
+    struct stat own {};
+    return ::stat("/proc/self/ns/pid", &own) == 0 && own.st_ino == kFirstPidNamespace;
+}
+
+/** The user of the process, where this machine can tell. */
+std::optional<unsigned> userOf(long process)
+{
+    struct stat holder {};
+    if (::stat(("/proc/" + std::to_string(process)).c_str(), &holder) != 0)
+        return std::nullopt;
+    return static_cast<unsigned>(holder.st_uid);
 }
 
 /** The numbers after the label of a line of a process's status ("Groups:\t4 27 1001"), at most `most` of them. */
@@ -198,17 +292,14 @@ std::vector<unsigned long> statusNumbers(const std::string& line, std::size_t mo
 }
 
 /**
- * Whether a live run that may write the folder holds the lock file: its turn,
- * whoever the group database says its user is now, for a program keeps the
- * groups it began with. The run is judged as the system judges it, by the
- * user and groups of its process.
+ * Whether the process may write the folder, whoever the group database says
+ * its user is now, for a program keeps the groups it began with: judged as the
+ * system judges it, by the user and groups of its process. None where this
+ * machine will not describe it.
  */
-bool heldByAWriter(const struct stat& lockFile, const FolderWriters& writers)
+std::optional<bool> processMayWrite(long process, const FolderWriters& writers)
 {
-    const std::optional<long> process = lockingProcess(lockFile);
-    if (!process)
-        return false;
-    std::ifstream status("/proc/" + std::to_string(*process) + "/status");
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
     std::optional<uid_t> user;
     std::vector<gid_t> groups;
     std::string line;
@@ -226,8 +317,92 @@ bool heldByAWriter(const struct stat& lockFile, const FolderWriters& writers)
                 groups.push_back(static_cast<gid_t>(group));
         }
     }
-    // A holder this machine will not describe is judged as before, by the lock file's fit.
-    return user && writers.mayWrite(*user, groups);
+    if (!user)
+        return std::nullopt;
+    return writers.mayWrite(*user, groups);
+}
+
+/** Who holds a lock file or a claim found at its name. */
+struct Holding {
+    enum Who {
+        /** Nobody: its lock is ours now (`kept`), or nobody can be holding it. */
+        nobody,
+        /** A live run that may write the folder: its turn, waited for. */
+        writer,
+        /** Somebody who may not write the folder, or a lock on what is no lock file: nobody's turn. */
+        other,
+    };
+    Who who = nobody;
+    /** Its lock, taken, until the caller closes it; -1 where not taken. */
+    int kept = -1;
+    /** Whether this user could open it to ask. */
+    bool opened = false;
+    /** Something else took its name meanwhile: look again. */
+    bool again = false;
+};
+
+/**
+ * Asks the system whether a lock file or claim at its name, `seen`, is held,
+ * by trying to take its lock (which sees holders of every namespace and file
+ * system); where it is free, its lock is kept until the caller closes it, so
+ * nobody takes a turn on it meanwhile. A held one is a writer's where its
+ * holder is named and may write the folder, or, where he cannot be named,
+ * where only those who may write the folder may open it. Where this user may
+ * not open it, the table of locks tells, where it shows them all.
+ */
+Holding holding(int folder, const char* name, const std::filesystem::path& path, const struct stat& seen,
+    const FolderWriters& writers)
+{
+    Holding result;
+    // A link or a pipe is no lock file of ours: a lock on it is nobody's turn.
+    if (!S_ISREG(seen.st_mode))
+        return result;
+    int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM))
+        fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    bool held = false;
+    if (fd >= 0) {
+        result.opened = true;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !sameFile(opened, seen)) {
+            ::close(fd);
+            result.again = true;
+            return result;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            result.kept = fd;
+            return result;
+        }
+        const int refused = errno;
+        ::close(fd);
+        // A file system that keeps no locks: nobody holds it.
+        if (refused != EWOULDBLOCK)
+            return result;
+        held = true;
+    } else if (openError == ENOENT || openError == ELOOP || openError == ENXIO) {
+        result.again = true;
+        return result;
+    }
+    const std::vector<long> processes = lockingProcesses(folder, name, seen);
+    if (!held && processes.empty() && lockTableWhole())
+        return result;
+    // The processes named, where the table shows any: a writer's turn where each may write the folder.
+    std::size_t writing = 0;
+    std::size_t notWriting = 0;
+    for (const long process : processes) {
+        const std::optional<bool> mayWrite = processMayWrite(process, writers);
+        writing += mayWrite == true ? 1 : 0;
+        notWriting += mayWrite == false ? 1 : 0;
+    }
+    if (!processes.empty() && (writing == processes.size() || notWriting == processes.size())) {
+        result.who = writing == processes.size() ? Holding::writer : Holding::other;
+        return result;
+    }
+    // A holder that cannot be named is judged by who could have taken the lock.
+    const std::optional<AccessList> rights = AccessList::ofPath((path / name).c_str(), seen);
+    result.who = rights && writers.onlyWritersMayOpen(seen, *rights) ? Holding::writer : Holding::other;
+    return result;
 }
 
 /** What was found at the lock file's name, or what putting a fitting one there came to. */
@@ -275,7 +450,7 @@ bool removeClaim(int folder, const struct stat& seen, Opened& result)
  * pipe, an old file nobody may open and nobody holds) is no claim and is
  * removed. Returns the claim's descriptor, or -1 with `result` saying why not.
  */
-int takeClaim(int folder, const FolderWriters& writers, Opened& result)
+int takeClaim(int folder, const std::filesystem::path& path, const FolderWriters& writers, Opened& result)
 {
     const auto busy = [&result] {
         result.busy = true;
@@ -305,43 +480,21 @@ int takeClaim(int folder, const FolderWriters& writers, Opened& result)
             result.error = errno;
             return -1;
         }
-        bool stale = !S_ISREG(seen.st_mode);
-        if (!stale) {
-            const int other = ::openat(folder, kClaimName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            struct stat opened {};
-            if (other < 0) {
-                if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
-                    continue;
-                // One nobody may open: held by a live run (its rights given before the folder's changed), or
-                // young and still being made; else left from the folder's past.
-                if (errno != EACCES && errno != EPERM) {
-                    result.error = errno;
-                    return -1;
-                }
-                if (lockingProcess(seen) || std::time(nullptr) - seen.st_ctime < kClaimSettles)
-                    return busy();
-                stale = true;
-            } else if (::fstat(other, &opened) != 0 || !sameFile(opened, seen)) {
-                ::close(other);
-                continue;
-            } else if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
-                const int refused = errno;
-                ::close(other);
-                if (refused == EWOULDBLOCK)
-                    return busy();
-                result.error = refused;
-                result.lockRefused = true;
-                return -1;
-            } else {
-                // A crashed run's claim, its lock now ours: nobody else can remove it or take it meanwhile.
-                const bool removed = removeClaim(folder, opened, result);
-                ::close(other);
-                if (!removed)
-                    return -1;
-                continue;
-            }
-        }
-        if (stale && !removeClaim(folder, seen, result))
+        // A claim is a live run's turn to replace the lock file only while its maker may write the folder: one
+        // who may not (a user the folder's access list no longer names) holds nobody up; one of a crashed run, or
+        // anything else at its name, is removed, a crashed run's while its lock is ours, so nobody else removes
+        // or takes it meanwhile.
+        const Holding holder = holding(folder, kClaimName, path, seen, writers);
+        if (holder.again)
+            continue;
+        // One this user may not open may be young still, its rights not given yet.
+        const bool young = std::time(nullptr) - seen.st_ctime < kClaimSettles;
+        if (holder.who == Holding::writer || (!holder.opened && S_ISREG(seen.st_mode) && young))
+            return busy();
+        const bool removed = removeClaim(folder, seen, result);
+        if (holder.kept >= 0)
+            ::close(holder.kept);
+        if (!removed)
             return -1;
     }
     result.again = true;
@@ -375,7 +528,7 @@ bool fitsAt(const std::filesystem::path& file, const struct stat& seen, const Fo
 Opened placeLockFile(int folder, const std::filesystem::path& path, const FolderWriters& writers)
 {
     Opened result;
-    const int claim = takeClaim(folder, writers, result);
+    const int claim = takeClaim(folder, path, writers, result);
     if (claim < 0)
         return result;
     struct stat now {};
@@ -391,10 +544,15 @@ Opened placeLockFile(int folder, const std::filesystem::path& path, const Folder
         }
     } else if (fitsAt(path / kLockFileName, now, writers)) {
         result.again = true;
-    } else if (heldByAWriter(now, writers)) {
+    } else if (const Holding holder = holding(folder, kLockFileName, path, now, writers); holder.again) {
+        result.again = true;
+    } else if (holder.who == Holding::writer) {
         // A live run's turn is waited for, never taken from it.
         result.busy = true;
     } else {
+        // Its lock, where this run took it, is kept until the new file has the name: nobody has a turn on it
+        // meanwhile.
+        const ClosedAtEnd old(holder.kept);
         const std::string own = ownName();
         const int fd = makeWhole(folder, own, writers);
         if (fd < 0) {
@@ -535,7 +693,8 @@ void removeLeftovers(const std::filesystem::path& path)
             if (::fstat(fd, &opened) == 0 && sameFile(opened, seen) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
                 ::unlinkat(folder, name.c_str(), 0);
             ::close(fd);
-        } else if ((errno == EACCES || errno == EPERM) && !lockingProcess(seen)) {
+        } else if ((errno == EACCES || errno == EPERM) && lockingProcesses(folder, name.c_str(), seen).empty()
+            && (lockTableWhole() || std::time(nullptr) - seen.st_ctime >= kClaimSettles)) {
             ::unlinkat(folder, name.c_str(), 0);
         }
     }
@@ -631,7 +790,7 @@ FolderLock::Attempt FolderLock::pin()
         return Attempt::unavailable;
     }
     Opened result;
-    m_claim = takeClaim(folder, *writers, result);
+    m_claim = takeClaim(folder, m_folder, *writers, result);
     ::close(folder);
     m_blocking = m_folder / kClaimName;
     if (m_claim >= 0 || result.busy || result.again)
@@ -668,17 +827,38 @@ std::optional<unsigned> lockHolder(const std::filesystem::path& file)
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0)
         return std::nullopt;
-    const std::optional<long> process = lockingProcess(status);
-    struct stat holder {};
-    if (process && ::stat(("/proc/" + std::to_string(*process)).c_str(), &holder) == 0)
-        return static_cast<unsigned>(holder.st_uid);
-    return std::nullopt;
+    // Named where every process the table shows holding it is one user's.
+    std::optional<unsigned> user;
+    for (const long process : lockingProcesses(AT_FDCWD, file.c_str(), status)) {
+        const std::optional<unsigned> its = userOf(process);
+        if (!its || (user && *user != *its))
+            return std::nullopt;
+        user = its;
+    }
+    return user;
 }
 
 bool lockedHere(const std::filesystem::path& file)
 {
     struct stat status {};
-    return ::lstat(file.c_str(), &status) == 0 && lockingProcess(status, true).has_value();
+    if (::lstat(file.c_str(), &status) != 0)
+        return false;
+    // This process's own locks first: closing a descriptor of the file would drop them.
+    const std::vector<long> processes = lockingProcesses(AT_FDCWD, file.c_str(), status, true);
+    if (!processes.empty())
+        return true;
+    // The system says whether a record lock, as SQLite takes, is held by anyone, in any namespace.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return !lockTableWhole();
+    struct stat opened {};
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool locked = ::fstat(fd, &opened) == 0 && sameFile(opened, status)
+        && (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK);
+    ::close(fd);
+    return locked;
 }
 
 std::optional<unsigned> folderLockHolder(const std::filesystem::path& folder)

@@ -18,7 +18,13 @@ namespace kzev {
  * live run that may write the folder holds it: that is its turn, waited for;
  * one run at a time makes or replaces it, holding the claim ".kzev.lock.new". A holder
  * that pins its lock holds that claim too, so no run gets a turn on a new
- * lock file meanwhile, whatever the folder's rights become.
+ * lock file meanwhile, whatever the folder's rights become. Whether a lock
+ * file or claim is held the system says (its lock cannot be taken), on every
+ * file system and from every pid namespace; its holder is a writer where the
+ * table of locks names him and his process may write the folder, or, where
+ * he cannot be named (another namespace's), where only those who may write
+ * the folder may open the file. A claim whose holder may not write the
+ * folder is nobody's turn, and is removed.
  */
 class FolderLock {
 public:
@@ -73,10 +79,17 @@ private:
     std::filesystem::path m_blocking;
 };
 
-/** The user whose process holds a lock of the file, where this machine can tell. */
+/**
+ * The user whose process holds a lock of the file, where this machine can tell: the table of locks names the
+ * file by its file system's device (a btrfs subvolume's status gives another) and hides holders of other pid
+ * namespaces.
+ */
 [[nodiscard]] std::optional<unsigned> lockHolder(const std::filesystem::path& file);
 
-/** Whether a process of this machine holds a lock of any kind on the file, as SQLite does on a database it writes. */
+/**
+ * Whether a process of this machine holds a record lock on the file, as SQLite does on a database it writes, in
+ * any pid namespace; true where that cannot be told (a file this user may not open, its holder hidden).
+ */
 [[nodiscard]] bool lockedHere(const std::filesystem::path& file);
 
 /** The user whose process holds the folder's lock, where this machine can tell (a holder of another machine it cannot). */

@@ -116,6 +116,58 @@ AccessList FolderWriters::lockRights(uid_t owner, gid_t group) const
     return lock.withMask();
 }
 
+bool FolderWriters::groupMayWrite(gid_t group) const
+{
+    const std::uint16_t mask = m_list.rightsOf(ACL_MASK).value_or(7);
+    for (const AccessEntry& entry : m_list.entries()) {
+        if ((entry.tag == ACL_GROUP_OBJ && group == m_status.st_gid) || (entry.tag == ACL_GROUP && entry.id == group))
+            return (entry.rights & mask & kWriteFolder) == kWriteFolder;
+    }
+    return (m_list.rightsOf(ACL_OTHER).value_or(0) & kWriteFolder) == kWriteFolder;
+}
+
+bool FolderWriters::onlyWritersMayOpen(const struct stat& file, const AccessList& list) const
+{
+    // Its owner may give himself any right.
+    if (!S_ISREG(file.st_mode) || !mayWrite(file.st_uid))
+        return false;
+    constexpr std::uint16_t kOpen = ACL_READ | ACL_WRITE;
+    const std::uint16_t mask = list.rightsOf(ACL_MASK).value_or(7);
+    for (const AccessEntry& entry : list.entries()) {
+        const bool masked = entry.tag == ACL_USER || entry.tag == ACL_GROUP_OBJ || entry.tag == ACL_GROUP;
+        if (((masked ? entry.rights & mask : entry.rights) & kOpen) == 0)
+            continue;
+        if ((entry.tag == ACL_USER && !mayWrite(entry.id))
+            || (entry.tag == ACL_GROUP_OBJ && !groupMayWrite(file.st_gid))
+            || (entry.tag == ACL_GROUP && !groupMayWrite(entry.id))
+            || (entry.tag == ACL_OTHER && (m_list.rightsOf(ACL_OTHER).value_or(0) & kWriteFolder) != kWriteFolder))
+            return false;
+    }
+    // Those the folder itself keeps out (its owner, users it names) may still reach the file by a group's entry.
+    std::vector<uid_t> keptOut;
+    if (!mayWrite(m_status.st_uid))
+        keptOut.push_back(m_status.st_uid);
+    for (const AccessEntry& entry : m_list.entries()) {
+        if (entry.tag == ACL_USER && !mayWrite(entry.id))
+            keptOut.push_back(entry.id);
+    }
+    return std::none_of(keptOut.begin(), keptOut.end(), [&](uid_t user) {
+        const std::vector<gid_t> groups = groupsOf(user);
+        return user != file.st_uid
+            && (list.grants(user, groups, file.st_uid, file.st_gid, ACL_READ)
+                || list.grants(user, groups, file.st_uid, file.st_gid, ACL_WRITE));
+    });
+}
+
+AccessList FolderWriters::rightsInPlaceOf(const struct stat& replaced, const AccessList& list, gid_t group) const
+{
+    AccessList rights = list;
+    // Another group has none of the replaced group's rights, unless it is the team the folder now names.
+    if (group != replaced.st_gid && !(group == m_status.st_gid && groupMayWrite(group)))
+        rights.set(ACL_GROUP_OBJ, 0);
+    return rights;
+}
+
 bool lockFileFits(const struct stat& lockFile, const AccessList& rights, const FolderWriters& folder)
 {
     if (!S_ISREG(lockFile.st_mode) || lockFile.st_nlink != 1 || (lockFile.st_mode & 07000) != 0)

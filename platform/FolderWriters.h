@@ -38,8 +38,26 @@ public:
      * access list unless its group or the others' rights serve him already.
      */
     [[nodiscard]] AccessList lockRights(uid_t owner, gid_t group) const;
+    /**
+     * Whether everyone who may open a file of that status and access list, to
+     * read or to write, may write the folder: its owner, and each user, group
+     * and the others it lets in. A lock held on such a file is a writer's,
+     * whoever he is.
+     */
+    [[nodiscard]] bool onlyWritersMayOpen(const struct stat& file, const AccessList& list) const;
+    /**
+     * The rights a file put in the folder in the place of another takes, its
+     * owner and group being those given: the replaced file's, its access list
+     * included; where its group could not be kept, the group the new file has
+     * gets the replaced group's rights only where it is the folder's group and
+     * may write the folder (the team's rights follow the folder's), else none.
+     */
+    [[nodiscard]] AccessList rightsInPlaceOf(const struct stat& replaced, const AccessList& list, gid_t group) const;
 
 private:
+    /** Whether a member of the group may write it, unless the folder names him otherwise. */
+    [[nodiscard]] bool groupMayWrite(gid_t group) const;
+
     struct stat m_status {};
     AccessList m_list;
     bool m_selfMayWrite = false;

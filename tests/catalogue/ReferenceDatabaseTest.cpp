@@ -3,6 +3,7 @@
 
 #include "FileCallHooks.h"
 #include "catalogue/ReferenceDatabase.h"
+#include "platform/AccessList.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
@@ -13,6 +14,7 @@
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/HeldInChild.h"
+#include "support/LoopFileSystem.h"
 #include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
 #include "support/TeamUsers.h"
@@ -643,6 +645,30 @@ TEST_F(ReferenceDatabase, OnlyARunThatHoldsTheTurnRemovesATemporaryFileOfAnother
         EXPECT_TRUE(m_services.messageBox.shown.empty());
         fs::remove(others);
     }
+}
+
+TEST_F(ReferenceDatabase, ATemporaryFileAnotherRunWritesIsKeptOnABtrfsSubvolume)
+{
+    const fs::path disk = m_folder.path() / "disk";
+    fs::create_directory(disk);
+    const test::LoopFileSystem btrfs(disk, "btrfs");
+    if (!btrfs.mounted())
+        GTEST_SKIP() << btrfs.reason();
+    // Files of a subvolume have a device of their own; the table of locks names the file system's.
+    ASSERT_TRUE(btrfs.subvolume("tym"));
+    const fs::path folder = disk / "tym";
+    for (const char* name : { "ZEV-1001.xls", "ZEV-1002.xls", "ZEV-Odkazy.mdb" })
+        fs::copy_file(m_folder.path() / name, folder / name);
+    ScopedDataLocation there { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+    const std::string others = (folder / "ZEV-Odkazy$.k3p9x2ma.mdb").string();
+    test::HeldWrite writing(others, "CREATE TABLE t(x)", 30);
+    ASSERT_TRUE(writing.held());
+
+    EXPECT_TRUE(rebuildReferenceDatabase());
+
+    EXPECT_TRUE(fs::exists(others)) << "another run writes it still";
+    EXPECT_TRUE(fs::exists(others + "-journal"));
+    EXPECT_TRUE(writing.release());
 }
 
 TEST_F(ReferenceDatabase, ALockRefusedForAnotherCauseThanAFileSystemWithoutLocksStopsTheRunBeforeItWrites)
@@ -1668,6 +1694,84 @@ TEST_F(SharedReferenceDatabase, ARunWhoseLockFileWasReplacedMidUpdateSaysSoWhile
     EXPECT_EQ(first.answer(), "failed|" + lockReplacedText(lockFile, target()));
     EXPECT_EQ(readWholeFile(target()), rebuilt);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+TEST_F(SharedReferenceDatabase, AClaimKeptByOneTheFoldersListNoLongerLetsInHoldsNoMembersRunUp)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    if (!letInByAccessList(m_folder.path(), m_team->outsider.uid))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // While the list lets him in, he takes the claim to replace the lock file and keeps it.
+    const fs::path folder = m_folder.path();
+    test::HeldInChild claim(
+        [folder]() -> std::optional<std::string> {
+            static std::unique_ptr<FolderLock> kept;
+            kept = std::make_unique<FolderLock>(folder);
+            if (kept->pin() != FolderLock::Attempt::taken)
+                return std::nullopt;
+            return "claimed";
+        },
+        m_team->outsider);
+    ASSERT_TRUE(claim.held());
+    ASSERT_TRUE(test::giveAccessList(folder, { { 0x01, 7 }, { 0x04, 7 }, { 0x20, 5 } }));
+
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(claim.answer(), "claimed");
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+}
+
+TEST_F(SharedReferenceDatabase, TheDatabaseKeepsItsAccessListAcrossARebuild)
+{
+    share(02775, m_team->first.uid, 0660);
+    if (!letInByAccessList(m_folder.path(), m_team->outsider.uid))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // Besides the team, a user and a group the list names may read and write it.
+    ASSERT_TRUE(test::giveAccessList(target(),
+        { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 6 }, { 0x08, 6, m_team->outsider.gid },
+            { 0x10, 6 }, { 0x20, 0 } }));
+    const auto listOf = [this] {
+        const struct stat status = statusOf(target());
+        return AccessList::ofPath(target().c_str(), status);
+    };
+    const std::optional<AccessList> before = listOf();
+    ASSERT_TRUE(before && before->named());
+
+    for (const bool update : { false, true }) {
+        SCOPED_TRACE(update ? "an update" : "a rebuild");
+        EXPECT_EQ(rebuildAs(m_team->second, update), "done");
+        EXPECT_EQ(listOf(), before);
+        EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
+        // The user the lists name, who may write the folder, updates it in his turn.
+        EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
+        EXPECT_EQ(listOf(), before);
+    }
+}
+
+TEST_F(SharedReferenceDatabase, TheTeamsRightsComeBackWhenTheFoldersGroupChangesAndReturns)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    const auto folderOf = [this](gid_t group) {
+        ASSERT_EQ(::chown(m_folder.path().c_str(), 0, group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+    };
+    // The folder is another group's for a while: its member rebuilds, the database is his group's.
+    folderOf(m_team->outsider.gid);
+    std::string said = rebuildAs(m_team->outsider, false);
+    EXPECT_EQ(said.rfind("done", 0), 0u) << said;
+    EXPECT_EQ(statusOf(target()).st_gid, m_team->outsider.gid);
+    EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
+    // Back to the team: a member's rebuild gives the team the rights it had.
+    folderOf(m_team->group);
+    said = rebuildAs(m_team->first, false);
+    EXPECT_EQ(said.rfind("done", 0), 0u) << said;
+    EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
+    EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

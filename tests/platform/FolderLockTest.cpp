@@ -2,6 +2,8 @@
 
 #include "platform/FolderLock.h"
 
+#include "support/AccessLists.h"
+#include "support/LoopFileSystem.h"
 #include "support/ReaderLocks.h"
 #include "support/TeamUsers.h"
 #include "support/WorkbookFixture.h"
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +182,208 @@ TEST(FolderLock, OnlyOneRunAtATimeReplacesALockFileThatDoesNotFit)
         EXPECT_EQ(now.st_mode & 07777, 0200u);
         EXPECT_NE(::lstat(claim.c_str(), &now), 0) << "the claim is given up with the replacement";
     }
+}
+
+/**
+ * A program of the user's that takes the folder's turn (or its claim, pinning
+ * it) and holds it until let go, then answers whether what it took is still
+ * its own: "kept", or "lost"; "not taken" where it had none.
+ */
+class HeldTurn {
+public:
+    HeldTurn(
+        const std::filesystem::path& folder, const test::LocalUser& user, test::Sandbox sandbox, bool claim = false)
+    {
+        EXPECT_EQ(::pipe(m_ready), 0);
+        EXPECT_EQ(::pipe(m_go), 0);
+        m_run = std::make_unique<test::ChildWork>(
+            [this, folder, claim] {
+                ::close(m_ready[0]);
+                ::close(m_go[1]);
+                FolderLock lock(folder);
+                const FolderLock::Attempt taken = claim ? lock.pin() : lock.tryTake();
+                if (taken != FolderLock::Attempt::taken)
+                    return std::string("not taken");
+                (void)!::write(m_ready[1], "t", 1);
+                char byte = 0;
+                (void)!::read(m_go[0], &byte, 1);
+                return std::string(claim || lock.stillHeld() ? "kept" : "lost");
+            },
+            user, sandbox);
+        ::close(m_ready[1]);
+        ::close(m_go[0]);
+    }
+    ~HeldTurn() { (void)answer(); }
+    HeldTurn(const HeldTurn&) = delete;
+    HeldTurn& operator=(const HeldTurn&) = delete;
+
+    /** Waits until it holds what it took; false where it ended first. */
+    bool holding()
+    {
+        char byte = 0;
+        const bool held = ::read(m_ready[0], &byte, 1) == 1;
+        ::close(m_ready[0]);
+        return held;
+    }
+    std::string answer()
+    {
+        if (m_go[1] >= 0) {
+            ::close(m_go[1]);
+            m_go[1] = -1;
+        }
+        if (m_said.empty())
+            m_said = m_run->answer();
+        return m_said;
+    }
+
+private:
+    int m_ready[2] { -1, -1 };
+    int m_go[2] { -1, -1 };
+    std::unique_ptr<test::ChildWork> m_run;
+    std::string m_said;
+};
+
+/** One try of the user's for the turn: "taken", or "held by <name>" ("held" where the holder is not named). */
+std::string triesTheTurn(const std::filesystem::path& folder, const test::LocalUser& user, test::Sandbox sandbox)
+{
+    return test::ChildWork(
+        [&] {
+            FolderLock lock(folder);
+            const FolderLock::Attempt attempt = lock.tryTake();
+            if (attempt == FolderLock::Attempt::taken)
+                return std::string("taken");
+            if (attempt == FolderLock::Attempt::notWriter)
+                return std::string("not a writer");
+            if (attempt != FolderLock::Attempt::held)
+                return std::string("no turn: ") + std::strerror(lock.error());
+            const std::optional<unsigned> holder = folderLockHolder(folder);
+            const struct passwd* entry = holder ? ::getpwuid(*holder) : nullptr;
+            return std::string("held") + (entry ? std::string(" by ") + entry->pw_name : "");
+        },
+        user, sandbox)
+        .answer();
+}
+
+/** The folder the team's alone, written by its members: root's, the team's group, set-group. */
+void giveToTheTeam(const std::filesystem::path& folder, const test::Team& team)
+{
+    ASSERT_EQ(::chown(folder.c_str(), 0, team.group), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(folder.c_str(), 02770), 0) << std::strerror(errno);
+}
+
+/** Lets the user write the folder by its access list, besides its owner and group. */
+bool letIn(const std::filesystem::path& folder, uid_t user)
+{
+    return test::giveAccessList(folder, { { 0x01, 7 }, { 0x02, 7, user }, { 0x04, 7 }, { 0x10, 7 }, { 0x20, 0 } });
+}
+
+TEST(FolderLock, ALiveWritersTurnIsWaitedForOnBtrfsAndFromAnotherPidNamespaceWhateverTheFoldersRightsBecome)
+{
+    const std::optional<test::Team> team = test::localTeam();
+    if (!team)
+        GTEST_SKIP() << "only the superuser can make the team's users";
+    std::string noNamespaces;
+    const bool namespaces = test::pidNamespacesAvailable(noNamespaces);
+    test::DroppedMember dropped("kzevclen4");
+    enum class Change { accessList, dropped };
+    const struct {
+        const char* name;
+        bool btrfs;
+        const char* subvolume; // empty: the file system's top level
+        test::Sandbox sandbox;
+        Change change;
+        bool named; // the waiting member is told who holds the turn
+    } cases[] = {
+        { "btrfs, its top level", true, "", test::Sandbox::none, Change::accessList, true },
+        { "a btrfs subvolume, a user let in by the folder's access list", true, "tym", test::Sandbox::none,
+            Change::accessList, true },
+        { "a btrfs subvolume, the holder dropped from the team", true, "tym", test::Sandbox::none, Change::dropped,
+            true },
+        { "each member in a pid namespace of his own", false, "", test::Sandbox::ownPidNamespace, Change::accessList,
+            false },
+        { "a btrfs subvolume, each member in a pid namespace of his own", true, "tym",
+            test::Sandbox::ownPidNamespace, Change::accessList, false },
+    };
+    // A case this machine cannot give is left out, saying why; the test with it, where none can be had.
+    std::string leftOut;
+    const auto leaveOut = [&leftOut](const char* name, const std::string& reason) {
+        std::cout << "[ SKIPPED  ] " << name << ": " << reason << "\n";
+        leftOut += std::string(leftOut.empty() ? "" : "; ") + name + ": " + reason;
+    };
+    int ran = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+        std::unique_ptr<test::LoopFileSystem> disk;
+        std::filesystem::path folder = scratch.path() / "data";
+        std::filesystem::create_directory(folder);
+        if (c.btrfs) {
+            disk = std::make_unique<test::LoopFileSystem>(folder, "btrfs");
+            if (!disk->mounted()) {
+                leaveOut(c.name, disk->reason());
+                continue;
+            }
+            if (*c.subvolume != '\0') {
+                ASSERT_TRUE(disk->subvolume(c.subvolume));
+                folder /= c.subvolume;
+            }
+        }
+        if (c.sandbox == test::Sandbox::ownPidNamespace && !namespaces) {
+            leaveOut(c.name, noNamespaces);
+            continue;
+        }
+        if (c.change == Change::dropped && !dropped.user()) {
+            leaveOut(c.name, "the machine will not list another member in the team");
+            continue;
+        }
+        ++ran;
+        giveToTheTeam(folder, *team);
+        const test::LocalUser holder = c.change == Change::dropped ? *dropped.user() : team->first;
+
+        HeldTurn held(folder, holder, c.sandbox);
+        ASSERT_TRUE(held.holding()) << held.answer();
+        // The holder's lock file no longer fits the folder: it lacks the user let in, or its owner left the team.
+        if (c.change == Change::accessList)
+            ASSERT_TRUE(letIn(folder, team->outsider.uid)) << "btrfs and tmpfs keep access lists";
+        else
+            ASSERT_TRUE(dropped.drop());
+
+        EXPECT_EQ(triesTheTurn(folder, team->second, c.sandbox), c.named ? "held by " + holder.name : "held");
+        EXPECT_EQ(held.answer(), "kept") << "the holder's turn was never taken from it";
+        EXPECT_EQ(triesTheTurn(folder, team->second, c.sandbox), "taken");
+    }
+    if (ran == 0)
+        GTEST_SKIP() << leftOut;
+}
+
+TEST(FolderLock, AClaimWhoseHolderMayNoLongerWriteTheFolderHoldsNoWriterUp)
+{
+    const std::optional<test::Team> team = test::localTeam();
+    if (!team)
+        GTEST_SKIP() << "only the superuser can make the team's users";
+    test::TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = scratch.path() / "data";
+    std::filesystem::create_directory(folder);
+    giveToTheTeam(folder, *team);
+    if (!letIn(folder, team->outsider.uid))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // The user the list lets in makes the claim and keeps it; then the list no longer names him.
+    HeldTurn outsider(folder, team->outsider, test::Sandbox::none, true);
+    ASSERT_TRUE(outsider.holding()) << outsider.answer();
+    ASSERT_TRUE(test::giveAccessList(folder, { { 0x01, 7 }, { 0x04, 7 }, { 0x20, 0 } }));
+
+    // The claim's way when the database is put in place, then when a lock file is made.
+    EXPECT_EQ(test::ChildWork(
+                  [&] {
+                      FolderLock lock(folder);
+                      return std::string(lock.pin() == FolderLock::Attempt::taken ? "pinned" : "held");
+                  },
+                  team->second)
+                  .answer(),
+        "pinned");
+    EXPECT_EQ(triesTheTurn(folder, team->first, test::Sandbox::none), "taken");
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Saving a file that others share: a team's project stays the team's (its
-// group and mode kept), a file read-only to the saver is refused, and a sticky
+// group, mode and access list kept), a file read-only to the saver is refused, and a sticky
 // folder's rule is named. The other users are run as child processes that
 // take their identity, which only the superuser can give them.
 
 #include "platform/FileIo.h"
 
+#include "platform/AccessList.h"
+#include "support/AccessLists.h"
 #include "support/WorkbookFixture.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,30 @@ TEST_F(SharedFileSave, AGroupTheSaverMayNotGiveIsNamedAndItsRightsAreNotGivenToT
         EXPECT_EQ(statusOf(file).st_gid, kOutsider);
         EXPECT_EQ(statusOf(file).st_mode & 07777, c.saved);
     }
+}
+
+TEST_F(SharedFileSave, AProjectSavedByAMemberKeepsItsAccessList)
+{
+    const std::filesystem::path file = project(0775, kAuthor, kTeam, 0660);
+    // Besides the team, a user outside it may read and write it by name.
+    if (!test::giveAccessList(file, { { 0x01, 6 }, { 0x02, 6, kOutsider }, { 0x04, 6 }, { 0x10, 6 }, { 0x20, 0 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const auto listOf = [&file] {
+        const struct stat status = statusOf(file);
+        return AccessList::ofPath(file.c_str(), status);
+    };
+    const std::optional<AccessList> before = listOf();
+    ASSERT_TRUE(before && before->named());
+
+    EXPECT_EQ(saveAs(member, file, "novy"), "saved");
+    EXPECT_EQ(listOf(), before);
+    EXPECT_EQ(asUser(outsider,
+                  [&] {
+                      const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+                      return fd >= 0 && ::close(fd) == 0 ? "writable" : std::strerror(errno);
+                  }),
+        "writable")
+        << "the user the list names still writes it";
 }
 
 TEST_F(SharedFileSave, AFileTheSaverMayNotReplaceIsRefusedNamingWhyAndStaysAsItWas)

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,27 +59,73 @@ std::optional<Team> localTeam()
     return Team { teamGroup, *first, *second, *outsider };
 }
 
-DroppedMember::DroppedMember()
+DroppedMember::DroppedMember(std::string name)
+    : m_name(std::move(name))
 {
     if (!localTeam())
         return;
-    m_user = madeUser("kzevclen3", true);
-    if (m_user && std::system("usermod -a -G kzevtym kzevclen3 >/dev/null 2>&1") != 0)
+    m_user = madeUser(m_name, true);
+    if (m_user && std::system(("usermod -a -G kzevtym " + m_name + " >/dev/null 2>&1").c_str()) != 0)
         m_user.reset();
 }
 
 DroppedMember::~DroppedMember()
 {
     if (m_user)
-        (void)std::system("usermod -a -G kzevtym kzevclen3 >/dev/null 2>&1");
+        (void)std::system(("usermod -a -G kzevtym " + m_name + " >/dev/null 2>&1").c_str());
 }
 
 bool DroppedMember::drop()
 {
-    return m_user && std::system("gpasswd -d kzevclen3 kzevtym >/dev/null 2>&1") == 0;
+    return m_user && std::system(("gpasswd -d " + m_name + " kzevtym >/dev/null 2>&1").c_str()) == 0;
 }
 
-ChildWork::ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user)
+namespace {
+
+/**
+ * In the child: goes into a pid namespace of its own, as a sandbox puts a
+ * program, and returns in its first process, which sees its own /proc; the
+ * process that made it waits for it and ends as it ends.
+ */
+void enterOwnPidNamespace()
+{
+    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        ::_exit(4);
+    const pid_t first = ::fork();
+    if (first < 0)
+        ::_exit(4);
+    if (first > 0) {
+        // Holding no descriptor of the work's: a pipe the work waits on ends when the test closes its end.
+        ::close_range(3, ~0U, 0);
+        int status = 0;
+        while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 5);
+    }
+    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+        ::_exit(4);
+}
+
+} // namespace
+
+bool pidNamespacesAvailable(std::string& reason)
+{
+    if (::geteuid() != 0) {
+        reason = "only the superuser can make a pid namespace";
+        return false;
+    }
+    const std::string answer = ChildWork(
+        [] {
+            struct stat own {};
+            return std::string(::stat("/proc/self/ns/pid", &own) == 0 && ::getpid() == 1 ? "own" : "shared");
+        },
+        std::nullopt, Sandbox::ownPidNamespace)
+                                   .answer();
+    reason = "the machine makes no pid namespace here (" + answer + ")";
+    return answer == "own";
+}
+
+ChildWork::ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user, Sandbox sandbox)
 {
     int answer[2];
     if (::pipe(answer) != 0)
@@ -84,6 +133,8 @@ ChildWork::ChildWork(const std::function<std::string()>& work, const std::option
     m_child = ::fork();
     if (m_child == 0) {
         ::close(answer[0]);
+        if (sandbox == Sandbox::ownPidNamespace)
+            enterOwnPidNamespace();
         if (user) {
             std::vector<gid_t> groups(64);
             int count = static_cast<int>(groups.size());

@@ -32,13 +32,14 @@ struct Team {
 
 /**
  * A member of the team whom a test drops from the group database, as an
- * administrator does (no other test uses him): made when missing, listed in
- * the team when made and again when the object ends. None of him where the
+ * administrator does (no other test uses him: each test that drops one names
+ * a login of its own, as test programs run at once): made when missing, listed
+ * in the team when made and again when the object ends. None of him where the
  * team cannot be made.
  */
 class DroppedMember {
 public:
-    DroppedMember();
+    explicit DroppedMember(std::string name = "kzevclen3");
     ~DroppedMember();
     DroppedMember(const DroppedMember&) = delete;
     DroppedMember& operator=(const DroppedMember&) = delete;
@@ -48,8 +49,15 @@ public:
     [[nodiscard]] bool drop();
 
 private:
+    std::string m_name;
     std::optional<LocalUser> m_user;
 };
+
+/** Where a child's work runs: as any program, or sandboxed in a pid namespace of its own with its own /proc. */
+enum class Sandbox { none, ownPidNamespace };
+
+/** Whether this machine lets the test run work in a pid namespace of its own; false with the reason where not. */
+[[nodiscard]] bool pidNamespacesAvailable(std::string& reason);
 
 /**
  * Work running in a child process from its start, as the user when one is
@@ -58,7 +66,8 @@ private:
  */
 class ChildWork {
 public:
-    explicit ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user = std::nullopt);
+    explicit ChildWork(const std::function<std::string()>& work, const std::optional<LocalUser>& user = std::nullopt,
+        Sandbox sandbox = Sandbox::none);
     ~ChildWork();
     ChildWork(const ChildWork&) = delete;
     ChildWork& operator=(const ChildWork&) = delete;
