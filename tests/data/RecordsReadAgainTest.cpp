@@ -7,6 +7,8 @@
 
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "model/CLuminaireLamp.h"
+#include "model/CUndoData.h"
 #include "model/RegularLayout.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
@@ -188,6 +190,60 @@ TEST_F(RecordsReadAgain, AnotherRoomsFiguresNeverStandBesideARecordTheyWereNotCo
     // Computed, it gives the first room's figures.
     ASSERT_EQ(runRoomOver(*doc, m_services, 1, m_other.path()), CalcOutcome::Completed);
     expectSameFigures(doc->m_rooms.at(1), doc->m_rooms.at(0));
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+}
+
+// The office run, its lamp system moved a step back to undo, the folder switched to one whose lamp record gives twice
+// the flux and the room run, which replaces the record: "Zpět" gave the system the old record's flux and lamp text,
+// and the legend kept a row of the record that was gone, which, chosen, gave a system the old flux as its own.
+TEST_F(RecordsReadAgain, ARecordReplacedByARunIsReplacedInTheUndoStepsAndEveryLegendRow)
+{
+    copyDataFolder(shippedData(), m_other.path());
+    std::unique_ptr<CKzevDoc> doc;
+    {
+        const ScopedDataLocation shipped { locationOf(shippedData()) };
+        doc = opened(shippedData() / "Vzor-kancelar.kzv");
+        ASSERT_EQ(runRoomOver(*doc, m_services, 0, shippedData()), CalcOutcome::Completed);
+        ASSERT_EQ(doc->BuildLuminaireLegend(), 1);
+    }
+    CRoom& room = doc->m_rooms.at(0);
+    const CLampSystem system = room.m_lampSystems.at(0);
+    ASSERT_EQ(system.m_ownFlux, 0);
+    const double flux = system.m_lampFlux;
+    const auto identity = [&system](const CLuminaireLamp& row) {
+        return row.m_lampDatabase == system.m_lampDatabase && row.m_lampRecord == system.m_lampRecord;
+    };
+    ASSERT_EQ(std::ranges::count_if(doc->m_usedLuminaires, identity), 1);
+    const std::string legendName = "L1";
+    std::ranges::find_if(doc->m_usedLuminaires, identity)->m_legendName = legendName;
+
+    doc->PushUndo(room);
+    room.m_lampSystems.at(0).m_origin.x += 0.5;
+    layOutRegularLuminaires(room.m_lampSystems.at(0), room.m_modes.size());
+    room.InvalidateResults();
+    doubleLampFlux(m_other.path(), system.m_lampDatabase, system.m_lampRecord);
+    const ScopedDataLocation switched { locationOf(m_other.path()) };
+    ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+    ASSERT_EQ(listedLamp(*doc, room).m_luminousFlux, 2.0 * flux);
+
+    // The legend holds the record as it is now, in the row and under the name the old one had.
+    ASSERT_EQ(std::ranges::count_if(doc->m_usedLuminaires, identity), 1);
+    const CLuminaireLamp& row = *std::ranges::find_if(doc->m_usedLuminaires, identity);
+    EXPECT_EQ(row.m_lampFlux, 2.0 * flux);
+    EXPECT_EQ(row.m_legendName, legendName);
+    EXPECT_GT(row.m_count, 0);
+    EXPECT_NE(row.m_lampDescription, system.m_lampName);
+    EXPECT_EQ(row.m_lampDescription, room.m_lampSystems.at(0).m_lampName);
+
+    // "Zpět" gives back the system as it stood before the move, with the record as it is now.
+    const CUndoData* step = doc->m_undo.stepBack();
+    ASSERT_NE(step, nullptr);
+    room.m_lampSystems = step->m_lampSystems;
+    EXPECT_EQ(room.m_lampSystems.at(0).m_lampFlux, 2.0 * flux);
+    EXPECT_EQ(room.m_lampSystems.at(0).m_lampName, row.m_lampDescription);
+    ASSERT_EQ(doc->BuildLuminaireLegend(), 1);
+    ASSERT_EQ(std::ranges::count_if(doc->m_usedLuminaires, identity), 1);
+    EXPECT_EQ(std::ranges::find_if(doc->m_usedLuminaires, identity)->m_lampFlux, 2.0 * flux);
     EXPECT_TRUE(m_services.messageBox.shown.empty());
 }
 
