@@ -301,7 +301,8 @@ void CRoom::Serialize(kzev::Archive& ar)
 // m_currentMode, m_surfacesLitWith, m_currentViewArea). A field added to the room changes its size and stops the
 // build here until it is given its place, so that no setting a pass reads is left out of a run's digest.
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(CRoom) == 1040, "a field added to CRoom: store it, write it in SerializeUnstored, or name it above");
+static_assert(sizeof(CRoom) == 1040,
+    "a field added to CRoom: store it, write it in SerializeUnstored, or name it above");
 #endif
 
 void CRoom::SerializeUnstored(kzev::Archive& ar) const

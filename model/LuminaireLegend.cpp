@@ -23,11 +23,13 @@ bool sameIdentity(const CLuminaireLamp& entry, const CLampSystem& system)
 
 } // namespace
 
-void describeLegendEntry(CLuminaireLamp& entry, const CLuminaire& luminaire, const CLamp& lamp, const LuminaireLists& lists)
+void describeLegendEntry(
+    CLuminaireLamp& entry, const CLuminaire& luminaire, const CLamp& lamp, const LuminaireLists& lists)
 {
     entry.m_luminaireName = luminaire.m_name;
     entry.m_luminaireType = luminaire.m_type;
-    entry.m_manufacturer = manufacturerName(luminaire.m_databaseNumber, lists.manufacturerNumbers, lists.manufacturerNames);
+    entry.m_manufacturer
+        = manufacturerName(luminaire.m_databaseNumber, lists.manufacturerNumbers, lists.manufacturerNames);
     entry.m_lampDescription = lamp.GetDescription(entry.m_lampFlux);
     entry.m_protection = protectionText(luminaire.m_protection);
 }

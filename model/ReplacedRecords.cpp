@@ -51,7 +51,8 @@ void followInLegend(std::vector<CRoom>& rooms, LuminaireLists& lists, std::vecto
             continue;
         }
         const auto luminaire = std::ranges::find_if(lists.luminaires, [&](const CLuminaire& record) {
-            return record.m_databaseNumber == entry.m_luminaireDatabase && record.m_recordNumber == entry.m_luminaireRecord;
+            return record.m_databaseNumber == entry.m_luminaireDatabase
+                && record.m_recordNumber == entry.m_luminaireRecord;
         });
         const auto lamp = std::ranges::find_if(lists.lamps, [&](const CLamp& record) {
             return record.m_databaseNumber == entry.m_lampDatabase && record.m_recordNumber == entry.m_lampRecord;

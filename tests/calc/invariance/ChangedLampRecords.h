@@ -87,7 +87,8 @@ inline void halveLuminaireIntensities(const std::filesystem::path& folder)
                     double first = 0.0;
                     double last = 0.0;
                     angles >> c >> first >> last;
-                    const double step = values.size() > 1 ? (last - first) / static_cast<double>(values.size() - 1) : 0.0;
+                    const double step
+                        = values.size() > 1 ? (last - first) / static_cast<double>(values.size() - 1) : 0.0;
                     std::string halved;
                     for (std::size_t k = 0; k < values.size(); ++k) {
                         if (k > 0)
