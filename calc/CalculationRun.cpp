@@ -565,7 +565,7 @@ bool RoomRun::resolveLampSystems()
             && (!luminaire(system) || !lamp(system)
                 || !calcMaintenanceFactor(m_room, system, m_catalogue, m_dataFolder, m_type));
     });
-    followReplacedRecords(m_document.m_rooms, m_lists, m_document.m_usedLuminaires, replaced);
+    followReplacedRecords(m_document.m_rooms, m_document.m_undo, m_lists, m_document.m_usedLuminaires, replaced);
     if (unresolved != m_room.m_lampSystems.end()) {
         logLine(formatC(text(kUnresolvedId).c_str(), unresolved->m_name.c_str()));
         return false;

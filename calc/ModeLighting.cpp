@@ -205,12 +205,12 @@ ModeDigests modeDigests(const CKzevDoc& doc, CRoom& room, std::int32_t mode, con
     std::uint64_t hash = mixDigest(mixDigest(kDigestOffset, static_cast<std::uint32_t>(doc.m_projectType)),
         static_cast<std::uint32_t>(mode));
     hash = recordsDigest(hash, room.m_lampSystems, catalogue);
-    // Worked out from the maintenance table with the factors, and never stored with the room.
-    hash = mixDigest(hash, std::bit_cast<std::uint64_t>(room.m_reflectanceReductionInUse));
     ModeDigests digests;
     LentRoom lent(room, mode);
+    // The room as the passes read it: what its file keeps and the settings it does not keep alike.
     Archive ar = Archive::forStoring();
     room.Serialize(ar);
+    room.SerializeUnstored(ar);
     digests.surfaces = bytesDigest(hash, ar.bytes());
     Archive areas = Archive::forStoring();
     for (CWorkSystem& area : lent.areas()) {

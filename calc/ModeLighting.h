@@ -16,7 +16,9 @@ class CalcCatalogue;
 /**
  * What one mode of a room is computed from, as digests: equal digests, the
  * mode is lit as it was. `surfaces` covers what its calculation surfaces'
- * light comes from: the room with its surfaces' properties and obstacles,
+ * light comes from: the room as the passes read it, with its surfaces'
+ * properties, obstacles and the settings its file does not keep (wall
+ * reflections, the minimum surface size),
  * its lamp systems as that mode lights them, the records of their
  * luminaires and lamps as the catalogue holds them (by the digests kept with
  * them: photometry, dimensions, flux and the rest the passes read), the

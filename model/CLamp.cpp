@@ -74,6 +74,7 @@ int CLamp::LoadFromDatabase(MakerWorkbook& workbook, long databaseNumber, long r
     lamp.m_colourRendering = kzev::StrToDouble(cell("PodBarev"));
     data.CloseTable();
     lamp.m_recordDigest = kzev::recordDigest(lamp);
+    lamp.m_readFrom = workbook.stateOpened(databaseNumber);
     *this = lamp;
     return 1;
 }

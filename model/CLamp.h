@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/WorkbookState.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /**
@@ -37,6 +40,8 @@ public:
     std::int32_t m_flag = 1;
     /** kzev::recordDigest of the record as it was read from the maker's workbook; 0 for one not read from one. */
     std::uint64_t m_recordDigest = 0;
+    /** The state of the maker's workbook the record was read from, as it was before the read; none for one not read. */
+    std::optional<kzev::WorkbookState> m_readFrom;
 
     /**
      * Loads the lamp from its maker's workbook; 1 when found and read. On 0

@@ -51,6 +51,7 @@ CLuminaire& CLuminaire::operator=(const CLuminaire& other)
     m_photometryFileName = other.m_photometryFileName;
     m_absolutePhotometry = other.m_absolutePhotometry;
     m_recordDigest = other.m_recordDigest;
+    m_readFrom = other.m_readFrom;
     m_intensityFactor = factor;
     return *this;
 }

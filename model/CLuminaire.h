@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/IntensityTable.h"
+#include "model/WorkbookState.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,8 @@ public:
     double m_intensityFactor = 1.0;
     /** kzev::recordDigest of the record as it was read from the maker's workbook; 0 for one not read from one. */
     std::uint64_t m_recordDigest = 0;
+    /** The state of the maker's workbook the record was read from, as it was before the read; none for one not read. */
+    std::optional<kzev::WorkbookState> m_readFrom;
 
     /**
      * Loads the luminaire from its maker's workbook; 1 when it was read

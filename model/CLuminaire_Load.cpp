@@ -274,6 +274,7 @@ int CLuminaire::LoadFromDataFile(MakerWorkbook& workbook, long databaseNumber, l
     m_intensityFactor = lum.m_intensityFactor;
     m_legendName = keptLegend;
     m_recordDigest = kzev::recordDigest(*this);
+    m_readFrom = workbook.stateOpened(databaseNumber);
     return 1;
 }
 

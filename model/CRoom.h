@@ -162,6 +162,14 @@ public:
     /** Stores the current record, or loads the record of the process-wide file version. */
     void Serialize(kzev::Archive& ar);
 
+    /**
+     * Writes into a storing archive what the room holds for a run that Serialize does not store: the wall-reflection
+     * switch, the minimum surface size, the maintenance figure in use and the working values. With Serialize it gives
+     * the whole room as the passes read it, so a digest of both takes every setting of the room; what neither writes
+     * (the sheet's page, the mode and area shown, the run's own marks) no pass reads.
+     */
+    void SerializeUnstored(kzev::Archive& ar) const;
+
 private:
     // The current view settings are named by area index (−1 = the room's own)
     // rather than by address, so copies and moved rooms never point elsewhere.

@@ -23,6 +23,17 @@ bool sameIdentity(const CLuminaireLamp& entry, const CLampSystem& system)
 
 } // namespace
 
+void describeLegendEntry(
+    CLuminaireLamp& entry, const CLuminaire& luminaire, const CLamp& lamp, const LuminaireLists& lists)
+{
+    entry.m_luminaireName = luminaire.m_name;
+    entry.m_luminaireType = luminaire.m_type;
+    entry.m_manufacturer
+        = manufacturerName(luminaire.m_databaseNumber, lists.manufacturerNumbers, lists.manufacturerNames);
+    entry.m_lampDescription = lamp.GetDescription(entry.m_lampFlux);
+    entry.m_protection = protectionText(luminaire.m_protection);
+}
+
 int buildLuminaireLegend(std::vector<CRoom>& rooms, LuminaireLists& lists, std::vector<CLuminaireLamp>& used)
 {
     for (auto& room : rooms) {
@@ -56,19 +67,13 @@ int buildLuminaireLegend(std::vector<CRoom>& rooms, LuminaireLists& lists, std::
                     || system.m_lampIndex < 0 || system.m_lampIndex >= static_cast<std::int32_t>(lists.lamps.size()))
                     continue;
                 const CLuminaire& luminaire = lists.luminaires[static_cast<std::size_t>(system.m_luminaireIndex)];
-                const CLamp& lamp = lists.lamps[static_cast<std::size_t>(system.m_lampIndex)];
                 CLuminaireLamp entry;
-                entry.m_luminaireName = luminaire.m_name;
-                entry.m_luminaireType = luminaire.m_type;
-                entry.m_manufacturer
-                    = manufacturerName(luminaire.m_databaseNumber, lists.manufacturerNumbers, lists.manufacturerNames);
-                entry.m_lampDescription = lamp.GetDescription(system.m_lampFlux);
-                entry.m_protection = protectionText(luminaire.m_protection);
                 entry.m_luminaireRecord = system.m_luminaireRecord;
                 entry.m_luminaireDatabase = system.m_luminaireDatabase;
                 entry.m_lampRecord = system.m_lampRecord;
                 entry.m_lampDatabase = system.m_lampDatabase;
                 entry.m_lampFlux = system.m_lampFlux;
+                describeLegendEntry(entry, luminaire, lists.lamps[static_cast<std::size_t>(system.m_lampIndex)], lists);
                 entry.m_count = 0; // the legend name starts as "*", for a luminaire the lamp list does not name
                 const std::string key = formatC("%ld-%ld", static_cast<long>(luminaire.m_databaseNumber),
                     static_cast<long>(luminaire.m_catalogueId));

@@ -21,6 +21,13 @@ namespace kzev {
  */
 int buildLuminaireLegend(std::vector<CRoom>& rooms, LuminaireLists& lists, std::vector<CLuminaireLamp>& used);
 
+/**
+ * Writes the entry's texts from its luminaire and lamp records: the luminaire's name, type, manufacturer and
+ * protection, and the lamp's description at the entry's flux.
+ */
+void describeLegendEntry(
+    CLuminaireLamp& entry, const CLuminaire& luminaire, const CLamp& lamp, const LuminaireLists& lists);
+
 /** Returns the legend name of the entry matching the system (lamp flux within 0.01 lm), or an empty text. */
 [[nodiscard]] std::string findLuminaireLampName(const std::vector<CLuminaireLamp>& used, const CLampSystem& system);
 

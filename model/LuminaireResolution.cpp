@@ -150,6 +150,13 @@ int takeLuminaire(LuminaireLists& lists, CLampSystem& system, CLuminaire loaded,
     return 1;
 }
 
+// Whether the record was read from the maker's workbook of the folder read as it stands now: reading it again would
+// give the record the list holds, as it was read (its block prefix and legend name among it).
+bool readAsItStands(const std::optional<WorkbookState>& readFrom, const MakerWorkbook& workbook, long database)
+{
+    return readFrom && *readFrom == workbookState(workbook.path(database));
+}
+
 int takeLamp(LuminaireLists& lists, CLampSystem& system, std::size_t index)
 {
     auto& lamps = lists.lamps;
@@ -175,6 +182,9 @@ int resolveLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessage
 
 RecordRead reloadLuminaire(LuminaireLists& lists, CLampSystem& system, int showMessages, MakerWorkbook& workbook)
 {
+    if (const std::optional<std::size_t> at = luminaireAt(lists.luminaires, system);
+        at && readAsItStands(lists.luminaires[*at].m_readFrom, workbook, system.m_luminaireDatabase))
+        return resolveLuminaire(lists, system, showMessages) != 0 ? RecordRead::Same : RecordRead::Failed;
     std::optional<CLuminaire> loaded = loadLuminaire(lists, system, showMessages, &workbook);
     if (!loaded)
         return RecordRead::Failed;
@@ -208,11 +218,15 @@ RecordRead reloadLamp(LuminaireLists& lists, CLampSystem& system, int showMessag
         warn(61825, showMessages);
         return RecordRead::Failed;
     }
+    auto& lamps = lists.lamps;
+    const std::optional<std::size_t> at = lampAt(lamps, system);
+    if (at && readAsItStands(lamps[*at].m_readFrom, workbook, system.m_lampDatabase)) {
+        takeLamp(lists, system, *at);
+        return RecordRead::Same;
+    }
     CLamp lamp;
     if (!lamp.LoadFromDatabase(workbook, system.m_lampDatabase, system.m_lampRecord, showMessages))
         return RecordRead::Failed;
-    auto& lamps = lists.lamps;
-    const std::optional<std::size_t> at = lampAt(lamps, system);
     const bool replaced = at && keptDigest(lamps[*at]) != keptDigest(lamp);
     if (at)
         lamps[*at] = lamp;

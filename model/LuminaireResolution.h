@@ -53,7 +53,9 @@ enum class RecordRead {
 /**
  * Loads the system's luminaire again from the workbook as it holds it now, in
  * place of the list's entry of the same identity pair (appended when the list
- * has none), and writes its index and description into the system. A failed
+ * has none), and writes its index and description into the system. An entry
+ * read from that workbook in the state it still is in (WorkbookState) is
+ * taken as it stands, without opening the workbook. A failed
  * load says why (when showMessages is 1). Whoever reads a record again that
  * other rooms use keeps them in step (followReplacedRecords).
  */

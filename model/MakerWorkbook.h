@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/WorkbookState.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 
@@ -30,9 +31,12 @@ public:
     [[nodiscard]] CData* open(long databaseNumber);
     /** The data library's object of the last open, for the message of a failed one. */
     [[nodiscard]] const CData& data() const;
+    /** The state the maker's workbook was in just before it was opened; none when it was not. */
+    [[nodiscard]] std::optional<kzev::WorkbookState> stateOpened(long databaseNumber) const;
 
 private:
     std::optional<kzev::DataLocation> m_location; ///< none: the program's data folder as it stands at each open
     std::map<long, CData> m_workbooks;            ///< by maker, every one opened or refused
+    std::map<long, kzev::WorkbookState> m_states; ///< by maker, taken before each open
     const CData* m_last = nullptr;
 };

@@ -44,6 +44,16 @@ public:
     [[nodiscard]] int position() const { return m_position; }
     [[nodiscard]] const CUndoData& step(std::size_t index) const { return m_steps.at(index); }
 
+    /** Visits every lamp system of every step, for a change that must reach whatever an undo gives back. */
+    template <typename Visit>
+    void forEachLampSystem(Visit visit)
+    {
+        for (CUndoData& step : m_steps) {
+            for (CLampSystem& system : step.m_lampSystems)
+                visit(system);
+        }
+    }
+
 private:
     std::vector<CUndoData> m_steps;
     int m_position = 0;

@@ -7,6 +7,8 @@
 
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "model/CLuminaireLamp.h"
+#include "model/CUndoData.h"
 #include "model/RegularLayout.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
@@ -17,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +193,127 @@ TEST_F(RecordsReadAgain, AnotherRoomsFiguresNeverStandBesideARecordTheyWereNotCo
     // Computed, it gives the first room's figures.
     ASSERT_EQ(runRoomOver(*doc, m_services, 1, m_other.path()), CalcOutcome::Completed);
     expectSameFigures(doc->m_rooms.at(1), doc->m_rooms.at(0));
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+}
+
+// The office run, its lamp system moved a step back to undo, the folder switched to one whose lamp record gives twice
+// the flux and the room run, which replaces the record: "Zpět" gave the system the old record's flux and lamp text,
+// and the legend kept a row of the record that was gone, which, chosen, gave a system the old flux as its own.
+TEST_F(RecordsReadAgain, ARecordReplacedByARunIsReplacedInTheUndoStepsAndEveryLegendRow)
+{
+    copyDataFolder(shippedData(), m_other.path());
+    std::unique_ptr<CKzevDoc> doc;
+    {
+        const ScopedDataLocation shipped { locationOf(shippedData()) };
+        doc = opened(shippedData() / "Vzor-kancelar.kzv");
+        ASSERT_EQ(runRoomOver(*doc, m_services, 0, shippedData()), CalcOutcome::Completed);
+        ASSERT_EQ(doc->BuildLuminaireLegend(), 1);
+    }
+    CRoom& room = doc->m_rooms.at(0);
+    const CLampSystem system = room.m_lampSystems.at(0);
+    ASSERT_EQ(system.m_ownFlux, 0);
+    const double flux = system.m_lampFlux;
+    const auto identity = [&system](const CLuminaireLamp& row) {
+        return row.m_lampDatabase == system.m_lampDatabase && row.m_lampRecord == system.m_lampRecord;
+    };
+    ASSERT_EQ(std::ranges::count_if(doc->m_usedLuminaires, identity), 1);
+    const std::string legendName = "L1";
+    std::ranges::find_if(doc->m_usedLuminaires, identity)->m_legendName = legendName;
+
+    doc->PushUndo(room);
+    room.m_lampSystems.at(0).m_origin.x += 0.5;
+    layOutRegularLuminaires(room.m_lampSystems.at(0), room.m_modes.size());
+    room.InvalidateResults();
+    doubleLampFlux(m_other.path(), system.m_lampDatabase, system.m_lampRecord);
+    const ScopedDataLocation switched { locationOf(m_other.path()) };
+    ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+    ASSERT_EQ(listedLamp(*doc, room).m_luminousFlux, 2.0 * flux);
+
+    // The legend holds the record as it is now, in the row and under the name the old one had.
+    ASSERT_EQ(std::ranges::count_if(doc->m_usedLuminaires, identity), 1);
+    const CLuminaireLamp& row = *std::ranges::find_if(doc->m_usedLuminaires, identity);
+    EXPECT_EQ(row.m_lampFlux, 2.0 * flux);
+    EXPECT_EQ(row.m_legendName, legendName);
+    EXPECT_GT(row.m_count, 0);
+    EXPECT_NE(row.m_lampDescription, system.m_lampName);
+    EXPECT_EQ(row.m_lampDescription, room.m_lampSystems.at(0).m_lampName);
+
+    // "Zpět" gives back the system as it stood before the move, with the record as it is now.
+    const CUndoData* step = doc->m_undo.stepBack();
+    ASSERT_NE(step, nullptr);
+    room.m_lampSystems = step->m_lampSystems;
+    EXPECT_EQ(room.m_lampSystems.at(0).m_lampFlux, 2.0 * flux);
+    EXPECT_EQ(room.m_lampSystems.at(0).m_lampName, row.m_lampDescription);
+    ASSERT_EQ(doc->BuildLuminaireLegend(), 1);
+    ASSERT_EQ(std::ranges::count_if(doc->m_usedLuminaires, identity), 1);
+    EXPECT_EQ(std::ranges::find_if(doc->m_usedLuminaires, identity)->m_lampFlux, 2.0 * flux);
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+}
+
+// Counts the opens of the makers' workbooks in a folder, as the system tells whoever watches the folder.
+class WorkbookOpens {
+public:
+    explicit WorkbookOpens(const std::filesystem::path& folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd, folder.c_str(), IN_OPEN), 0);
+    }
+    ~WorkbookOpens() { ::close(m_fd); }
+    WorkbookOpens(const WorkbookOpens&) = delete;
+    WorkbookOpens& operator=(const WorkbookOpens&) = delete;
+
+    /** The opens since the last count. */
+    int count()
+    {
+        const std::regex workbook("ZEV-[0-9]+\\.xls");
+        int opens = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t read = 0; (read = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < read;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::regex_match(event->name, workbook))
+                    ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int m_fd;
+};
+
+// The hall run twice over a folder nothing changed in: each run opened the makers' workbooks and read every record of
+// the room again. A record whose workbook is as it was read is taken as read, with the block prefix and legend name it
+// took then; one whose workbook changed is read again.
+TEST_F(RecordsReadAgain, ARunOpensNoWorkbookUnchangedSinceItsRecordsWereRead)
+{
+    copyDataFolder(shippedData(), m_other.path());
+    const ScopedDataLocation over { locationOf(m_other.path()) };
+    const std::unique_ptr<CKzevDoc> doc = opened(shippedData() / "Vzor-hala.kzv");
+    ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+    CRoom& room = doc->m_rooms.at(0);
+    const CLampSystem& system = room.m_lampSystems.at(0);
+    const CLuminaire& luminaire = doc->m_luminaires.at(static_cast<std::size_t>(system.m_luminaireIndex));
+    const std::string block = luminaire.m_block;
+    const double flux = listedLamp(*doc, room).m_luminousFlux;
+    const CRoom before = room;
+
+    WorkbookOpens opens(m_other.path());
+    doc->m_blockPrefix = "JINY-";
+    room.InvalidateResults();
+    ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+    EXPECT_EQ(opens.count(), 0);
+    EXPECT_EQ(doc->m_luminaires.at(static_cast<std::size_t>(room.m_lampSystems.at(0).m_luminaireIndex)).m_block, block);
+    expectSameFigures(room, before);
+
+    doubleLampFlux(m_other.path(), system.m_lampDatabase, system.m_lampRecord);
+    (void)opens.count();
+    ASSERT_EQ(runRoomOver(*doc, m_services, 0, m_other.path()), CalcOutcome::Completed);
+    EXPECT_GT(opens.count(), 0);
+    EXPECT_EQ(listedLamp(*doc, room).m_luminousFlux, 2.0 * flux);
+    EXPECT_EQ(room.m_lampSystems.at(0).m_lampFlux, 2.0 * flux);
     EXPECT_TRUE(m_services.messageBox.shown.empty());
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/FileIo.h"
+
+#include <optional>
+#include <string>
+
+namespace kzev {
+
+/**
+ * What tells one state of a maker's workbook from another without opening
+ * it: the stamps of its file and of the journal and WAL beside it (none for
+ * one that is not there). Equal states: nothing was written since.
+ */
+struct WorkbookState {
+    std::optional<FileStamp> workbook;
+    std::optional<FileStamp> journal;
+    std::optional<FileStamp> wal;
+    bool operator==(const WorkbookState&) const = default;
+};
+
+/** The state of the workbook at the path as it stands now. */
+[[nodiscard]] WorkbookState workbookState(const std::string& path);
+
+} // namespace kzev
