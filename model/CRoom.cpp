@@ -300,7 +300,7 @@ void CRoom::Serialize(kzev::Archive& ar)
 // Each field of the room is stored by Serialize, written by SerializeUnstored, or one no pass reads (m_activePage,
 // m_currentMode, m_surfacesLitWith, m_currentViewArea). A field added to the room changes its size and stops the
 // build here until it is given its place, so that no setting a pass reads is left out of a run's digest.
-#if defined(__GLIBCXX__) && defined(__x86_64__)
+#if defined(__GLIBCXX__) && defined(__x86_64__) && !defined(_GLIBCXX_DEBUG) && !defined(_GLIBCXX_ASSERTIONS)
 static_assert(sizeof(CRoom) == 1040,
     "a field added to CRoom: store it, write it in SerializeUnstored, or name it above");
 #endif
