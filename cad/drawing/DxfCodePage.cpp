@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace kzev {
@@ -17,6 +18,19 @@ struct DxfCodePage::Letters {
     std::array<bool, 128> lead {};
     // The letter of each pair of bytes, by its first byte from 0x80 and its second; empty without two-byte letters.
     std::vector<char32_t> pairs;
+    // The bytes of each letter, for writing in the code page.
+    std::unordered_map<char32_t, std::string> bytes;
+
+    // Each letter's bytes from the tables above, the first of several that read as one letter.
+    void noteBytes()
+    {
+        for (std::size_t b = 0; b < single.size(); ++b)
+            if (single[b] != 0)
+                bytes.try_emplace(single[b], 1, static_cast<char>(b + 0x80));
+        for (std::size_t k = 0; k < pairs.size(); ++k)
+            if (pairs[k] != 0)
+                bytes.try_emplace(pairs[k], std::string { static_cast<char>(k / 256 + 0x80), static_cast<char>(k % 256) });
+    }
 };
 
 namespace {
@@ -102,6 +116,7 @@ std::shared_ptr<const DxfCodePage::Letters> lettersOf(const char* page)
                 letters->pairs[(b - kHigh) * kByteValues + second] = letter;
         }
     }
+    letters->noteBytes();
     return letters;
 }
 
@@ -127,7 +142,7 @@ void appendUtf8(std::string& out, char32_t letter)
     }
 }
 
-DxfCodePage DxfCodePage::utf8() { return DxfCodePage(nullptr); }
+DxfCodePage DxfCodePage::utf8() { return DxfCodePage(nullptr, {}); }
 
 DxfCodePage DxfCodePage::western()
 {
@@ -135,9 +150,10 @@ DxfCodePage DxfCodePage::western()
         auto made = std::make_shared<Letters>();
         for (std::size_t b = kHigh; b < kByteValues; ++b)
             made->single[b - kHigh] = b < 0xA0 ? kCp1252High[b - kHigh] : static_cast<char32_t>(b);
+        made->noteBytes();
         return made;
     }();
-    return DxfCodePage(letters);
+    return DxfCodePage(letters, "ANSI_1252");
 }
 
 std::optional<DxfCodePage> DxfCodePage::named(std::string_view name)
@@ -156,10 +172,52 @@ std::optional<DxfCodePage> DxfCodePage::named(std::string_view name)
         at->second = lettersOf(page->iconv);
     if (!at->second)
         return std::nullopt;
-    return DxfCodePage(at->second);
+    return DxfCodePage(at->second, page->dxf);
 }
 
 bool DxfCodePage::leadByte(unsigned char byte) const { return m_letters && byte >= kHigh && m_letters->lead[byte - kHigh]; }
+
+std::size_t DxfCodePage::letterBytes(std::string_view bytes, std::size_t at) const
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 1;
+    if (!m_letters)
+        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    else if (leadByte(lead))
+        length = 2;
+    return std::min(length, bytes.size() - at);
+}
+
+std::size_t DxfCodePage::withoutLetter(std::string_view bytes) const
+{
+    if (!m_letters)
+        return 0;
+    std::size_t missing = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < kHigh)
+            continue;
+        char32_t letter = m_letters->single[byte - kHigh];
+        if (m_letters->lead[byte - kHigh] && at + 1 < bytes.size()) {
+            letter = m_letters->pairs[(byte - kHigh) * kByteValues + static_cast<unsigned char>(bytes[at + 1])];
+            if (letter != 0)
+                ++at;
+        }
+        missing += letter == 0 ? 1 : 0;
+    }
+    return missing;
+}
+
+std::string DxfCodePage::bytesOf(char32_t letter) const
+{
+    if (!m_letters) {
+        std::string utf8;
+        appendUtf8(utf8, letter);
+        return utf8;
+    }
+    const auto found = m_letters->bytes.find(letter);
+    return found == m_letters->bytes.end() ? std::string() : found->second;
+}
 
 std::string DxfCodePage::toUtf8(std::string_view bytes) const
 {

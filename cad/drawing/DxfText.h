@@ -10,20 +10,21 @@
 namespace kzev {
 
 /**
- * Returns a name or text as written: code page 1250, which the header names, a letter it lacks as \U+XXXX; a line
- * break is "\P".
+ * Returns a name or text as written in the code page the header names, a letter it lacks as \U+XXXX (counted in
+ * `escaped` when given); a line break is "\P".
  */
-[[nodiscard]] std::string encodeDxfText(const std::string& utf8);
+[[nodiscard]] std::string encodeDxfText(const std::string& utf8, const DxfCodePage& page, std::size_t* escaped = nullptr);
 /** Returns a paragraph text of a file in UTF-8: "\P" is a line break, \U+XXXX a letter and "\\" a backslash kept as it came. */
 [[nodiscard]] std::string decodeDxfText(const std::string& text, const DxfCodePage& page);
 /** Returns a name or a one-line text of a file in UTF-8: \U+XXXX is a letter, "\P" stands as it is. */
 [[nodiscard]] std::string decodeDxfLine(std::string_view text, const DxfCodePage& page);
 
 /**
- * Returns a text as written cut into pieces of at most `most` bytes, each ending between letters, escapes and special
- * codes: other programs read a paragraph text's pieces one by one.
+ * Returns a text as written in the code page cut into pieces of at most `most` bytes, each ending between letters,
+ * escapes and special codes: other programs read a paragraph text's pieces one by one.
  */
-[[nodiscard]] std::vector<std::string_view> dxfTextPieces(std::string_view text, std::size_t most);
+[[nodiscard]] std::vector<std::string_view> dxfTextPieces(
+    std::string_view text, std::size_t most, const DxfCodePage& page = DxfCodePage::western());
 
 /** Whether a number can be written: dxflib formats into a fixed buffer, which a huge value overruns. */
 [[nodiscard]] bool saneDxfValue(double value);
