@@ -23,8 +23,9 @@ namespace {
 std::filesystem::path absolutePath(const std::filesystem::path& path)
 {
     std::error_code failed;
+    // Not normalised: ".." after a linked folder leads elsewhere than the same path cut short.
     std::filesystem::path absolute = std::filesystem::absolute(path, failed);
-    return failed ? path : absolute.lexically_normal();
+    return failed ? path : absolute;
 }
 
 constexpr int kCannotOpenFile = 61446;     // "Nelze otevřít soubor %s ! (existuje ?)"
