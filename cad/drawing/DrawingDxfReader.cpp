@@ -666,7 +666,7 @@ private:
         std::string shown = utf8Prefix(read, kShownBytes);
         if (shown.size() < read.size())
             shown += "…";
-        const std::string page(m_encoding.name());
+        const std::string page = m_encoding.isUtf8() ? std::string("UTF-8") : std::string(m_encoding.name());
         const std::string named = formatC(loadString(what == Read::Name ? kUnreadableName : kUnreadableText).c_str(),
             page.c_str(), shown.c_str());
         if (m_unreadable < kNamedApart || notKept.contains(named)) {

@@ -32,7 +32,10 @@ public:
         , m_page(std::move(page))
     {
     }
-    [[nodiscard]] std::string text(const std::string& utf8) const { return encodeDxfText(utf8, m_page); }
+    [[nodiscard]] std::string text(const std::string& utf8, bool paragraph = false) const
+    {
+        return encodeDxfText(utf8, m_page, nullptr, paragraph);
+    }
     [[nodiscard]] const DxfCodePage& page() const { return m_page; }
 
 private:
@@ -47,9 +50,9 @@ bool paragraphText(const DrawingEntity& e)
 }
 
 // What a code page makes of a drawing's names and texts: how many letters it lacks, and whether every value
-// written whole stays within what a reader keeps of one.
+// written whole stays within what a reader keeps of one and every text reads back as it stands.
 struct CodePageFit {
-    std::size_t escaped = 0;
+    DxfTextWritten written;
     bool withinValues = true;
 };
 
@@ -59,8 +62,8 @@ CodePageFit fitOf(const CadDrawing& drawing, const DxfCodePage& page)
     const auto value = [&](const std::string& utf8, bool pieces = false) {
         std::size_t bytes = utf8.size();
         if (std::ranges::any_of(utf8, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\n'; }))
-            bytes = encodeDxfText(utf8, page, &fit.escaped).size();
-        fit.withinValues = fit.withinValues && (pieces || bytes <= kLongestValue);
+            bytes = encodeDxfText(utf8, page, &fit.written, pieces).size();
+        fit.withinValues = fit.withinValues && !fit.written.misread && (pieces || bytes <= kLongestValue);
     };
     const auto entity = [&](const DrawingEntity& e) {
         value(e.layer);
@@ -134,12 +137,12 @@ DxfCodePage writtenCodePage(const CadDrawing& drawing, bool& unicode)
     std::vector<CodePageFit> fits;
     for (const DxfCodePage& page : candidates) {
         fits.push_back(fitOf(drawing, page));
-        if (fits.back().escaped == 0)
+        if (fits.back().written.escaped == 0)
             return page;
     }
     std::optional<std::size_t> best;
     for (std::size_t k = 0; k < candidates.size(); ++k)
-        if (fits[k].withinValues && (!best || fits[k].escaped < fits[*best].escaped))
+        if (fits[k].withinValues && (!best || fits[k].written.escaped < fits[*best].written.escaped))
             best = k;
     if (best)
         return candidates[*best];
@@ -385,7 +388,7 @@ void writeParagraphText(DxfFile& dw, const DrawingEntity& e)
         dw.dxfReal(41, e.boxWidth);
     dw.dxfInt(71, attachment);
     dw.dxfInt(72, 1);
-    const std::string text = dw.text(e.text);
+    const std::string text = dw.text(e.text, true);
     const std::vector<std::string_view> pieces = dxfTextPieces(text, kMTextChunk, dw.page());
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
         dw.dxfString(3, std::string(pieces[k]));

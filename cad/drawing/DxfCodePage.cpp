@@ -120,6 +120,28 @@ std::shared_ptr<const DxfCodePage::Letters> lettersOf(const char* page)
     return letters;
 }
 
+// The bytes of the UTF-8 letter at the place; 0 where none begins (a byte out of place, a letter cut short, one
+// written longer than it is, half of a UTF-16 pair, beyond U+10FFFF).
+std::size_t utf8LetterAt(std::string_view bytes, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xF8 || lead < 0xC0 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    unsigned code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr unsigned kLeast[] { 0, 0, 0x80, 0x800, 0x10000 };
+    const bool surrogate = code >= 0xD800 && code < 0xE000;
+    return code < kLeast[length] || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
 } // namespace
 
 void appendUtf8(std::string& out, char32_t letter)
@@ -190,9 +212,15 @@ std::size_t DxfCodePage::letterBytes(std::string_view bytes, std::size_t at) con
 
 std::size_t DxfCodePage::withoutLetter(std::string_view bytes) const
 {
-    if (!m_letters)
-        return 0;
     std::size_t missing = 0;
+    if (!m_letters) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = utf8LetterAt(bytes, at);
+            missing += length == 0 ? 1 : 0;
+            at += std::max<std::size_t>(length, 1);
+        }
+        return missing;
+    }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte < kHigh)
@@ -221,8 +249,16 @@ std::string DxfCodePage::bytesOf(char32_t letter) const
 
 std::string DxfCodePage::toUtf8(std::string_view bytes) const
 {
-    if (!m_letters)
-        return std::string(bytes);
+    if (!m_letters) {
+        std::string out;
+        out.reserve(bytes.size());
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = utf8LetterAt(bytes, at);
+            out += length == 0 ? std::string_view("?") : bytes.substr(at, length);
+            at += std::max<std::size_t>(length, 1);
+        }
+        return out;
+    }
     std::string out;
     out.reserve(bytes.size() * 2);
     for (std::size_t at = 0; at < bytes.size(); ++at) {

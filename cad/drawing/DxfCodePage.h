@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool leadByte(unsigned char byte) const;
     /** The bytes of the letter that begins at the place: 1, 2 for a letter of two bytes (or of UTF-8) and so on. */
     [[nodiscard]] std::size_t letterBytes(std::string_view bytes, std::size_t at) const;
-    /** The bytes in UTF-8; a byte or pair of bytes the code page has no letter for is "?". */
+    /** The bytes in UTF-8; a byte or pair of bytes the code page has no letter for (of UTF-8: out of place) is "?". */
     [[nodiscard]] std::string toUtf8(std::string_view bytes) const;
     /** How many bytes (or pairs of bytes) above ASCII have no letter in the code page, which toUtf8 makes "?". */
     [[nodiscard]] std::size_t withoutLetter(std::string_view bytes) const;

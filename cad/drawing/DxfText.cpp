@@ -21,7 +21,7 @@ constexpr unsigned kSurrogateEnd = 0xE000;
 
 } // namespace
 
-std::string encodeDxfText(const std::string& utf8, const DxfCodePage& page, std::size_t* escaped)
+std::string encodeDxfText(const std::string& utf8, const DxfCodePage& page, DxfTextWritten* written, bool paragraph)
 {
     // Most names and texts are plain ASCII on one line: nothing to turn.
     if (std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n'; }))
@@ -66,8 +66,13 @@ std::string encodeDxfText(const std::string& utf8, const DxfCodePage& page, std:
         }
         // A letter the code page lacks goes out as \U+XXXX, which readers turn back into it; one beyond the first
         // 65,536 as the two halves UTF-16 writes it in, as the escape holds four digits.
-        if (escaped)
-            ++*escaped;
+        if (written) {
+            ++written->escaped;
+            std::size_t backslashes = 0;
+            while (backslashes < encoded.size() && encoded[encoded.size() - 1 - backslashes] == '\\')
+                ++backslashes;
+            written->misread = written->misread || (paragraph && backslashes % 2 == 1);
+        }
         if (code <= 0xFFFF) {
             escape(code);
         } else {

@@ -10,10 +10,19 @@
 namespace kzev {
 
 /**
- * Returns a name or text as written in the code page the header names, a letter it lacks as \U+XXXX (counted in
- * `escaped` when given); a line break is "\P".
+ * What writing a text in a code page came to: how many letters went out as \U+XXXX, and whether one of them follows
+ * a lone backslash of a paragraph text, where a reader takes the two backslashes for one written so.
  */
-[[nodiscard]] std::string encodeDxfText(const std::string& utf8, const DxfCodePage& page, std::size_t* escaped = nullptr);
+struct DxfTextWritten {
+    std::size_t escaped = 0;
+    bool misread = false;
+};
+/**
+ * Returns a name or text (a paragraph text's when `paragraph`) as written in the code page the header names, a letter
+ * it lacks as \U+XXXX; a line break is "\P". What that came to is noted in `written` when given.
+ */
+[[nodiscard]] std::string encodeDxfText(
+    const std::string& utf8, const DxfCodePage& page, DxfTextWritten* written = nullptr, bool paragraph = false);
 /** Returns a paragraph text of a file in UTF-8: "\P" is a line break, \U+XXXX a letter and "\\" a backslash kept as it came. */
 [[nodiscard]] std::string decodeDxfText(const std::string& text, const DxfCodePage& page);
 /** Returns a name or a one-line text of a file in UTF-8: \U+XXXX is a letter, "\P" stands as it is. */

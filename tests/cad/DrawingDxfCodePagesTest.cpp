@@ -167,6 +167,15 @@ TEST_F(DrawingDxfCodePagesTest, AByteWithoutALetterInTheCodePageIsNamedWithTheNa
     ASSERT_EQ(again.entities().size(), 1u);
     EXPECT_EQ(again.entities()[0].text, "Ε?λ");
     EXPECT_EQ(again.entities()[0].layer, "Α?");
+
+    // A drawing of UTF-8 with bytes that are none of its letters (Latin-2 bytes in it) is told so too.
+    writeNamed(file, "AC1021", "ANSI_1250", "Vrstva\xF8", "Kancel\xE1\xF8 1.01");
+    const CadDrawing unicode = readDrawing(file);
+    ASSERT_EQ(unicode.entities().size(), 1u);
+    EXPECT_EQ(unicode.entities()[0].text, "Kancel?? 1.01");
+    EXPECT_EQ(unicode.entities()[0].layer, "Vrstva?");
+    EXPECT_TRUE(unicode.notKept.contains(formatC(loadString(64947).c_str(), "UTF-8", "Kancel?? 1.01")));
+    EXPECT_TRUE(unicode.notKept.contains(formatC(loadString(64946).c_str(), "UTF-8", "Vrstva?")));
 }
 
 TEST_F(DrawingDxfCodePagesTest, ATextLongerThanKeptIsCutBetweenItsTwoByteLetters)

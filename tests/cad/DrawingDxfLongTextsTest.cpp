@@ -180,5 +180,23 @@ TEST_F(DrawingDxfLongTextsTest, CyrillicAndCzechTextsOfAUnicodeDrawingComeBackWh
     roundTrip({ "AC1021", "ANSI_1251", text.utf8, {}, attribute }, { text.utf8, {}, attribute });
 }
 
+TEST_F(DrawingDxfLongTextsTest, AParagraphsLoneBackslashBeforeALetterTheCodePageLacksComesBackAsItStands)
+{
+    // Written "\\U+03A9" in code page 1250, a reader would take the backslash and the escape's for one written twice.
+    CadDrawing drawing;
+    DrawingEntity text;
+    text.kind = DrawingEntityKind::Text;
+    text.points = { { 0.0, 0.0, 0.0 } };
+    text.height = 2.5;
+    text.attachment = 1;
+    text.text = "Odpor \\Ω a \\\\Ω\nřádek";
+    drawing.add(text);
+    const auto saved = folder / "ulozeny.dxf";
+    ASSERT_TRUE(writeDrawingDxf(drawing, saved));
+    const CadDrawing again = readDrawing(saved);
+    ASSERT_EQ(again.entities().size(), 1u);
+    EXPECT_EQ(again.entities()[0].text, text.text);
+}
+
 } // namespace
 } // namespace kzev::test
