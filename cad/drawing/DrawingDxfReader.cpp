@@ -658,7 +658,8 @@ private:
     // A name or text read with bytes the code page has no letter for is named with the "?" that stands for each.
     std::string told(std::string_view raw, std::string read, Read what)
     {
-        if (m_encoding.withoutLetter(raw) == 0)
+        // Only a "?" read may stand for a byte without a letter (most names and texts have none).
+        if (read.find('?') == std::string::npos || m_encoding.withoutLetter(raw) == 0)
             return read;
         // Shown within reason (a text may be 2049 bytes), named apart up to a number, the rest together.
         constexpr std::size_t kShownBytes = 80;
