@@ -21,12 +21,6 @@ constexpr int kIdPlaneAgainstSymmetry = 64714;
 
 constexpr double kTolerance = 0.01;
 
-std::string trimmedRight(std::string text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    return text;
-}
 
 /** A catalogue number: an empty line counts as 0, text that is no number fails. */
 double optionalNumber(PhotometryFileText& text)
@@ -83,7 +77,7 @@ PhotometricData EulumdatReader::read(const std::filesystem::path& path)
 PhotometricData EulumdatReader::read(PhotometryFileText& text)
 {
     PhotometricData data;
-    data.maker = trimmedRight(text.nextLine());
+    data.maker = trimmedBlanks(text.nextLine());
     text.nextLine(); // type indicator: not trusted, the symmetry says what is stored
 
     data.symmetry = text.nextInteger();
@@ -97,9 +91,9 @@ PhotometricData EulumdatReader::read(PhotometryFileText& text)
     data.headerGammaStep = text.nextNumber();
 
     text.nextLine(); // measurement report
-    data.luminaireName = trimmedRight(text.nextLine());
-    data.luminaireNumber = trimmedRight(text.nextLine());
-    data.fileNameField = trimmedRight(text.nextLine());
+    data.luminaireName = trimmedBlanks(text.nextLine());
+    data.luminaireNumber = trimmedBlanks(text.nextLine());
+    data.fileNameField = trimmedBlanks(text.nextLine());
     text.nextLine(); // date, user
 
     data.length = optionalNumber(text);
@@ -118,7 +112,7 @@ PhotometricData EulumdatReader::read(PhotometryFileText& text)
     checkCount(text, text.lineNumber(), "sad zdrojů", lampSets, 1, 50);
     for (int set = 0; set < lampSets; ++set) {
         const int lamps = saturatedInt(optionalNumber(text));
-        const std::string type = trimmedRight(text.nextLine());
+        const std::string type = trimmedBlanks(text.nextLine());
         const double flux = optionalNumber(text);
         text.nextLine(); // colour
         text.nextLine(); // colour rendering

@@ -172,7 +172,9 @@ EulumdatExport EulumdatWriter::exportOf(const CLuminaire& luminaire, const std::
 
 std::string EulumdatWriter::proposedName(const std::string& luminaireNumber, int row, bool numbered)
 {
-    std::string name = numbered ? formatC("%s_%d", (luminaireNumber + "_ldt").c_str(), row) : luminaireNumber;
+    // A blank of any kind the number begins or ends with would begin or end the file's name, where no one types it.
+    const std::string number = trimmedBlanks(luminaireNumber);
+    std::string name = numbered ? formatC("%s_%d", (number + "_ldt").c_str(), row) : number;
     for (char& c : name) {
         if (c == '/' || c == '\\')
             c = '-';
@@ -272,6 +274,9 @@ std::string fileText(const EulumdatExport& l, std::vector<CutText>& cuts)
     auto textLine = [&](std::size_t index) {
         const TextField& field = texts[index];
         std::string written = leadingCharacters(field.text, field.width);
+        // A text cut short ends in no blank, which reading the file back would drop: a second export writes the same.
+        if (written.size() < field.text.size())
+            written = trimmedBlanks(written);
         line(written);
         if (written.size() < field.text.size())
             cuts.push_back({ field.what, field.width, std::move(written), field.text });

@@ -208,11 +208,12 @@ PhotometricData IesReader::read(PhotometryFileText& text)
             }
         }
     }
-    // Kept whole: the workbook holds texts of any length, and an export names what it has to cut.
-    data.maker = CollapseSpaces(keywords["MANUFAC"]);
-    data.luminaireNumber = CollapseSpaces(keywords["LUMCAT"]);
-    data.luminaireName = CollapseSpaces(keywords["LUMINAIRE"]);
-    data.lampType = CollapseSpaces(!keywords["LAMP"].empty() ? keywords["LAMP"] : keywords["LAMPCAT"]);
+    // Kept whole: the workbook holds texts of any length, and an export names what it has to cut. Names are made of
+    // them (an export's file is named by the number): no blank of any kind begins or ends one.
+    data.maker = trimmedBlanks(CollapseSpaces(keywords["MANUFAC"]));
+    data.luminaireNumber = trimmedBlanks(CollapseSpaces(keywords["LUMCAT"]));
+    data.luminaireName = trimmedBlanks(CollapseSpaces(keywords["LUMINAIRE"]));
+    data.lampType = trimmedBlanks(CollapseSpaces(!keywords["LAMP"].empty() ? keywords["LAMP"] : keywords["LAMPCAT"]));
 
     NumberStream numbers(text);
     if (tiltValue == "INCLUDE") {

@@ -33,6 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             };
             if (arcs(*drawing).size() != arcs(*reread).size())
                 kzev::fuzz::fail("an arc or circle saved is not read again");
+            // Every text comes back letter for letter, whatever code page the drawing is saved in.
+            const auto texts = [](const kzev::CadDrawing& d) {
+                std::vector<std::string> kept;
+                for (const kzev::DrawingEntity& e : d.entities())
+                    if (e.kind == kzev::DrawingEntityKind::Text)
+                        kept.push_back(e.text);
+                return kept;
+            };
+            const std::vector<std::string> before = texts(*drawing);
+            const std::vector<std::string> after = texts(*reread);
+            if (before.size() == after.size() && before != after)
+                kzev::fuzz::fail("a text saved comes back changed");
         }
     }
     return 0;

@@ -17,6 +17,18 @@ using namespace kzev;
 
 namespace {
 
+/**
+ * The project's path as the document keeps it: absolute, so that what is written beside the project (its report's
+ * PDF) lands there whatever folder the program works in and however the file was named to it.
+ */
+std::filesystem::path absolutePath(const std::filesystem::path& path)
+{
+    std::error_code failed;
+    // Not normalised: ".." after a linked folder leads elsewhere than the same path cut short.
+    std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    return failed ? path : absolute;
+}
+
 constexpr int kCannotOpenFile = 61446;     // "Nelze otevřít soubor %s ! (existuje ?)"
 constexpr int kDamagedProject = 62240;
 constexpr int kNewerProject = 62241;
@@ -275,7 +287,7 @@ bool CKzevDoc::OnOpenDocument(const std::filesystem::path& path)
     m_usedLuminaires = std::move(content.usedLuminaires);
     m_rooms = std::move(content.rooms);
     m_undo.clear();
-    m_pathName = path;
+    m_pathName = absolutePath(path);
     m_modified = !repairs.empty();
 
     LoadDadLampList();
@@ -326,7 +338,7 @@ bool CKzevDoc::OnSaveDocument(const std::filesystem::path& path, const kzev::Sav
         services().messageBox->show(withPath(cannotSave, path), MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
-    m_pathName = path;
+    m_pathName = absolutePath(path);
     m_modified = false;
     // Saved: the user only hears what could not be made sure.
     warnAboutReplacedFile(path, replaced);

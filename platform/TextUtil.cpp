@@ -128,4 +128,45 @@ std::string utf8Prefix(std::string text, std::size_t bytes)
     return text;
 }
 
+namespace {
+
+// The bytes of the blank the text begins with at the place, 0 when it begins with none.
+std::size_t blankAt(std::string_view text, std::size_t at)
+{
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80)
+        return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0;
+    static constexpr std::string_view kBlanks[] { "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+        "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u200B", "\u2028", "\u2029",
+        "\u202F", "\u205F", "\u2060", "\u3000", "\uFEFF" };
+    for (const std::string_view blank : kBlanks)
+        if (text.substr(at).starts_with(blank))
+            return blank.size();
+    return 0;
+}
+
+} // namespace
+
+std::string trimmedBlanks(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t blank = blankAt(text, begin);
+        if (blank == 0)
+            break;
+        begin += blank;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Back to the start of the last letter, which is a blank or ends the text.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        if (blankAt(text, start) != end - start)
+            break;
+        end = start;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
 } // namespace kzev

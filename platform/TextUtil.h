@@ -42,6 +42,13 @@ namespace kzev {
 /** The value with at most that many decimals and without trailing zeros: "79.58", "120", never "-0". */
 [[nodiscard]] std::string decimalText(double value, int decimals);
 
+/**
+ * The UTF-8 text without the blanks it begins and ends with, of every kind: ASCII white space, the no-break
+ * spaces (U+00A0, U+202F), the typographic spaces U+2000 to U+200A, the ideographic space, the zero-width ones and
+ * the byte order mark.
+ */
+[[nodiscard]] std::string trimmedBlanks(std::string_view text);
+
 /** The text cut to at most `bytes` bytes, never inside a UTF-8 character. */
 [[nodiscard]] std::string utf8Prefix(std::string text, std::size_t bytes);
 

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kCannotWriteId = 61495;
+constexpr int kPrintFailedId = 63338;
 /** The progress bar's text shows the percentage done. */
 constexpr std::uint32_t kPercentStyle = 0x100;
 
@@ -128,7 +129,14 @@ void CMainFrame::OnFilePrint()
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printReport(printer, false);
+    if (printReport(printer, false) || m_kzevView->printStopped())
+        return;
+    // A print that fails says so: the file that could not be written, else the printer that took nothing.
+    const std::string file = printer.outputFileName().toStdString();
+    const std::string text = file.empty()
+        ? kzev::formatC(kzev::loadString(kPrintFailedId).c_str(), printer.printerName().toStdString().c_str())
+        : kzev::formatC(kzev::loadString(kCannotWriteId).c_str(), file.c_str());
+    kzev::services().messageBox->show(text, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
 }
 
 void CMainFrame::OnFilePrintPreview()

@@ -163,6 +163,7 @@ void CadDrawing::clear()
     notKept.clear();
     linetypes.clear();
     textStyles.clear();
+    codePage.clear();
 }
 
 int CadDrawing::findLayer(const std::string& name) const

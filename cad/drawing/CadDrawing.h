@@ -260,6 +260,8 @@ public:
     void defineBlock(DrawingBlockDefinition definition);
     /** Returns the definition of a block name, or null when the drawing has none. */
     [[nodiscard]] const DrawingBlockDefinition* findBlockDefinition(const std::string& name) const;
+    /** Every block definition, by its name. */
+    [[nodiscard]] const std::map<std::string, DrawingBlockDefinition>& blockDefinitions() const { return m_blocks; }
 
     /** Returns the attribute tags a block asks for at insertion, in their order. */
     [[nodiscard]] static std::vector<std::string> promptedAttributes(const std::string& blockName);
@@ -281,6 +283,11 @@ public:
     /** The line types and text styles a file read defined, to be saved again. */
     std::vector<DrawingLinetype> linetypes;
     std::vector<DrawingTextStyle> textStyles;
+    /**
+     * The code page the file read names ("ANSI_1251"), that of its letters, which a save keeps where they fit it;
+     * empty for a drawing of the window's own.
+     */
+    std::string codePage;
 
 private:
     std::vector<DrawingLayer> m_layers;

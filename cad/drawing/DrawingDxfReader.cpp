@@ -38,6 +38,10 @@ constexpr int kNotADrawing = 64924;
 constexpr int kBinaryDrawing = 64925;
 constexpr int kTextsCut = 64926;
 constexpr int kUnknownCodePage = 64942;
+// A name, a text with bytes the code page has no letter for; more of them.
+constexpr int kUnreadableName = 64946;
+constexpr int kUnreadableText = 64947;
+constexpr int kUnreadableMore = 64948;
 // The groups of an entity the drawing does not keep, by what the user is told: transparency, extended data, line type
 // scale, a text's mirroring, a colour's name, shadows, a polyline's line type pattern run on through its vertices,
 // an entity's invisibility, "by block" outside a block, a material, a plot style, an extension dictionary, a
@@ -352,6 +356,8 @@ public:
         }
         m_encoding = m_unicode ? DxfCodePage::utf8() : m_codePage;
     }
+    /** The code page the header names, in which a file before R2007 is read: 1252 when it names none. */
+    [[nodiscard]] const DxfCodePage& codePage() const { return m_codePage; }
     /** The code page named that the drawing cannot be read in, when its names and texts are in it. */
     [[nodiscard]] const std::optional<std::string>& refusedCodePage() const { return m_refusedCodePage; }
     void addLayer(const DL_LayerData& data) override
@@ -533,7 +539,7 @@ public:
             text.rotation = std::atan2(d.diry, d.dirx);
         else if (const DxfGroup* angle = firstGroup(50); angle && dxfNumber(angle->value))
             text.rotation = dxfangle::fromFileDegrees(*dxfNumber(angle->value));
-        text.text = decodeDxfText(paragraph(d.text), m_encoding);
+        text.text = this->text(paragraph(d.text), true);
         text.style = textStyle(d.style);
         addWith(DrawingEntityKind::Text, { { d.ipx, d.ipy, d.ipz } }, std::move(text));
     }
@@ -575,7 +581,7 @@ public:
         cutTexts += raw->cut ? 1 : 0;
         const std::string text = raw->cut ? cutText(raw->text) : raw->text;
         // Only an attribute of several lines (a paragraph text embedded in it) breaks its lines.
-        a.text = raw->paragraph ? decodeDxfText(text, m_encoding) : decodeDxfLine(text, m_encoding);
+        a.text = this->text(text, raw->paragraph);
         a.height = raw->height;
         a.scaleFactor = raw->scaleFactor;
         a.invisible = (raw->flags & 1) != 0;
@@ -642,9 +648,38 @@ private:
         return shown;
     }
     // A name of the file (a layer's, block's, tag's, style's...) in UTF-8, as the drawing holds every name.
-    std::string name(std::string_view raw) const { return decodeDxfLine(raw, m_encoding); }
+    std::string name(std::string_view raw) { return told(raw, decodeDxfLine(raw, m_encoding), Read::Name); }
+    // A text of the file in UTF-8: of one line, or a paragraph text's.
+    std::string text(std::string_view raw, bool paragraph)
+    {
+        return told(raw, paragraph ? decodeDxfText(std::string(raw), m_encoding) : decodeDxfLine(raw, m_encoding), Read::Text);
+    }
+    enum class Read { Name, Text };
+    // A name or text read with bytes the code page has no letter for is named with the "?" that stands for each.
+    std::string told(std::string_view raw, std::string read, Read what)
+    {
+        // Only a "?" read may stand for a byte without a letter (most names and texts have none).
+        if (read.find('?') == std::string::npos || m_encoding.withoutLetter(raw) == 0)
+            return read;
+        // Shown within reason (a text may be 2049 bytes), named apart up to a number, the rest together.
+        constexpr std::size_t kShownBytes = 80;
+        constexpr std::size_t kNamedApart = 20;
+        std::string shown = utf8Prefix(read, kShownBytes);
+        if (shown.size() < read.size())
+            shown += "…";
+        const std::string page = m_encoding.isUtf8() ? std::string("UTF-8") : std::string(m_encoding.name());
+        const std::string named = formatC(loadString(what == Read::Name ? kUnreadableName : kUnreadableText).c_str(),
+            page.c_str(), shown.c_str());
+        if (m_unreadable < kNamedApart || notKept.contains(named)) {
+            m_unreadable += notKept.contains(named) ? 0 : 1;
+            ++notKept[named];
+        } else {
+            ++notKept[formatC(loadString(kUnreadableMore).c_str(), page.c_str())];
+        }
+        return read;
+    }
     // A text's own style, none for the standard one.
-    std::string textStyle(std::string_view raw) const
+    std::string textStyle(std::string_view raw)
     {
         std::string style = name(raw);
         return tableName(style) && !sameName(style, "Standard") ? style : std::string();
@@ -847,14 +882,14 @@ private:
         m_polyline = 0;
     }
     // A text of one line: centred (either of the centred justifications), hanging from its top left, or standing on its point.
-    DrawingEntity oneLineText(int horizontal, int vertical, double height, const std::string& raw) const
+    DrawingEntity oneLineText(int horizontal, int vertical, double height, const std::string& raw)
     {
         DrawingEntity text;
         const bool middle = horizontal == 4 || horizontal == 1;
         const bool top = !middle && vertical == 3;
         text.justification = middle ? TextJustification::Middle : top ? TextJustification::TopLeft : TextJustification::Left;
         text.height = height;
-        text.text = decodeDxfLine(raw, m_encoding);
+        text.text = this->text(raw, false);
         return text;
     }
     // An attribute definition of a block, which dxflib does not read at all, from its groups.
@@ -875,7 +910,7 @@ private:
         DrawingEntity entity = oneLineText(horizontal, vertical, m_groups.number(40, 0.0), text);
         std::vector<DrawingPoint> points
             = placeText(entity, horizontal, vertical, dxfangle::fromFileDegrees(m_groups.number(50, 0.0)));
-        definition.prompt = decodeDxfLine(definition.prompt, m_encoding);
+        definition.prompt = this->text(definition.prompt, false);
         entity.definition = std::move(definition);
         // dxflib makes nothing of the definition, but took its layer and colour at the group that ended it, as of any entity.
         addWith(DrawingEntityKind::Text, std::move(points), std::move(entity));
@@ -1078,6 +1113,8 @@ private:
     // A code page named that cannot be converted, and the one the reading was refused for.
     std::optional<std::string> m_unknownCodePage;
     std::optional<std::string> m_refusedCodePage;
+    // How many names and texts with bytes without a letter were named apart.
+    std::size_t m_unreadable = 0;
 };
 
 // Hands dxflib the input through a file of the C library, the only one it hands every group over from.
@@ -1164,6 +1201,7 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
         return std::nullopt;
     }
     drawing.modified = false;
+    drawing.codePage = reader.codePage().name();
     drawing.notKept = std::move(reader.notKept);
     if (reader.cutTexts > 0)
         drawing.notKept[loadString(kTextsCut)] += reader.cutTexts;

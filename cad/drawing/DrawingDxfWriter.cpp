@@ -21,32 +21,160 @@ namespace {
 constexpr double kSymbolHalf = 5.0;
 // A paragraph text is written in pieces of this many bytes at most, as DXF holds it.
 constexpr std::size_t kMTextChunk = 250;
+// The longest value a reader of DXF keeps whole.
+constexpr std::size_t kLongestValue = 2049;
+
+// The file written, and the code page its names and texts are written in.
+class DxfFile final : public DL_WriterA {
+public:
+    DxfFile(const std::filesystem::path& path, DxfCodePage page)
+        : DL_WriterA(path.string().c_str(), DL_Codes::AC1015)
+        , m_page(std::move(page))
+    {
+    }
+    [[nodiscard]] std::string text(const std::string& utf8, bool paragraph = false) const
+    {
+        return encodeDxfText(utf8, m_page, nullptr, paragraph);
+    }
+    [[nodiscard]] const DxfCodePage& page() const { return m_page; }
+
+private:
+    DxfCodePage m_page;
+};
+
+// Whether a text goes out as a paragraph text, in pieces: one of several lines, or one read as one.
+bool paragraphText(const DrawingEntity& e)
+{
+    return e.kind == DrawingEntityKind::Text && !e.definition
+        && (e.attachment != 0 || e.text.find('\n') != std::string::npos);
+}
+
+// What a code page makes of a drawing's names and texts: how many letters it lacks, and whether every value
+// written whole stays within what a reader keeps of one and every text reads back as it stands.
+struct CodePageFit {
+    DxfTextWritten written;
+    bool withinValues = true;
+};
+
+CodePageFit fitOf(const CadDrawing& drawing, const DxfCodePage& page)
+{
+    CodePageFit fit;
+    const auto value = [&](const std::string& utf8, bool pieces = false) {
+        std::size_t bytes = utf8.size();
+        if (std::ranges::any_of(utf8, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\n'; }))
+            bytes = encodeDxfText(utf8, page, &fit.written, pieces).size();
+        fit.withinValues = fit.withinValues && !fit.written.misread && (pieces || bytes <= kLongestValue);
+    };
+    const auto entity = [&](const DrawingEntity& e) {
+        value(e.layer);
+        value(e.linetype);
+        value(e.style);
+        value(e.blockName);
+        value(e.text, paragraphText(e));
+        if (e.definition) {
+            value(e.definition->prompt);
+            value(e.definition->tag);
+        }
+        for (const DrawingAttribute& a : e.attributes) {
+            value(a.layer);
+            value(a.text);
+            value(a.tag);
+            value(a.style);
+        }
+    };
+    for (const DrawingLayer& layer : drawing.layers()) {
+        value(layer.name);
+        value(layer.linetype);
+    }
+    for (const DrawingLinetype& linetype : drawing.linetypes) {
+        value(linetype.name);
+        value(linetype.description);
+    }
+    for (const DrawingTextStyle& style : drawing.textStyles) {
+        value(style.name);
+        value(style.font);
+        value(style.bigFont);
+    }
+    for (const DrawingEntity& e : drawing.entities())
+        entity(e);
+    for (const auto& [name, definition] : drawing.blockDefinitions()) {
+        value(name);
+        for (const DrawingEntity& e : definition.entities)
+            entity(e);
+    }
+    return fit;
+}
+
+// The code page a drawing of the code page is written in: one of Windows, which every reader of DXF knows, as it
+// is; a DOS, ISO or Macintosh one (ezdxf reads those as 1252) as the Windows one of its letters. None for another.
+std::string_view readableCodePage(std::string_view page)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kWindowsOf[] { { "DOS437", "ANSI_1252" },
+        { "DOS850", "ANSI_1252" }, { "DOS852", "ANSI_1250" }, { "DOS855", "ANSI_1251" }, { "DOS857", "ANSI_1254" },
+        { "DOS860", "ANSI_1252" }, { "DOS861", "ANSI_1252" }, { "DOS862", "ANSI_1255" }, { "DOS863", "ANSI_1252" },
+        { "DOS864", "ANSI_1256" }, { "DOS865", "ANSI_1252" }, { "DOS866", "ANSI_1251" }, { "DOS869", "ANSI_1253" },
+        { "DOS932", "ANSI_932" }, { "ISO8859-1", "ANSI_1252" }, { "ISO8859-2", "ANSI_1250" },
+        { "ISO8859-4", "ANSI_1257" }, { "ISO8859-5", "ANSI_1251" }, { "ISO8859-6", "ANSI_1256" },
+        { "ISO8859-7", "ANSI_1253" }, { "ISO8859-8", "ANSI_1255" }, { "ISO8859-9", "ANSI_1254" },
+        { "ISO8859-10", "ANSI_1257" }, { "MACINTOSH", "ANSI_1252" }, { "BIG5", "ANSI_950" }, { "GB2312", "ANSI_936" },
+        { "KSC5601", "ANSI_949" }, { "JOHAB", "ANSI_949" }, { "ANSI_1361", "ANSI_949" } };
+    const auto* windows = std::ranges::find(kWindowsOf, page, &std::pair<std::string_view, std::string_view>::first);
+    if (windows != std::end(kWindowsOf))
+        return windows->second;
+    return page.starts_with("ANSI_") ? page : std::string_view();
+}
+
+// The code page the drawing is written in: its own (as other programs read it) while its letters fit it, else 1250 while they fit that, else
+// of the two the one lacking fewer letters (each written as \U+XXXX) that writes every value within what a reader
+// keeps. Where neither does, the letters go out in UTF-8 (`unicode`), as R2007 and later hold them.
+DxfCodePage writtenCodePage(const CadDrawing& drawing, bool& unicode)
+{
+    std::vector<DxfCodePage> candidates;
+    if (std::optional<DxfCodePage> own = DxfCodePage::named(readableCodePage(drawing.codePage)))
+        candidates.push_back(std::move(*own));
+    if (candidates.empty() || candidates.front().name() != "ANSI_1250")
+        candidates.push_back(*DxfCodePage::named("ANSI_1250"));
+    std::vector<CodePageFit> fits;
+    for (const DxfCodePage& page : candidates) {
+        fits.push_back(fitOf(drawing, page));
+        if (fits.back().written.escaped == 0)
+            return page;
+    }
+    std::optional<std::size_t> best;
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        if (fits[k].withinValues && (!best || fits[k].written.escaped < fits[*best].written.escaped))
+            best = k;
+    if (best)
+        return candidates[*best];
+    unicode = true;
+    return candidates.front();
+}
 
 // The layer and, when it is not the layer's, the colour: the other common
 // groups dxflib writes hold their defaults, and a drawing of many luminaires
 // reads faster without them.
-void writeLayerAndColour(DL_WriterA& dw, const DrawingEntity& e)
+void writeLayerAndColour(DxfFile& dw, const DrawingEntity& e)
 {
-    dw.dxfString(8, encodeDxfText(e.layer));
+    dw.dxfString(8, dw.text(e.layer));
     if (e.color != 256)
         dw.dxfInt(62, e.color);
 }
 
 // The common groups as the entity holds them: its line type (else the one of
 // its place), line weight and true colour, each only when it is not the default.
-void writeCommon(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype = "BYLAYER")
+void writeCommon(DxfFile& dw, const DrawingEntity& e, std::string_view linetype = "BYLAYER")
 {
     writeLayerAndColour(dw, e);
     const std::string_view own = e.linetype.empty() ? linetype : std::string_view(e.linetype);
     if (!sameName(own, "BYLAYER"))
-        dw.dxfString(6, encodeDxfText(std::string(own)));
+        dw.dxfString(6, dw.text(std::string(own)));
     if (e.lineweight != -1)
         dw.dxfInt(370, e.lineweight);
     if (e.trueColor >= 0)
         dw.dxfInt(420, e.trueColor);
 }
 
-void writeThickness(DL_WriterA& dw, const DrawingEntity& e)
+void writeThickness(DxfFile& dw, const DrawingEntity& e)
 {
     if (e.thickness != 0.0)
         dw.dxfReal(39, e.thickness);
@@ -63,7 +191,7 @@ DrawingPoint kept(const DrawingPoint& p)
     return { round(p.x), round(p.y), round(p.z) };
 }
 
-void writeExtrusion(DL_WriterA& dw, const DrawingPoint& normal)
+void writeExtrusion(DxfFile& dw, const DrawingPoint& normal)
 {
     dw.dxfReal(210, normal.x);
     dw.dxfReal(220, normal.y);
@@ -72,7 +200,7 @@ void writeExtrusion(DL_WriterA& dw, const DrawingPoint& normal)
 
 
 // An attribute as it stands, in its own plane; one without a layer of its own takes its reference's.
-void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const DrawingAttribute& a)
+void writeAttribute(DxfFile& dw, const DrawingEntity& reference, const DrawingAttribute& a)
 {
     const DxfOcs ocs(a.normal);
     const auto local = [&ocs](const DrawingPoint& p) { return ocs.isWorld() ? p : kept(ocs.fromWorld(p)); };
@@ -82,14 +210,14 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
     if (a.layer.empty()) {
         writeLayerAndColour(dw, reference);
     } else {
-        dw.dxfString(8, encodeDxfText(a.layer));
+        dw.dxfString(8, dw.text(a.layer));
         if (a.color != 256)
             dw.dxfInt(62, a.color);
     }
     dw.dxfString(100, "AcDbText");
     dw.coord(10, at.x, at.y, at.z);
     dw.dxfReal(40, a.height > 0.0 ? a.height : 1.0);
-    dw.dxfString(1, encodeDxfText(a.text));
+    dw.dxfString(1, dw.text(a.text));
     if (dxfangle::fileDegrees(a.rotation) != 0.0)
         dw.dxfReal(50, dxfangle::fileDegrees(a.rotation));
     if (a.scaleFactor != 1.0)
@@ -97,7 +225,7 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
     if (dxfangle::fileDegrees(a.oblique) != 0.0)
         dw.dxfReal(51, dxfangle::fileDegrees(a.oblique));
     if (!a.style.empty())
-        dw.dxfString(7, encodeDxfText(a.style));
+        dw.dxfString(7, dw.text(a.style));
     if (a.horizontal != 0)
         dw.dxfInt(72, a.horizontal);
     if (a.aligned) {
@@ -107,7 +235,7 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
     if (!ocs.isWorld())
         writeExtrusion(dw, a.normal);
     dw.dxfString(100, "AcDbAttribute");
-    dw.dxfString(2, encodeDxfText(a.tag));
+    dw.dxfString(2, dw.text(a.tag));
     if (a.invisible)
         dw.dxfInt(70, 1);
     if (a.vertical != 0)
@@ -116,7 +244,7 @@ void writeAttribute(DL_WriterA& dw, const DrawingEntity& reference, const Drawin
 
 // The reference is written by hand so that it can say that attributes follow
 // and stand in its own system when it is turned in space.
-void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
+void writeBlockReference(DxfFile& dw, const DrawingEntity& e)
 {
     const DxfOcs ocs(e.normal);
     const DrawingPoint p = ocs.isWorld() ? e.points.front() : kept(ocs.fromWorld(e.points.front()));
@@ -127,7 +255,7 @@ void writeBlockReference(DL_WriterA& dw, const DrawingEntity& e)
     dw.dxfString(100, array ? "AcDbMInsertBlock" : "AcDbBlockReference");
     if (!e.attributes.empty())
         dw.dxfInt(66, 1);
-    dw.dxfString(2, encodeDxfText(e.blockName));
+    dw.dxfString(2, dw.text(e.blockName));
     dw.coord(10, p.x, p.y, p.z);
     for (int axis = 0; axis < 3; ++axis)
         if (e.scale[axis] != 1.0)
@@ -160,7 +288,7 @@ TextJustification shownJustification(int horizontal, int vertical)
 }
 
 // A one-line text, or a block's attribute definition, which is one with its tag.
-void writeText(DL_WriterA& dw, const DrawingEntity& e)
+void writeText(DxfFile& dw, const DrawingEntity& e)
 {
     const DxfOcs ocs(e.normal);
     const auto local = [&ocs](const DrawingPoint& p) { return ocs.isWorld() ? p : kept(ocs.fromWorld(p)); };
@@ -189,13 +317,13 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
     writeThickness(dw, e);
     dw.coord(10, insertion.x, insertion.y, insertion.z);
     dw.dxfReal(40, e.height);
-    dw.dxfString(1, encodeDxfText(e.text));
+    dw.dxfString(1, dw.text(e.text));
     dw.dxfReal(50, dxfangle::fileDegrees(e.rotation));
     if (e.widthFactor != 1.0)
         dw.dxfReal(41, e.widthFactor);
     if (dxfangle::fileDegrees(e.oblique) != 0.0)
         dw.dxfReal(51, dxfangle::fileDegrees(e.oblique));
-    dw.dxfString(7, e.style.empty() ? "Standard" : encodeDxfText(e.style));
+    dw.dxfString(7, e.style.empty() ? "Standard" : dw.text(e.style));
     if (horizontal != 0)
         dw.dxfInt(72, horizontal);
     if (horizontal != 0 || vertical != 0)
@@ -204,8 +332,8 @@ void writeText(DL_WriterA& dw, const DrawingEntity& e)
         writeExtrusion(dw, e.normal);
     if (e.definition) {
         dw.dxfString(100, "AcDbAttributeDefinition");
-        dw.dxfString(3, encodeDxfText(e.definition->prompt));
-        dw.dxfString(2, encodeDxfText(e.definition->tag));
+        dw.dxfString(3, dw.text(e.definition->prompt));
+        dw.dxfString(2, dw.text(e.definition->tag));
         dw.dxfInt(70, e.definition->flags);
         if (vertical != 0)
             dw.dxfInt(74, vertical);
@@ -223,7 +351,7 @@ bool keptArc(const DrawingEntity& e)
         && saneDxfValue(e.arc->endDegrees) && arcPolyline(*e.arc) == e.points;
 }
 
-void writeArc(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
+void writeArc(DxfFile& dw, const DrawingEntity& e, std::string_view linetype)
 {
     const DrawingArc& arc = *e.arc;
     dw.entity(arc.circle ? "CIRCLE" : "ARC");
@@ -242,7 +370,7 @@ void writeArc(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
     dw.dxfReal(51, arc.endDegrees);
 }
 
-void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
+void writeParagraphText(DxfFile& dw, const DrawingEntity& e)
 {
     const DrawingPoint& p = e.points.front();
     const int attachment = e.attachment >= 1 && e.attachment <= 9 ? e.attachment : 1;
@@ -260,19 +388,19 @@ void writeParagraphText(DL_WriterA& dw, const DrawingEntity& e)
         dw.dxfReal(41, e.boxWidth);
     dw.dxfInt(71, attachment);
     dw.dxfInt(72, 1);
-    const std::string text = encodeDxfText(e.text);
-    const std::vector<std::string_view> pieces = dxfTextPieces(text, kMTextChunk);
+    const std::string text = dw.text(e.text, true);
+    const std::vector<std::string_view> pieces = dxfTextPieces(text, kMTextChunk, dw.page());
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
         dw.dxfString(3, std::string(pieces[k]));
     dw.dxfString(1, std::string(pieces.back()));
-    dw.dxfString(7, e.style.empty() ? "Standard" : encodeDxfText(e.style));
+    dw.dxfString(7, e.style.empty() ? "Standard" : dw.text(e.style));
     dw.coord(11, std::cos(rotation), std::sin(rotation), 0.0);
     dw.dxfReal(50, dxfangle::fileDegrees(plan));
     dw.dxfInt(73, 1);
     dw.dxfReal(44, 1.0);
 }
 
-void writeLine(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
+void writeLine(DxfFile& dw, const DrawingEntity& e, std::string_view linetype)
 {
     dw.entity("LINE");
     dw.dxfString(100, "AcDbEntity");
@@ -288,7 +416,7 @@ void writeLine(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype
 // A polyline in its plane as a light polyline: what it was read as (bulges,
 // widths) while it is still drawn from that, else its points. One whose points
 // leave its plane goes out as a 3-D polyline.
-void writePolyline(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype)
+void writePolyline(DxfFile& dw, const DrawingEntity& e, std::string_view linetype)
 {
     const bool asRead = e.shape && shapePolyline(*e.shape, e.closed) == e.points;
     DrawingPolylineShape shape;
@@ -353,9 +481,9 @@ void writePolyline(DL_WriterA& dw, const DrawingEntity& e, std::string_view line
 }
 
 // The luminaire symbol: its lines in the colour and line type of its reference.
-void writeSymbolBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name)
+void writeSymbolBlock(DL_Dxf& dxf, DxfFile& dw, const std::string& name)
 {
-    dxf.writeBlock(dw, DL_BlockData(encodeDxfText(name), 0, 0.0, 0.0, 0.0));
+    dxf.writeBlock(dw, DL_BlockData(dw.text(name), 0, 0.0, 0.0, 0.0));
     DrawingEntity line;
     line.color = DL_Codes::byblock;
     const double h = kSymbolHalf;
@@ -371,7 +499,7 @@ void writeSymbolBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name)
 }
 
 // A block's entities take the line type of its reference, as the symbol's do.
-void writeEntity(DL_WriterA& dw, const DrawingEntity& e, std::string_view linetype = "BYLAYER")
+void writeEntity(DxfFile& dw, const DrawingEntity& e, std::string_view linetype = "BYLAYER")
 {
     switch (e.kind) {
     case DrawingEntityKind::Line:
@@ -384,7 +512,7 @@ void writeEntity(DL_WriterA& dw, const DrawingEntity& e, std::string_view linety
             writePolyline(dw, e, linetype);
         break;
     case DrawingEntityKind::Text:
-        if (!e.definition && (e.attachment != 0 || e.text.find('\n') != std::string::npos))
+        if (paragraphText(e))
             writeParagraphText(dw, e);
         else
             writeText(dw, e);
@@ -396,7 +524,7 @@ void writeEntity(DL_WriterA& dw, const DrawingEntity& e, std::string_view linety
 }
 
 // An object of the OBJECTS section with its handle and its owner's.
-void object(DL_WriterA& dw, const char* type, int handle, int owner)
+void object(DxfFile& dw, const char* type, int handle, int owner)
 {
     dw.dxfString(0, type);
     dw.dxfHex(5, handle);
@@ -407,7 +535,7 @@ void object(DL_WriterA& dw, const char* type, int handle, int owner)
 // (group 280); dxflib writes it on some dictionaries and not on others.
 enum class HardOwnerFlag { Written, Omitted };
 
-void dictionary(DL_WriterA& dw, const char* type, int handle, int owner, HardOwnerFlag hardOwner)
+void dictionary(DxfFile& dw, const char* type, int handle, int owner, HardOwnerFlag hardOwner)
 {
     object(dw, type, handle, owner);
     dw.dxfString(100, "AcDbDictionary");
@@ -416,7 +544,7 @@ void dictionary(DL_WriterA& dw, const char* type, int handle, int owner, HardOwn
     dw.dxfInt(281, 1);
 }
 
-void layout(DL_WriterA& dw, int handle, int owner, const char* name, int flags, int order, int blockRecord, bool paper)
+void layout(DxfFile& dw, int handle, int owner, const char* name, int flags, int order, int blockRecord, bool paper)
 {
     object(dw, "LAYOUT", handle, owner);
     dw.dxfString(100, "AcDbPlotSettings");
@@ -461,7 +589,7 @@ void layout(DL_WriterA& dw, int handle, int owner, const char* name, int flags, 
 // The dictionaries and layouts dxflib writes, each naming its owner (dxflib
 // leaves the owners out, and readers mend them). The handles of the fixed
 // ones are dxflib's, which its tables and blocks refer to.
-void writeObjects(DL_WriterA& dw)
+void writeObjects(DxfFile& dw)
 {
     constexpr int kRoot = 0xC;
     constexpr int kGroups = 0xD;
@@ -551,7 +679,7 @@ public:
 
 // A text style with its fonts, written by hand: dxflib writes a font only as
 // extended data. The standard one's handle is noted in dxflib on the way.
-void writeTextStyle(DL_Dxf& dxf, DL_WriterA& dw, const DrawingTextStyle& style)
+void writeTextStyle(DL_Dxf& dxf, DxfFile& dw, const DrawingTextStyle& style)
 {
     constexpr double kLastHeight = 2.5;
     if (sameName(style.name, "Standard")) {
@@ -563,20 +691,20 @@ void writeTextStyle(DL_Dxf& dxf, DL_WriterA& dw, const DrawingTextStyle& style)
     dw.handle();
     dw.dxfString(100, "AcDbSymbolTableRecord");
     dw.dxfString(100, "AcDbTextStyleTableRecord");
-    dw.dxfString(2, encodeDxfText(style.name));
+    dw.dxfString(2, dw.text(style.name));
     dw.dxfInt(70, 0);
     dw.dxfReal(40, style.fixedHeight);
     dw.dxfReal(41, style.widthFactor);
     dw.dxfReal(50, style.obliqueDegrees);
     dw.dxfInt(71, style.generation);
     dw.dxfReal(42, kLastHeight);
-    dw.dxfString(3, encodeDxfText(style.font));
-    dw.dxfString(4, encodeDxfText(style.bigFont));
+    dw.dxfString(3, dw.text(style.font));
+    dw.dxfString(4, dw.text(style.bigFont));
 }
 
 // The line types every file has, those the drawing read, and any other that a
 // layer or an entity written names (as a plain line: its dashes are not known).
-void writeLinetypes(DL_Dxf& dxf, DL_WriterA& dw, const CadDrawing& drawing, const std::vector<const DrawingEntity*>& chosen,
+void writeLinetypes(DL_Dxf& dxf, DxfFile& dw, const CadDrawing& drawing, const std::vector<const DrawingEntity*>& chosen,
     const std::set<std::string>& blocks)
 {
     std::vector<DrawingLinetype> linetypes;
@@ -604,7 +732,7 @@ void writeLinetypes(DL_Dxf& dxf, DL_WriterA& dw, const CadDrawing& drawing, cons
         double length = 0.0;
         for (const double dash : dashes)
             length += std::abs(dash);
-        dxf.writeLinetype(dw, DL_LinetypeData(encodeDxfText(linetype.name), encodeDxfText(linetype.description), 0,
+        dxf.writeLinetype(dw, DL_LinetypeData(dw.text(linetype.name), dw.text(linetype.description), 0,
                                   static_cast<int>(dashes.size()), length, dashes.empty() ? nullptr : dashes.data()));
     }
     dw.tableEnd();
@@ -646,13 +774,24 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
                 pending.push_back(e.blockName);
     }
 
+    bool unicode = false;
+    const DxfCodePage page = writtenCodePage(drawing, unicode);
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(path.string().c_str(), DL_Codes::AC1015));
-    if (!dw || dw->openFailed())
+    const auto dw = std::make_unique<DxfFile>(path, unicode ? DxfCodePage::utf8() : page);
+    if (dw->openFailed())
         return false;
-    dxf.writeHeader(*dw);
+    if (unicode) {
+        // dxflib's header, of the version whose letters are UTF-8.
+        dw->sectionHeader();
+        dw->dxfString(9, "$ACADVER");
+        dw->dxfString(1, "AC1021");
+        dw->dxfString(9, "$HANDSEED");
+        dw->dxfHex(5, 0xFFFF);
+    } else {
+        dxf.writeHeader(*dw);
+    }
     dw->dxfString(9, "$DWGCODEPAGE");
-    dw->dxfString(3, "ANSI_1250");
+    dw->dxfString(3, std::string(page.name()));
     dw->sectionEnd();
 
     dw->sectionTables();
@@ -660,8 +799,8 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     writeLinetypes(dxf, *dw, drawing, chosen, blocks);
     dw->tableLayers(static_cast<int>(drawing.layers().size()));
     for (const DrawingLayer& layer : drawing.layers())
-        dxf.writeLayer(*dw, DL_LayerData(encodeDxfText(layer.name), layer.flags, layer.off),
-            DL_Attributes("", layer.color, layer.lineweight, encodeDxfText(layer.linetype), 1.0));
+        dxf.writeLayer(*dw, DL_LayerData(dw->text(layer.name), layer.flags, layer.off),
+            DL_Attributes("", layer.color, layer.lineweight, dw->text(layer.linetype), 1.0));
     dw->tableEnd();
     // The texts' and attributes' styles by name, each in the standard font: what a style draws is not kept.
     std::set<std::string> styles;
@@ -701,7 +840,7 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     dxf.writeDimStyle(*dw, 2.5, 0.625, 0.625, 0.625, 2.5);
     dxf.writeBlockRecord(*dw);
     for (const std::string& name : blocks)
-        dxf.writeBlockRecord(*dw, encodeDxfText(name));
+        dxf.writeBlockRecord(*dw, dw->text(name));
     dw->tableEnd();
     dw->sectionEnd();
 
@@ -715,7 +854,7 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     // A block read from a file goes out as it came in; the program's own luminaires as the symbol.
     for (const std::string& name : blocks) {
         const DrawingBlockDefinition* definition = drawing.findBlockDefinition(name);
-        const std::string written = encodeDxfText(name);
+        const std::string written = dw->text(name);
         if (!definition) {
             writeSymbolBlock(dxf, *dw, name);
             dxf.writeEndBlock(*dw, written);

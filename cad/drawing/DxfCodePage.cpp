@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace kzev {
@@ -17,6 +18,19 @@ struct DxfCodePage::Letters {
     std::array<bool, 128> lead {};
     // The letter of each pair of bytes, by its first byte from 0x80 and its second; empty without two-byte letters.
     std::vector<char32_t> pairs;
+    // The bytes of each letter, for writing in the code page.
+    std::unordered_map<char32_t, std::string> bytes;
+
+    // Each letter's bytes from the tables above, the first of several that read as one letter.
+    void noteBytes()
+    {
+        for (std::size_t b = 0; b < single.size(); ++b)
+            if (single[b] != 0)
+                bytes.try_emplace(single[b], 1, static_cast<char>(b + 0x80));
+        for (std::size_t k = 0; k < pairs.size(); ++k)
+            if (pairs[k] != 0)
+                bytes.try_emplace(pairs[k], std::string { static_cast<char>(k / 256 + 0x80), static_cast<char>(k % 256) });
+    }
 };
 
 namespace {
@@ -102,7 +116,30 @@ std::shared_ptr<const DxfCodePage::Letters> lettersOf(const char* page)
                 letters->pairs[(b - kHigh) * kByteValues + second] = letter;
         }
     }
+    letters->noteBytes();
     return letters;
+}
+
+// The bytes of the UTF-8 letter at the place; 0 where none begins (a byte out of place, a letter cut short, one
+// written longer than it is, half of a UTF-16 pair, beyond U+10FFFF).
+std::size_t utf8LetterAt(std::string_view bytes, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xF8 || lead < 0xC0 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    unsigned code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr unsigned kLeast[] { 0, 0, 0x80, 0x800, 0x10000 };
+    const bool surrogate = code >= 0xD800 && code < 0xE000;
+    return code < kLeast[length] || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
 } // namespace
@@ -127,7 +164,7 @@ void appendUtf8(std::string& out, char32_t letter)
     }
 }
 
-DxfCodePage DxfCodePage::utf8() { return DxfCodePage(nullptr); }
+DxfCodePage DxfCodePage::utf8() { return DxfCodePage(nullptr, {}); }
 
 DxfCodePage DxfCodePage::western()
 {
@@ -135,9 +172,10 @@ DxfCodePage DxfCodePage::western()
         auto made = std::make_shared<Letters>();
         for (std::size_t b = kHigh; b < kByteValues; ++b)
             made->single[b - kHigh] = b < 0xA0 ? kCp1252High[b - kHigh] : static_cast<char32_t>(b);
+        made->noteBytes();
         return made;
     }();
-    return DxfCodePage(letters);
+    return DxfCodePage(letters, "ANSI_1252");
 }
 
 std::optional<DxfCodePage> DxfCodePage::named(std::string_view name)
@@ -156,15 +194,71 @@ std::optional<DxfCodePage> DxfCodePage::named(std::string_view name)
         at->second = lettersOf(page->iconv);
     if (!at->second)
         return std::nullopt;
-    return DxfCodePage(at->second);
+    return DxfCodePage(at->second, page->dxf);
 }
 
 bool DxfCodePage::leadByte(unsigned char byte) const { return m_letters && byte >= kHigh && m_letters->lead[byte - kHigh]; }
 
+std::size_t DxfCodePage::letterBytes(std::string_view bytes, std::size_t at) const
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 1;
+    if (!m_letters)
+        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    else if (leadByte(lead))
+        length = 2;
+    return std::min(length, bytes.size() - at);
+}
+
+std::size_t DxfCodePage::withoutLetter(std::string_view bytes) const
+{
+    std::size_t missing = 0;
+    if (!m_letters) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = utf8LetterAt(bytes, at);
+            missing += length == 0 ? 1 : 0;
+            at += std::max<std::size_t>(length, 1);
+        }
+        return missing;
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < kHigh)
+            continue;
+        char32_t letter = m_letters->single[byte - kHigh];
+        if (m_letters->lead[byte - kHigh] && at + 1 < bytes.size()) {
+            letter = m_letters->pairs[(byte - kHigh) * kByteValues + static_cast<unsigned char>(bytes[at + 1])];
+            if (letter != 0)
+                ++at;
+        }
+        missing += letter == 0 ? 1 : 0;
+    }
+    return missing;
+}
+
+std::string DxfCodePage::bytesOf(char32_t letter) const
+{
+    if (!m_letters) {
+        std::string utf8;
+        appendUtf8(utf8, letter);
+        return utf8;
+    }
+    const auto found = m_letters->bytes.find(letter);
+    return found == m_letters->bytes.end() ? std::string() : found->second;
+}
+
 std::string DxfCodePage::toUtf8(std::string_view bytes) const
 {
-    if (!m_letters)
-        return std::string(bytes);
+    if (!m_letters) {
+        std::string out;
+        out.reserve(bytes.size());
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = utf8LetterAt(bytes, at);
+            out += length == 0 ? std::string_view("?") : bytes.substr(at, length);
+            at += std::max<std::size_t>(length, 1);
+        }
+        return out;
+    }
     std::string out;
     out.reserve(bytes.size() * 2);
     for (std::size_t at = 0; at < bytes.size(); ++at) {

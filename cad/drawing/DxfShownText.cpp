@@ -43,12 +43,57 @@ std::optional<std::string> multibyteLetter(std::string_view text)
     return letter;
 }
 
+// A paragraph text's format codes that run to their semicolon and show nothing: a font, a height, a width, a
+// slant, a spacing, an alignment, a colour, a paragraph's indents.
+constexpr std::string_view kFormatToSemicolon = "fFHWQTACcpX";
+// Its switches of two letters that show nothing: underline, overline and strike-through on and off, a new column.
+constexpr std::string_view kSwitches = "LlOoKkN";
+
+// The paragraph's format code at the start as shown; none when there is none there. `length` is its bytes.
+std::optional<std::string> formatCode(std::string_view text, std::size_t& length)
+{
+    if (text.empty())
+        return std::nullopt;
+    // Braces group a format; only an escaped one is shown.
+    if (text[0] == '{' || text[0] == '}') {
+        length = 1;
+        return std::string();
+    }
+    if (text.size() < 2 || text[0] != '\\')
+        return std::nullopt;
+    const char code = text[1];
+    length = 2;
+    if (code == '{' || code == '}')
+        return std::string(1, code);
+    if (code == '~')
+        return std::string("\u00A0");
+    if (kSwitches.find(code) != std::string_view::npos)
+        return std::string();
+    const std::size_t end = text.find(';');
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    if (kFormatToSemicolon.find(code) != std::string_view::npos) {
+        length = end + 1;
+        return std::string();
+    }
+    // A stacked fraction or tolerance: its two parts on one line, over a slash.
+    if (code == 'S') {
+        length = end + 1;
+        std::string stacked(text.substr(2, end - 2));
+        for (char& c : stacked)
+            if (c == '^' || c == '#')
+                c = '/';
+        return stacked;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string shownDxfText(std::string_view text, bool paragraph)
 {
-    // Most texts hold neither.
-    if (text.find_first_of("%\\") == std::string_view::npos)
+    // Most texts hold none of them.
+    if (text.find_first_of(paragraph ? "%\\{}" : "%\\") == std::string_view::npos)
         return std::string(text);
     std::string out;
     out.reserve(text.size());
@@ -57,6 +102,12 @@ std::string shownDxfText(std::string_view text, bool paragraph)
         if (paragraph && rest.starts_with("\\\\")) {
             out += '\\';
             at += 2;
+            continue;
+        }
+        std::size_t length = 0;
+        if (const std::optional<std::string> shown = paragraph ? formatCode(rest, length) : std::nullopt) {
+            out += *shown;
+            at += length;
             continue;
         }
         if (const std::optional<std::string> letter = multibyteLetter(rest)) {

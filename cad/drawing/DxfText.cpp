@@ -1,7 +1,5 @@
 #include "cad/drawing/DxfText.h"
 
-#include "platform/Codepage1250.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -23,43 +21,59 @@ constexpr unsigned kSurrogateEnd = 0xE000;
 
 } // namespace
 
-std::string encodeDxfText(const std::string& utf8)
+std::string encodeDxfText(const std::string& utf8, const DxfCodePage& page, DxfTextWritten* written, bool paragraph)
 {
     // Most names and texts are plain ASCII on one line: nothing to turn.
     if (std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n'; }))
         return utf8;
-    std::string out;
-    for (const char c : utf8)
-        out += c == '\n' ? std::string("\\P") : std::string(1, c);
-    std::string encoded = utf8ToCp1250(out);
-    // Every letter had its byte in the code page (the common case): no question mark stands for one.
-    if (std::ranges::count(encoded, '?') == std::ranges::count(out, '?'))
-        return encoded;
-    // A letter the code page lacks goes out as \U+XXXX, which readers turn back into it.
-    encoded.clear();
-    for (std::size_t at = 0; at < out.size();) {
-        const auto lead = static_cast<unsigned char>(out[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        const std::string letter = out.substr(at, length);
-        at += length;
-        const std::string byte = length == 1 ? letter : utf8ToCp1250(letter);
-        if (byte != "?" || letter == "?" || letter.size() != length) {
-            encoded += byte;
+    std::string encoded;
+    encoded.reserve(utf8.size());
+    const auto escape = [&encoded](unsigned half) {
+        char written[16];
+        std::snprintf(written, sizeof written, "\\U+%04X", half);
+        encoded += written;
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80) {
+            encoded += lead == '\n' ? std::string_view("\\P") : std::string_view(&utf8[at], 1);
+            ++at;
             continue;
         }
+        const std::size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         unsigned code = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < letter.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(letter[k]) & 0x3F);
-        // One beyond the first 65,536 as the two halves UTF-16 writes it in, as the escape holds four digits.
-        const auto escape = [&encoded](unsigned half) {
-            char written[16];
-            std::snprintf(written, sizeof written, "\\U+%04X", half);
-            encoded += written;
-        };
-        constexpr unsigned kLastLetter = 0x10FFFF;
-        if (code > kLastLetter || (code >= kHighSurrogate && code < kSurrogateEnd)) {
+        bool whole = length > 1 && at + length <= utf8.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[at + k]);
+            whole = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // A byte that begins no letter is none.
+        if (!whole) {
             encoded += '?';
-        } else if (code <= 0xFFFF) {
+            ++at;
+            continue;
+        }
+        at += length;
+        constexpr unsigned kLastLetter = 0x10FFFF;
+        if (code < 0x80 || code > kLastLetter || (code >= kHighSurrogate && code < kSurrogateEnd)) {
+            encoded += '?';
+            continue;
+        }
+        if (const std::string bytes = page.bytesOf(code); !bytes.empty()) {
+            encoded += bytes;
+            continue;
+        }
+        // A letter the code page lacks goes out as \U+XXXX, which readers turn back into it; one beyond the first
+        // 65,536 as the two halves UTF-16 writes it in, as the escape holds four digits.
+        if (written) {
+            ++written->escaped;
+            std::size_t backslashes = 0;
+            while (backslashes < encoded.size() && encoded[encoded.size() - 1 - backslashes] == '\\')
+                ++backslashes;
+            written->misread = written->misread || (paragraph && backslashes % 2 == 1);
+        }
+        if (code <= 0xFFFF) {
             escape(code);
         } else {
             escape(kHighSurrogate + ((code - 0x10000) >> 10));
@@ -156,8 +170,11 @@ constexpr std::string_view kToSemicolon = "fFHWQTACcpS";
 constexpr std::size_t kMultibyteEscape = 8;
 
 // The bytes of the letter, escape or special code at the place of a text as written, which no piece splits.
-std::size_t wholeAt(std::string_view text, std::size_t at, std::size_t most)
+std::size_t wholeAt(std::string_view text, std::size_t at, std::size_t most, const DxfCodePage& page)
 {
+    // A letter of two bytes (or of UTF-8) is one, whatever its second byte is.
+    if (static_cast<unsigned char>(text[at]) >= 0x80)
+        return page.letterBytes(text, at);
     if (const std::optional<unsigned> code = escapeAt(text, at)) {
         // A letter beyond the first 65,536 is its two halves.
         const std::optional<unsigned> low = escapeAt(text, at + kEscapeLength);
@@ -186,12 +203,12 @@ std::size_t wholeAt(std::string_view text, std::size_t at, std::size_t most)
 
 } // namespace
 
-std::vector<std::string_view> dxfTextPieces(std::string_view text, std::size_t most)
+std::vector<std::string_view> dxfTextPieces(std::string_view text, std::size_t most, const DxfCodePage& page)
 {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = std::min(wholeAt(text, at, most), text.size() - at);
+        const std::size_t length = std::min(wholeAt(text, at, most, page), text.size() - at);
         if (at + length - start > most && at > start) {
             pieces.push_back(text.substr(start, at - start));
             start = at;

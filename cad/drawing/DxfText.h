@@ -10,20 +10,30 @@
 namespace kzev {
 
 /**
- * Returns a name or text as written: code page 1250, which the header names, a letter it lacks as \U+XXXX; a line
- * break is "\P".
+ * What writing a text in a code page came to: how many letters went out as \U+XXXX, and whether one of them follows
+ * a lone backslash of a paragraph text, where a reader takes the two backslashes for one written so.
  */
-[[nodiscard]] std::string encodeDxfText(const std::string& utf8);
+struct DxfTextWritten {
+    std::size_t escaped = 0;
+    bool misread = false;
+};
+/**
+ * Returns a name or text (a paragraph text's when `paragraph`) as written in the code page the header names, a letter
+ * it lacks as \U+XXXX; a line break is "\P". What that came to is noted in `written` when given.
+ */
+[[nodiscard]] std::string encodeDxfText(
+    const std::string& utf8, const DxfCodePage& page, DxfTextWritten* written = nullptr, bool paragraph = false);
 /** Returns a paragraph text of a file in UTF-8: "\P" is a line break, \U+XXXX a letter and "\\" a backslash kept as it came. */
 [[nodiscard]] std::string decodeDxfText(const std::string& text, const DxfCodePage& page);
 /** Returns a name or a one-line text of a file in UTF-8: \U+XXXX is a letter, "\P" stands as it is. */
 [[nodiscard]] std::string decodeDxfLine(std::string_view text, const DxfCodePage& page);
 
 /**
- * Returns a text as written cut into pieces of at most `most` bytes, each ending between letters, escapes and special
- * codes: other programs read a paragraph text's pieces one by one.
+ * Returns a text as written in the code page cut into pieces of at most `most` bytes, each ending between letters,
+ * escapes and special codes: other programs read a paragraph text's pieces one by one.
  */
-[[nodiscard]] std::vector<std::string_view> dxfTextPieces(std::string_view text, std::size_t most);
+[[nodiscard]] std::vector<std::string_view> dxfTextPieces(
+    std::string_view text, std::size_t most, const DxfCodePage& page = DxfCodePage::western());
 
 /** Whether a number can be written: dxflib formats into a fixed buffer, which a huge value overruns. */
 [[nodiscard]] bool saneDxfValue(double value);

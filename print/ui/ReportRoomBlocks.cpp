@@ -72,7 +72,8 @@ void dimensionsAndReflectances(ReportPass& pass, const CRoom& room)
     if (dimensions) {
         flow.downLines(3);
         pass.font(kReportTitle);
-        flow.down(pass.text(pass.frame().left, flow.y(), reportRoomLabel(room), TextAlign::Left));
+        // A long name goes on over more lines within the frame, as the "Prostor" row below.
+        pass.paragraph(reportRoomLabel(room));
         flow.downLines(2);
         top = flow.y();
         pass.font(kReportBold);

@@ -196,8 +196,16 @@ int SheetComposer::composeOnce(IDrawSurface& surface, const PrintInfo& info, boo
             pass.font(kReportNormal);
             for (std::size_t k = 0; k < m_titles.size() && k < m_pages.size(); ++k) {
                 pass.ensureRoom(10);
-                pass.text(frame.left, flow.y(), m_titles[k], TextAlign::Left);
-                flow.down(pass.text(frame.right - 300, flow.y(), std::to_string(m_pages[k]), TextAlign::Right));
+                // A long title goes on over more lines clear of its page number, which stands by its last line.
+                const std::string page = std::to_string(m_pages[k]);
+                const int span = frame.right - 300 - pass.width("    " + page) - frame.left;
+                std::vector<std::string> titleLines = pass.wrapped(m_titles[k], span);
+                if (titleLines.empty())
+                    titleLines.emplace_back();
+                for (std::size_t l = 0; l + 1 < titleLines.size(); ++l)
+                    flow.down(pass.text(frame.left, flow.y(), titleLines[l], TextAlign::Left));
+                const int height = pass.text(frame.left, flow.y(), titleLines.back(), TextAlign::Left);
+                flow.down(std::max(height, pass.text(frame.right - 300, flow.y(), page, TextAlign::Right)));
             }
             flow.downLines(3);
         }

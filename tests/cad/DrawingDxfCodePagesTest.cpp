@@ -7,6 +7,7 @@
 #include "cad/ReadDrawing.h"
 
 #include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 #include "support/EzdxfScript.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,38 @@ TEST_F(DrawingDxfCodePagesTest, ACodePageNamedInAnyCaseIsReadAndOneThatCannotBeC
         EXPECT_EQ(drawing->entities()[0].text, c.read) << c.page;
         EXPECT_EQ(drawing->entities()[0].layer, c.read) << c.page;
     }
+}
+
+TEST_F(DrawingDxfCodePagesTest, AByteWithoutALetterInTheCodePageIsNamedWithTheNameOrTextItStandsIn)
+{
+    // 0xAA has no letter in code page 1253: a layer "Α\xAA" and a text "Ε\xAAλ".
+    const auto file = folder / "recky.dxf";
+    writeNamed(file, "AC1015", "ANSI_1253", "\xC1\xAA", "\xC5\xAA\xEB");
+    const CadDrawing drawing = readDrawing(file);
+    ASSERT_EQ(drawing.entities().size(), 1u);
+    EXPECT_EQ(drawing.entities()[0].layer, "Α?");
+    EXPECT_EQ(drawing.entities()[0].text, "Ε?λ");
+    EXPECT_TRUE(drawing.notKept.contains(formatC(loadString(64946).c_str(), "ANSI_1253", "Α?")));
+    EXPECT_TRUE(drawing.notKept.contains(formatC(loadString(64947).c_str(), "ANSI_1253", "Ε?λ")));
+    EXPECT_EQ(drawing.notKept.size(), 2u);
+
+    // Saved, the "?" is a letter of its own: nothing more to tell.
+    const auto saved = folder / "ulozeny.dxf";
+    ASSERT_TRUE(writeDrawingDxf(drawing, saved));
+    const CadDrawing again = readDrawing(saved);
+    EXPECT_TRUE(again.notKept.empty());
+    ASSERT_EQ(again.entities().size(), 1u);
+    EXPECT_EQ(again.entities()[0].text, "Ε?λ");
+    EXPECT_EQ(again.entities()[0].layer, "Α?");
+
+    // A drawing of UTF-8 with bytes that are none of its letters (Latin-2 bytes in it) is told so too.
+    writeNamed(file, "AC1021", "ANSI_1250", "Vrstva\xF8", "Kancel\xE1\xF8 1.01");
+    const CadDrawing unicode = readDrawing(file);
+    ASSERT_EQ(unicode.entities().size(), 1u);
+    EXPECT_EQ(unicode.entities()[0].text, "Kancel?? 1.01");
+    EXPECT_EQ(unicode.entities()[0].layer, "Vrstva?");
+    EXPECT_TRUE(unicode.notKept.contains(formatC(loadString(64947).c_str(), "UTF-8", "Kancel?? 1.01")));
+    EXPECT_TRUE(unicode.notKept.contains(formatC(loadString(64946).c_str(), "UTF-8", "Vrstva?")));
 }
 
 TEST_F(DrawingDxfCodePagesTest, ATextLongerThanKeptIsCutBetweenItsTwoByteLetters)

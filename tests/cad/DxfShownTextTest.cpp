@@ -39,6 +39,15 @@ TEST(DxfShownTextTest, SpecialCodesAndTwoByteEscapesAreShownAsTheirLetters)
         { "%%x %% 50%", false, "%%x %% 50%" },
         { "\\M+9ABCD \\M+1ZZZZ \\M+10041 \\M+193F", false, "\\M+9ABCD \\M+1ZZZZ \\M+10041 \\M+193F" },
         { "%%", false, "%%" },
+        // A paragraph's format codes show what they format, as a CAD program shows them.
+        { "{\\fArial|b1|i0|c238|p34;Tučně} a \\H2.5x;vyšší", true, "Tučně a vyšší" },
+        { "\\A1;\\C1;\\W0.8;\\Q15;\\T1.2;\\pxi-3,l3;Odstavec", true, "Odstavec" },
+        { "\\S1/2; a \\S+0.1^-0.2; a \\S3#4;", true, "1/2 a +0.1/-0.2 a 3/4" },
+        { "\\Lpod\\l \\Onad\\o \\Kpřes\\k", true, "pod nad přes" },
+        { "\\{závorky\\} a\\~b", true, "{závorky} a\u00A0b" },
+        // In a one-line text they are letters, and so is a code without its semicolon.
+        { "{\\H2.5x;A}", false, "{\\H2.5x;A}" },
+        { "\\H2.5x A", true, "\\H2.5x A" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(shownDxfText(c.stored, c.paragraph), c.shown) << c.stored;

@@ -652,6 +652,44 @@ TEST(EulumdatWriterTest, ExportedTextsKeepWithinTheirFieldsAndTheWorkbookKeepsTh
     EXPECT_EQ(test::cell(test::lastRow(workbook, "Luminaires$"), "Název"), longName);
 }
 
+// Names made of a file's fields begin and end in no blank of any kind: an IES file's number beginning with a
+// no-break space names the export without it, and a lamp type cut to its field at a blank ends before the blank,
+// so that the export imported and exported again is the same file.
+TEST(EulumdatWriterTest, NamesMadeOfAFilesFieldsBeginAndEndInNoBlank)
+{
+    test::TempFolder folder;
+    const std::string workbook = test::makerWorkbook(folder);
+    ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+    // The lamp type's 40th character is a blank.
+    const std::string lampType = "LED " + std::string(35, 'L') + " 4000K";
+    const std::string ies = test::writeFile(folder, "nbsp.ies",
+        iesText({ 0.0 }, { 0.0, 90.0 }, [](double, double g) { return 100.0 - g; },
+            "[LUMCAT] \u00A0\u2002X-7\u3000 \r\n[LUMINAIRE] \u00A0Box\u00A0\r\n[LAMP] " + lampType + "\r\n"));
+    const auto exported = [&](const std::string& file, PhotometryImporter::Format format, const char* name) {
+        CData data;
+        const long record = PhotometryImporter::importFile(data, workbook, format, file);
+        CLuminaire luminaire;
+        EXPECT_EQ(luminaire.LoadFromDataFile(15, record, 0), 1);
+        const EulumdatExport out = EulumdatWriter::exportOf(luminaire, "Maker");
+        const auto path = folder.path() / name;
+        (void)EulumdatWriter::write(path, out);
+        return std::pair { out, path };
+    };
+    const auto [first, firstFile] = exported(ies, PhotometryImporter::Format::Ies, "first.ldt");
+    EXPECT_EQ(EulumdatWriter::proposedName(first.luminaireNumber, 3, false), "X-7");
+    EXPECT_EQ(EulumdatWriter::proposedName(first.luminaireNumber, 3, true), "X-7_ldt_3");
+    EXPECT_EQ(first.luminaireName, "Box");
+    const WrittenFile written = readWritten(firstFile);
+    ASSERT_GT(written.lines.size(), 27u);
+    EXPECT_EQ(written.lines[9], "X-7");
+    EXPECT_EQ(written.lines[27], "LED " + std::string(35, 'L'));
+
+    const auto [second, secondFile] = exported(firstFile.string(), PhotometryImporter::Format::Eulumdat, "second.ldt");
+    EXPECT_EQ(readWritten(secondFile).lines, written.lines);
+    // A number the workbook holds with its blanks still names the file without them.
+    EXPECT_EQ(EulumdatWriter::proposedName("\u00A0X-7\u202F", 3, false), "X-7");
+}
+
 // The lamp type, the file name, a luminous area the file leaves out and absolute photometry's negative
 // lamp count come back from an export; the calculation still works over the luminaire's outline.
 TEST(EulumdatWriterTest, LampTypeFileNameLuminousAreaAndTheLampCountsSignComeBack)

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <string>
 #include <thread>
+#include <utility>
 
 TEST(Codepage1250Test, RoundTripOfCzechText)
 {
@@ -140,4 +141,19 @@ TEST(TextUtilTest, Utf8PrefixNeverCutsALetter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(kzev::utf8Prefix(c.text, c.bytes), c.expected) << c.text << " " << c.bytes;
+}
+
+TEST(TextUtilTest, TrimmedBlanksTakesEveryKindOfBlankOffBothEnds)
+{
+    const std::pair<std::string, std::string> cases[] {
+        { "\u00A0X-1\u00A0", "X-1" },
+        { " \t\u2002\u3000\uFEFFLED 4000K \u202F\r\n", "LED 4000K" },
+        // Blanks within stay, and so does a letter that only looks like one.
+        { "\u00A0a\u00A0b c\u200B", "a\u00A0b c" },
+        { "Kůň ř", "Kůň ř" },
+        { "\u00A0 \u2009", "" },
+        { "", "" },
+    };
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(kzev::trimmedBlanks(text), trimmed) << text;
 }

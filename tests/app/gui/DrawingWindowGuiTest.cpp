@@ -783,5 +783,46 @@ TEST_F(DrawingWindowGuiTest, SpecialCodesArePaintedAsTheLettersTheyStandForAndKe
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(DrawingWindowGuiTest, AParagraphsFormatCodesArePaintedAsWhatTheyFormatAndKeptAsStored)
+{
+    // The codes, and the same paragraph as the letters they show (code page 1250 bytes: "Tučně").
+    const char* coded = "{\\fArial|b1|i0|c238|p34;Tu\xE8n\xEC} \\H1x;a \\S1/2;\\P\\C1;\\Lz\\l";
+    const char* plain = "Tu\xE8n\xEC a 1/2\\Pz";
+    constexpr double kHeight = 150.0;
+    constexpr double kLetters = 2000.0;
+    const auto folder = std::filesystem::temp_directory_path() / ("kzev-format-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "format.dxf";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1250\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n"
+               "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n-200\n20\n-700\n10\n4000\n20\n-700\n10\n4000\n20\n400\n10\n-200\n20\n400\n";
+        for (const auto& [x, said] : { std::pair { 0.0, coded }, std::pair { kLetters, plain } })
+            out << "0\nMTEXT\n8\n0\n10\n" << x << "\n20\n0\n30\n0\n40\n" << kHeight << "\n71\n1\n1\n" << said << "\n";
+        out << "0\nENDSEC\n0\nEOF\n";
+    }
+    ASSERT_TRUE(chooseFile(QStringLiteral("&Otevřít..."), file));
+    const auto& entities = window->drawing().entities();
+    ASSERT_EQ(entities.size(), 3u);
+    EXPECT_EQ(entities[1].text, "{\\fArial|b1|i0|c238|p34;Tučně} \\H1x;a \\S1/2;\n\\C1;\\Lz\\l");
+
+    DrawingCanvas& canvas = window->canvas();
+    canvas.zoomExtents();
+    QApplication::processEvents();
+    const QImage plan = canvas.grab().toImage();
+    saveShot(*window, "drawing-window-format-codes.png");
+    const int y0 = static_cast<int>(canvas.toScreen({ 0, kHeight * 0.5, 0 }).y());
+    const int y1 = static_cast<int>(canvas.toScreen({ 0, -kHeight * 3.2, 0 }).y());
+    const auto width = [&](double from) {
+        const int x0 = static_cast<int>(canvas.toScreen({ from - 100.0, 0, 0 }).x());
+        const int x1 = static_cast<int>(canvas.toScreen({ from + kLetters - 150.0, 0, 0 }).x());
+        return inkBox(plan, QRect(QPoint(x0, y0), QPoint(x1, y1))).width();
+    };
+    EXPECT_GT(width(kLetters), 10);
+    EXPECT_NEAR(width(0.0), width(kLetters), 2);
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace kzev::test

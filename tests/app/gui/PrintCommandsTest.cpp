@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -100,7 +101,7 @@ bool holds(const QString& text, const std::string& wanted) { return kzev::test::
 class PrintCommands : public ::testing::Test {
 protected:
     /** Opens a copy of the sample and calculates it, as the user would before printing. */
-    void open(const char* sample)
+    void open(const char* sample, bool relative = false)
     {
         kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
         m_folder = std::filesystem::path(KZEV_BINARY_DIR) / "print_commands_test";
@@ -108,7 +109,10 @@ protected:
         std::filesystem::create_directories(m_folder);
         m_project = m_folder / sample;
         std::filesystem::copy_file(std::filesystem::path(KZEV_SOURCE_DIR) / "data" / sample, m_project);
-        ASSERT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(m_project.string()) }, false));
+        // As typed on the command line in the folder the program runs in, when relative.
+        const std::filesystem::path named
+            = relative ? m_project.lexically_relative(std::filesystem::current_path()) : m_project;
+        ASSERT_TRUE(m_app.InitInstance({ "--nologo", QString::fromStdString(named.string()) }, false));
         CMainFrame& frame = *m_app.frame();
         kzev::theDocument()->m_saveBeforeCalc = 0;
         frame.resize(1200, 850);
@@ -277,6 +281,64 @@ TEST_F(PrintCommands, PrintWithoutAPrinterProposesTheProjectsPdfAndWritesTheRepo
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GE(pdfPages(pdf), 4);
     EXPECT_TRUE(holds(pdfText(pdf, 1), "Výpočet umělého osvětlení dle ČSN EN 12464-1"));
+}
+
+/** Works in the folder for as long as it lives, as a program started there does. */
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : m_before(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(m_before); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_before;
+};
+
+TEST_F(PrintCommands, CtrlPWithoutAPrinterWritesThePdfOfAProjectOpenedByARelativePathAndAFailedPrintSaysSo)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog prints to it, not into a file";
+    // `kzev print_commands_test/Vzor-kancelar.kzv` typed in the build folder.
+    const WorkingFolder working(KZEV_BINARY_DIR);
+    ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv", true));
+    CMainFrame& frame = *m_app.frame();
+    const std::filesystem::path pdf = m_folder / "Vzor-kancelar.pdf";
+    const auto printWithCtrlP = [&](const std::function<void(QPrintDialog&)>& answer) {
+        const kzev::test::WhenShown<QPrintDialog> answering(answer);
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(answering.done()) << "no print dialog came";
+    };
+    const auto clickPrint = [](QPrintDialog& dialog) {
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            kzev::test::clickButton(buttons->button(QDialogButtonBox::Ok));
+    };
+    ASSERT_NO_FATAL_FAILURE(printWithCtrlP(clickPrint));
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << "the report's PDF beside the project";
+    EXPECT_GE(pdfPages(pdf), 4);
+    EXPECT_TRUE(holds(pdfText(pdf, 1), "Výpočet umělého osvětlení dle ČSN EN 12464-1"));
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+
+    // The file the dialog agreed to overwrite turns into a folder before the pages come: the print fails, and says so.
+    ASSERT_NO_FATAL_FAILURE(printWithCtrlP([&](QPrintDialog& dialog) {
+        const kzev::test::WhenShown<QMessageBox> overwrite([&](QMessageBox& question) {
+            std::filesystem::remove(pdf);
+            std::filesystem::create_directory(pdf);
+            kzev::test::answer(question, QMessageBox::Yes);
+        });
+        clickPrint(dialog);
+        EXPECT_TRUE(overwrite.done()) << "the dialog asked nothing before writing over the report";
+    }));
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
+    EXPECT_NE(m_services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
+        << m_services.messageBox.shown.front().text;
+    EXPECT_EQ(kzev::theDocument()->m_calcRunning, 0) << "the project is free again";
 }
 
 TEST_F(PrintCommands, PrintDialogKnowsTheLastPageAndPrintsOnlyTheChosenRange)

@@ -9,8 +9,10 @@
 #include "platform/AppFolders.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "print/ui/ReportPass.h"
 #include "print/ui/SheetComposer.h"
 #include "support/FakeServices.h"
+#include "support/gui/PdfText.h"
 #include "view/CKzevView.h"
 
 #include <QImage>
@@ -446,4 +448,49 @@ TEST_F(ReportComposer, ALongBuildingNameNeitherCoversThePageNumberNorRunsOffTheT
         EXPECT_TRUE(QString::fromStdString(building).startsWith(header.chopped(1))) << header.toStdString();
         EXPECT_TRUE(pdfText(file, page).contains(QStringLiteral("Rekonstrukce osvětlení")));
     }
+}
+
+TEST_F(ReportComposer, ALongRoomNameWrapsInTheContentsClearOfItsPageNumberAndInTheRoomsHeading)
+{
+    const std::string name = "Velká zasedací síň představenstva s přilehlou kuchyňkou, šatnou a skladem nábytku "
+                             "v přízemí severního křídla budovy č. p. 1234 na Žižkově třídě v Ústí";
+    ASSERT_GE(QString::fromStdString(name).size(), 140);
+    doc.m_rooms[0].m_name = name;
+    doc.m_printContent = 1;
+    doc.m_printRoomdim = 1;
+    SheetComposer sheet = composer();
+    view.setPageComposer(&sheet);
+    ASSERT_TRUE(view.printDocument(printer));
+    view.setPageComposer(nullptr);
+    const std::string label = reportRoomLabel(doc.m_rooms[0]);
+    ASSERT_FALSE(sheet.contentsPages().empty());
+    const int roomPage = sheet.contentsPages()[0];
+    const double rightEdge = (210.0 - doc.m_rightMargin) * 72.0 / 25.4;
+    const std::filesystem::path pdf = file.toStdString();
+    test::savePage(pdf, 2, "print_long_room_contents");
+    test::savePage(pdf, roomPage, "print_long_room_heading");
+
+    // The contents entry holds the whole name, then its page number, right of every word of it.
+    const int contentsPage = 2;
+    EXPECT_TRUE(pdfText(file, contentsPage).contains(QString::fromStdString(label + " " + std::to_string(roomPage))))
+        << pdfText(file, contentsPage).toStdString();
+    const std::vector<WordBox> words = wordBoxes(file, contentsPage);
+    const auto contents = std::find_if(
+        words.begin(), words.end(), [](const WordBox& word) { return word.text == QStringLiteral("Obsah"); });
+    ASSERT_NE(contents, words.end());
+    const auto number = std::find_if(contents, words.end(),
+        [&](const WordBox& word) { return word.text == QString::number(roomPage) && word.xMin > rightEdge / 2.0; });
+    ASSERT_NE(number, words.end());
+    for (auto word = contents; word != words.end(); ++word) {
+        // The entry's lines: those whose middle stands above the number's foot.
+        if (word != number && (word->yMin + word->yMax) / 2.0 < number->yMax) {
+            EXPECT_LT(word->xMax, number->xMin) << word->text.toStdString() << " runs over the page number";
+        }
+        EXPECT_LE(word->xMax, rightEdge + 0.5) << word->text.toStdString();
+    }
+
+    // The room's page begins with the whole name as its heading, within the paper's right margin.
+    EXPECT_TRUE(pdfText(file, roomPage).contains(QString::fromStdString(label))) << pdfText(file, roomPage).toStdString();
+    for (const WordBox& word : wordBoxes(file, roomPage))
+        EXPECT_LE(word.xMax, rightEdge + 0.5) << word.text.toStdString();
 }
