@@ -5,6 +5,7 @@
 #include "calc/ElementSampling.h"
 #include "calc/LuminaireFlux.h"
 #include "calc/ObstacleShading.h"
+#include "calc/PointBatches.h"
 #include "model/CRoom.h"
 
 #include <algorithm>
@@ -188,9 +189,11 @@ constexpr double kElementPairVisibility = 1.0 + 0.9 * 403.0 / 413.0;
 // bench_progress_share's BarOfPackedHall follows them.
 constexpr double kReflectedPairSeconds = 5.0 * kAreaPartSourceSeconds;
 constexpr double kLuminaireDirectionSeconds = kAreaPartSourceSeconds;
-// A point or element laid out, counted and marked before the passes: bench_largest_project_log/5/0/4 spent 0.12 %
-// of its run there, 0.44 s beside the passes' 366 s as counted, over 74,405 points and elements.
-constexpr double kPreparedPointSeconds = 6e-6;
+// A point or element laid out, counted and marked before the passes, which do it on one thread while the passes
+// share the cores: bench_largest_project_log/5/0/4 on a quiet machine spent 0.127 s there over 74,405 points and
+// elements, against the passes' 372 s as counted run in 41 s on 8 cores. Weighed against the passes' work it costs
+// its own time times the threads they run on.
+constexpr double kPreparedPointSeconds = 1.7e-6;
 
 } // namespace
 
@@ -204,7 +207,7 @@ PassCosts passCosts(const CRoom& room, double elements)
         * std::pow(std::max(elements, 1.0) / kElementPairElements, kElementPairExponent);
     costs.reflectedPair = kReflectedPairSeconds * visibility;
     costs.luminaireDirection = kLuminaireDirectionSeconds;
-    costs.preparedPoint = kPreparedPointSeconds;
+    costs.preparedPoint = kPreparedPointSeconds * static_cast<double>(passThreads());
     return costs;
 }
 

@@ -75,7 +75,7 @@ struct PassCosts {
     double elementPair = 0.0;       ///< an element pair of a bounce between the surfaces
     double reflectedPair = 0.0;     ///< an element's light reflected to a point of an area
     double luminaireDirection = 0.0; ///< a luminaire seen from a point in one glare direction, or for road luminance
-    double preparedPoint = 0.0;     ///< a point or element of the room's grids, laid out, counted and marked first
+    double preparedPoint = 0.0;     ///< a point or element of the room's grids, laid out, counted and marked first (on one thread, weighed as the passes' threads' worth)
 };
 
 /** The costs in the room, whose modes' surfaces hold at most the given number of elements. */

@@ -15,6 +15,13 @@
 
 namespace kzev {
 
+std::size_t passThreads()
+{
+    const auto allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    const auto arena = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    return std::max<std::size_t>(std::min(allowed, arena), 1);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -58,13 +65,6 @@ public:
 private:
     bool m_before;
 };
-
-std::size_t threadCount()
-{
-    const auto allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
-    const auto arena = static_cast<std::size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
-    return std::max<std::size_t>(std::min(allowed, arena), 1);
-}
 
 std::size_t pointsFor(double seconds, double secondsPerPoint)
 {
@@ -148,7 +148,7 @@ BatchOutcome runBatches(const Rows& layout, std::int32_t* step, const std::funct
 {
     const std::size_t total = layout.total();
     IMessagePump& pump = *services().pump;
-    const std::size_t threads = threadCount();
+    const std::size_t threads = passThreads();
     const BatchRunner runner(work, threads);
     std::size_t next = 0;
     std::size_t rowsShown = 0;

@@ -16,6 +16,9 @@ enum class BatchOutcome {
     failed,
 };
 
+/** How many threads a pass's point batches run on at most: the cores, or fewer where the run is held to fewer. */
+[[nodiscard]] std::size_t passThreads();
+
 /**
  * Runs a pass over rows × perRow points on every core, in batches that take
  * about a hundredth of a second each: between two batches the calling thread
