@@ -21,7 +21,6 @@ constexpr int kIdPlaneAgainstSymmetry = 64714;
 
 constexpr double kTolerance = 0.01;
 
-
 /** A catalogue number: an empty line counts as 0, text that is no number fails. */
 double optionalNumber(PhotometryFileText& text)
 {

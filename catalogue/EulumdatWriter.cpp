@@ -274,11 +274,12 @@ std::string fileText(const EulumdatExport& l, std::vector<CutText>& cuts)
     auto textLine = [&](std::size_t index) {
         const TextField& field = texts[index];
         std::string written = leadingCharacters(field.text, field.width);
+        const bool cut = written.size() < field.text.size();
         // A text cut short ends in no blank, which reading the file back would drop: a second export writes the same.
-        if (written.size() < field.text.size())
+        if (cut)
             written = trimmedBlanks(written);
         line(written);
-        if (written.size() < field.text.size())
+        if (cut)
             cuts.push_back({ field.what, field.width, std::move(written), field.text });
     };
     textLine(0);
