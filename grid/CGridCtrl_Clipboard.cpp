@@ -88,7 +88,7 @@ bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& t
             if (row < m_nFixedRows || col < m_nFixedCols || !IsCellEditable(row, col))
                 continue;
             SendMessageToParent(row, col, gvn::BeginLabelEdit);
-            SetItemText(row, col, std::string(field));
+            SetItemText(row, col, pastedCellText(field, GetItemText(row, col)));
             SetModified(true, row, col);
             SendMessageToParent(row, col, gvn::EndLabelEdit);
             SetItemState(row, col, GetItemState(row, col) & ~gvis::Selected);

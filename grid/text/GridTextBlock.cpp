@@ -68,4 +68,10 @@ std::string clipboardCellText(std::string_view text)
     return out;
 }
 
+std::string pastedCellText(std::string_view field, std::string_view own)
+{
+    // Compared as a field is read, trimmed: blanks around a cell's text come back with it too.
+    return std::string(field == trimmed(clipboardCellText(own)) ? own : field);
+}
+
 } // namespace kzev

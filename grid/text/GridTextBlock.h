@@ -28,4 +28,11 @@ namespace kzev {
  */
 [[nodiscard]] std::string clipboardCellText(std::string_view text);
 
+/**
+ * The text a pasted field leaves in a cell: the cell's own text where the field is that text as
+ * the copy writes it, so that a copied block pastes back as it was and the figures it shows still
+ * stand for the values behind them, not for their rounding; otherwise the field.
+ */
+[[nodiscard]] std::string pastedCellText(std::string_view field, std::string_view own);
+
 } // namespace kzev

@@ -2,6 +2,9 @@
 
 #include "GridTestSupport.h"
 
+#include "platform/TextUtil.h"
+#include "platform/TypedNumber.h"
+
 #include <gtest/gtest.h>
 
 using namespace kzev;
@@ -124,6 +127,50 @@ TEST_F(ClipboardGrid, NumbersWithADecimalCommaPasteBackAsTheyWereCopied)
     grid.SetFocusCell(4, 1);
     grid.OnEditPaste();
     EXPECT_EQ(row(4), (std::vector<std::string>{"R4", "12,5", "0,75", "Osram, 36 W", "4,4"}));
+}
+
+TEST_F(ClipboardGrid, AFigureCopiedAndPastedBackReadsAsTheValueItShows)
+{
+    struct Case {
+        const char* name;
+        const char* format;
+        double stored;
+        bool length; ///< shown in millimetres, read back as metres
+    };
+    const Case cases[] = {
+        { "metres", "%1.3lf", 1.2345, false },
+        { "metresShownWhole", "%1.3lf", 2.0004, false },
+        { "negativeMetres", "%1.3lf", -0.0015, false },
+        { "millimetres", "%1.0lf", 35.0 / 12.0, true },
+        { "angle", "%1.1lf", 12.34, false },
+        { "negativeAngle", "%1.1lf", -30.06, false },
+        { "factor", "%1.2lf", 0.333, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = formatC(c.format, c.length ? c.stored * 1000.0 : c.stored);
+        grid.SetItemText(1, 1, shown);
+        grid.SetSelectedRange(1, 1, 1, 1);
+        grid.SetFocusCell(1, 1);
+        grid.OnEditCopy();
+        grid.OnEditPaste();
+        const std::string pasted = grid.GetItemText(1, 1);
+        EXPECT_EQ(pasted, shown);
+        const std::optional<double> read = c.length ? readShownLength(pasted, shown, c.stored, true)
+                                                    : readShownNumber(pasted, shown, c.stored);
+        EXPECT_EQ(read, c.stored) << shown << " pasted back as " << pasted;
+    }
+    // Another figure is the figure pasted.
+    grid.SetItemText(1, 2, "1.234");
+    ASSERT_TRUE(grid.PasteTextToGrid(1, 2, "1,235"));
+    EXPECT_EQ(readShownNumber(grid.GetItemText(1, 2), "1.234", 1.2345), 1.235);
+    // A room's number is a text: "1.02" copied as "1,02" pastes back as "1.02".
+    grid.SetItemText(1, 3, "1.02");
+    grid.SetSelectedRange(1, 3, 1, 3);
+    grid.SetFocusCell(1, 3);
+    grid.OnEditCopy();
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.GetItemText(1, 3), "1.02");
 }
 
 TEST_F(ClipboardGrid, CutEmptiesTheEditableSelectedCells)

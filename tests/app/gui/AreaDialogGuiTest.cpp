@@ -43,6 +43,23 @@ namespace {
 
 using kzev::test::saveShot;
 
+/** The middle of a cell of the table, where a person clicks it. */
+QPoint cellCentre(const CGridCtrl& cells, int row, int col)
+{
+    kzev::GridRect rect;
+    cells.GetCellRect(row, col, rect);
+    return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+/** Whether the table of values has at least two rows of three points below and beside its headings. */
+bool holdsTwoRowsOfThree(const CGridCtrl& cells)
+{
+    if (cells.GetRowCount() >= 3 && cells.GetColumnCount() >= 4)
+        return true;
+    ADD_FAILURE() << "a table of " << cells.GetRowCount() << " rows and " << cells.GetColumnCount() << " columns";
+    return false;
+}
+
 class AreaDialogGui : public ::testing::Test {
 protected:
     /** The shipped sample the window opens. */
@@ -309,6 +326,52 @@ TEST_F(AreaDialogGui, GivenValuesAreTypedIntoTheTable)
     EXPECT_DOUBLE_EQ(area.m_points[topLeft].value(CPointCalc::kGiven), 1.5);
 }
 
+TEST_F(AreaDialogGui, ABlockOfTheValueTableCopiedAndPastedBackKeepsTheGivenValues)
+{
+    // Given values with more decimals than the table shows, negative ones among them.
+    CWorkSystem& stored = desk();
+    stored.m_quantityCode = 168;
+    for (std::size_t k = 0; k < stored.m_points.size(); ++k)
+        stored.m_points[k].value(CPointCalc::kGiven) = (k % 2 == 0 ? 1.0 : -1.0) * (100.0 + 1.2345 * static_cast<double>(k));
+    std::vector<double> before;
+    for (const CPointCalc& point : stored.m_points)
+        before.push_back(point.value(CPointCalc::kGiven));
+    ASSERT_NE(doubleClickItem(QStringLiteral("Zrakový úkol")), nullptr);
+    CVisualTaskDialog* dialog = kzev::openAreaDialog();
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* edit = dialog->findChild<QPushButton*>("edit");
+    ASSERT_TRUE(edit->isEnabled());
+
+    QString copied;
+    bool closed = false;
+    const kzev::test::WhenShown<CValueTableDialog> valueTable([&](CValueTableDialog& table) {
+        kzev::GridWidget& grid = table.gridWidget();
+        CGridCtrl& cells = grid.grid();
+        if (!holdsTwoRowsOfThree(cells))
+            return;
+        const auto centre = [&cells](int row, int col) { return cellCentre(cells, row, col); };
+        // Two rows of three cells chosen with a click and a Shift+click, copied and pasted over themselves.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(2, 3));
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        saveShot(table, "area_value_table_pasted_back.png");
+        QTest::keyClick(&table, Qt::Key_Escape);
+        closed = true;
+    });
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(copied.contains(QLatin1Char(','))) << copied.toStdString();
+    EXPECT_TRUE(m_services.messageBox.shown.empty()) << "a block pasted back changes nothing, so nothing is asked";
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    std::vector<double> after;
+    for (const CPointCalc& point : desk().m_points)
+        after.push_back(point.value(CPointCalc::kGiven));
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(AreaDialogGui, CellsOfTheValueTableThatAPasteRefusesAreNamedInOneMessage)
 {
     ASSERT_NE(doubleClickItem(QStringLiteral("Zrakový úkol")), nullptr);
@@ -334,15 +397,9 @@ TEST_F(AreaDialogGui, CellsOfTheValueTableThatAPasteRefusesAreNamedInOneMessage)
     const kzev::test::WhenShown<CValueTableDialog> valueTable([&](CValueTableDialog& table) {
         kzev::GridWidget& grid = table.gridWidget();
         CGridCtrl& cells = grid.grid();
-        if (cells.GetRowCount() < 3 || cells.GetColumnCount() < 4) {
-            ADD_FAILURE() << "a table of " << cells.GetRowCount() << " rows and " << cells.GetColumnCount() << " columns";
+        if (!holdsTwoRowsOfThree(cells))
             return;
-        }
-        const auto centre = [&](int row, int col) {
-            kzev::GridRect rect;
-            cells.GetCellRect(row, col, rect);
-            return QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        };
+        const auto centre = [&cells](int row, int col) { return cellCentre(cells, row, col); };
         for (const auto& [row, col] : watched)
             before.push_back(cells.GetItemText(row, col));
         const std::string rule = " – Zadaná hodnota musí být číslo od -1000000000 do 1000000000 !";

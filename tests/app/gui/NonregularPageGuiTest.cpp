@@ -39,6 +39,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -261,6 +262,48 @@ TEST_F(NonregularPageGui, ChoosingARowOrTurningOneAngleKeepsTheRestOfTheLuminair
     clickButton(sheet->buttons()->button(QDialogButtonBox::Ok));
     const COneLampSystem& after = kzev::theDocument()->m_rooms[0].m_lampSystems[0].m_luminaires.at(1);
     EXPECT_EQ(after.m_position, before.m_position);
+}
+
+TEST_F(NonregularPageGui, ARowCopiedAndPastedBackOverItselfLeavesItsLuminaireAsItWas)
+{
+    // A free list in metres whose second luminaire stands and is aimed by more decimals than its cells show.
+    CDialogLamps* sheet = openSheet([](CLampSystem& system) {
+        kzev::theDocument()->m_unitMm = 0;
+        system.m_nonRegular = 1;
+        COneLampSystem& second = system.m_luminaires.at(1);
+        second.m_position = CVector { 1.2345, 2.0004, 2.8 };
+        AxisAtAngleAroundHeading(12.34, -30.06, 57.89, second.m_opticalAxis, second.m_c0Axis);
+        second.m_modeFactors.assign(std::max<std::size_t>(1, kzev::theDocument()->m_rooms.at(0).m_modes.size()), 0.333);
+    });
+    ASSERT_NE(sheet, nullptr);
+    QTabBar* tabs = sheet->tabs()->tabBar();
+    ASSERT_EQ(tabs->count(), 3);
+    click(tabs, tabs->tabRect(2).center());
+    kzev::GridWidget& grid = sheet->nonRegularPage()->gridWidget();
+    CKzevDoc& document = *kzev::theDocument();
+    const COneLampSystem before = sheet->session().working().m_luminaires.at(1);
+    ASSERT_EQ(grid.grid().GetItemText(2, 1), "1.234");
+    ASSERT_EQ(grid.grid().GetItemText(2, 4), "12.3");
+
+    // The row chosen by its heading, copied with Ctrl+C and pasted over itself with Ctrl+V.
+    click(grid.viewport(), cellCentre(grid, 2, 0));
+    ASSERT_TRUE(grid.grid().IsCellSelected(2, grid.grid().GetColumnCount() - 1));
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("1,234\t2,000\t2,800\t12,3")))
+        << QApplication::clipboard()->text().toStdString();
+    const std::size_t steps = document.m_undo.size();
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    saveShot(*sheet, "lamp_sheet_nonregular_row_pasted_back.png");
+
+    const COneLampSystem& after = sheet->session().working().m_luminaires.at(1);
+    EXPECT_EQ(after.m_position, before.m_position);
+    EXPECT_EQ(after.m_opticalAxis, before.m_opticalAxis);
+    EXPECT_EQ(after.m_c0Axis, before.m_c0Axis);
+    EXPECT_EQ(after.m_modeFactors, before.m_modeFactors);
+    EXPECT_EQ(document.m_undo.size(), steps) << "a paste that changes nothing takes no undo step";
+    EXPECT_EQ(grid.grid().GetItemText(2, 1), "1.234");
+    sheet->reject();
 }
 
 TEST_F(NonregularPageGui, ABlockPastedIntoTheGridIsUndoneByOneZpet)
