@@ -112,20 +112,21 @@ void applyRoomLegendEdit(CKzevDoc& doc, std::int32_t room, std::int32_t area, in
     if (room < 0 || static_cast<std::size_t>(room) >= doc.m_rooms.size())
         return;
     CRoom& target = doc.m_rooms[static_cast<std::size_t>(room)];
+    std::string* edited = nullptr;
     if (area < 0) {
         if (column == 0)
-            target.m_number = text;
+            edited = &target.m_number;
         else if (column == 1)
-            target.m_requirement = text;
+            edited = &target.m_requirement;
         else if (column == 2)
-            target.m_name = text;
-        else
-            return;
-    } else {
-        if (column != 2 || static_cast<std::size_t>(area) >= target.m_workSystems.size())
-            return;
-        target.m_workSystems[static_cast<std::size_t>(area)].m_name = text;
+            edited = &target.m_name;
+    } else if (column == 2 && static_cast<std::size_t>(area) < target.m_workSystems.size()) {
+        edited = &target.m_workSystems[static_cast<std::size_t>(area)].m_name;
     }
+    // A text left as it was (a block pasted back, an editor closed unchanged) leaves the project unmodified.
+    if (edited == nullptr || *edited == text)
+        return;
+    *edited = text;
     doc.SetModifiedFlag();
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace kzev {
 namespace {
 
@@ -157,6 +159,13 @@ TEST_F(RoomLegendTest, ARoadsRatiosAreThePlansAndItsMeanColumnNamesTheLuminance)
 
 TEST_F(RoomLegendTest, EditsGoToTheObjectOfTheEditedCell)
 {
+    // A text edited into what it was already changes nothing to save.
+    const CRoom& first = doc->m_rooms[0];
+    for (const auto& [area, column, text] : { std::tuple { -1, 0, first.m_number }, std::tuple { -1, 2, first.m_name },
+             std::tuple { 1, 2, first.m_workSystems[1].m_name } })
+        applyRoomLegendEdit(*doc, 0, area, column, text);
+    EXPECT_FALSE(doc->IsModified());
+
     struct Edit {
         std::int32_t room;
         std::int32_t area;
