@@ -5,8 +5,43 @@
 #include "grid/text/GridTextBlock.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace kzev;
+
+namespace {
+
+/** The last block the grids put out, with the texts its cells held before the copy rewrote their decimal points. */
+struct CopiedBlock {
+    std::string text;
+    std::vector<std::vector<std::string>> cells;
+};
+
+CopiedBlock& lastCopy()
+{
+    static CopiedBlock block;
+    return block;
+}
+
+/**
+ * The text a pasted field writes: the copied cell's own text while the clipboard still holds the block
+ * the grids copied, so that a text such as a room's number "1.02" lands as it was wherever it goes;
+ * otherwise the field, or the cell's own text where the field is that text as a copy writes it.
+ */
+std::string pastedText(const std::string& pasted, std::size_t line, std::size_t field, std::string_view text,
+    std::string_view own)
+{
+    const CopiedBlock& copied = lastCopy();
+    if (pasted == copied.text && line < copied.cells.size() && field < copied.cells[line].size()) {
+        const std::string& source = copied.cells[line][field];
+        if (pastedCellText(text, source) == source)
+            return source;
+    }
+    return pastedCellText(text, own);
+}
+
+} // namespace
 
 std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
 {
@@ -17,6 +52,7 @@ std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
         SendCacheHintToParent(range);
 
     std::string text;
+    std::vector<std::vector<std::string>> cells;
     bool firstRow = true;
     for (int row = range.minRow; row <= range.maxRow; ++row) {
         if (GetRowHeight(row) == 0)
@@ -24,6 +60,7 @@ std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
         if (!firstRow)
             text += '\n';
         firstRow = false;
+        cells.emplace_back();
         bool firstCol = true;
         for (int col = range.minCol; col <= range.maxCol; ++col) {
             if (GetColumnWidth(col) == 0)
@@ -32,10 +69,12 @@ std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
                 text += '\t';
             firstCol = false;
             // Unselected cells of a ragged selection keep their place as empty fields.
-            if (IsCellSelected(row, col))
-                text += clipboardCellText(GetItemText(row, col));
+            const std::string cell = IsCellSelected(row, col) ? GetItemText(row, col) : std::string();
+            text += clipboardCellText(cell);
+            cells.back().push_back(cell);
         }
     }
+    lastCopy() = { text, std::move(cells) };
 
     if (m_bVirtualMode)
         SendCacheHintToParent({});
@@ -69,7 +108,9 @@ bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& t
     const BlockEdit block(m_nBlockEdit, m_nBlockEdits);
 
     int rowOffset = 0;
+    std::size_t lineIndex = 0;
     for (const std::string_view line : textBlockLines(text)) {
+        const std::size_t thisLine = lineIndex++;
         while (startRow + rowOffset < m_nRows && GetRowHeight(startRow + rowOffset) == 0)
             ++rowOffset;
         const int row = startRow + rowOffset;
@@ -77,7 +118,9 @@ bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& t
         if (row >= m_nRows)
             break;
         int colOffset = 0;
+        std::size_t fieldIndex = 0;
         for (const std::string_view field : textBlockFields(line)) {
+            const std::size_t thisField = fieldIndex++;
             while (startCol + colOffset < m_nCols && GetColumnWidth(startCol + colOffset) == 0)
                 ++colOffset;
             const int col = startCol + colOffset;
@@ -88,7 +131,7 @@ bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& t
             if (row < m_nFixedRows || col < m_nFixedCols || !IsCellEditable(row, col))
                 continue;
             SendMessageToParent(row, col, gvn::BeginLabelEdit);
-            SetItemText(row, col, pastedCellText(field, GetItemText(row, col)));
+            SetItemText(row, col, pastedText(text, thisLine, thisField, field, GetItemText(row, col)));
             SetModified(true, row, col);
             SendMessageToParent(row, col, gvn::EndLabelEdit);
             SetItemState(row, col, GetItemState(row, col) & ~gvis::Selected);

@@ -72,15 +72,18 @@ TEST_F(ClipboardGrid, NumbersGoOnTheClipboardWithTheDecimalCommaAndPasteBack)
         grid.SetSelectedRange(1, 1, 1, 1);
         EXPECT_EQ(grid.CopyTextFromGrid(), c.copied) << c.shown;
     }
-    // A copied row pastes back where it came from with its numbers readable.
+    // A copied row pastes into another row as the texts it held; the same figures from elsewhere keep their comma.
     grid.SetItemText(1, 1, "1.500");
     grid.SetItemText(1, 2, "-0.25");
     grid.SetSelectedRange(1, 1, 1, 2);
     const std::optional<std::string> row1 = grid.CopyTextFromGrid();
     ASSERT_TRUE(row1.has_value());
     ASSERT_TRUE(grid.PasteTextToGrid(2, 1, *row1));
-    EXPECT_EQ(grid.GetItemText(2, 1), "1,500");
-    EXPECT_EQ(grid.GetItemText(2, 2), "-0,25");
+    EXPECT_EQ(grid.GetItemText(2, 1), "1.500");
+    EXPECT_EQ(grid.GetItemText(2, 2), "-0.25");
+    ASSERT_TRUE(grid.PasteTextToGrid(3, 1, "1,500\t-0,26"));
+    EXPECT_EQ(grid.GetItemText(3, 1), "1,500");
+    EXPECT_EQ(grid.GetItemText(3, 2), "-0,26");
 }
 
 TEST_F(ClipboardGrid, RaggedBlockIsPastedAtTheFocusCell)
@@ -171,6 +174,41 @@ TEST_F(ClipboardGrid, AFigureCopiedAndPastedBackReadsAsTheValueItShows)
     grid.OnEditCopy();
     grid.OnEditPaste();
     EXPECT_EQ(grid.GetItemText(1, 3), "1.02");
+}
+
+TEST_F(ClipboardGrid, ABlockPastedElsewhereWritesTheTextsItsCellsHeld)
+{
+    // A room's number is a text and a figure is what it shows: both land as they were, not with the copy's comma.
+    grid.SetItemText(1, 1, "1.02");
+    grid.SetItemText(1, 2, "2.500");
+    grid.SetItemText(1, 3, "Osram, 36 W");
+    grid.SetSelectedRange(1, 1, 1, 3);
+    grid.OnEditCopy();
+    ASSERT_EQ(window.clipboard, "1,02\t2,500\tOsram, 36 W");
+    grid.SetSelectedRange(4, 2, 4, 2);
+    grid.SetFocusCell(4, 2);
+    grid.OnEditPaste();
+    EXPECT_EQ(row(4), (std::vector<std::string>{"R4", "4,1", "1.02", "2.500", "Osram, 36 W"}));
+
+    // Into another grid as well.
+    CGridCtrl other(3, 4, 1, 1);
+    test::FakeGridWindow otherWindow(400, 200);
+    other.SetEditable(true);
+    other.AttachWindow(&otherWindow);
+    otherWindow.clipboard = window.clipboard;
+    other.SetFocusCell(1, 1);
+    other.OnEditPaste();
+    EXPECT_EQ(other.GetItemText(1, 1), "1.02");
+    EXPECT_EQ(other.GetItemText(1, 2), "2.500");
+    other.AttachWindow(nullptr);
+
+    // Text another program put on the clipboard is pasted as it stands.
+    window.clipboard = "1,02\t2,501";
+    grid.SetFocusCell(5, 1);
+    grid.SetSelectedRange(5, 1, 5, 1);
+    grid.OnEditPaste();
+    EXPECT_EQ(grid.GetItemText(5, 1), "1,02");
+    EXPECT_EQ(grid.GetItemText(5, 2), "2,501");
 }
 
 TEST_F(ClipboardGrid, CutEmptiesTheEditableSelectedCells)
