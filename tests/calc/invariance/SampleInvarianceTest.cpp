@@ -510,10 +510,8 @@ TEST_F(SampleInvariance, AnObserverBesideTheRoadGivesNoFigureHoweverFarOff)
             CWorkSystem& field = road.m_workSystems[k];
             for (CWorkSystem& area : road.m_workSystems)
                 area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
-            // Across the road: square to the field's longer side.
-            const double length1 = field.m_count1 * CVector { field.m_step1.x, field.m_step1.y, 0.0 }.Length();
-            const double length2 = field.m_count2 * CVector { field.m_step2.x, field.m_step2.y, 0.0 }.Length();
-            const CVector across = length1 > length2 ? field.m_step2 : field.m_step1;
+            // Across the road: the field's second step, square to its first.
+            const CVector across = field.m_step2;
             const CVector centre = 0.5 * (field.PointPosition(0, 0) + field.PointPosition(field.m_count1 - 1, field.m_count2 - 1));
             const CVector away = CVector { across.x, across.y, 0.0 }.Normalized();
             field.m_cameraPosition = CVector { centre.x, centre.y, field.m_cameraPosition.z } + aside * away;
