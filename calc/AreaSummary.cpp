@@ -32,6 +32,7 @@ constexpr int kNotComputedId = 63813;
 constexpr int kFromLanesId = 63814;
 constexpr int kLaneWithoutDirectionId = 63815;
 constexpr int kUlFromLanesId = 63816;
+constexpr int kTiFromLanesId = 63817;
 
 // The log's line for a road field without a direction, one for each reason: it names the field whose observer
 // it judges and says where he must stand.
@@ -47,7 +48,7 @@ int undirectedFieldLine(RoadFieldFault fault)
     case RoadFieldFault::acrossCarriageway:
         return 63812;
     case RoadFieldFault::none:
-    case RoadFieldFault::seenAskew:
+    case RoadFieldFault::noFirstStep:
         break;
     }
     return 63807;
@@ -214,8 +215,12 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
     if (roads)
         mergeRoadLanes(room);
 
-    for (CWorkSystem& area : room.m_workSystems)
+    for (CWorkSystem& area : room.m_workSystems) {
         summarizeArea(area);
+        // The threshold increment is a figure of road projects; elsewhere a road field has none rather than a 0.
+        if (!roads)
+            area.m_thresholdIncrement = CPointCalc::kNotComputed;
+    }
 
     if (!roads)
         return notes;
@@ -228,11 +233,10 @@ RoadSummaryNotes computeIlluminance(CRoom& room, ProjectType projectType, const 
         area.m_longitudinalUniformity = longitudinalUniformity(area, grid);
         if (grid.directionKnown)
             continue;
-        UndirectedField field { k, grid.fault, 0, false, area.m_tiFlag != 0 };
+        UndirectedField field { k, grid.fault, 0, area.m_tiFlag != 0 };
         for (const auto& [lane, carriageway] : roadLanePairs(room)) {
             if (lane == k)
                 field.carriageway = carriageway;
-            field.figuresFromLanes = field.figuresFromLanes || (carriageway == k && laneGivesFigures(room, lane, k));
         }
         notes.undirectedFields.push_back(field);
     }
@@ -292,8 +296,12 @@ void logRoadSummaryNotes(const CRoom& room, const RoadSummaryNotes& notes)
     ICalcLog& log = *services().log;
     const auto name = [&room](std::size_t k) { return room.m_workSystems[k].m_name.c_str(); };
     for (const UndirectedField& field : notes.undirectedFields) {
+        // The line says what the field's summary shows: a figure it shows came from its lanes.
+        const CWorkSystem& area = room.m_workSystems[field.area];
+        const bool ul = !CPointCalc::IsNotComputed(area.m_longitudinalUniformity);
+        const bool ti = !CPointCalc::IsNotComputed(area.m_thresholdIncrement);
         const std::string what
-            = loadString(!field.figuresFromLanes ? kNotComputedId : field.ownTi ? kUlFromLanesId : kFromLanesId);
+            = loadString(ul ? (ti ? kFromLanesId : kUlFromLanesId) : (ti ? kTiFromLanesId : kNotComputedId));
         const std::string reason = loadString(undirectedFieldLine(field.fault));
         log.addLine(field.fault == RoadFieldFault::acrossCarriageway
                 ? formatC(reason.c_str(), name(field.area), name(field.carriageway), what.c_str())

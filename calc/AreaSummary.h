@@ -54,11 +54,10 @@ void summarizeArea(CWorkSystem& area);
 /** A road field with current figures whose direction cannot be told: no Ul nor TI of its own. */
 struct UndirectedField {
     std::size_t area = 0;
-    RoadFieldFault fault = RoadFieldFault::seenAskew;
+    RoadFieldFault fault = RoadFieldFault::noFirstStep;
     /** The carriageway a lane would run across (RoadFieldFault::acrossCarriageway). */
     std::size_t carriageway = 0;
-    /** A carriageway whose Ul comes from its lanes all the same, and TI too unless it would add its own. */
-    bool figuresFromLanes = false;
+    /** Whether it would add a TI of its own (a carriageway's TI then is none, its lanes' not being all of it). */
     bool ownTi = false;
 };
 
@@ -88,7 +87,11 @@ struct RoadSummaryNotes {
 RoadSummaryNotes computeIlluminance(
     CRoom& room, ProjectType projectType, const ThresholdIncrementPass& thresholdIncrement = {});
 
-/** Writes the notes into the calculation log, one line each, naming the fields. */
+/**
+ * Writes the notes into the calculation log, one line each, naming the fields;
+ * a field without a direction is said to have what its summary shows (a Ul or
+ * TI from its lanes) and no other figure.
+ */
 void logRoadSummaryNotes(const CRoom& room, const RoadSummaryNotes& notes);
 
 } // namespace kzev

@@ -13,7 +13,7 @@ namespace kzev {
 /** Why a road field has no direction; none when it has one. */
 enum class RoadFieldFault {
     none,
-    seenAskew,          ///< its observer sees its centre more than 30 degrees off every step, or within 30 of both
+    noFirstStep,        ///< its first step has no length in plan: no road runs along it
     observerOnField,    ///< he stands on the field, neither before nor behind it
     observerBesideRoad, ///< he stands beside the road
     fieldOutOfView,     ///< he sees a point of the field more than 30 degrees off the road's line
@@ -21,26 +21,22 @@ enum class RoadFieldFault {
 };
 
 /**
- * A road field's points seen along the road, whichever way they are listed
- * and however the field is turned in plan. The road runs along the field's
- * longer side (count times step in plan; a field is one spacing of the
- * luminaires long and a lane or a carriageway wide); along a square field it
- * runs along the step that points most nearly at its luminance observer (the
- * camera). The observer stands before or behind the field on the road's line,
- * and the driver comes from the observer's side. The direction cannot be told
- * when the observer sees the field's centre more than 30 degrees off every
- * step, within 30 degrees of both, stands on the field rather than before or
- * behind it, stands beside the road (sees the field along its short side, or
- * stands farther from the field's centre line across the road than half its
- * width plus one step of its points, or 1.75 m when that is more), or sees a
- * point of the field more than 30 degrees off the road's line: the
- * fault says which. The luminaires never tell the direction. Counts are those
- * of the field, 0 for a negative one.
+ * A road field's points seen along the road, however the field is turned in
+ * plan. The road runs along the field's first step (its rows lie across the
+ * road, one a step further along it); its luminance observer (the camera)
+ * only tells the way the driver goes: from the observer's side over the
+ * field. The observer is judged against that line: the direction cannot be
+ * told when he stands beside the road (farther from the field's centre line
+ * across the road than half its width plus one step of its points, or 1.75 m
+ * when that is more), on the field rather than before or behind it, or sees a
+ * point of the field more than 30 degrees off the road's line, nor for a
+ * first step without length in plan: the fault says which. The luminaires
+ * never tell the direction. Counts are those of the field, 0 for a negative
+ * one.
  */
 struct RoadFieldGrid {
     bool directionKnown = false;
-    RoadFieldFault fault = RoadFieldFault::seenAskew;
-    bool alongIsFirst = true;
+    RoadFieldFault fault = RoadFieldFault::noFirstStep;
     std::size_t alongCount = 0;
     std::size_t acrossCount = 0;
     CVector alongStep { 1.0, 0.0, 0.0 };
@@ -52,7 +48,7 @@ struct RoadFieldGrid {
     /** Index into the field's points of the point `along` steps along the road and `across` across it. */
     [[nodiscard]] std::size_t index(std::size_t along, std::size_t across) const
     {
-        return alongIsFirst ? along * perRow + across : across * perRow + along;
+        return along * perRow + across;
     }
 };
 

@@ -166,6 +166,14 @@ private:
     std::unordered_map<Cell, std::vector<CVector>, CellHash> m_cells;
 };
 
+// Whether a luminaire of the system is lit in the mode.
+bool litInMode(const CLampSystem& system, std::int32_t mode)
+{
+    return system.m_switchedOff != 1 && std::ranges::any_of(system.m_luminaires, [mode](const COneLampSystem& one) {
+        return outputInMode(one, mode) > 0.0;
+    });
+}
+
 // The field's grid as the room tells it, when the area is one of the room's (a lane lies on its carriageway).
 RoadFieldGrid gridInRoom(const CRoom& room, const CWorkSystem& area)
 {
@@ -183,13 +191,6 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
 {
     if (room.m_lampSystems.empty()) {
         logLine(kNoLampSystemId, area.m_name);
-        return ThresholdIncrementOutcome::NotComputed;
-    }
-    const CLampSystem& first = room.m_lampSystems.front();
-    // A negative height stands for "at the mounting height" until the design page fills it in.
-    const double mountingHeight = first.m_origin.z;
-    if (mountingHeight < 0.0) {
-        logLine(kPlaceholderHeightId, area.m_name, first.m_name);
         return ThresholdIncrementOutcome::NotComputed;
     }
     double luminance = area.m_avg[CWorkSystem::kSlotRoadLuminance];
@@ -217,8 +218,14 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
     std::vector<std::pair<const CLuminaire*, double>> lit(room.m_lampSystems.size(), { nullptr, 0.0 });
     for (std::size_t s = 0; s < room.m_lampSystems.size(); ++s) {
         const CLampSystem& system = room.m_lampSystems[s];
-        if (system.m_switchedOff == 1)
+        // A system that gives no light in the area's mode changes no figure.
+        if (!litInMode(system, area.m_modeIndex))
             continue;
+        // A negative height stands for "at the mounting height" until the design page fills it in.
+        if (system.m_origin.z < 0.0) {
+            logLine(kPlaceholderHeightId, area.m_name, system.m_name);
+            return ThresholdIncrementOutcome::NotComputed;
+        }
         const CLuminaire* luminaire = catalogue.luminaire(system.m_luminaireIndex);
         const std::optional<double> flux = luminaire ? luminaireFlux(system, *luminaire, catalogue) : std::nullopt;
         if (!luminaire || !flux) {
@@ -243,6 +250,11 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
                 addSource(one, s);
         }
     }
+    // The driver is set back by the mounting height of the luminaires that light the road, the highest of them
+    // where they stand at several: whatever the order of the systems, one the mode leaves dark counting nothing.
+    double mountingHeight = kEyeHeight;
+    for (const GlareSource& source : sources)
+        mountingHeight = std::max(mountingHeight, source.position.z);
     std::stable_sort(beyond.begin(), beyond.end(),
         [](const ContinuedPlace& a, const ContinuedPlace& b) { return a.distance < b.distance; });
     StandingPlaces standing = drawn;

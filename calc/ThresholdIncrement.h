@@ -17,8 +17,8 @@ enum class ThresholdIncrementOutcome {
 /**
  * The threshold increment TI (per cent) of a road field: a driver's eye 1.5 m
  * high is set back 2.75 × (H − 1.5) m plus half a row step before each row of
- * the field (its points along the road, whichever step runs along it, and
- * however the field is turned in plan), coming from the field's luminance
+ * the field (its points across the road; the rows follow one another along
+ * the field's first step, however the field is turned in plan), coming from the field's luminance
  * observer's side as its driver does, on the
  * centre line of the lane (the line along the road through the field's
  * luminance observer, its camera), and looks 1 degree down the road. The
@@ -30,7 +30,9 @@ enum class ThresholdIncrementOutcome {
  * without the calculation uncertainty's margin. The largest TI over the rows
  * is stored.
  *
- * H is the height of the first lamp system's origin. A regular lamp system's
+ * H is the mounting height of the luminaires lit in the area's mode (the
+ * highest of them where they stand at several), whatever the order of the
+ * lamp systems; a system the mode leaves dark counts nothing. A regular lamp system's
  * row, its step along the road (whichever step that is, whatever its count
  * there) when that step has a length along the road, is continued by whole
  * pitches up to 500 m (along the road's axis) before and after the field;
@@ -43,8 +45,8 @@ enum class ThresholdIncrementOutcome {
  * sources of their initial flux at their output in the area's mode; one
  * switched off or left dark there gives no glare.
  *
- * A room without lamp systems, an origin whose height is still the
- * placeholder, an average luminance of 0 or an unresolved lamp system give a
+ * A room without lamp systems, a lit system whose origin's height is still
+ * the placeholder, an average luminance of 0 or an unresolved lit system give a
  * line in the calculation log and no result; so does a field whose direction
  * cannot be told (RoadFieldGrid, in its room), whose line the run writes.
  */

@@ -188,7 +188,8 @@ TEST(AreaSummary, RoadFieldUniformitiesAreOfLuminance)
         { "observer on the middle line", 1.0, false, 1.0 / 3.0 },
         { "observer on the first line", 0.1, false, 1.2 / 2.5 },
         { "observer on the last line", 1.9, false, 1.4 / 2.6 },
-        { "listed across the road first", 1.0, true, 1.0 / 3.0 },
+        // Listed across first, the road runs along y: the observer stands beside it.
+        { "listed across the road first", 1.0, true, CPointCalc::kNotComputed },
     };
     for (const Case& c : cases) {
         CWorkSystem area = roadField(3, 3, c.acrossFirst ? byLines : byRows);
@@ -225,7 +226,9 @@ TEST(AreaSummary, TurnedLaneTakesItsCentreLineAlongItsOwnDirection)
 
         summarizeArea(area);
 
-        EXPECT_DOUBLE_EQ(area.m_longitudinalUniformity, 0.5) << (acrossFirst ? "across first" : "along first");
+        // Listed across first, the lane's road runs across it: its observer stands beside that road.
+        EXPECT_DOUBLE_EQ(area.m_longitudinalUniformity, acrossFirst ? CPointCalc::kNotComputed : 0.5)
+            << (acrossFirst ? "across first" : "along first");
     }
 }
 
@@ -235,16 +238,17 @@ TEST(AreaSummary, RoadFieldOfOneLineTakesItAsItsCentreLine)
         const char* name;
         std::int32_t count1, count2;
         CVector step1, step2;
+        CVector observer;
     };
     const Case cases[] = {
-        { "three rows of one point", 3, 1, { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 } },
-        { "one line listed across first", 1, 3, { 0.0, 1.0, 0.0 }, { 1.0, 0.0, 0.0 } },
+        { "three rows of one point", 3, 1, { 1.0, 0.0, 0.0 }, { 0.0, 1.0, 0.0 }, { -60.0, 0.5, 1.5 } },
+        { "three rows of one point along y", 3, 1, { 0.0, 1.0, 0.0 }, { 1.0, 0.0, 0.0 }, { 0.5, -60.0, 1.5 } },
     };
     for (const Case& c : cases) {
         CWorkSystem area = roadField(c.count1, c.count2, { 1.0, 2.0, 3.0 });
         area.m_step1 = c.step1;
         area.m_step2 = c.step2;
-        area.m_cameraPosition = { -60.0, 0.5, 1.5 };
+        area.m_cameraPosition = c.observer;
 
         summarizeArea(area);
 
@@ -253,7 +257,7 @@ TEST(AreaSummary, RoadFieldOfOneLineTakesItAsItsCentreLine)
     }
 }
 
-// A road room: carriageway 0, then lanes; every field 1 × 2 points along y, its observer 60 m before it.
+// A road room: carriageway 0, then lanes; every field 2 × 1 points along x, its observer 60 m before it.
 CRoom roadRoom(std::int32_t lanes1, std::int32_t lanes2, const std::vector<std::vector<double>>& fields)
 {
     CRoom room;
@@ -261,8 +265,8 @@ CRoom roadRoom(std::int32_t lanes1, std::int32_t lanes2, const std::vector<std::
     room.m_roadLanes2 = lanes2;
     room.m_workSystems.clear();
     for (const auto& luminance : fields) {
-        room.m_workSystems.push_back(roadField(1, 2, luminance));
-        room.m_workSystems.back().m_cameraPosition = { 0.0, -60.0, 1.5 };
+        room.m_workSystems.push_back(roadField(2, 1, luminance));
+        room.m_workSystems.back().m_cameraPosition = { -60.0, 0.0, 1.5 };
     }
     return room;
 }
@@ -281,7 +285,7 @@ TEST(AreaSummary, LanesMergeIntoTheirCarriagewayPointByPoint)
 }
 
 // How a field lists its points over the same places.
-enum class Listing { AlongFirst, AcrossFirst, FromTheFarEdge };
+enum class Listing { AlongFirst, FromTheEnd, FromTheFarEdge };
 
 // A road field over x = x0 .. x0 + rows - 1 along the road and y = 0, 1, 2 across it, listed as said,
 // whose road luminance at each place is `luminance` of it.
@@ -292,15 +296,15 @@ CWorkSystem fieldOverPlaces(Listing listing, double x0, std::int32_t rows,
     area.m_quantityCode = 141;
     const CVector along { 1.0, 0.0, 0.0 };
     const CVector across { 0.0, 1.0, 0.0 };
-    area.m_origin = { x0, listing == Listing::FromTheFarEdge ? 2.0 : 0.0, 0.0 };
-    area.m_step1 = listing == Listing::AcrossFirst ? across : along;
-    const CVector outwards = listing == Listing::FromTheFarEdge ? -1.0 * across : across;
-    area.m_step2 = listing == Listing::AcrossFirst ? along : outwards;
-    area.m_count1 = listing == Listing::AcrossFirst ? 3 : rows;
-    area.m_count2 = listing == Listing::AcrossFirst ? rows : 3;
+    area.m_origin = { listing == Listing::FromTheEnd ? x0 + rows - 1 : x0, listing == Listing::FromTheFarEdge ? 2.0 : 0.0,
+        0.0 };
+    area.m_step1 = listing == Listing::FromTheEnd ? -1.0 * along : along;
+    area.m_step2 = listing == Listing::FromTheFarEdge ? -1.0 * across : across;
+    area.m_count1 = rows;
+    area.m_count2 = 3;
     area.m_points.resize(static_cast<std::size_t>(area.m_count1 * area.m_count2));
     // Its observer before it on the road's line: a lane without a direction would give its carriageway nothing.
-    area.m_cameraPosition = { 0.5, -60.0, 1.5 };
+    area.m_cameraPosition = { -60.0, 1.0, 1.5 };
     for (std::int32_t i = 0; i < area.m_count1; ++i) {
         for (std::int32_t j = 0; j < area.m_count2; ++j) {
             CPointCalc& point = area.m_points[static_cast<std::size_t>(i * area.m_count2 + j)];
@@ -321,7 +325,7 @@ TEST(AreaSummary, LanesMergeIntoTheirCarriagewayByPlaceWhateverTheirListing)
     room.m_workSystems = {
         fieldOverPlaces(Listing::AlongFirst, 0.0, 2, [](const CVector&) { return 9.0; }),
         fieldOverPlaces(Listing::AlongFirst, -1.0, 3, [](const CVector& p) { return p.x < -0.5 ? 0.1 : 1.0 + p.y; }),
-        fieldOverPlaces(Listing::AcrossFirst, 0.0, 2, [](const CVector& p) { return 3.5 - p.y + p.x; }),
+        fieldOverPlaces(Listing::FromTheEnd, 0.0, 2, [](const CVector& p) { return 3.5 - p.y + p.x; }),
         fieldOverPlaces(Listing::FromTheFarEdge, 0.0, 2, [](const CVector& p) { return 1.2 + p.x; }),
     };
 
@@ -364,7 +368,8 @@ TEST(AreaSummary, InteriorProjectsNeverMergeLanes)
     computeIlluminance(room, ProjectType::Interior);
 
     EXPECT_EQ(room.m_workSystems[0].m_points[0].value(CPointCalc::kRoadLuminance), 5.0);
-    EXPECT_EQ(room.m_workSystems[0].m_thresholdIncrement, 9.0);
+    // TI is a figure of road projects: none here, rather than a figure no pass computed.
+    EXPECT_TRUE(CPointCalc::IsNotComputed(room.m_workSystems[0].m_thresholdIncrement));
 }
 
 TEST(AreaSummary, FieldsNoPassReachedHoldNoThresholdIncrement)
@@ -417,6 +422,7 @@ TEST(AreaSummary, CarriagewayTakesTheLowestLongitudinalUniformityOfItsLanes)
     CRoom room = roadRoom(2, 0, { { 5.0, 5.0, 5.0, 5.0 }, { 2.0, 4.0, 4.0, 5.0 }, { 3.0, 3.0, 3.0, 3.6 } });
     for (CWorkSystem& area : room.m_workSystems) {
         area.m_count1 = 2;
+        area.m_count2 = 2;
         area.m_origin = { 0.0, 0.0, 0.0 };
         area.m_cameraPosition = { -60.0, 0.0, 1.5 }; // before the field, along x
     }

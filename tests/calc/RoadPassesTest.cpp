@@ -123,15 +123,15 @@ TEST_F(RoadPassesTest, AFieldWhoseDirectionCannotBeToldGetsNoUlNorTiAndTheLogSay
         std::string why;
     };
     const std::string where = " Její pozorovatel musí stát na ose vozovky";
-    const std::string beside = "její pozorovatel stojí vedle vozovky (vozovka vede podél delší strany plochy), dál od "
-                               "osy plochy napříč než polovina její šířky a jeden krok jejích bodů (nejméně 1,75 m)."
-        + where + " před plochou nebo za ní";
+    const std::string road = " (vozovka vede ve směru první rozteče bodů plochy)";
+    const std::string beside = "její pozorovatel stojí vedle vozovky" + road
+        + ", dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů (nejméně 1,75 m)." + where
+        + " před plochou nebo za ní";
     // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5): the road runs along x.
     std::vector<Case> cases = {
         { "the observer stands on the field", { 20.0, 1.75, 1.5 },
-            "její pozorovatel stojí na ní, ne před ní ani za ní." + where + " (vozovka vede podél delší strany plochy)" },
-        { "the observer sees the field at 45 degrees to its steps", { -20.0, 38.5, 1.5 },
-            "její pozorovatel nestojí před ní ani za ní podél jedné řady jejích bodů." + where },
+            "její pozorovatel stojí na ní, ne před ní ani za ní." + where + road },
+        { "the observer sees the field at 45 degrees to its steps", { -20.0, 38.5, 1.5 }, beside },
         { "the observer stands 28 m beside the road", { -60.0, 31.75, 1.5 }, beside },
         { "the observer stands just before the field, seeing its near corner aside", { -1.0, 8.5, 1.5 },
             "její pozorovatel vidí část plochy více než 30° od osy vozovky." + where + " dál před plochou nebo za ní" },

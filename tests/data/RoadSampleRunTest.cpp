@@ -13,6 +13,7 @@
 #include "model/CKzevDoc.h"
 #include "model/RegularLayout.h"
 #include "model/ResultSummary.h"
+#include "model/RoadSetup.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/ProfileStore.h"
@@ -250,6 +251,9 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
         const char* name;
         std::function<void(CWorkSystem&)> relist;
         bool lanesOnly = false; // the carriageways listed as shipped, their lanes otherwise
+        // Listed across first, a field's road runs across: its luminance stays, it has no Ul nor TI (nor has a
+        // carriageway from such a lane).
+        bool roadAcross = false;
     };
     const Case cases[] = {
         { "points across listed from the other edge",
@@ -257,9 +261,9 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
                 area.m_origin = area.m_origin + static_cast<double>(area.m_count2 - 1) * area.m_step2;
                 area.m_step2 = -1.0 * area.m_step2;
             } },
-        { "listed across the road first", acrossFirst },
+        { "listed across the road first", acrossFirst, false, true },
         { "listed against the driving direction", againstTheDrivingDirection },
-        { "lanes listed across the road first", acrossFirst, true },
+        { "lanes listed across the road first", acrossFirst, true, true },
         { "lanes listed against the driving direction", againstTheDrivingDirection, true },
     };
     const auto& fields = shipped->m_rooms[0].m_workSystems;
@@ -286,6 +290,11 @@ TEST(RoadSampleRun, FiguresDoNotDependOnHowAFieldListsItsPoints)
                 1e-9)
                 << name;
             EXPECT_NEAR(other.m_uniformity, field.m_uniformity, 1e-9) << name;
+            if (c.roadAcross) {
+                EXPECT_TRUE(CPointCalc::IsNotComputed(other.m_longitudinalUniformity)) << name;
+                EXPECT_TRUE(CPointCalc::IsNotComputed(other.m_thresholdIncrement)) << name;
+                continue;
+            }
             EXPECT_NEAR(other.m_longitudinalUniformity, field.m_longitudinalUniformity, 1e-9) << name;
             EXPECT_NEAR(other.m_thresholdIncrement, field.m_thresholdIncrement, 1e-6) << name;
         }
@@ -789,7 +798,7 @@ TEST(RoadSampleRun, AnObserverBesideTheRoadGivesItsFieldNoFigureAndTheLogSaysWhe
     for (const double aside : { 35.0, 45.0, 100.0 })
         cases.push_back({ "the carriageway's observer level with its centre, " + std::to_string(aside) + " m aside",
             kCarriageway, true, aside });
-    const std::string why = " nelze určit: její pozorovatel stojí vedle vozovky (vozovka vede podél delší strany "
+    const std::string why = " nelze určit: její pozorovatel stojí vedle vozovky (vozovka vede ve směru první rozteče bodů "
                             "plochy), dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů "
                             "(nejméně 1,75 m). Její pozorovatel musí stát na ose vozovky před plochou nebo za ní";
     for (const Case& c : cases) {
@@ -855,34 +864,54 @@ TEST(RoadSampleRun, ALaneWithoutADirectionGivesItsCarriagewayNothingAndItSaysSo)
     EXPECT_EQ(figures.ti.text, "–");
 }
 
-// The log and the figures tell the same: a carriageway whose observer stands on it takes its Ul from its lane,
-// and the log says so rather than that it is not computed; its own TI, not computed, reads "–" in its summary.
+// The log and the figures tell the same: a carriageway whose observer stands on it takes its Ul from its lane, and
+// its TI too where its lane computes one and it would add none of its own; the log's line says just what the
+// summary shows, whichever fields ask for TI, and what is not computed reads "–".
 TEST(RoadSampleRun, TheLogAndTheSummaryTellTheSameOfACarriagewayWithoutADirection)
 {
     constexpr std::size_t kCarriageway = 0;
     constexpr std::size_t kLane = 2;
-    std::vector<std::string> log;
-    const auto doc = computedWithLog(
-        [](CRoom& room) {
-            CWorkSystem& field = room.m_workSystems[kCarriageway];
-            // A quarter of the way into the field: its centre ahead along the road, yet the observer on the field.
-            field.m_cameraPosition = field.PointPosition(field.m_count1 / 4, field.m_count2 / 4);
-        },
-        log);
-    const CRoom& room = doc->m_rooms[0];
-    const CWorkSystem& carriageway = room.m_workSystems[kCarriageway];
-    const std::string line = "Směr vozovky plochy " + carriageway.m_name
-        + " nelze určit: její pozorovatel stojí na ní, ne před ní ani za ní.";
-    EXPECT_TRUE(logHasLine(log, line + " Její pozorovatel musí stát na ose vozovky"))
-        << ::testing::PrintToString(log);
-    EXPECT_TRUE(logHasLine(log, "Ul jízdního pásu udávají jeho jízdní pruhy, jeho prahový přírůstek TI se nepočítá."));
-    EXPECT_FALSE(logHasLine(log, "Ul a prahový přírůstek TI se nepočítají."));
-    const RoadFigures figures = roadFigures(AreaResults::of(room, carriageway).value());
-    const RoadFigures lane = roadFigures(AreaResults::of(room, room.m_workSystems[kLane]).value());
-    EXPECT_NE(figures.ul.text, "–");
-    EXPECT_EQ(figures.ul.text, lane.ul.text);
-    EXPECT_EQ(figures.ti.text, "–");
-    EXPECT_NE(lane.ti.text, "–");
+    const std::string ulFromLanes = "Ul jízdního pásu udávají jeho jízdní pruhy, jeho prahový přírůstek TI se nepočítá.";
+    const std::string bothFromLanes = "Ul a prahový přírůstek TI jízdního pásu udávají jeho jízdní pruhy.";
+    struct Case {
+        const char* name;
+        std::int32_t carriagewayTi;
+        std::int32_t laneTi;
+        bool tiShown;
+        const std::string& line;
+    };
+    const Case cases[] = { { "TI asked of both", 1, 1, false, ulFromLanes },
+        { "TI asked of the carriageway, as shipped", 1, 0, false, ulFromLanes },
+        { "TI asked of neither", 0, 0, false, ulFromLanes },
+        { "TI asked of the lane", 0, 1, true, bothFromLanes } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        const auto doc = computedWithLog(
+            [&c](CRoom& room) {
+                CWorkSystem& field = room.m_workSystems[kCarriageway];
+                // A quarter of the way into the field: its centre ahead along the road, yet the observer on the field.
+                field.m_cameraPosition = field.PointPosition(field.m_count1 / 4, field.m_count2 / 4);
+                field.m_tiFlag = c.carriagewayTi;
+                room.m_workSystems[kLane].m_tiFlag = c.laneTi;
+            },
+            log);
+        const CRoom& room = doc->m_rooms[0];
+        const CWorkSystem& carriageway = room.m_workSystems[kCarriageway];
+        const std::string line = "Směr vozovky plochy " + carriageway.m_name
+            + " nelze určit: její pozorovatel stojí na ní, ne před ní ani za ní.";
+        EXPECT_TRUE(std::ranges::any_of(log, [&](const std::string& l) {
+            return l.find(line + " Její pozorovatel musí stát na ose vozovky") != std::string::npos
+                && l.ends_with(c.line);
+        })) << ::testing::PrintToString(log);
+        EXPECT_FALSE(logHasLine(log, "Ul a prahový přírůstek TI se nepočítají."));
+        const RoadFigures figures = roadFigures(AreaResults::of(room, carriageway).value());
+        const RoadFigures lane = roadFigures(AreaResults::of(room, room.m_workSystems[kLane]).value());
+        EXPECT_NE(figures.ul.text, "–");
+        EXPECT_EQ(figures.ul.text, lane.ul.text);
+        EXPECT_EQ(figures.ti.text, c.tiShown ? lane.ti.text : "–");
+        EXPECT_EQ(figures.ti.text == "–", !c.tiShown);
+    }
 }
 
 // Luminaires elsewhere in the room leave the road's direction to its observers: a pair across the road at a
@@ -923,6 +952,80 @@ TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
             EXPECT_NEAR(field.m_thresholdIncrement, c.ti, c.ti * 0.01) << field.m_name;
         }
         EXPECT_EQ(rated, 2);
+    }
+}
+
+// The sample's road designed anew with one carriageway of `lanes` lanes of 3.5 m at `spacing`, wider than the
+// spacing: the roadway set-up puts each lane's observer 60 m before the field in the lane's centre.
+TEST(RoadSampleRun, ACarriagewayWiderThanTheSpacingGetsUlAndTi)
+{
+    struct Case {
+        int lanes;
+        double spacing;
+        // By hand, lane 1 (own geometry, own interpolation of the luminaire's table, the CIE R3 r-table, the
+        // maintenance factor 0.7858 of the sample; the eye 28.875 m plus half a row step before each row in the
+        // lane's centre, the row continued 500 m either way).
+        double lav;
+        double ul;
+        double ti;
+    };
+    const Case cases[] = { { 4, 12.0, 3.812, 0.849, 14.65 }, { 3, 10.0, 5.091, 0.821, 13.41 },
+        { 5, 15.0, 2.782, 0.891, 15.66 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lanes) + " lanes at " + std::to_string(c.spacing) + " m");
+        std::vector<std::string> log;
+        const auto doc = computedWithLog(
+            [&c](CRoom& room) {
+                RoadDesign design = roadDesignOf(room);
+                design.lanesLeftToRight = c.lanes;
+                design.lanesRightToLeft = 0;
+                design.luminaireSpacing = c.spacing;
+                applyRoadDesign(room, design);
+            },
+            log);
+        EXPECT_FALSE(logHasLine(log, "Směr vozovky plochy")) << ::testing::PrintToString(log);
+        const CRoom& room = doc->m_rooms[0];
+        ASSERT_EQ(roadLanePairs(room).size(), static_cast<std::size_t>(c.lanes));
+        for (const std::size_t k : { std::size_t { 0 }, roadLanePairs(room).front().first }) {
+            const CWorkSystem& field = room.m_workSystems[k];
+            SCOPED_TRACE(field.m_name);
+            const RoadFigures figures = roadFigures(AreaResults::of(room, field).value());
+            EXPECT_NE(figures.ul.text, "–");
+            EXPECT_NE(figures.ti.text, "–");
+            EXPECT_GT(field.m_longitudinalUniformity, 0.3);
+            EXPECT_LE(field.m_longitudinalUniformity, 1.0);
+            EXPECT_GT(field.m_thresholdIncrement, 2.0);
+            EXPECT_LT(field.m_thresholdIncrement, 40.0);
+        }
+        const CWorkSystem& lane = room.m_workSystems[roadLanePairs(room).front().first];
+        EXPECT_NEAR(lane.m_avg[CWorkSystem::kSlotRoadLuminance], c.lav, 0.01 * c.lav);
+        EXPECT_NEAR(lane.m_longitudinalUniformity, c.ul, 0.01 * c.ul);
+        EXPECT_NEAR(lane.m_thresholdIncrement, c.ti, 0.01 * c.ti);
+    }
+}
+
+// The road in a project of interior or outdoor spaces: its fields get their luminance and U0, while the threshold
+// increment, a figure of road projects, reads "–" rather than a 0 that nothing computed.
+TEST(RoadSampleRun, ARoadOutsideARoadProjectShowsNoThresholdIncrement)
+{
+    for (const std::int32_t type : { 0, 1 }) {
+        SCOPED_TRACE(type);
+        const auto doc = calculatedRoadSample([type](CKzevDoc& d) { d.m_projectType = type; });
+        const CRoom& room = doc->m_rooms[0];
+        int rated = 0;
+        for (const CWorkSystem& field : room.m_workSystems) {
+            if (field.m_quantityCode != 141)
+                continue;
+            ++rated;
+            SCOPED_TRACE(field.m_name);
+            const AreaResults results = AreaResults::of(room, field).value();
+            EXPECT_GT(field.m_avg[CWorkSystem::kSlotRoadLuminance], 1.0);
+            EXPECT_NE(roadFigures(results).u0.text, "–");
+            EXPECT_EQ(roadFigures(results).ti.text, "–");
+            const std::string line = resultSummaryLine(results, type);
+            EXPECT_NE(line.find("TIMax: –"), std::string::npos) << line;
+        }
+        EXPECT_EQ(rated, 4);
     }
 }
 

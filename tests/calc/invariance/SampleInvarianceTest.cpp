@@ -510,10 +510,8 @@ TEST_F(SampleInvariance, AnObserverBesideTheRoadGivesNoFigureHoweverFarOff)
             CWorkSystem& field = road.m_workSystems[k];
             for (CWorkSystem& area : road.m_workSystems)
                 area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
-            // Across the road: square to the field's longer side.
-            const double length1 = field.m_count1 * CVector { field.m_step1.x, field.m_step1.y, 0.0 }.Length();
-            const double length2 = field.m_count2 * CVector { field.m_step2.x, field.m_step2.y, 0.0 }.Length();
-            const CVector across = length1 > length2 ? field.m_step2 : field.m_step1;
+            // Across the road: the field's second step, square to its first.
+            const CVector across = field.m_step2;
             const CVector centre = 0.5 * (field.PointPosition(0, 0) + field.PointPosition(field.m_count1 - 1, field.m_count2 - 1));
             const CVector away = CVector { across.x, across.y, 0.0 }.Normalized();
             field.m_cameraPosition = CVector { centre.x, centre.y, field.m_cameraPosition.z } + aside * away;
@@ -524,6 +522,61 @@ TEST_F(SampleInvariance, AnObserverBesideTheRoadGivesNoFigureHoweverFarOff)
                 EXPECT_TRUE(CPointCalc::IsNotComputed(field.m_longitudinalUniformity)) << field.m_longitudinalUniformity;
             }
         }
+    }
+}
+
+// The road given a staggered row on its far side, 8 m high, in a lamp system of its own; and 4 m bollards in a
+// third system, switched off or left dark by the mode. One road whatever the order of its systems: every figure,
+// TI too, is the one of the two rows listed as drawn; a system that gives no light changes nothing.
+TEST_F(SampleInvariance, ARoadOfTwoRowsHasOneFigureWhateverTheOrderOfItsLampSystems)
+{
+    enum class Bollards { none, switchedOff, darkInTheMode };
+    const auto road = [](bool farRowFirst, Bollards bollards) {
+        auto doc = opened(Sample { "Vzor-silnice.kzv" }, true);
+        CRoom& room = doc->m_rooms.at(0);
+        for (CWorkSystem& area : room.m_workSystems)
+            area.m_tiFlag = area.m_quantityCode == 141 ? 1 : 0;
+        const CLampSystem near = room.m_lampSystems.at(0);
+        CLampSystem far = near;
+        far.m_name += "-far";
+        far.m_origin = CVector { near.m_origin.x + 0.5 * near.m_pitch1.x, room.m_width - near.m_origin.y, 8.0 };
+        far.m_c0Axis = -1.0 * near.m_c0Axis;
+        layOutRegularLuminaires(far, room.m_modes.size());
+        CLampSystem low = near;
+        low.m_name += "-bollards";
+        low.m_origin = CVector { near.m_origin.x, near.m_origin.y + 0.5, 4.0 };
+        low.m_pitch1 = CVector { 5.0, 0.0, 0.0 };
+        low.m_count1 = static_cast<std::int32_t>(room.m_length / 5.0);
+        layOutRegularLuminaires(low, room.m_modes.size());
+        low.m_switchedOff = bollards == Bollards::switchedOff ? 1 : 0;
+        if (bollards == Bollards::darkInTheMode) {
+            for (COneLampSystem& one : low.m_luminaires)
+                one.m_modeFactors.assign(room.m_modes.size(), 0.0);
+        }
+        room.m_lampSystems = farRowFirst ? std::vector { far, near } : std::vector { near, far };
+        if (bollards != Bollards::none)
+            room.m_lampSystems.insert(room.m_lampSystems.begin(), low);
+        room.InvalidateResults();
+        EXPECT_EQ(compute(*doc, 0), CalcOutcome::Completed);
+        return doc;
+    };
+    const auto drawn = road(false, Bollards::none);
+    const struct {
+        const char* name;
+        bool farRowFirst;
+        Bollards bollards;
+    } cases[] = { { "the far row first", true, Bollards::none },
+        { "switched-off bollards first", false, Bollards::switchedOff },
+        { "switched-off bollards and the far row first", true, Bollards::switchedOff },
+        { "bollards dark in the mode first", false, Bollards::darkInTheMode } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto variant = road(c.farRowFirst, c.bollards);
+        const Findings findings
+            = compareRooms(drawn->m_rooms.at(0), variant->m_rooms.at(0), Correspondence {}, Tolerances {});
+        EXPECT_GT(findings.compared, 100u);
+        EXPECT_EQ(findings.off, 0u) << findings.report();
+        EXPECT_GT(glaringAlike(*drawn, *variant), 0u);
     }
 }
 
