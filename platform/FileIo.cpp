@@ -34,6 +34,7 @@ constexpr int kReadOnlyFile = 63598;
 constexpr int kStickyFolder = 63599;
 constexpr int kGroupNotKept = 63600;
 constexpr int kOldContentInCopy = 63602;
+constexpr int kUnreadableFile = 63603;
 
 std::string reason(const char* what, int error)
 {
@@ -303,8 +304,15 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     // In a sticky folder only the owner may replace the file: a colleague's is not written over either.
     if (stickyRuleOwner(path))
         throw FileError(reason("cannot replace", EPERM), path, EPERM, WriteRefusal::stickyFolder);
-    const ReadableFile old(path, ReadableFile::Links::refuse);
-    const std::vector<std::uint8_t> kept = old.read();
+    std::optional<ReadableFile> old;
+    std::vector<std::uint8_t> kept;
+    try {
+        old.emplace(path, ReadableFile::Links::refuse);
+        kept = old->read();
+    } catch (const FileError& notRead) {
+        throw FileError(notRead.what(), path, notRead.error(),
+            notRead.error() == EACCES ? WriteRefusal::unreadableFile : WriteRefusal::none);
+    }
     TemporaryFile copy = createBeside(path);
     if (const int error = writeAll(copy.fd(), kept.data(), kept.size()); error != 0) {
         errno = error;
@@ -317,7 +325,7 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         fail("cannot open", path);
     struct stat opened {};
     struct stat read {};
-    if (::fstat(fd, &opened) != 0 || ::fstat(old.fd(), &read) != 0 || opened.st_dev != read.st_dev
+    if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
         || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
         ::close(fd);
         throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
@@ -421,6 +429,7 @@ std::string writeFailureCause(const FileError& error)
     case WriteRefusal::oldContentInCopy:
         return formatC(loadString(kOldContentInCopy).c_str(), writeFailureCause(error.error()).c_str(),
             error.copy().string().c_str());
+    case WriteRefusal::unreadableFile: return loadString(kUnreadableFile);
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());

@@ -23,6 +23,8 @@ enum class WriteRefusal {
     stickyFolder,
     /** Written over in place, the file could neither be written nor put back: its old content is in copy(). */
     oldContentInCopy,
+    /** To be written over in place, the file must be read for its copy first, which the user may not. */
+    unreadableFile,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */

@@ -255,6 +255,10 @@ TEST_F(SharedFileSave, AFileTheSaverMayNotReplaceIsRefusedNamingWhyAndStaysAsItW
     } cases[] = {
         { "the author's own read-only project", 0775, kAuthor, 0444, author, readOnly },
         { "a project the team may only read", 0775, kAuthor, 0644, member, readOnly },
+        // Written over in place, its old content is copied first.
+        { "another's project the team may write but not read", 0775, kAuthor, 0620, member,
+            "Soubor patří jinému uživateli nebo skupině, a tak jej lze uložit jen přepsáním na místě, před nímž se "
+            "uloží kopie jeho obsahu; ten ale nesmíte číst. Uložte jej pod jiným jménem." },
         // The folder lets anyone create files, but replace only their own.
         { "another user's project in a sticky folder", 01777, 0, 0666, member,
             "Složka má příznak sticky: cizí soubor v ní smí nahradit jen jeho vlastník nebo vlastník složky. "
