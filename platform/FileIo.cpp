@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/posix_acl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,23 @@ private:
     int m_fd;
     std::string m_name;
     bool m_released = false;
+};
+
+/** Closes the descriptor unless closed before. */
+class OpenFile {
+public:
+    explicit OpenFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int close() { return m_fd >= 0 ? ::close(std::exchange(m_fd, -1)) : 0; }
+
+private:
+    int m_fd;
 };
 
 mode_t newFileMode()
@@ -304,6 +322,17 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     // In a sticky folder only the owner may replace the file: a colleague's is not written over either.
     if (stickyRuleOwner(path))
         throw FileError(reason("cannot replace", EPERM), path, EPERM, WriteRefusal::stickyFolder);
+    if (!S_ISREG(existing.st_mode))
+        throw FileError("is not a regular file", path, EINVAL);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail("cannot open", path);
+    OpenFile target(fd);
+    // Two writing over the file at once would mix their contents: each writes, and keeps its copy, in his turn.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            fail("cannot lock", path);
+    }
     std::optional<ReadableFile> old;
     std::vector<std::uint8_t> kept;
     try {
@@ -313,6 +342,11 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         throw FileError(notRead.what(), path, notRead.error(),
             notRead.error() == EACCES ? WriteRefusal::unreadableFile : WriteRefusal::none);
     }
+    struct stat opened {};
+    struct stat read {};
+    if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
+        || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino)
+        throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
     TemporaryFile copy = createBeside(path);
     if (const int error = writeAll(copy.fd(), kept.data(), kept.size()); error != 0) {
         errno = error;
@@ -320,25 +354,14 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     }
     if (::fsync(copy.fd()) != 0)
         fail("cannot keep a copy of", path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        fail("cannot open", path);
-    struct stat opened {};
-    struct stat read {};
-    if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
-        || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) {
-        ::close(fd);
-        throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
-    }
     int error = rewrite(fd, path, bytes, written);
     if (error != 0 && rewrite(fd, path, kept) != 0) {
         // The old content is in the copy alone now: it stays.
         copy.release();
-        ::close(fd);
         throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error), path,
             error, WriteRefusal::oldContentInCopy, copy.name());
     }
-    if (::close(fd) != 0 && error == 0)
+    if (target.close() != 0 && error == 0)
         error = errno;
     if (error != 0) {
         errno = error;

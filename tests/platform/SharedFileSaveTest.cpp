@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -215,6 +217,42 @@ TEST_F(SharedFileSave, ASaveOverAFileWhoseOwnerOrGroupTheSaverMayNotGiveKeepsWho
         EXPECT_EQ(contentOf(file), "novy");
         EXPECT_EQ(whoMay(file), before) << "the same owner, group, mode and access list: nobody gains or loses";
         EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "the copy kept while it was written is gone";
+    }
+}
+
+TEST_F(SharedFileSave, TwoMembersWritingOverTheFolderOwnersProjectAtOnceLeaveOneOfTheirProjectsWhole)
+{
+    // Large enough to be written in several flushed parts, each member's of its own length.
+    const std::vector<std::uint8_t> authors(std::size_t { 19 } << 20, 'a');
+    const std::vector<std::uint8_t> members(std::size_t { 13 } << 20, 'm');
+    const std::filesystem::path start = m_folder.path() / "start";
+    const auto saveAtStart = [&](const User& user, const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file) {
+        return asUser(user, [&] {
+            while (::access(start.c_str(), F_OK) != 0)
+                ::usleep(50);
+            try {
+                (void)writeFileReplacing(file, bytes, [](std::size_t) {});
+                return std::string("saved");
+            } catch (const FileError& error) {
+                return writeFailureCause(error);
+            }
+        });
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+        std::string first;
+        std::string second;
+        std::thread one([&] { first = saveAtStart(author, authors, file); });
+        std::thread two([&] { second = saveAtStart(member, members, file); });
+        std::ofstream(start).close();
+        one.join();
+        two.join();
+        std::filesystem::remove(start);
+        EXPECT_EQ(first, "saved");
+        EXPECT_EQ(second, "saved");
+        const std::vector<std::uint8_t> saved = readWholeFile(file);
+        EXPECT_TRUE(saved == authors || saved == members) << "a project of " << saved.size() << " bytes";
     }
 }
 
