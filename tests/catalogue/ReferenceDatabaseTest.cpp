@@ -1828,6 +1828,32 @@ TEST_F(SharedReferenceDatabase, TheFolderOwnersDatabaseRebuiltByAMemberIsStillHi
     EXPECT_EQ(mayOpen(m_team->outsider), "rw");
 }
 
+TEST_F(SharedReferenceDatabase, ARebuildGivingTheTeamItsRightsBackGivesANamedUserNoRightHisListMaskedOut)
+{
+    // The team's rights and a named user's, all masked out of the list (as a chmod 0604 of a file with a list does).
+    share(02775, m_team->first.uid, 0604);
+    if (!test::giveAccessList(
+            target(), { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 6 }, { 0x10, 0 }, { 0x20, 4 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const auto mayOpen = [this](const test::LocalUser& user, int flags) {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(target().c_str(), flags);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "opened" : std::strerror(errno));
+            },
+            user)
+            .answer();
+    };
+    // An empty mask keeps the system from reading the list: the named user reads as others do, and writes not.
+    ASSERT_EQ(mayOpen(m_team->outsider, O_RDONLY), "opened");
+    ASSERT_NE(mayOpen(m_team->outsider, O_WRONLY), "opened");
+    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+    EXPECT_EQ(mayOpen(m_team->outsider, O_RDONLY), "opened");
+    EXPECT_NE(mayOpen(m_team->outsider, O_WRONLY), "opened");
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+}
+
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)
 {
     TempFolder folder;
