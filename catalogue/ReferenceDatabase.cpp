@@ -6,6 +6,7 @@
 
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
+#include "platform/DatabaseRights.h"
 #include "platform/FileIo.h"
 #include "platform/FolderLock.h"
 #include "platform/KeptBackup.h"
@@ -59,6 +60,9 @@ constexpr int kBackupNotKept = 64738;
 constexpr int kBackupCopied = 64739;
 constexpr int kStickyRule = 64795;
 constexpr int kModeNotGiven = 64796;
+constexpr int kOwnerLockedOut = 64797;
+constexpr int kBackupUnreadable = 64798;
+constexpr int kOrUser = 64799;
 constexpr int kLockUnfit = 64760;
 constexpr int kLockUnusable = 64761;
 constexpr int kLockNotOpenable = 64762;
@@ -276,6 +280,8 @@ private:
     bool writeSections();
     /** Keeps the old database as the backup and puts the new one in its place in one rename. */
     bool replace();
+    /** Puts the new database in the place of one this user may not read, which becomes the backup. */
+    bool replaceUnreadable(const std::string& backup);
 
     /** Notes why the rebuild stops and that the old database stays; the user is told once the turn is over. */
     bool fail(const std::string& reason)
@@ -425,6 +431,12 @@ std::string Rebuild::holder() const
         user = ownerOf(file.string());
     if (user)
         return formatC(loadString(kHolderUser).c_str(), datalib::userName(*user).c_str());
+    // Files of two btrfs subvolumes share inode numbers: the table of locks names the holders of both.
+    std::string names;
+    for (const unsigned candidate : lockHolderCandidates(file))
+        names += (names.empty() ? "" : loadString(kOrUser)) + datalib::userName(candidate);
+    if (!names.empty())
+        return formatC(loadString(kHolderUser).c_str(), names.c_str());
     return loadString(kHolderUnknown);
 }
 
@@ -535,13 +547,19 @@ bool Rebuild::keepGroupAndMode()
         const int error = errno;
         return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), tempCause(error)));
     }
+    DatabaseRights given;
     try {
-        m_kept.groupNotKept = keepGroupAndModeOf(m_target, fd);
+        given = giveDatabaseRightsOf(m_target, fd);
     } catch (const FileError& error) {
         ::close(fd);
         return fail(withCause(formatC(loadString(kModeNotGiven).c_str(), m_temp.c_str()), writeFailureCause(error)));
     }
     ::close(fd);
+    m_kept.groupNotKept = given.groupNotKept;
+    if (given.ownerLockedOut) {
+        const std::string owner = datalib::userName(*given.ownerLockedOut);
+        return fail(formatC(loadString(kOwnerLockedOut).c_str(), m_target.c_str(), owner.c_str(), owner.c_str()));
+    }
     return true;
 }
 
@@ -729,6 +747,10 @@ bool Rebuild::replace()
     std::error_code error;
     if (fs::exists(fs::symlink_status(m_target, error))) {
         const KeptBackup kept = keepBackupOf(m_target, backup, m_stem);
+        // A database this user may not read (its rights lost) cannot be copied: it becomes the backup itself, the
+        // new one taking its name in the same step.
+        if (kept.error != 0 && kept.unreadable)
+            return replaceUnreadable(backup);
         if (kept.error != 0)
             return fail(formatC(loadString(kBackupNotKept).c_str(), m_target.c_str(), backup.c_str(),
                 renameCause(kept.error, m_target, backup).c_str()));
@@ -742,6 +764,21 @@ bool Rebuild::replace()
     }
     m_replaced = true;
     m_lock.unpin();
+    return true;
+}
+
+bool Rebuild::replaceUnreadable(const std::string& backup)
+{
+    if (::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) != 0) {
+        const std::string owner = datalib::userName(ownerOf(m_target).value_or(0));
+        return fail(formatC(loadString(kBackupUnreadable).c_str(), m_target.c_str(), backup.c_str(), owner.c_str()));
+    }
+    m_replaced = true;
+    m_lock.unpin();
+    // The old database stands at the temporary name now.
+    if (std::rename(m_temp.c_str(), backup.c_str()) != 0)
+        services().log->addLine(formatC(loadString(kBackupNotKept).c_str(), m_temp.c_str(), backup.c_str(),
+            renameCause(errno, m_temp, backup).c_str()));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/posix_acl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,8 @@ constexpr int kSavedUnflushed = 63597;
 constexpr int kReadOnlyFile = 63598;
 constexpr int kStickyFolder = 63599;
 constexpr int kGroupNotKept = 63600;
+constexpr int kOldContentInCopy = 63602;
+constexpr int kUnreadableFile = 63603;
 
 std::string reason(const char* what, int error)
 {
@@ -78,6 +81,23 @@ private:
     int m_fd;
     std::string m_name;
     bool m_released = false;
+};
+
+/** Closes the descriptor unless closed before. */
+class OpenFile {
+public:
+    explicit OpenFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int close() { return m_fd >= 0 ? ::close(std::exchange(m_fd, -1)) : 0; }
+
+private:
+    int m_fd;
 };
 
 mode_t newFileMode()
@@ -156,23 +176,11 @@ int syncFolderOf(const std::filesystem::path& path)
     return synced != 0 && error != EINVAL && error != EROFS ? error : 0;
 }
 
-/** Who may write the folder the path is in; none where the folder cannot be read. */
-std::optional<FolderWriters> writersOfFolderOf(const std::filesystem::path& path)
-{
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<FolderWriters> writers = FolderWriters::of(fd);
-    ::close(fd);
-    return writers;
-}
-
 /**
  * Gives the new file open at the descriptor, which is to replace the path, the
- * rights of the replaced file (its status and access list) as the folder's
- * writers call for them, and its group where the user may give it; returns
- * the group when not.
+ * rights of the replaced file (its status and access list) and its group (its
+ * owner too, for the superuser) where the user may give them; returns the group
+ * when not, and the group's rights then go to no other group.
  */
 std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, const struct stat& replaced,
     const AccessList& list)
@@ -183,20 +191,18 @@ std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, 
         fail("cannot examine", path);
     // A new file takes the user's primary group, or the folder's: a team's file would leave the team. The group
     // goes first, as changing it may clear the set-group bit of the mode.
-    if (created.st_gid != replaced.st_gid) {
-        if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0)
+    const uid_t owner = ::geteuid() == 0 ? replaced.st_uid : static_cast<uid_t>(-1);
+    if (created.st_gid != replaced.st_gid || owner != static_cast<uid_t>(-1)) {
+        if (::fchown(fd, owner, replaced.st_gid) == 0)
             created.st_gid = replaced.st_gid;
         else
             groupNotKept = replaced.st_gid;
     }
     AccessList rights = list;
-    if (const std::optional<FolderWriters> folder = writersOfFolderOf(path)) {
-        rights = folder->rightsInPlaceOf(replaced, list, created.st_gid);
-    } else if (groupNotKept) {
-        // The old group's rights are not another group's: others in the saver's group would read (or write) what
-        // only the old group could.
+    // The old group's rights are not another group's: others of the new group would read (or write) what only the
+    // old group could.
+    if (groupNotKept)
         rights.set(ACL_GROUP_OBJ, 0);
-    }
     // Else the saved file would silently keep the temporary file's 0600.
     if (!rights.giveTo(fd))
         fail("cannot set the permissions of", path);
@@ -206,6 +212,61 @@ std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, 
     if (special != 0 && (::fstat(fd, &given) != 0 || ::fchmod(fd, (given.st_mode & 0777) | special) != 0))
         fail("cannot set the permissions of", path);
     return groupNotKept;
+}
+
+/** Whether a file this user makes may take the replaced file's owner and group. */
+bool mayGiveOwnerAndGroup(const struct stat& replaced)
+{
+    const uid_t me = ::geteuid();
+    if (me == 0)
+        return true;
+    if (replaced.st_uid != me)
+        return false;
+    if (replaced.st_gid == ::getegid())
+        return true;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return count >= 0 && std::find(groups.begin(), groups.begin() + count, replaced.st_gid) != groups.begin() + count;
+}
+
+/** Writes the bytes to the descriptor in parts, each flushed and told where `written` is given. */
+void writeInParts(int fd, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+    const std::function<void(std::size_t)>& written)
+{
+    // Told in parts, each flushed before it is told: the flush of a large file would hold the caller as long as
+    // its writing did.
+    constexpr std::size_t kToldPart = std::size_t { 8 } << 20;
+    const std::size_t part = written ? kToldPart : bytes.size();
+    std::size_t done = 0;
+    do {
+        const std::size_t count = std::min(part, bytes.size() - done);
+        if (const int error = writeAll(fd, bytes.data() + done, count); error != 0) {
+            errno = error;
+            fail("cannot write", path);
+        }
+        done += count;
+        if (written) {
+            if (::fdatasync(fd) != 0)
+                fail("cannot flush", path);
+            written(done);
+        }
+    } while (done < bytes.size());
+}
+
+/** Puts the bytes in the open file from its start, cut to their length, flushed; 0 or the system's error. */
+int rewrite(int fd, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+    const std::function<void(std::size_t)>& written = {})
+{
+    try {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            fail("cannot write", path);
+        writeInParts(fd, path, bytes, written);
+        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+            fail("cannot write", path);
+    } catch (const FileError& error) {
+        return error.error() != 0 ? error.error() : EIO;
+    }
+    return 0;
 }
 
 /** The access list of the file at the path, a link followed; the one its mode says where it cannot be read. */
@@ -231,24 +292,7 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
         replaced.groupNotKept = giveRightsOf(temporary.fd(), path, *replacedFile, accessListAt(path, *replacedFile));
     else if (::fchmod(temporary.fd(), mode) != 0)
         fail("cannot set the permissions of", path);
-    // Told in parts, each flushed before it is told: the flush of a large file would hold the caller as long as
-    // its writing did.
-    constexpr std::size_t kToldPart = std::size_t { 8 } << 20;
-    const std::size_t part = written ? kToldPart : bytes.size();
-    std::size_t done = 0;
-    do {
-        const std::size_t count = std::min(part, bytes.size() - done);
-        if (const int error = writeAll(temporary.fd(), bytes.data() + done, count); error != 0) {
-            errno = error;
-            fail("cannot write", path);
-        }
-        done += count;
-        if (written) {
-            if (::fdatasync(temporary.fd()) != 0)
-                fail("cannot flush", path);
-            written(done);
-        }
-    } while (done < bytes.size());
+    writeInParts(temporary.fd(), path, bytes, written);
     if (::fsync(temporary.fd()) != 0)
         fail("cannot flush", path);
     if (temporary.close() != 0)
@@ -263,6 +307,67 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     // The file is replaced: from here on nothing undoes the save.
     replaced.folderNotFlushed = syncFolderOf(path);
     return replaced;
+}
+
+/**
+ * Writes the bytes over the file itself, as editors save a file they may
+ * write but not replace with one of the same owner and group: its owner,
+ * group, mode and access list stay as they are. The old content is kept in a
+ * copy beside it first, readable by the user alone, and put back where the
+ * write fails; a copy that could not be put back stays and is named.
+ */
+ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& existing,
+    const std::vector<std::uint8_t>& bytes, const std::function<void(std::size_t)>& written)
+{
+    // In a sticky folder only the owner may replace the file: a colleague's is not written over either.
+    if (stickyRuleOwner(path))
+        throw FileError(reason("cannot replace", EPERM), path, EPERM, WriteRefusal::stickyFolder);
+    if (!S_ISREG(existing.st_mode))
+        throw FileError("is not a regular file", path, EINVAL);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail("cannot open", path);
+    OpenFile target(fd);
+    // Two writing over the file at once would mix their contents: each writes, and keeps its copy, in his turn.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            fail("cannot lock", path);
+    }
+    std::optional<ReadableFile> old;
+    std::vector<std::uint8_t> kept;
+    try {
+        old.emplace(path, ReadableFile::Links::refuse);
+        kept = old->read();
+    } catch (const FileError& notRead) {
+        throw FileError(notRead.what(), path, notRead.error(),
+            notRead.error() == EACCES ? WriteRefusal::unreadableFile : WriteRefusal::none);
+    }
+    struct stat opened {};
+    struct stat read {};
+    if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
+        || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino)
+        throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
+    TemporaryFile copy = createBeside(path);
+    if (const int error = writeAll(copy.fd(), kept.data(), kept.size()); error != 0) {
+        errno = error;
+        fail("cannot keep a copy of", path);
+    }
+    if (::fsync(copy.fd()) != 0)
+        fail("cannot keep a copy of", path);
+    int error = rewrite(fd, path, bytes, written);
+    if (error != 0 && rewrite(fd, path, kept) != 0) {
+        // The old content is in the copy alone now: it stays.
+        copy.release();
+        throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error), path,
+            error, WriteRefusal::oldContentInCopy, copy.name());
+    }
+    if (target.close() != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        errno = error;
+        fail("cannot write", path);
+    }
+    return {};
 }
 
 } // namespace
@@ -313,11 +418,13 @@ std::optional<unsigned> keepGroupAndModeOf(const ReadableFile& replaced, int fd)
     return giveRightsOf(fd, replaced.path(), existing, list ? *list : AccessList::fromMode(existing.st_mode));
 }
 
-FileError::FileError(const std::string& what, std::filesystem::path path, int code, WriteRefusal refusal)
+FileError::FileError(
+    const std::string& what, std::filesystem::path path, int code, WriteRefusal refusal, std::filesystem::path copy)
     : std::runtime_error(what)
     , m_path(std::move(path))
     , m_code(code)
     , m_refusal(refusal)
+    , m_copy(std::move(copy))
 {
 }
 
@@ -342,6 +449,10 @@ std::string writeFailureCause(const FileError& error)
     switch (error.refusal()) {
     case WriteRefusal::readOnlyFile: return loadString(kReadOnlyFile);
     case WriteRefusal::stickyFolder: return loadString(kStickyFolder);
+    case WriteRefusal::oldContentInCopy:
+        return formatC(loadString(kOldContentInCopy).c_str(), writeFailureCause(error.error()).c_str(),
+            error.copy().string().c_str());
+    case WriteRefusal::unreadableFile: return loadString(kUnreadableFile);
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());
@@ -494,6 +605,10 @@ ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::v
     if (::stat(path.c_str(), &existing) != 0)
         return replaceWith(path, bytes, newFileMode(), nullptr, written);
     refuseReadOnly(path, existing);
+    // A new file of another owner or group would take his rights from the old owner, or give the old group's to
+    // another group.
+    if (!mayGiveOwnerAndGroup(existing))
+        return writeInPlace(path, existing, bytes, written);
     return replaceWith(path, bytes, 0, &existing, written);
 }
 

@@ -21,13 +21,17 @@ enum class WriteRefusal {
     readOnlyFile,
     /** The folder has the sticky bit: only the file's or the folder's owner may replace the file. */
     stickyFolder,
+    /** Written over in place, the file could neither be written nor put back: its old content is in copy(). */
+    oldContentInCopy,
+    /** To be written over in place, the file must be read for its copy first, which the user may not. */
+    unreadableFile,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& what, std::filesystem::path path, int code = 0,
-        WriteRefusal refusal = WriteRefusal::none);
+        WriteRefusal refusal = WriteRefusal::none, std::filesystem::path copy = {});
     /** Returns the file the operation failed on. */
     const std::filesystem::path& path() const { return m_path; }
     /** Returns true when nothing at all stands at the path. */
@@ -36,11 +40,14 @@ public:
     int error() const { return m_code; }
     /** Returns why a replacing write refused the file, beyond the error number. */
     WriteRefusal refusal() const { return m_refusal; }
+    /** Returns the copy that holds the file's old content, where it could not be put back. */
+    const std::filesystem::path& copy() const { return m_copy; }
 
 private:
     std::filesystem::path m_path;
     int m_code;
     WriteRefusal m_refusal;
+    std::filesystem::path m_copy;
 };
 
 /**
@@ -101,11 +108,10 @@ private:
 
 /**
  * Gives a new file, open at the descriptor, that is to replace the file at
- * the path the replaced file's rights (its mode and access list, as the
- * folder's writers call for them: FolderWriters::rightsInPlaceOf) and, where
- * the user may give it, its group, as writeFileReplacing does; nothing when
- * no file stands at the path. Returns the group when it could not be given; throws FileError when
- * the mode cannot be set.
+ * the path the replaced file's rights (its mode and access list) and, where
+ * the user may give it, its group; where not, the group's rights go to no
+ * other group. Nothing when no file stands at the path. Returns the group when
+ * it could not be given; throws FileError when the mode cannot be set.
  */
 [[nodiscard]] std::optional<unsigned> keepGroupAndModeOf(const std::filesystem::path& replaced, int fd);
 /** The same from the file that was read itself, whatever stands at its name by now; throws FileError as well. */
@@ -160,14 +166,13 @@ struct ReplacedFile {
  * into a temporary file in the same folder, which replaces the file only once
  * it is complete and flushed to disk; then the folder is flushed. A symbolic
  * link is kept: the file it points to is the one replaced. The replaced
- * file's mode and access list are kept, and its group where the user may
- * give it (a team's shared file stays the team's; where not, the group the
- * new file has gets the old group's rights only where it is the folder's,
- * which may write the folder). A file that is read-only to the user is
- * refused, never replaced. On failure the old file is untouched, the
+ * file's owner, group, mode and access list are kept: where the new file
+ * cannot have the old one's owner and group (another's file, or a group the
+ * user is no member of), the bytes are written over the file itself after a
+ * copy of it is kept, as editors do. A file that is read-only to the user is
+ * refused, never replaced. On failure the old file is as it was, the
  * temporary file is removed and FileError is thrown. A folder that cannot be
- * flushed or a group that cannot be kept is no failure of the save: the
- * result says so.
+ * flushed is no failure of the save: the result says so.
  */
 [[nodiscard]] ReplacedFile writeFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

@@ -133,24 +133,15 @@ int makeWhole(int folder, const std::string& name, const FolderWriters& folderSt
     lockEarly(fd);
     if (::renameat2(folder, own.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
         return fd;
-    int refused = errno;
-    bool noLinks = false;
-    if (refused == EINVAL || refused == ENOSYS) {
-        // A file system that cannot rename without replacing may still link, which never replaces.
-        if (::linkat(folder, own.c_str(), folder, name.c_str(), 0) == 0) {
-            ::unlinkat(folder, own.c_str(), 0);
-            return fd;
-        }
-        refused = errno;
-        noLinks = refused == EPERM || refused == EMLINK || refused == EOPNOTSUPP;
-    }
+    const int refused = errno;
     ::unlinkat(folder, own.c_str(), 0);
-    if (!noLinks) {
+    // A second name would be no help: a FUSE file system gives each name of a file a node, and a lock, of its own.
+    if (refused != EINVAL && refused != ENOSYS) {
         errno = refused;
         return closeKeepingError(fd);
     }
     ::close(fd);
-    // Neither: made at its name, its lock taken at once; for a moment only its maker may open it.
+    // Made at its name, its lock taken at once; for a moment only its maker may open it.
     fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IWUSR);
     if (fd < 0)
         return -1;
@@ -836,6 +827,20 @@ std::optional<unsigned> lockHolder(const std::filesystem::path& file)
         user = its;
     }
     return user;
+}
+
+std::vector<unsigned> lockHolderCandidates(const std::filesystem::path& file)
+{
+    struct stat status {};
+    std::vector<unsigned> users;
+    if (::lstat(file.c_str(), &status) != 0)
+        return users;
+    for (const long process : lockingProcesses(AT_FDCWD, file.c_str(), status)) {
+        const std::optional<unsigned> its = userOf(process);
+        if (its && std::find(users.begin(), users.end(), *its) == users.end())
+            users.push_back(*its);
+    }
+    return users;
 }
 
 bool lockedHere(const std::filesystem::path& file)

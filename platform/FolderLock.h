@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace kzev {
 
@@ -85,6 +86,14 @@ private:
  * namespaces.
  */
 [[nodiscard]] std::optional<unsigned> lockHolder(const std::filesystem::path& file);
+
+/**
+ * The users whose processes the table of locks shows holding a lock of the
+ * file or of another with its inode number (btrfs subvolumes share them),
+ * where this user cannot tell which process has which file open: one of them
+ * holds it.
+ */
+[[nodiscard]] std::vector<unsigned> lockHolderCandidates(const std::filesystem::path& file);
 
 /**
  * Whether a process of this machine holds a record lock on the file, as SQLite does on a database it writes, in

@@ -159,18 +159,35 @@ bool FolderWriters::onlyWritersMayOpen(const struct stat& file, const AccessList
     });
 }
 
-AccessList FolderWriters::rightsInPlaceOf(const struct stat& replaced, const AccessList& list, gid_t group) const
+AccessList FolderWriters::databaseRightsInPlaceOf(
+    const struct stat& replaced, const AccessList& list, gid_t group) const
 {
     AccessList rights = list;
-    // Another group has none of the replaced group's rights, unless it is the team the folder now names.
-    if (group != replaced.st_gid && !(group == m_status.st_gid && groupMayWrite(group)))
+    if (isTeam(group)) {
+        // The team's: its members keep at least what they had as others, and the old group's rights follow the
+        // folder's group.
+        const std::uint16_t team
+            = list.rightsOf(ACL_GROUP_OBJ).value_or(0) | list.rightsOf(ACL_OTHER).value_or(0);
+        rights.set(ACL_GROUP_OBJ, team);
+        if (const auto mask = list.rightsOf(ACL_MASK)) {
+            // The mask widened for the team must not let a named user or group do more than before; an empty
+            // mask kept the system from reading the list at all, and the named had the others' rights.
+            const std::uint16_t others = list.rightsOf(ACL_OTHER).value_or(0);
+            for (const AccessEntry& entry : list.entries()) {
+                if (entry.tag == ACL_USER || entry.tag == ACL_GROUP)
+                    rights.set(entry.tag, *mask == 0 ? others : entry.rights & *mask, entry.id);
+            }
+            rights.set(ACL_MASK, *mask | team);
+        }
+    } else if (group != replaced.st_gid) {
         rights.set(ACL_GROUP_OBJ, 0);
+    }
     return rights;
 }
 
 bool lockFileFits(const struct stat& lockFile, const AccessList& rights, const FolderWriters& folder)
 {
-    if (!S_ISREG(lockFile.st_mode) || lockFile.st_nlink != 1 || (lockFile.st_mode & 07000) != 0)
+    if (!S_ISREG(lockFile.st_mode) || (lockFile.st_mode & 07000) != 0)
         return false;
     return folder.mayWrite(lockFile.st_uid) && rights == folder.lockRights(lockFile.st_uid, lockFile.st_gid);
 }

@@ -46,13 +46,17 @@ public:
      */
     [[nodiscard]] bool onlyWritersMayOpen(const struct stat& file, const AccessList& list) const;
     /**
-     * The rights a file put in the folder in the place of another takes, its
-     * owner and group being those given: the replaced file's, its access list
-     * included; where its group could not be kept, the group the new file has
-     * gets the replaced group's rights only where it is the folder's group and
-     * may write the folder (the team's rights follow the folder's), else none.
+     * The rights the folder's shared database put in the place of another
+     * takes, its owner and group being those given: the replaced file's, its
+     * access list included, except that the folder's group, where it may write
+     * the folder (the team), has the replaced group's rights and at least the
+     * others' (whatever rights the team had come to on the replaced one), and
+     * any other group that is not the replaced file's gets none.
      */
-    [[nodiscard]] AccessList rightsInPlaceOf(const struct stat& replaced, const AccessList& list, gid_t group) const;
+    [[nodiscard]] AccessList databaseRightsInPlaceOf(
+        const struct stat& replaced, const AccessList& list, gid_t group) const;
+    /** Whether the group is the folder's team: the folder's group, which may write it. */
+    [[nodiscard]] bool isTeam(gid_t group) const { return group == m_status.st_gid && groupMayWrite(group); }
 
 private:
     /** Whether a member of the group may write it, unless the folder names him otherwise. */

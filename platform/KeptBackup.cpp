@@ -30,8 +30,11 @@ bool sameFile(const std::string& one, const std::filesystem::path& other)
         && first.st_ino == second.st_ino;
 }
 
-/** Copies the file into a new file at `made`, which nothing may stand at; the system's error, or 0. */
-int copyInto(const std::filesystem::path& file, const std::string& made)
+/**
+ * Copies the file into a new file at `made`, which nothing may stand at; the system's error, or 0. `unreadable`
+ * tells a file this user may not read from a copy that could not be written.
+ */
+int copyInto(const std::filesystem::path& file, const std::string& made, bool& unreadable)
 {
     try {
         const ReadableFile from(file, ReadableFile::Links::refuse);
@@ -55,8 +58,9 @@ int copyInto(const std::filesystem::path& file, const std::string& made)
         if (error != 0)
             ::unlink(made.c_str());
         return error;
-    } catch (const FileError& unreadable) {
-        return unreadable.error() != 0 ? unreadable.error() : EIO;
+    } catch (const FileError& notRead) {
+        unreadable = true;
+        return notRead.error() != 0 ? notRead.error() : EIO;
     }
 }
 
@@ -71,7 +75,7 @@ KeptBackup keepBackupOf(
         int error = ::link(file.c_str(), scratch.c_str()) == 0 ? 0 : errno;
         if (linkNotPossible(error)) {
             kept.linkRefused = error;
-            error = copyInto(file, scratch);
+            error = copyInto(file, scratch, kept.unreadable);
         }
         // A name somebody has taken is neither used nor removed: another is drawn.
         if (error == EEXIST)

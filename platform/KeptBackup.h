@@ -11,6 +11,8 @@ struct KeptBackup {
     int error = 0;
     /** The error by which a hard link was refused when the backup is a copy instead, else 0. */
     int linkRefused = 0;
+    /** Whether the backup could be neither a link nor a copy because the user may not read the file. */
+    bool unreadable = false;
 };
 
 /**

@@ -40,6 +40,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/posix_acl.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <pwd.h>
@@ -1146,7 +1147,12 @@ TEST_F(SharedReferenceDatabase, WhereNoHardLinkMayBeMadeTheBackupIsACopyAndTheLo
     EXPECT_EQ(backup.st_mode & 07777, 0644u);
     const struct stat rebuilt = statusOf(target());
     EXPECT_EQ(rebuilt.st_gid, m_team->group);
-    EXPECT_EQ(rebuilt.st_mode & 07777, 0644u);
+    // The team still only reads it; its owner, named in its list where he would lose a right, still writes it.
+    const std::optional<AccessList> rights = AccessList::ofPath(target().c_str(), rebuilt);
+    ASSERT_TRUE(rights);
+    EXPECT_EQ(rights->rightsOf(ACL_GROUP_OBJ), 4);
+    EXPECT_EQ(rights->rightsOf(ACL_OTHER), 4);
+    EXPECT_EQ(rights->rightsOf(ACL_USER, m_team->second.uid).value_or(rebuilt.st_uid == m_team->second.uid ? 6 : 0), 6);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
 }
 
@@ -1772,6 +1778,80 @@ TEST_F(SharedReferenceDatabase, TheTeamsRightsComeBackWhenTheFoldersGroupChanges
     EXPECT_EQ(rebuildAs(m_team->second, true), "done");
     EXPECT_EQ(rebuildAs(m_team->first, false), "done");
     EXPECT_EQ(statusOf(target()).st_mode & 07777, 0664u);
+}
+
+TEST_F(SharedReferenceDatabase, EveryMemberReadsAndUpdatesAfterARebuildWhateverRightsTheTeamHadLost)
+{
+    // What a change of the folder's group during a rebuild, and back, could leave: the database of another group
+    // or the team's without rights.
+    const struct {
+        const char* name;
+        bool otherGroup;
+    } cases[] = { { "another group's database", true }, { "the team's database without the team's rights", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(02775, m_team->first.uid, 0604);
+        ASSERT_EQ(::chown(target().c_str(), m_team->first.uid, c.otherGroup ? m_team->outsider.gid : m_team->group), 0);
+        ASSERT_EQ(::chmod(target().c_str(), 0604), 0);
+        EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+        EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
+        const struct stat rebuilt = statusOf(target());
+        const std::optional<AccessList> rights = AccessList::ofPath(target().c_str(), rebuilt);
+        ASSERT_TRUE(rights);
+        EXPECT_EQ(rights->rightsOf(ACL_GROUP_OBJ), 4) << "the team has at least what others have";
+        EXPECT_EQ(rights->rightsOf(ACL_OTHER), 4);
+        EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    }
+}
+
+TEST_F(SharedReferenceDatabase, TheFolderOwnersDatabaseRebuiltByAMemberIsStillHisToReadAndWrite)
+{
+    // The folder's owner, outside the team, made the database.
+    share(02775, m_team->outsider.uid, 0664);
+    ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0);
+    const auto mayOpen = [this](const test::LocalUser& user) {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(target().c_str(), O_RDWR);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "rw" : std::strerror(errno));
+            },
+            user)
+            .answer();
+    };
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(mayOpen(m_team->outsider), "rw");
+    EXPECT_EQ(mayOpen(m_team->second), "rw");
+    EXPECT_EQ(statusOf(target()).st_mode & 07707, 0604u) << "others gain nothing";
+    EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(mayOpen(m_team->outsider), "rw");
+}
+
+TEST_F(SharedReferenceDatabase, ARebuildGivingTheTeamItsRightsBackGivesANamedUserNoRightHisListMaskedOut)
+{
+    // The team's rights and a named user's, all masked out of the list (as a chmod 0604 of a file with a list does).
+    share(02775, m_team->first.uid, 0604);
+    if (!test::giveAccessList(
+            target(), { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 6 }, { 0x10, 0 }, { 0x20, 4 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const auto mayOpen = [this](const test::LocalUser& user, int flags) {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(target().c_str(), flags);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "opened" : std::strerror(errno));
+            },
+            user)
+            .answer();
+    };
+    // An empty mask keeps the system from reading the list: the named user reads as others do, and writes not.
+    ASSERT_EQ(mayOpen(m_team->outsider, O_RDONLY), "opened");
+    ASSERT_NE(mayOpen(m_team->outsider, O_WRONLY), "opened");
+    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+    EXPECT_EQ(mayOpen(m_team->outsider, O_RDONLY), "opened");
+    EXPECT_NE(mayOpen(m_team->outsider, O_WRONLY), "opened");
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

@@ -3,6 +3,7 @@
 #include "platform/FolderLock.h"
 
 #include "support/AccessLists.h"
+#include "support/FuseMount.h"
 #include "support/LoopFileSystem.h"
 #include "support/ReaderLocks.h"
 #include "support/TeamUsers.h"
@@ -384,6 +385,54 @@ TEST(FolderLock, AClaimWhoseHolderMayNoLongerWriteTheFolderHoldsNoWriterUp)
                   .answer(),
         "pinned");
     EXPECT_EQ(triesTheTurn(folder, team->first, test::Sandbox::none), "taken");
+}
+
+
+TEST(FolderLock, TwoMembersMeetingOnAFuseFolderEachWaitForTheOthersTurn)
+{
+    const std::optional<test::Team> team = test::localTeam();
+    if (!team)
+        GTEST_SKIP() << "only the superuser can make the team's users";
+    test::TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::filesystem::path source = scratch.path() / "source";
+    const std::filesystem::path folder = scratch.path() / "data";
+    std::filesystem::create_directory(source);
+    test::FuseMount fuse(source, folder);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    giveToTheTeam(folder, *team);
+    const std::string inTurn = (folder / "in-turn").string();
+    // Each round both begin at once on a folder without a lock file: one makes it, the other waits his turn.
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove(folder / ".kzev.lock");
+        const std::string start = (folder / ("start" + std::to_string(round))).string();
+        const auto turn = [&] {
+            while (::access(start.c_str(), F_OK) != 0)
+                ::usleep(50);
+            FolderLock lock(folder);
+            FolderLock::Attempt attempt = FolderLock::Attempt::held;
+            while ((attempt = lock.tryTake()) == FolderLock::Attempt::held)
+                ::usleep(200);
+            if (attempt != FolderLock::Attempt::taken)
+                return std::string("no turn: ") + std::strerror(lock.error());
+            const int mark = ::open(inTurn.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (mark < 0)
+                return std::string("two members in their turns at once");
+            ::usleep(20000);
+            ::close(mark);
+            ::unlink(inTurn.c_str());
+            return std::string(lock.stillHeld() ? "done" : "the lock file was replaced in the turn");
+        };
+        test::ChildWork first(turn, team->first);
+        test::ChildWork second(turn, team->second);
+        std::ofstream(start).close();
+        EXPECT_EQ(first.answer(), "done");
+        EXPECT_EQ(second.answer(), "done");
+        std::filesystem::remove(start);
+    }
 }
 
 } // namespace

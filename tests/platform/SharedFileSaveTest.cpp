@@ -14,8 +14,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -156,31 +159,100 @@ TEST_F(SharedFileSave, ATeamsProjectSavedByAMemberKeepsItsGroupAndModeAndTheAuth
     }
 }
 
-TEST_F(SharedFileSave, AGroupTheSaverMayNotGiveIsNamedAndItsRightsAreNotGivenToTheSaversGroup)
+/** What the user may do with the file: "rw", "r-", "-w" or "--". */
+std::string rightsOf(const User& user, const std::filesystem::path& file)
 {
-    const struct group* team = ::getgrgid(kTeam);
-    const std::string teamName = team ? team->gr_name : std::to_string(kTeam);
-    // The saver is no member of the file's group: the new file has the saver's own group, which must not
-    // be let read what only the old group could.
+    return asUser(user, [&] {
+        const auto may = [&](int flags) {
+            const int fd = ::open(file.c_str(), flags);
+            return fd >= 0 && ::close(fd) == 0;
+        };
+        return std::string(may(O_RDONLY) ? "r" : "-") + (may(O_WRONLY | O_APPEND) ? "w" : "-");
+    });
+}
+
+/** The owner, group, mode and access list of the file, and what each user may do with it. */
+std::string whoMay(const std::filesystem::path& file)
+{
+    const struct stat status = statusOf(file);
+    const std::optional<AccessList> list = AccessList::ofPath(file.c_str(), status);
+    std::string said = std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid) + " "
+        + std::to_string(status.st_mode & 07777) + (list && list->named() ? " +acl" : "");
+    for (const User* user : { &author, &member, &outsider })
+        said += " " + std::to_string(user->uid) + "=" + rightsOf(*user, file);
+    return said;
+}
+
+TEST_F(SharedFileSave, ASaveOverAFileWhoseOwnerOrGroupTheSaverMayNotGiveKeepsWhoMayReadAndWriteIt)
+{
+    // The new file cannot be the old owner's or have the old group: the save writes over the file itself.
     const struct {
         const char* name;
         mode_t folderMode;
+        uid_t folderOwner;
         uid_t owner;
+        gid_t group;
         mode_t mode;
-        mode_t saved;
+        const User& saver;
+        bool namedInList; // the file's access list lets the team write it
     } cases[] = {
-        { "the saver's own project of a group it has left", 0775, kOutsider, 0640, 0600 },
-        { "another's project anyone may write", 0777, kAuthor, 0666, 0606 },
+        { "the folder owner's project, he outside the team", 0775, kOutsider, kOutsider, kTeam, 0664, member, false },
+        { "the project of a user the access lists name", 0775, kAuthor, kOutsider, kOutsider, 0660, member, true },
+        { "a project of a private group, in the team's set-group folder", 02775, kAuthor, kMember, kOutsider, 0660,
+            member, false },
+        { "the saver's own project of a group it has left", 0775, kOutsider, kOutsider, kTeam, 0640, outsider, false },
+        { "another's project anyone may write", 0777, kAuthor, kAuthor, kTeam, 0666, outsider, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::filesystem::path file = project(c.folderMode, c.owner, kTeam, c.mode, c.owner);
-        EXPECT_EQ(saveAs(outsider, file, "novy"),
-            "savedSoubor " + file.string() + " je uložen, ale nemá už skupinu " + teamName
-                + ", kterou měl dřív: členové skupiny jej nemusí moci měnit.");
+        const std::filesystem::path file = project(c.folderMode, c.folderOwner, c.group, c.mode, c.owner);
+        if (c.namedInList
+            && (!test::giveAccessList(m_folder.path(), { { 0x01, 7 }, { 0x02, 7, kOutsider }, { 0x04, 7 }, { 0x10, 7 }, { 0x20, 5 } })
+                || !test::giveAccessList(file, { { 0x01, 6 }, { 0x04, 6 }, { 0x08, 6, kTeam }, { 0x10, 6 }, { 0x20, 0 } }))) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": this file system keeps no access lists\n";
+            continue;
+        }
+        const std::string before = whoMay(file);
+        EXPECT_EQ(saveAs(c.saver, file, "novy"), "saved");
         EXPECT_EQ(contentOf(file), "novy");
-        EXPECT_EQ(statusOf(file).st_gid, kOutsider);
-        EXPECT_EQ(statusOf(file).st_mode & 07777, c.saved);
+        EXPECT_EQ(whoMay(file), before) << "the same owner, group, mode and access list: nobody gains or loses";
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "the copy kept while it was written is gone";
+    }
+}
+
+TEST_F(SharedFileSave, TwoMembersWritingOverTheFolderOwnersProjectAtOnceLeaveOneOfTheirProjectsWhole)
+{
+    // Large enough to be written in several flushed parts, each member's of its own length.
+    const std::vector<std::uint8_t> authors(std::size_t { 19 } << 20, 'a');
+    const std::vector<std::uint8_t> members(std::size_t { 13 } << 20, 'm');
+    const std::filesystem::path start = m_folder.path() / "start";
+    const auto saveAtStart = [&](const User& user, const std::vector<std::uint8_t>& bytes, const std::filesystem::path& file) {
+        return asUser(user, [&] {
+            while (::access(start.c_str(), F_OK) != 0)
+                ::usleep(50);
+            try {
+                (void)writeFileReplacing(file, bytes, [](std::size_t) {});
+                return std::string("saved");
+            } catch (const FileError& error) {
+                return writeFailureCause(error);
+            }
+        });
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+        std::string first;
+        std::string second;
+        std::thread one([&] { first = saveAtStart(author, authors, file); });
+        std::thread two([&] { second = saveAtStart(member, members, file); });
+        std::ofstream(start).close();
+        one.join();
+        two.join();
+        std::filesystem::remove(start);
+        EXPECT_EQ(first, "saved");
+        EXPECT_EQ(second, "saved");
+        const std::vector<std::uint8_t> saved = readWholeFile(file);
+        EXPECT_TRUE(saved == authors || saved == members) << "a project of " << saved.size() << " bytes";
     }
 }
 
@@ -221,6 +293,10 @@ TEST_F(SharedFileSave, AFileTheSaverMayNotReplaceIsRefusedNamingWhyAndStaysAsItW
     } cases[] = {
         { "the author's own read-only project", 0775, kAuthor, 0444, author, readOnly },
         { "a project the team may only read", 0775, kAuthor, 0644, member, readOnly },
+        // Written over in place, its old content is copied first.
+        { "another's project the team may write but not read", 0775, kAuthor, 0620, member,
+            "Soubor patří jinému uživateli nebo skupině, a tak jej lze uložit jen přepsáním na místě, před nímž se "
+            "uloží kopie jeho obsahu; ten ale nesmíte číst. Uložte jej pod jiným jménem." },
         // The folder lets anyone create files, but replace only their own.
         { "another user's project in a sticky folder", 01777, 0, 0666, member,
             "Složka má příznak sticky: cizí soubor v ní smí nahradit jen jeho vlastník nebo vlastník složky. "
