@@ -2,6 +2,7 @@
 
 #include "catalogue/PhotometricData.h"
 #include "catalogue/PhotometryError.h"
+#include "catalogue/PhotometryFileText.h"
 #include "catalogue/PhotometryImporter.h"
 #include "model/CLamp.h"
 #include "model/CLuminaire.h"
@@ -28,7 +29,7 @@ constexpr int kColumns = 181;
 /** Widths of the format's fields for the lamps' total flux and their watts. */
 constexpr std::size_t kFluxWidth = 12;
 constexpr std::size_t kWattsWidth = 8;
-/** Widths of the format's text fields, in characters (one byte each in the file's code page). */
+/** Widths of the format's text fields, in characters (one byte each in code page 1250). */
 constexpr std::size_t kTextWidth = 78;
 constexpr std::size_t kFileNameWidth = 8;
 constexpr std::size_t kLampTypeWidth = 40;
@@ -336,7 +337,12 @@ std::string EulumdatWriter::toText(const EulumdatExport& luminaire)
 std::vector<CutText> EulumdatWriter::write(const std::filesystem::path& path, const EulumdatExport& luminaire)
 {
     std::vector<CutText> cuts;
-    const std::string text = utf8ToCp1250(fileText(luminaire, cuts));
+    const std::string utf8 = fileText(luminaire, cuts);
+    // In code page 1250, as makers' tools write it, while the file reads back so; letters 1250 lacks (Cyrillic,
+    // Greek) in UTF-8, which the reader tells by the bytes.
+    std::string text = utf8ToCp1250(utf8);
+    if (photometryTextUtf8(text) != utf8 && photometryTextUtf8(utf8) == utf8)
+        text = utf8;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         throw PhotometryError(path.string(), -1,

@@ -60,7 +60,8 @@ struct CutText {
 
 /**
  * Writes EULUMDAT files line by line in the format's numbering, CR LF line
- * ends, texts in code page 1250.
+ * ends, texts in code page 1250; a file whose texts hold letters 1250 lacks
+ * (or would read back otherwise in it) in UTF-8.
  */
 class EulumdatWriter {
 public:

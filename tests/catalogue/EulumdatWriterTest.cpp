@@ -690,6 +690,52 @@ TEST(EulumdatWriterTest, NamesMadeOfAFilesFieldsBeginAndEndInNoBlank)
     EXPECT_EQ(EulumdatWriter::proposedName("\u00A0X-7\u202F", 3, false), "X-7");
 }
 
+// A UTF-8 file whose name, number and lamp type hold Cyrillic and Greek letters, which code page 1250 lacks, is
+// exported with every letter; imported again it gives the same texts, and a name that begins and ends with NEL
+// is taken without it. Czech letters still go out in 1250, as makers' tools read them.
+TEST(EulumdatWriterTest, LettersOutsideCodePage1250ComeBackFromAnExport)
+{
+    const struct {
+        const char* name;
+        const char* number;
+        const char* lampType;
+        bool utf8;
+    } cases[] = {
+        { "\u0085Светильник Σ-λ 2×36\u0085", "\u0085СВ-Ω/7\u0085", "Лампа ΦΩ 36W", true },
+        { "Svítidlo řady Ž", "SV-ř/7", "Zářivka 36W", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        test::LdtFixture ldt;
+        ldt.name = c.name;
+        ldt.number = c.number;
+        ldt.lampType = c.lampType;
+        const auto exportOnce = [&](const std::string& file, const char* name) {
+            CData data;
+            const long record = PhotometryImporter::importFile(data, workbook, PhotometryImporter::Format::Eulumdat, file);
+            CLuminaire luminaire;
+            EXPECT_EQ(luminaire.LoadFromDataFile(15, record, 0), 1);
+            const auto path = folder.path() / name;
+            EXPECT_TRUE(EulumdatWriter::write(path, EulumdatWriter::exportOf(luminaire, "Maker")).empty());
+            return path;
+        };
+        const auto first = exportOnce(test::writeFile(folder, "in.ldt", ldt.text()), "first.ldt");
+        const PhotometricData read = EulumdatReader::read(first);
+        EXPECT_EQ(read.luminaireName, trimmedBlanks(c.name));
+        EXPECT_EQ(read.luminaireNumber, trimmedBlanks(c.number));
+        EXPECT_EQ(read.lampType, c.lampType);
+        const WrittenFile written = readWritten(first);
+        ASSERT_GT(written.lines.size(), 27u);
+        // Code page 1250 where its letters do: "ř" is 0xF8.
+        EXPECT_EQ(written.lines[9], c.utf8 ? std::string(trimmedBlanks(c.number)) : std::string("SV-\xF8/7"));
+        // Imported and exported again, the file is the same.
+        EXPECT_EQ(readWritten(exportOnce(first.string(), "second.ldt")).lines, written.lines);
+    }
+}
+
 // The lamp type, the file name, a luminous area the file leaves out and absolute photometry's negative
 // lamp count come back from an export; the calculation still works over the luminaire's outline.
 TEST(EulumdatWriterTest, LampTypeFileNameLuminousAreaAndTheLampCountsSignComeBack)
