@@ -897,9 +897,10 @@ private:
     {
         const DxfGroup* value = m_groups.last(1);
         const DxfGroup* prompt = m_groups.last(3);
-        std::string text = value ? std::string(strippedDxfValue(value->value)) : std::string();
-        DrawingAttributeDefinition definition { name(m_groups.text(2)),
-            prompt ? std::string(strippedDxfValue(prompt->value)) : std::string(), m_groups.integer(70, 0) };
+        // The default value and the prompt with their blanks, as a text's.
+        std::string text = value ? value->value : std::string();
+        DrawingAttributeDefinition definition { name(m_groups.text(2)), prompt ? prompt->value : std::string(),
+            m_groups.integer(70, 0) };
         if ((value && value->cut) || (prompt && prompt->cut)) {
             ++cutTexts;
             text = cutText(text);
