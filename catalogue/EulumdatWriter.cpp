@@ -8,13 +8,13 @@
 #include "model/CLuminaire.h"
 #include "model/LightOutputRatio.h"
 #include "platform/Codepage1250.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <numeric>
 #include <vector>
 
@@ -343,14 +343,16 @@ std::vector<CutText> EulumdatWriter::write(const std::filesystem::path& path, co
     std::string text = utf8ToCp1250(utf8);
     if (photometryTextUtf8(text) != utf8 && photometryTextUtf8(utf8) == utf8)
         text = utf8;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw PhotometryError(path.string(), -1,
-            formatC(loadString(kIdCannotOpenFile).c_str(), path.string().c_str()));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw PhotometryError(path.string(), 0, loadString(kIdWriteFailed));
+    // A disk filling during the write leaves an older file of the name as it was.
+    try {
+        warnAboutReplacedFile(path, writeFileReplacing(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    } catch (const FileError& error) {
+        if (error.isMissing())
+            throw PhotometryError(path.string(), -1,
+                formatC(loadString(kIdCannotOpenFile).c_str(), path.string().c_str()));
+        const std::string cause = writeFailureCause(error);
+        throw PhotometryError(path.string(), 0, cause.empty() ? loadString(kIdWriteFailed) : cause);
+    }
     return cuts;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cad/drawing/CadDrawing.h"
+#include "platform/FileIo.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,10 @@ struct DrawingDxfSave {
     std::string codePage;
     /** Why nothing was written: a name or text longer than a reader keeps in every code page it could be written in. */
     std::string refusal;
+    /** Why the file could not be written, as the system tells it (a full disk); empty when it told nothing. */
+    std::string cause;
+    /** What the written file's replacing could not make sure of or keep. */
+    ReplacedFile replaced;
 };
 
 /**
@@ -36,9 +41,10 @@ struct DrawingDxfSave {
  * line weight is written where an entity has one. Points of a reference or
  * text turned in space are written in its own system. Names and texts are written in the drawing's own code page
  * or 1250, which the header names, a letter it lacks as \U+XXXX; where that makes a value longer than the 2049 bytes
- * a reader keeps of one, as R2007 in UTF-8. A paragraph text goes out in pieces of 250 bytes. Returns false when the
- * file cannot be written, and when a value is too long for every one of those forms: then the file is not touched
- * and save says why. What was written is told in save when given.
+ * a reader keeps of one, as R2007 in UTF-8. A paragraph text goes out in pieces of 250 bytes. The file is replaced
+ * only by a whole one (writeFileReplacing). Returns false when the file cannot be written, and when a value is too
+ * long for every one of those forms: then the file is not touched and save says why. What was written is told in
+ * save when given.
  */
 bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path,
     const std::vector<std::int64_t>* only = nullptr, DrawingDxfSave* save = nullptr);

@@ -3,10 +3,14 @@
 #include "cad/drawing/DxfAngles.h"
 #include "cad/drawing/DxfOcs.h"
 #include "cad/drawing/DxfText.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <dxflib/dl_dxf.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +50,27 @@ public:
 
 private:
     DxfCodePage m_page;
+};
+
+// A file in memory that dxflib writes by name (it opens files only so), whose bytes then replace the file at once.
+class MemoryFile {
+public:
+    MemoryFile()
+        : m_fd(::memfd_create("drawing.dxf", MFD_CLOEXEC))
+    {
+    }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    [[nodiscard]] bool made() const { return m_fd >= 0; }
+    [[nodiscard]] std::filesystem::path path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
 };
 
 // Whether a text goes out as a paragraph text, in pieces: one of several lines, or one read as one.
@@ -812,8 +837,9 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     const std::optional<WrittenForm> form = writtenForm(drawing, path, refusal);
     if (save)
         *save = form ? DrawingDxfSave { std::string(writtenVersion(form->unicode)),
-                           form->unicode ? "UTF-8" : std::string(form->letters.name()), std::string(form->named.name()), {} }
-                     : DrawingDxfSave { {}, {}, {}, refusal };
+                           form->unicode ? "UTF-8" : std::string(form->letters.name()), std::string(form->named.name()),
+                           {}, {}, {} }
+                     : DrawingDxfSave { {}, {}, {}, refusal, {}, {} };
     if (!form)
         return false;
 
@@ -844,7 +870,10 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
 
     const DxfCodePage& page = form->named;
     DL_Dxf dxf;
-    const auto dw = std::make_unique<DxfFile>(path, form->letters);
+    const MemoryFile memory;
+    if (!memory.made())
+        return false;
+    const auto dw = std::make_unique<DxfFile>(memory.path(), form->letters);
     if (dw->openFailed())
         return false;
     if (form->unicode) {
@@ -944,7 +973,19 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     dxf.writeObjectsEnd(*dw);
     dw->dxfEOF();
     dw->close();
-    return std::filesystem::exists(path);
+    if (dw->openFailed())
+        return false;
+    // A disk filling during the write leaves the file as it was.
+    try {
+        const ReplacedFile replaced = writeFileReplacing(path, readWholeFile(memory.path()));
+        if (save)
+            save->replaced = replaced;
+    } catch (const FileError& error) {
+        if (save)
+            save->cause = writeFailureCause(error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kzev

@@ -3,6 +3,7 @@
 #include "cad/drawing/DrawingDxf.h"
 #include "cad/ui/DrawingCanvas.h"
 #include "model/CadDetection.h"
+#include "platform/FileIo.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -320,11 +321,13 @@ bool DrawingWindow::saveFile(const std::filesystem::path& path)
         return false;
     DrawingDxfSave saved;
     if (!writeDrawingDxf(m_drawing, path, nullptr, &saved)) {
-        services().messageBox->show(
-            saved.refusal.empty() ? "Výkres nelze uložit do souboru " + path.string() + "." : saved.refusal,
+        services().messageBox->show(saved.refusal.empty()
+                ? "Výkres nelze uložit do souboru " + path.string() + "." + (saved.cause.empty() ? "" : "\n" + saved.cause)
+                : saved.refusal,
             MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
+    warnAboutReplacedFile(path, saved.replaced);
     // Another version or code page than the drawing had is told: another program may not read it so.
     if (!m_drawing.version.empty() && (saved.version != m_drawing.version || saved.letters != lettersOf(m_drawing)))
         statusBar()->showMessage(QString::fromStdString(formatC(loadString(kSavedOtherwise).c_str(),

@@ -9,13 +9,17 @@
 #include "PhotometryWorkbookFixture.h"
 #include "model/CLuminaire.h"
 #include "platform/DataLocation.h"
+#include "platform/FileIo.h"
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -316,6 +320,35 @@ TEST(EulumdatWriterTest, FileThatCannotBeCreatedIsReported)
     } catch (const PhotometryError& error) {
         EXPECT_EQ(std::string(error.what()), "Nelze otevřít soubor " + path.string() + " ! (existuje ?)");
     }
+}
+
+// A disk that fills during the export: the error names the file and why, and an older file of the name stays whole.
+TEST(EulumdatWriterTest, AnExportOntoAFullDiskLeavesTheOlderFileWhole)
+{
+    test::TempFolder folder;
+    const test::SmallDisk disk(folder.path());
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    const auto path = folder.path() / "P-1.ldt";
+    EulumdatExport luminaire;
+    luminaire.luminaireName = "Panel";
+    luminaire.cStep = 15.0;
+    luminaire.gammaStep = 5.0;
+    const auto values = table([](int, int g) { return g < 90 ? 300.0 - 3 * g : 0.0; });
+    luminaire.table = values;
+    (void)EulumdatWriter::write(path, luminaire);
+    const std::string before = readWholeText(path);
+    disk.fill();
+
+    luminaire.luminaireName = "Panel 2";
+    try {
+        (void)EulumdatWriter::write(path, luminaire);
+        FAIL() << "written";
+    } catch (const PhotometryError& error) {
+        EXPECT_EQ(std::string(error.what()), "Soubor " + path.string() + ": Na disku není dost volného místa.");
+    }
+    EXPECT_EQ(readWholeText(path), before);
 }
 
 TEST(EulumdatWriterTest, ImportLoadAndExportGiveBackTheIntensitiesOfTheFile)
