@@ -274,8 +274,11 @@ std::string fileText(const EulumdatExport& l, std::vector<CutText>& cuts)
     const auto texts = textFields(l);
     auto textLine = [&](std::size_t index) {
         const TextField& field = texts[index];
-        std::string written = leadingCharacters(field.text, field.width);
-        const bool cut = written.size() < field.text.size();
+        // A line break of a workbook's cell would end the file's line there and move every line after it.
+        std::string text = field.text;
+        std::ranges::replace_if(text, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::string written = leadingCharacters(text, field.width);
+        const bool cut = written.size() < text.size();
         // A text cut short ends in no blank, which reading the file back would drop: a second export writes the same.
         if (cut)
             written = trimmedBlanks(written);

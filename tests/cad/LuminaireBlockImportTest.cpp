@@ -521,7 +521,9 @@ TEST(AttributeExtraction, AListOntoAFullDiskLeavesTheOlderFileWhole)
     block.kind = DrawingEntityKind::Block;
     block.points = { { 1234.5, 10.0, 2800.0 } };
     block.attributes = { { "SVITIDLO", "0 0 0 0 -50 -50 0 0 1001 1 0 0" } };
-    (void)drawing.add(block);
+    // A list longer than the page the older file held.
+    for (int k = 0; k < 100; ++k)
+        (void)drawing.add(block);
     CadCommandProcessor processor(drawing);
     processor.type("_-attext _s " + templateFile.string() + "\n" + list.string() + "\n");
     const std::string told = "Soubor " + list.string() + " nelze zapsat. Na disku není dost volného místa.";

@@ -723,6 +723,29 @@ TEST(EulumdatWriterTest, NamesMadeOfAFilesFieldsBeginAndEndInNoBlank)
     EXPECT_EQ(EulumdatWriter::proposedName("\u00A0X-7\u202F", 3, false), "X-7");
 }
 
+// A workbook's cell holding a line break: the export keeps each text on its own line, so the file reads back.
+TEST(EulumdatWriterTest, ALineBreakInAWorkbooksTextKeepsTheFilesLinesInPlace)
+{
+    test::TempFolder folder;
+    const auto values = table([](int, int g) { return g < 90 ? 300.0 - 3 * g : 0.0; });
+    EulumdatExport luminaire;
+    luminaire.luminaireName = "Svítidlo\nřady A";
+    luminaire.luminaireNumber = "SV\r\n7";
+    luminaire.lampFound = true;
+    luminaire.lampName = "Zářivka\r36";
+    luminaire.lampPower = 36;
+    luminaire.lampFlux = 3350;
+    luminaire.cStep = 15.0;
+    luminaire.gammaStep = 5.0;
+    luminaire.table = values;
+    const auto path = folder.path() / "SV-7.ldt";
+    EXPECT_TRUE(EulumdatWriter::write(path, luminaire).empty());
+    const PhotometricData read = EulumdatReader::read(path);
+    EXPECT_EQ(read.luminaireName, "Svítidlo řady A");
+    EXPECT_EQ(read.luminaireNumber, "SV  7");
+    EXPECT_EQ(read.lampType, "Zářivka 36");
+}
+
 // A UTF-8 file whose name, number and lamp type hold Cyrillic and Greek letters, which code page 1250 lacks, is
 // exported with every letter; imported again it gives the same texts, and a name that begins and ends with NEL
 // is taken without it. Czech letters still go out in 1250, as makers' tools read them.
