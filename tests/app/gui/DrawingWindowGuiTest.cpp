@@ -16,6 +16,7 @@
 #include "platform/CadLink.h"
 
 #include "support/EzdxfScript.h"
+#include "support/SmallDisk.h"
 #include "support/WorkbookFixture.h"
 #include "support/gui/AnswerFileDialog.h"
 #include "support/gui/WhenShown.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -871,6 +873,37 @@ TEST_F(DrawingWindowGuiTest, ASaveInAnotherVersionIsToldAndATextNoFileHoldsIsRef
         << m_messages.shown[0].text;
     EXPECT_EQ(m_messages.shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(contentOf(file), saved);
+    EXPECT_TRUE(window->drawing().modified);
+}
+
+
+// A disk that fills while the drawing is saved: the message names the file and why, and the file keeps what it held.
+TEST_F(DrawingWindowGuiTest, ASaveOntoAFullDiskIsToldAndLeavesTheFileWhole)
+{
+    const TempFolder folder;
+    const auto small = folder.path() / "maly";
+    std::filesystem::create_directories(small);
+    const SmallDisk disk(small);
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    const auto file = small / "plan.dxf";
+    std::ofstream(file, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n";
+    const std::string before = contentOf(file);
+    ASSERT_TRUE(window->openFile(file));
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("commandLine"));
+    ASSERT_NE(line, nullptr);
+    typeInto(line, QStringLiteral("_-text 0,-10,0 2.5 0 Sklad"));
+    QTest::keyClick(line, Qt::Key_Return);
+    disk.fill();
+
+    clickMenuItem(*window, QStringLiteral("&Uložit"));
+    QApplication::processEvents();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text,
+        "Výkres nelze uložit do souboru " + file.string() + ".\nNa disku není dost volného místa.");
+    EXPECT_EQ(contentOf(file), before);
     EXPECT_TRUE(window->drawing().modified);
 }
 
