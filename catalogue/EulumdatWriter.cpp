@@ -2,18 +2,19 @@
 
 #include "catalogue/PhotometricData.h"
 #include "catalogue/PhotometryError.h"
+#include "catalogue/PhotometryFileText.h"
 #include "catalogue/PhotometryImporter.h"
 #include "model/CLamp.h"
 #include "model/CLuminaire.h"
 #include "model/LightOutputRatio.h"
 #include "platform/Codepage1250.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <numeric>
 #include <vector>
 
@@ -28,7 +29,7 @@ constexpr int kColumns = 181;
 /** Widths of the format's fields for the lamps' total flux and their watts. */
 constexpr std::size_t kFluxWidth = 12;
 constexpr std::size_t kWattsWidth = 8;
-/** Widths of the format's text fields, in characters (one byte each in the file's code page). */
+/** Widths of the format's text fields, in characters (one byte each in code page 1250). */
 constexpr std::size_t kTextWidth = 78;
 constexpr std::size_t kFileNameWidth = 8;
 constexpr std::size_t kLampTypeWidth = 40;
@@ -273,8 +274,11 @@ std::string fileText(const EulumdatExport& l, std::vector<CutText>& cuts)
     const auto texts = textFields(l);
     auto textLine = [&](std::size_t index) {
         const TextField& field = texts[index];
-        std::string written = leadingCharacters(field.text, field.width);
-        const bool cut = written.size() < field.text.size();
+        // A line break of a workbook's cell would end the file's line there and move every line after it.
+        std::string text = field.text;
+        std::ranges::replace_if(text, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::string written = leadingCharacters(text, field.width);
+        const bool cut = written.size() < text.size();
         // A text cut short ends in no blank, which reading the file back would drop: a second export writes the same.
         if (cut)
             written = trimmedBlanks(written);
@@ -336,15 +340,22 @@ std::string EulumdatWriter::toText(const EulumdatExport& luminaire)
 std::vector<CutText> EulumdatWriter::write(const std::filesystem::path& path, const EulumdatExport& luminaire)
 {
     std::vector<CutText> cuts;
-    const std::string text = utf8ToCp1250(fileText(luminaire, cuts));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw PhotometryError(path.string(), -1,
-            formatC(loadString(kIdCannotOpenFile).c_str(), path.string().c_str()));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw PhotometryError(path.string(), 0, loadString(kIdWriteFailed));
+    const std::string utf8 = fileText(luminaire, cuts);
+    // In code page 1250, as makers' tools write it, while the file reads back so; letters 1250 lacks (Cyrillic,
+    // Greek) in UTF-8, which the reader tells by the bytes.
+    std::string text = utf8ToCp1250(utf8);
+    if (photometryTextUtf8(text) != utf8 && photometryTextUtf8(utf8) == utf8)
+        text = utf8;
+    // A disk filling during the write leaves an older file of the name as it was.
+    try {
+        warnAboutReplacedFile(path, writeFileReplacing(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    } catch (const FileError& error) {
+        if (error.isMissing())
+            throw PhotometryError(path.string(), -1,
+                formatC(loadString(kIdCannotOpenFile).c_str(), path.string().c_str()));
+        const std::string cause = writeFailureCause(error);
+        throw PhotometryError(path.string(), 0, cause.empty() ? loadString(kIdWriteFailed) : cause);
+    }
     return cuts;
 }
 

@@ -60,7 +60,8 @@ struct CutText {
 
 /**
  * Writes EULUMDAT files line by line in the format's numbering, CR LF line
- * ends, texts in code page 1250.
+ * ends, texts in code page 1250; a file whose texts hold letters 1250 lacks
+ * (or would read back otherwise in it) in UTF-8.
  */
 class EulumdatWriter {
 public:
@@ -80,7 +81,9 @@ public:
     /** Returns the whole file as text (UTF-8, CR LF), each text within its field. */
     [[nodiscard]] static std::string toText(const EulumdatExport& luminaire);
     /**
-     * Writes the file; a PhotometryError with 61446 when it cannot be created. Returns the texts
+     * Writes the file, replacing one of the name only by a whole one; a PhotometryError with 61446
+     * when its folder is missing, else naming the file and why (a full disk) when it cannot be
+     * written, an older file left as it was. Returns the texts
      * that did not fit their fields (characters: maker 78, luminaire name and number 78, file
      * name 8, lamp type 40), as written and whole.
      */

@@ -53,6 +53,13 @@ bool isUtf8(std::string_view text)
 
 } // namespace
 
+std::string photometryTextUtf8(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    return isUtf8(bytes) ? std::string(bytes) : cp1250ToUtf8(bytes);
+}
+
 int saturatedInt(double value)
 {
     constexpr double kLimit = std::numeric_limits<int>::max();
@@ -115,9 +122,7 @@ bool parseLeadingNumber(std::string_view text, double& value)
 PhotometryFileText::PhotometryFileText(std::string name, std::string_view text)
     : m_name(std::move(name))
 {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    const std::string utf8 = isUtf8(text) ? std::string(text) : cp1250ToUtf8(text);
+    const std::string utf8 = photometryTextUtf8(text);
     std::string line;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];

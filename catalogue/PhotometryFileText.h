@@ -60,6 +60,12 @@ private:
 };
 
 /**
+ * Returns the text of a photometric file's bytes in UTF-8 as the readers take it: a byte order mark left out,
+ * bytes that are not UTF-8 taken as code page 1250.
+ */
+[[nodiscard]] std::string photometryTextUtf8(std::string_view bytes);
+
+/**
  * Returns the whole part of a number as an int, held at +-INT_MAX (NaN gives
  * 0): a damaged count or wattage then fails its own range check instead of
  * overflowing.

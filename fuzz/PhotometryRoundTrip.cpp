@@ -3,12 +3,15 @@
 #include "catalogue/EulumdatReader.h"
 #include "catalogue/EulumdatWriter.h"
 #include "catalogue/PhotometryError.h"
+#include "catalogue/PhotometryFileText.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/CLuminaire.h"
 #include "platform/CData.h"
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
+#include "platform/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -99,22 +102,35 @@ void checkPhotometryImport(PhotometryImporter::Format format, std::string_view f
             for (double gamma : { 0.0, 60.0, 90.0, 180.0 })
                 if (!std::isfinite(luminaire.GetIntensity(c, gamma)))
                     fail("a luminaire written from a photometric file has an intensity that is no number");
-        // Its export is a EULUMDAT file that reads back.
+        // Its export is a EULUMDAT file that reads back with its texts, each as far as its field holds it,
+        // whatever letters they have.
         const auto exported = scratchFolder() / "exported.ldt";
         try {
-            EulumdatWriter::write(exported, EulumdatWriter::exportOf(luminaire, "Maker"));
-            (void)EulumdatReader::read(exported);
+            const EulumdatExport texts = EulumdatWriter::exportOf(luminaire, "Maker");
+            const std::vector<CutText> cuts = EulumdatWriter::write(exported, texts);
+            const PhotometricData back = EulumdatReader::read(exported);
+            const auto written = [&cuts](const char* field, const std::string& whole) {
+                const auto cut = std::ranges::find(cuts, std::string(field), &CutText::field);
+                return trimmedBlanks(cut == cuts.end() ? whole : cut->written);
+            };
+            if (back.luminaireName != written("název svítidla", texts.luminaireName)
+                || back.luminaireNumber != written("číslo svítidla", texts.luminaireNumber)
+                || back.lampType != written("typ zdrojů", texts.lampFound ? texts.lampName : std::string()))
+                fail("an imported luminaire's export reads back with other texts");
         } catch (const PhotometryError& error) {
             fail(std::string("an imported luminaire's export cannot be read back: ") + error.what());
         }
-        // Its texts keep within the format's fields: maker, luminaire name and number, file name, lamp type.
-        std::istringstream lines(readWholeText(exported));
+        // Its texts keep within the format's fields, in characters: maker, luminaire name and number, file name,
+        // lamp type.
+        std::istringstream lines(photometryTextUtf8(readWholeText(exported)));
         std::string line;
         for (std::size_t index = 0; std::getline(lines, line); ++index) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             const std::size_t width = index == 10 ? 8 : index == 27 ? 40 : index <= 9 ? 78 : std::string::npos;
-            if (line.size() > width)
+            const auto characters = static_cast<std::size_t>(
+                std::ranges::count_if(line, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+            if (characters > width)
                 fail("an exported text exceeds its field on line " + std::to_string(index + 1));
         }
     }

@@ -130,12 +130,17 @@ std::string utf8Prefix(std::string text, std::size_t bytes)
 
 namespace {
 
-// The bytes of the blank the text begins with at the place, 0 when it begins with none.
+// The bytes of the blank or control character the text begins with at the place, 0 when it begins with none:
+// Unicode's white space, its controls (C0, DEL and C1, NEL among them), and the zero-width spaces and byte order mark.
 std::size_t blankAt(std::string_view text, std::size_t at)
 {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80)
-        return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0;
+        return byte <= ' ' || byte == 0x7F ? 1 : 0;
+    // U+0080 to U+009F: the C1 controls.
+    if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80
+        && static_cast<unsigned char>(text[at + 1]) <= 0x9F)
+        return 2;
     static constexpr std::string_view kBlanks[] { "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
         "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u200B", "\u2028", "\u2029",
         "\u202F", "\u205F", "\u2060", "\u3000", "\uFEFF" };

@@ -43,9 +43,9 @@ namespace kzev {
 [[nodiscard]] std::string decimalText(double value, int decimals);
 
 /**
- * The UTF-8 text without the blanks it begins and ends with, of every kind: ASCII white space, the no-break
- * spaces (U+00A0, U+202F), the typographic spaces U+2000 to U+200A, the ideographic space, the zero-width ones and
- * the byte order mark.
+ * The UTF-8 text without the blanks and control characters it begins and ends with, of every kind: Unicode's
+ * white space (the no-break, typographic and ideographic spaces, the line and paragraph separators, NEL), the
+ * controls (U+0000 to U+001F, U+007F to U+009F), the zero-width spaces and the byte order mark.
  */
 [[nodiscard]] std::string trimmedBlanks(std::string_view text);
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <numbers>
 #include <sstream>
@@ -127,12 +126,16 @@ private:
         if (!m_selected)
             for (const DrawingEntity& e : p.drawing().entities())
                 m_ids.push_back(e.id);
-        std::ofstream out(output, std::ios::binary | std::ios::trunc);
+        std::string text;
         for (const std::string& line : extractAttributes(p.drawing(), m_ids, templateText))
-            out << line << "\r\n";
-        out.close();
-        if (!out)
-            p.say("Soubor " + output + " nelze zapsat.");
+            text += line + "\r\n";
+        // A disk filling during the write leaves an older file of the name as it was.
+        try {
+            warnAboutReplacedFile(output, writeFileReplacing(output, std::vector<std::uint8_t>(text.begin(), text.end())));
+        } catch (const FileError& error) {
+            const std::string cause = writeFailureCause(error);
+            p.say("Soubor " + output + " nelze zapsat." + (cause.empty() ? "" : " " + cause));
+        }
     }
     Step m_step = Type;
     bool m_selected = false;

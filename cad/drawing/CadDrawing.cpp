@@ -164,6 +164,7 @@ void CadDrawing::clear()
     linetypes.clear();
     textStyles.clear();
     codePage.clear();
+    version.clear();
 }
 
 int CadDrawing::findLayer(const std::string& name) const

@@ -288,6 +288,8 @@ public:
      * empty for a drawing of the window's own.
      */
     std::string codePage;
+    /** The DXF version the file read names ("AC1015"), later the one it was saved as; empty for a drawing of the window's own. */
+    std::string version;
 
 private:
     std::vector<DrawingLayer> m_layers;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cad/drawing/CadDrawing.h"
+#include "platform/FileIo.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,22 @@
 #include <vector>
 
 namespace kzev {
+
+/** How a drawing was written, or why it was not. */
+struct DrawingDxfSave {
+    /** The version written: "AC1015" (R2000), or "AC1021" (R2007) where the letters go out in UTF-8. */
+    std::string version;
+    /** The code page the names and texts are written in ("ANSI_1251"), or "UTF-8". */
+    std::string letters;
+    /** The code page the header names. */
+    std::string codePage;
+    /** Why nothing was written: a name or text longer than a reader keeps in every code page it could be written in. */
+    std::string refusal;
+    /** Why the file could not be written, as the system tells it (a full disk); empty when it told nothing. */
+    std::string cause;
+    /** What the written file's replacing could not make sure of or keep. */
+    ReplacedFile replaced;
+};
 
 /**
  * Writes the drawing, or only the entities with the given ids, as an
@@ -22,11 +39,15 @@ namespace kzev {
  * both its points, one on a plane of its own in that plane), attribute
  * definitions and block references (arrays too) with their attributes. A
  * line weight is written where an entity has one. Points of a reference or
- * text turned in space are written in its own system. Names and texts are written in code page
- * 1250, which the header names, a letter it lacks as \U+XXXX. Returns false when the file cannot be written.
+ * text turned in space are written in its own system. Names and texts are written in the drawing's own code page
+ * or 1250, which the header names, a letter it lacks as \U+XXXX; where that makes a value longer than the 2049 bytes
+ * a reader keeps of one, as R2007 in UTF-8. A paragraph text goes out in pieces of 250 bytes. The file is replaced
+ * only by a whole one (writeFileReplacing). Returns false when the file cannot be written, and when a value is too
+ * long for every one of those forms: then the file is not touched and save says why. What was written is told in
+ * save when given.
  */
 bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path,
-    const std::vector<std::int64_t>* only = nullptr);
+    const std::vector<std::int64_t>* only = nullptr, DrawingDxfSave* save = nullptr);
 
 /**
  * Told now and then while a drawing is read, with the share of the file read

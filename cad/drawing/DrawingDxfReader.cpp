@@ -353,9 +353,12 @@ public:
                 m_unknownCodePage = shownCodePage(page);
         } else if (key == "$ACADVER") {
             m_unicode = strippedDxfValue(value) >= "AC1021";
+            m_version = shownCodePage(strippedDxfValue(value));
         }
         m_encoding = m_unicode ? DxfCodePage::utf8() : m_codePage;
     }
+    /** The version the header names ("AC1015"), as the user may be told it; empty when it names none. */
+    [[nodiscard]] const std::string& version() const { return m_version; }
     /** The code page the header names, in which a file before R2007 is read: 1252 when it names none. */
     [[nodiscard]] const DxfCodePage& codePage() const { return m_codePage; }
     /** The code page named that the drawing cannot be read in, when its names and texts are in it. */
@@ -638,7 +641,7 @@ private:
         m_refusedCodePage = m_unknownCodePage;
         m_input.stop();
     }
-    // A code page's name as the user is told it: a damaged file may have anything there.
+    // A code page's or version's name as the user is told it: a damaged file may have anything there.
     static std::string shownCodePage(std::string_view page)
     {
         constexpr std::size_t kLongest = 40;
@@ -897,9 +900,10 @@ private:
     {
         const DxfGroup* value = m_groups.last(1);
         const DxfGroup* prompt = m_groups.last(3);
-        std::string text = value ? std::string(strippedDxfValue(value->value)) : std::string();
-        DrawingAttributeDefinition definition { name(m_groups.text(2)),
-            prompt ? std::string(strippedDxfValue(prompt->value)) : std::string(), m_groups.integer(70, 0) };
+        // The default value and the prompt with their blanks, as a text's.
+        std::string text = value ? value->value : std::string();
+        DrawingAttributeDefinition definition { name(m_groups.text(2)), prompt ? prompt->value : std::string(),
+            m_groups.integer(70, 0) };
         if ((value && value->cut) || (prompt && prompt->cut)) {
             ++cutTexts;
             text = cutText(text);
@@ -1109,6 +1113,7 @@ private:
     // The code page the header names and whether the version is one of UTF-8, each as read: the encoding follows both.
     DxfCodePage m_codePage = DxfCodePage::western();
     bool m_unicode = false;
+    std::string m_version;
     DxfCodePage m_encoding = DxfCodePage::western();
     // A code page named that cannot be converted, and the one the reading was refused for.
     std::optional<std::string> m_unknownCodePage;
@@ -1202,6 +1207,7 @@ std::optional<CadDrawing> readDrawingDxf(const std::filesystem::path& path, std:
     }
     drawing.modified = false;
     drawing.codePage = reader.codePage().name();
+    drawing.version = reader.version();
     drawing.notKept = std::move(reader.notKept);
     if (reader.cutTexts > 0)
         drawing.notKept[loadString(kTextsCut)] += reader.cutTexts;

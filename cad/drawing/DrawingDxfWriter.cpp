@@ -3,8 +3,14 @@
 #include "cad/drawing/DxfAngles.h"
 #include "cad/drawing/DxfOcs.h"
 #include "cad/drawing/DxfText.h"
+#include "platform/FileIo.h"
+#include "platform/StringTable.h"
+#include "platform/TextUtil.h"
 
 #include <dxflib/dl_dxf.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +29,10 @@ constexpr double kSymbolHalf = 5.0;
 constexpr std::size_t kMTextChunk = 250;
 // The longest value a reader of DXF keeps whole.
 constexpr std::size_t kLongestValue = 2049;
+// The save refused for values too long in every code page, with the letters of each and how many more there are.
+constexpr int kTooLongToSave = 64943;
+constexpr int kLettersOfText = 64944;
+constexpr int kMoreTexts = 64945;
 
 // The file written, and the code page its names and texts are written in.
 class DxfFile final : public DL_WriterA {
@@ -42,6 +52,27 @@ private:
     DxfCodePage m_page;
 };
 
+// A file in memory that dxflib writes by name (it opens files only so), whose bytes then replace the file at once.
+class MemoryFile {
+public:
+    MemoryFile()
+        : m_fd(::memfd_create("drawing.dxf", MFD_CLOEXEC))
+    {
+    }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    [[nodiscard]] bool made() const { return m_fd >= 0; }
+    [[nodiscard]] std::filesystem::path path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+};
+
 // Whether a text goes out as a paragraph text, in pieces: one of several lines, or one read as one.
 bool paragraphText(const DrawingEntity& e)
 {
@@ -49,11 +80,17 @@ bool paragraphText(const DrawingEntity& e)
         && (e.attachment != 0 || e.text.find('\n') != std::string::npos);
 }
 
-// What a code page makes of a drawing's names and texts: how many letters it lacks, and whether every value
-// written whole stays within what a reader keeps of one and every text reads back as it stands.
+// The values too long for a reader that a refused save names; it says that there are more.
+constexpr std::size_t kNamedTooLong = 3;
+
+// What a code page makes of a drawing's names and texts: how many letters it lacks, whether every value
+// written whole stays within what a reader keeps of one and every text reads back as it stands, and the first
+// values longer than a reader keeps, with whether there are more.
 struct CodePageFit {
     DxfTextWritten written;
     bool withinValues = true;
+    std::vector<std::string> tooLong;
+    bool moreTooLong = false;
 };
 
 CodePageFit fitOf(const CadDrawing& drawing, const DxfCodePage& page)
@@ -63,7 +100,13 @@ CodePageFit fitOf(const CadDrawing& drawing, const DxfCodePage& page)
         std::size_t bytes = utf8.size();
         if (std::ranges::any_of(utf8, [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\n'; }))
             bytes = encodeDxfText(utf8, page, &fit.written, pieces).size();
-        fit.withinValues = fit.withinValues && !fit.written.misread && (pieces || bytes <= kLongestValue);
+        const bool within = pieces || bytes <= kLongestValue;
+        if (!within && std::ranges::find(fit.tooLong, utf8) == fit.tooLong.end()) {
+            fit.moreTooLong = fit.moreTooLong || fit.tooLong.size() == kNamedTooLong;
+            if (!fit.moreTooLong)
+                fit.tooLong.push_back(utf8);
+        }
+        fit.withinValues = fit.withinValues && !fit.written.misread && within;
     };
     const auto entity = [&](const DrawingEntity& e) {
         value(e.layer);
@@ -124,10 +167,22 @@ std::string_view readableCodePage(std::string_view page)
     return page.starts_with("ANSI_") ? page : std::string_view();
 }
 
+// How the drawing is written: the code page its header names and the one its letters are in (UTF-8 from R2007 on).
+struct WrittenForm {
+    DxfCodePage named;
+    DxfCodePage letters;
+    bool unicode = false;
+};
+
+// The version written: R2000, or R2007 of letters in UTF-8.
+std::string_view writtenVersion(bool unicode) { return unicode ? "AC1021" : "AC1015"; }
+
 // The code page the drawing is written in: its own (as other programs read it) while its letters fit it, else 1250 while they fit that, else
 // of the two the one lacking fewer letters (each written as \U+XXXX) that writes every value within what a reader
-// keeps. Where neither does, the letters go out in UTF-8 (`unicode`), as R2007 and later hold them.
-DxfCodePage writtenCodePage(const CadDrawing& drawing, bool& unicode)
+// keeps. Where neither does, the letters go out in UTF-8, as R2007 and later hold them, while every value is within
+// what a reader keeps in that, else in the code page the drawing names; else the drawing cannot be written whole,
+// and the reason is given.
+std::optional<WrittenForm> writtenForm(const CadDrawing& drawing, const std::filesystem::path& path, std::string& refusal)
 {
     std::vector<DxfCodePage> candidates;
     if (std::optional<DxfCodePage> own = DxfCodePage::named(readableCodePage(drawing.codePage)))
@@ -137,17 +192,45 @@ DxfCodePage writtenCodePage(const CadDrawing& drawing, bool& unicode)
     std::vector<CodePageFit> fits;
     for (const DxfCodePage& page : candidates) {
         fits.push_back(fitOf(drawing, page));
-        if (fits.back().written.escaped == 0)
-            return page;
+        if (fits.back().written.escaped == 0 && fits.back().withinValues)
+            return WrittenForm { page, page, false };
     }
     std::optional<std::size_t> best;
     for (std::size_t k = 0; k < candidates.size(); ++k)
         if (fits[k].withinValues && (!best || fits[k].written.escaped < fits[*best].written.escaped))
             best = k;
     if (best)
-        return candidates[*best];
-    unicode = true;
-    return candidates.front();
+        return WrittenForm { candidates[*best], candidates[*best], false };
+    CodePageFit unicode = fitOf(drawing, DxfCodePage::utf8());
+    if (unicode.withinValues)
+        return WrittenForm { candidates.front(), DxfCodePage::utf8(), true };
+    // A DOS or Macintosh drawing's letters that no Windows code page has go out in its own, as CAD programs read it.
+    if (std::optional<DxfCodePage> named = DxfCodePage::named(drawing.codePage);
+        named && named->name() != candidates.front().name() && fitOf(drawing, *named).withinValues)
+        return WrittenForm { *named, *named, false };
+    // The values too long in UTF-8 and in the drawing's own code page: one of them has to be shortened.
+    std::vector<std::string> tooLong = std::move(unicode.tooLong);
+    for (std::string& value : fits.front().tooLong)
+        if (std::ranges::find(tooLong, value) == tooLong.end())
+            tooLong.push_back(std::move(value));
+    constexpr std::size_t kShownBytes = 40;
+    std::string named;
+    for (std::size_t k = 0; k < std::min(tooLong.size(), kNamedTooLong); ++k) {
+        std::string shown = utf8Prefix(tooLong[k], kShownBytes);
+        std::size_t letters = 0;
+        for (const char c : tooLong[k])
+            letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        named += (named.empty() ? "„" : ", „") + shown + (shown.size() < tooLong[k].size() ? "…“" : "“")
+            + formatC(loadString(kLettersOfText).c_str(), static_cast<int>(letters));
+    }
+    if (tooLong.size() > kNamedTooLong || unicode.moreTooLong || fits.front().moreTooLong)
+        named += loadString(kMoreTexts);
+    std::string pages;
+    for (const DxfCodePage& page : candidates)
+        pages += std::string(page.name()) + ", ";
+    refusal = formatC(loadString(kTooLongToSave).c_str(), path.string().c_str(), (pages + "UTF-8").c_str(),
+        static_cast<int>(kLongestValue), named.c_str());
+    return std::nullopt;
 }
 
 // The layer and, when it is not the layer's, the colour: the other common
@@ -747,8 +830,19 @@ bool writable(const DrawingEntity& e)
 
 } // namespace
 
-bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path, const std::vector<std::int64_t>* only)
+bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& path, const std::vector<std::int64_t>* only,
+    DrawingDxfSave* save)
 {
+    std::string refusal;
+    const std::optional<WrittenForm> form = writtenForm(drawing, path, refusal);
+    if (save)
+        *save = form ? DrawingDxfSave { std::string(writtenVersion(form->unicode)),
+                           form->unicode ? "UTF-8" : std::string(form->letters.name()), std::string(form->named.name()),
+                           {}, {}, {} }
+                     : DrawingDxfSave { {}, {}, {}, refusal, {}, {} };
+    if (!form)
+        return false;
+
     std::unordered_set<std::int64_t> wanted;
     if (only)
         wanted.insert(only->begin(), only->end());
@@ -774,17 +868,19 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
                 pending.push_back(e.blockName);
     }
 
-    bool unicode = false;
-    const DxfCodePage page = writtenCodePage(drawing, unicode);
+    const DxfCodePage& page = form->named;
     DL_Dxf dxf;
-    const auto dw = std::make_unique<DxfFile>(path, unicode ? DxfCodePage::utf8() : page);
+    const MemoryFile memory;
+    if (!memory.made())
+        return false;
+    const auto dw = std::make_unique<DxfFile>(memory.path(), form->letters);
     if (dw->openFailed())
         return false;
-    if (unicode) {
+    if (form->unicode) {
         // dxflib's header, of the version whose letters are UTF-8.
         dw->sectionHeader();
         dw->dxfString(9, "$ACADVER");
-        dw->dxfString(1, "AC1021");
+        dw->dxfString(1, std::string(writtenVersion(true)));
         dw->dxfString(9, "$HANDSEED");
         dw->dxfHex(5, 0xFFFF);
     } else {
@@ -877,7 +973,19 @@ bool writeDrawingDxf(const CadDrawing& drawing, const std::filesystem::path& pat
     dxf.writeObjectsEnd(*dw);
     dw->dxfEOF();
     dw->close();
-    return std::filesystem::exists(path);
+    if (dw->openFailed())
+        return false;
+    // A disk filling during the write leaves the file as it was.
+    try {
+        const ReplacedFile replaced = writeFileReplacing(path, readWholeFile(memory.path()));
+        if (save)
+            save->replaced = replaced;
+    } catch (const FileError& error) {
+        if (save)
+            save->cause = writeFailureCause(error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace kzev

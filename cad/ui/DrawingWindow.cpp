@@ -3,6 +3,7 @@
 #include "cad/drawing/DrawingDxf.h"
 #include "cad/ui/DrawingCanvas.h"
 #include "model/CadDetection.h"
+#include "platform/FileIo.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -24,6 +25,10 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace kzev {
 
@@ -54,6 +59,21 @@ std::string notKeptOnOpening(const CadDrawing& drawing, const std::filesystem::p
 {
     return formatC(loadString(kNotKeptOnOpening).c_str(), path.filename().string().c_str(), notKeptList(drawing).c_str());
 }
+
+constexpr int kSavedOtherwise = 64949;
+
+// A DXF version as CAD programs name it ("R2000" for "AC1015"); one unknown as the file names it.
+std::string versionName(const std::string& version)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] { { "AC1009", "R12" }, { "AC1012", "R13" },
+        { "AC1014", "R14" }, { "AC1015", "R2000" }, { "AC1018", "R2004" }, { "AC1021", "R2007" },
+        { "AC1024", "R2010" }, { "AC1027", "R2013" }, { "AC1032", "R2018" } };
+    const auto* known = std::ranges::find(kNames, version, &std::pair<std::string_view, std::string_view>::first);
+    return known != std::end(kNames) ? std::string(known->second) : version;
+}
+
+// The code page of a drawing's letters as read or last saved: UTF-8 from R2007 on, else the one its header names.
+std::string lettersOf(const CadDrawing& drawing) { return drawing.version >= "AC1021" ? "UTF-8" : drawing.codePage; }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
@@ -299,11 +319,22 @@ bool DrawingWindow::saveFile(const std::filesystem::path& path)
                MessageIcon::Warning, MessageButtons::YesNo)
             != MessageAnswer::Yes)
         return false;
-    if (!writeDrawingDxf(m_drawing, path)) {
-        services().messageBox->show("Výkres nelze uložit do souboru " + path.string() + ".", MessageIcon::Warning,
-            MessageButtons::Ok);
+    DrawingDxfSave saved;
+    if (!writeDrawingDxf(m_drawing, path, nullptr, &saved)) {
+        services().messageBox->show(saved.refusal.empty()
+                ? "Výkres nelze uložit do souboru " + path.string() + "." + (saved.cause.empty() ? "" : "\n" + saved.cause)
+                : saved.refusal,
+            MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
+    warnAboutReplacedFile(path, saved.replaced);
+    // Another version or code page than the drawing had is told: another program may not read it so.
+    if (!m_drawing.version.empty() && (saved.version != m_drawing.version || saved.letters != lettersOf(m_drawing)))
+        statusBar()->showMessage(QString::fromStdString(formatC(loadString(kSavedOtherwise).c_str(),
+            path.filename().string().c_str(), versionName(saved.version).c_str(), saved.letters.c_str(),
+            versionName(m_drawing.version).c_str(), lettersOf(m_drawing).c_str())));
+    m_drawing.version = saved.version;
+    m_drawing.codePage = saved.codePage;
     m_drawing.fileName = path.string();
     m_drawing.modified = false;
     // Once saved over, the file read holds all the drawing has; a copy elsewhere leaves it as it was.

@@ -125,6 +125,25 @@ TEST_F(DrawingDxfKeptTest, EzdxfFindsTheArcCircleAndTheBlocksDefinitionAndTextIn
     EXPECT_EQ(lines, expected);
 }
 
+// An attribute definition whose default value and prompt begin and end with blanks keeps them through an unchanged
+// save, and ezdxf reads them so.
+TEST_F(DrawingDxfKeptTest, AnAttributeDefinitionsBlanksComeBackFromAnUnchangedSave)
+{
+    const auto file = folder / "blanks.dxf";
+    test::writeForeignDrawing(file, "  A12 ", " Číslo stolu  ");
+    const CadDrawing drawing = read(file);
+    const DrawingBlockDefinition* block = drawing.findBlockDefinition("STUL");
+    ASSERT_NE(block, nullptr);
+    const auto definition = std::ranges::find_if(block->entities, [](const DrawingEntity& e) { return e.definition.has_value(); });
+    ASSERT_NE(definition, block->entities.end());
+    EXPECT_EQ(definition->text, "  A12 ");
+    EXPECT_EQ(definition->definition->prompt, " Číslo stolu  ");
+
+    const auto saved = folder / "saved.dxf";
+    ASSERT_TRUE(writeDrawingDxf(drawing, saved));
+    EXPECT_EQ(keptByEzdxf(saved).count("BLOCK STUL ATTDEF CISLO  Číslo stolu  =  A12 "), 1u);
+}
+
 TEST_F(DrawingDxfKeptTest, WhatTheReadingLeavesOutIsNamedAndTheSavedFileHasNothingMoreToLose)
 {
     const CadDrawing drawing = read(folder / "foreign.dxf");

@@ -2,6 +2,7 @@
 // saved and opened again holds every letter of them, no value of the saved file is longer than
 // the 2,049 bytes a reader of DXF keeps, and ezdxf reads them whole too.
 
+#include "cad/drawing/CadCommandProcessor.h"
 #include "cad/drawing/DrawingDxf.h"
 #include "cad/ReadDrawing.h"
 
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace kzev::test {
@@ -35,6 +38,25 @@ Cyrillic cyrillic(int letters)
         text.cp1251 += static_cast<char>(0xE0 + n);
     }
     return text;
+}
+
+// A Greek text (α to ω, round and round) of so many letters, in UTF-8.
+std::string greek(int letters)
+{
+    std::string text;
+    for (int k = 0; k < letters; ++k)
+        text += std::string_view("αβγδεζηθικλμνξοπρστυφχψω").substr(static_cast<std::size_t>(k % 24) * 2, 2);
+    return text;
+}
+
+// The longest line of a file.
+std::size_t longestLine(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::size_t longest = 0;
+    for (std::string line; std::getline(in, line);)
+        longest = std::max(longest, line.size());
+    return longest;
 }
 
 // A Czech text of so many letters.
@@ -123,11 +145,7 @@ protected:
 
         const auto saved = folder / "ulozeny.dxf";
         ASSERT_TRUE(writeDrawingDxf(drawing, saved));
-        std::ifstream in(saved, std::ios::binary);
-        std::size_t longest = 0;
-        for (std::string line; std::getline(in, line);)
-            longest = std::max(longest, line.size());
-        EXPECT_LE(longest, kLongestValue);
+        EXPECT_LE(longestLine(saved), kLongestValue);
 
         const CadDrawing again = readDrawing(saved);
         EXPECT_TRUE(again.notKept.empty());
@@ -178,6 +196,60 @@ TEST_F(DrawingDxfLongTextsTest, CyrillicAndCzechTextsOfAUnicodeDrawingComeBackWh
     const Cyrillic text = cyrillic(300);
     const std::string attribute = czech(700);
     roundTrip({ "AC1021", "ANSI_1251", text.utf8, {}, attribute }, { text.utf8, {}, attribute });
+}
+
+// A 1251 drawing's long Cyrillic text with a Greek or a long ASCII text typed on its command line: saved where one
+// form holds every text within 2049 bytes a line (R2007 in UTF-8 for Cyrillic and Greek), read back letter for letter
+// by the program and by ezdxf; else the save is refused, naming the text, and the file is left as it was.
+TEST_F(DrawingDxfLongTextsTest, TextsTypedIntoA1251DrawingAreSavedWholeOrNotAtAll)
+{
+    const struct {
+        int cyrillic;
+        std::string typed;
+        const char* version;
+        const char* refusedFor; // the start of the text named, none when saved
+    } cases[] = {
+        { 1000, greek(400), "AC1021", nullptr }, // 2,000 and 800 bytes in UTF-8
+        { 1500, greek(400), nullptr, "αβγδεζηθικλμνξοπρστυ…“ (400 znaků)" }, // 1,500 and 2,800 in 1251; 3,000 and 800 in UTF-8
+        { 300, std::string(2049, 'x'), "AC1015", nullptr },
+        { 300, std::string(2100, 'x'), nullptr, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…“ (2100 znaků)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cyrillic);
+        SCOPED_TRACE(c.typed.size());
+        const auto file = folder / "vykres.dxf";
+        const Cyrillic text = cyrillic(c.cyrillic);
+        write(file, { "AC1015", "ANSI_1251", text.cp1251, {}, {} });
+        CadDrawing drawing = readDrawing(file);
+        ASSERT_TRUE(drawing.notKept.empty());
+        CadCommandProcessor processor(drawing);
+        processor.type("_-text 0,10,0 2.5 0 " + c.typed + "\n");
+        ASSERT_EQ(drawing.entities().size(), 2u);
+        ASSERT_EQ(drawing.entities()[1].text, c.typed);
+
+        std::ifstream in(file, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DrawingDxfSave save;
+        const bool saved = writeDrawingDxf(drawing, file, nullptr, &save);
+        EXPECT_EQ(saved, c.version != nullptr);
+        if (!saved) {
+            std::ifstream after(file, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
+            EXPECT_NE(save.refusal.find("Výkres nelze uložit do souboru " + file.string()), std::string::npos) << save.refusal;
+            EXPECT_NE(save.refusal.find(c.refusedFor), std::string::npos) << save.refusal;
+            continue;
+        }
+        EXPECT_EQ(save.version, c.version);
+        EXPECT_LE(longestLine(file), kLongestValue);
+        const CadDrawing again = readDrawing(file);
+        EXPECT_TRUE(again.notKept.empty());
+        ASSERT_EQ(again.entities().size(), 2u);
+        EXPECT_EQ(again.entities()[0].text, text.utf8);
+        EXPECT_EQ(again.entities()[1].text, c.typed);
+        const std::vector<std::string> listed = ezdxfScript("names", file);
+        EXPECT_EQ(std::ranges::count(listed, "TEXT 0 Standard 0.0000 0.0000 0.0000 " + text.utf8), 1);
+        EXPECT_EQ(std::ranges::count(listed, "TEXT 0 Standard 0.0000 10.0000 0.0000 " + c.typed), 1);
+    }
 }
 
 TEST_F(DrawingDxfLongTextsTest, AParagraphsLoneBackslashBeforeALetterTheCodePageLacksComesBackAsItStands)

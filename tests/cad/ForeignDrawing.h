@@ -10,15 +10,16 @@
 
 namespace kzev::test {
 
-inline void writeForeignDrawing(const std::filesystem::path& path)
+inline void writeForeignDrawing(
+    const std::filesystem::path& path, const std::string& value = "A12", const std::string& prompt = "Číslo stolu")
 {
-    const char* const groups[] = {
+    const std::string groups[] = {
         "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "0", "ENDSEC",
         "0", "SECTION", "2", "BLOCKS",
         "0", "BLOCK", "8", "0", "2", "STUL", "70", "2", "10", "0.0", "20", "0.0", "30", "0.0", "3", "STUL",
         "0", "LINE", "8", "0", "10", "0.0", "20", "0.0", "30", "0.0", "11", "80.0", "21", "0.0", "31", "0.0",
-        "0", "ATTDEF", "8", "POPISY", "62", "3", "10", "5.0", "20", "10.0", "30", "0.0", "40", "2.5", "1", "A12",
-        "50", "0.0", "100", "AcDbAttributeDefinition", "3", "Číslo stolu", "2", "CISLO", "70", "0",
+        "0", "ATTDEF", "8", "POPISY", "62", "3", "10", "5.0", "20", "10.0", "30", "0.0", "40", "2.5", "1", value,
+        "50", "0.0", "100", "AcDbAttributeDefinition", "3", prompt, "2", "CISLO", "70", "0",
         "0", "TEXT", "8", "POPISY", "10", "5.0", "20", "20.0", "30", "0.0", "40", "1.5", "1", "Stůl",
         "0", "ENDBLK", "8", "0",
         "0", "ENDSEC",
@@ -32,7 +33,7 @@ inline void writeForeignDrawing(const std::filesystem::path& path)
         "0", "EOF",
     };
     std::ofstream out(path, std::ios::binary);
-    for (const char* group : groups)
+    for (const std::string& group : groups)
         out << group << "\n";
 }
 

@@ -23,11 +23,16 @@
 #include "support/PipeWatchdog.h"
 #include "support/DrawingProgram.h"
 #include "support/RecordingCad.h"
+#include "support/SmallDisk.h"
+#include "support/WorkbookFixture.h"
 #include "DxfReadBack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -491,6 +496,40 @@ TEST(AttributeExtraction, DrawingListsOnlyLuminaireBlocks)
     EXPECT_DOUBLE_EQ(read->x, 1234.5);
     EXPECT_DOUBLE_EQ(read->z, 2800.0);
     EXPECT_NEAR(read->rotation, 90.0, 1e-5);
+}
+
+
+// A disk that fills while the attributes are listed into a file: the command line names the file and why, and an
+// older file of the name stays whole.
+TEST(AttributeExtraction, AListOntoAFullDiskLeavesTheOlderFileWhole)
+{
+    const TempFolder folder;
+    const auto small = folder.path() / "maly";
+    std::filesystem::create_directories(small);
+    const SmallDisk disk(small);
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    const auto templateFile = folder.path() / "sablona.txt";
+    std::ofstream(templateFile, std::ios::binary) << extractionTemplate();
+    const auto list = small / "vypis.txt";
+    std::ofstream(list, std::ios::binary) << "starý výpis\r\n";
+    disk.fill();
+
+    CadDrawing drawing;
+    DrawingEntity block;
+    block.kind = DrawingEntityKind::Block;
+    block.points = { { 1234.5, 10.0, 2800.0 } };
+    block.attributes = { { "SVITIDLO", "0 0 0 0 -50 -50 0 0 1001 1 0 0" } };
+    // A list longer than the page the older file held.
+    for (int k = 0; k < 100; ++k)
+        (void)drawing.add(block);
+    CadCommandProcessor processor(drawing);
+    processor.type("_-attext _s " + templateFile.string() + "\n" + list.string() + "\n");
+    const std::string told = "Soubor " + list.string() + " nelze zapsat. Na disku není dost volného místa.";
+    EXPECT_EQ(std::ranges::count(processor.history(), told), 1) << testing::PrintToString(processor.history());
+    std::ifstream in(list, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "starý výpis\r\n");
 }
 
 } // namespace

@@ -9,13 +9,17 @@
 #include "PhotometryWorkbookFixture.h"
 #include "model/CLuminaire.h"
 #include "platform/DataLocation.h"
+#include "platform/FileIo.h"
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -316,6 +320,35 @@ TEST(EulumdatWriterTest, FileThatCannotBeCreatedIsReported)
     } catch (const PhotometryError& error) {
         EXPECT_EQ(std::string(error.what()), "Nelze otevřít soubor " + path.string() + " ! (existuje ?)");
     }
+}
+
+// A disk that fills during the export: the error names the file and why, and an older file of the name stays whole.
+TEST(EulumdatWriterTest, AnExportOntoAFullDiskLeavesTheOlderFileWhole)
+{
+    test::TempFolder folder;
+    const test::SmallDisk disk(folder.path());
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    const auto path = folder.path() / "P-1.ldt";
+    EulumdatExport luminaire;
+    luminaire.luminaireName = "Panel";
+    luminaire.cStep = 15.0;
+    luminaire.gammaStep = 5.0;
+    const auto values = table([](int, int g) { return g < 90 ? 300.0 - 3 * g : 0.0; });
+    luminaire.table = values;
+    (void)EulumdatWriter::write(path, luminaire);
+    const std::string before = readWholeText(path);
+    disk.fill();
+
+    luminaire.luminaireName = "Panel 2";
+    try {
+        (void)EulumdatWriter::write(path, luminaire);
+        FAIL() << "written";
+    } catch (const PhotometryError& error) {
+        EXPECT_EQ(std::string(error.what()), "Soubor " + path.string() + ": Na disku není dost volného místa.");
+    }
+    EXPECT_EQ(readWholeText(path), before);
 }
 
 TEST(EulumdatWriterTest, ImportLoadAndExportGiveBackTheIntensitiesOfTheFile)
@@ -688,6 +721,75 @@ TEST(EulumdatWriterTest, NamesMadeOfAFilesFieldsBeginAndEndInNoBlank)
     EXPECT_EQ(readWritten(secondFile).lines, written.lines);
     // A number the workbook holds with its blanks still names the file without them.
     EXPECT_EQ(EulumdatWriter::proposedName("\u00A0X-7\u202F", 3, false), "X-7");
+}
+
+// A workbook's cell holding a line break: the export keeps each text on its own line, so the file reads back.
+TEST(EulumdatWriterTest, ALineBreakInAWorkbooksTextKeepsTheFilesLinesInPlace)
+{
+    test::TempFolder folder;
+    const auto values = table([](int, int g) { return g < 90 ? 300.0 - 3 * g : 0.0; });
+    EulumdatExport luminaire;
+    luminaire.luminaireName = "Svítidlo\nřady A";
+    luminaire.luminaireNumber = "SV\r\n7";
+    luminaire.lampFound = true;
+    luminaire.lampName = "Zářivka\r36";
+    luminaire.lampPower = 36;
+    luminaire.lampFlux = 3350;
+    luminaire.cStep = 15.0;
+    luminaire.gammaStep = 5.0;
+    luminaire.table = values;
+    const auto path = folder.path() / "SV-7.ldt";
+    EXPECT_TRUE(EulumdatWriter::write(path, luminaire).empty());
+    const PhotometricData read = EulumdatReader::read(path);
+    EXPECT_EQ(read.luminaireName, "Svítidlo řady A");
+    EXPECT_EQ(read.luminaireNumber, "SV  7");
+    EXPECT_EQ(read.lampType, "Zářivka 36");
+}
+
+// A UTF-8 file whose name, number and lamp type hold Cyrillic and Greek letters, which code page 1250 lacks, is
+// exported with every letter; imported again it gives the same texts, and a name that begins and ends with NEL
+// is taken without it. Czech letters still go out in 1250, as makers' tools read them.
+TEST(EulumdatWriterTest, LettersOutsideCodePage1250ComeBackFromAnExport)
+{
+    const struct {
+        const char* name;
+        const char* number;
+        const char* lampType;
+        bool utf8;
+    } cases[] = {
+        { "\u0085Светильник Σ-λ 2×36\u0085", "\u0085СВ-Ω/7\u0085", "Лампа ΦΩ 36W", true },
+        { "Svítidlo řady Ž", "SV-ř/7", "Zářivka 36W", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        test::TempFolder folder;
+        const std::string workbook = test::makerWorkbook(folder);
+        ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
+        test::LdtFixture ldt;
+        ldt.name = c.name;
+        ldt.number = c.number;
+        ldt.lampType = c.lampType;
+        const auto exportOnce = [&](const std::string& file, const char* name) {
+            CData data;
+            const long record = PhotometryImporter::importFile(data, workbook, PhotometryImporter::Format::Eulumdat, file);
+            CLuminaire luminaire;
+            EXPECT_EQ(luminaire.LoadFromDataFile(15, record, 0), 1);
+            const auto path = folder.path() / name;
+            EXPECT_TRUE(EulumdatWriter::write(path, EulumdatWriter::exportOf(luminaire, "Maker")).empty());
+            return path;
+        };
+        const auto first = exportOnce(test::writeFile(folder, "in.ldt", ldt.text()), "first.ldt");
+        const PhotometricData read = EulumdatReader::read(first);
+        EXPECT_EQ(read.luminaireName, trimmedBlanks(c.name));
+        EXPECT_EQ(read.luminaireNumber, trimmedBlanks(c.number));
+        EXPECT_EQ(read.lampType, c.lampType);
+        const WrittenFile written = readWritten(first);
+        ASSERT_GT(written.lines.size(), 27u);
+        // Code page 1250 where its letters do: "ř" is 0xF8.
+        EXPECT_EQ(written.lines[9], c.utf8 ? std::string(trimmedBlanks(c.number)) : std::string("SV-\xF8/7"));
+        // Imported and exported again, the file is the same.
+        EXPECT_EQ(readWritten(exportOnce(first.string(), "second.ldt")).lines, written.lines);
+    }
 }
 
 // The lamp type, the file name, a luminous area the file leaves out and absolute photometry's negative

@@ -153,6 +153,10 @@ TEST(TextUtilTest, TrimmedBlanksTakesEveryKindOfBlankOffBothEnds)
         { "Kůň ř", "Kůň ř" },
         { "\u00A0 \u2009", "" },
         { "", "" },
+        // NEL and the other controls, C0, DEL and C1, are blanks to Unicode too.
+        { "\u0085X-1\u0085", "X-1" },
+        { std::string("\x01\x7F\u0080\u009FLED\x1F\0", 11), "LED" },
+        { "a\u0085b", "a\u0085b" },
     };
     for (const auto& [text, trimmed] : cases)
         EXPECT_EQ(kzev::trimmedBlanks(text), trimmed) << text;

@@ -16,6 +16,7 @@
 #include "platform/CadLink.h"
 
 #include "support/EzdxfScript.h"
+#include "support/SmallDisk.h"
 #include "support/WorkbookFixture.h"
 #include "support/gui/AnswerFileDialog.h"
 #include "support/gui/WhenShown.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -822,6 +824,87 @@ TEST_F(DrawingWindowGuiTest, AParagraphsFormatCodesArePaintedAsWhatTheyFormatAnd
     EXPECT_GT(width(kLetters), 10);
     EXPECT_NEAR(width(0.0), width(kLetters), 2);
     std::filesystem::remove_all(folder);
+}
+
+// A 1251 drawing's Cyrillic text and a Greek one typed on the command line are saved as R2007 in UTF-8, which the
+// window says; a text longer than any file holds in a line is refused with the reason, the file left as last saved.
+TEST_F(DrawingWindowGuiTest, ASaveInAnotherVersionIsToldAndATextNoFileHoldsIsRefused)
+{
+    const TempFolder folder;
+    const auto file = folder.path() / "azbuka.dxf";
+    std::string cyrillic; // а to я in code page 1251, 1,000 of them
+    for (int k = 0; k < 1000; ++k)
+        cyrillic += static_cast<char>(0xE0 + k % 32);
+    std::ofstream(file, std::ios::binary)
+        << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1251\n0\nENDSEC\n"
+           "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\n"
+        << cyrillic << "\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(window->openFile(file));
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("commandLine"));
+    ASSERT_NE(line, nullptr);
+    QString greek;
+    for (int k = 0; k < 400; ++k)
+        greek += QChar(0x03B1 + k % 24);
+    typeInto(line, QStringLiteral("_-text 0,-10,0 2.5 0 ") + greek);
+    QTest::keyClick(line, Qt::Key_Return);
+    clickMenuItem(*window, QStringLiteral("&Uložit"));
+    QApplication::processEvents();
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+        "Výkres je uložen do souboru azbuka.dxf jako DXF R2007, texty v kódování UTF-8 "
+        "(dosud DXF R2000, texty v kódování ANSI_1251).");
+    QTest::keyClick(&window->canvas(), Qt::Key_Home);
+    QApplication::processEvents();
+    saveShot(*window, "drawing-window-saved-as-r2007.png");
+    const std::string saved = contentOf(file);
+    std::string error;
+    const std::optional<CadDrawing> back = readDrawingDxf(file, error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->entities().size(), 2u);
+    EXPECT_EQ(back->entities()[1].text, greek.toStdString());
+
+    // 2,100 letters hold no line of a DXF file in any code page.
+    typeInto(line, QStringLiteral("_-text 0,-20,0 2.5 0 ") + QString(2100, u'x'));
+    QTest::keyClick(line, Qt::Key_Return);
+    clickMenuItem(*window, QStringLiteral("&Uložit"));
+    QApplication::processEvents();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text.rfind("Výkres nelze uložit do souboru " + file.string() + ":", 0), 0u)
+        << m_messages.shown[0].text;
+    EXPECT_EQ(m_messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(contentOf(file), saved);
+    EXPECT_TRUE(window->drawing().modified);
+}
+
+
+// A disk that fills while the drawing is saved: the message names the file and why, and the file keeps what it held.
+TEST_F(DrawingWindowGuiTest, ASaveOntoAFullDiskIsToldAndLeavesTheFileWhole)
+{
+    const TempFolder folder;
+    const auto small = folder.path() / "maly";
+    std::filesystem::create_directories(small);
+    const SmallDisk disk(small);
+    if (!disk.mounted() && disk.error() == EPERM)
+        GTEST_SKIP() << "no right to mount a small disk here";
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    const auto file = small / "plan.dxf";
+    std::ofstream(file, std::ios::binary)
+        << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n";
+    const std::string before = contentOf(file);
+    ASSERT_TRUE(window->openFile(file));
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("commandLine"));
+    ASSERT_NE(line, nullptr);
+    typeInto(line, QStringLiteral("_-text 0,-10,0 2.5 0 Sklad"));
+    QTest::keyClick(line, Qt::Key_Return);
+    disk.fill();
+
+    clickMenuItem(*window, QStringLiteral("&Uložit"));
+    QApplication::processEvents();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text,
+        "Výkres nelze uložit do souboru " + file.string() + ".\nNa disku není dost volného místa.");
+    EXPECT_EQ(contentOf(file), before);
+    EXPECT_TRUE(window->drawing().modified);
 }
 
 } // namespace
