@@ -74,6 +74,11 @@ public:
      * current font; a word wider than the span is broken between its characters.
      */
     [[nodiscard]] std::vector<std::string> wrapped(const std::string& value, int span);
+    /**
+     * Writes the text wrapped into lines no wider than the span, the first
+     * with its top at y; returns their height (the probe's for an empty text).
+     */
+    int textLines(int x, int y, const std::string& value, int span, unsigned align);
     /** The text, or as much of it as fits the span followed by an ellipsis. */
     [[nodiscard]] std::string shortened(const std::string& value, int span);
     /** Closes the block opened at top: its frame and the column rules; y moves down 2 lines. */
