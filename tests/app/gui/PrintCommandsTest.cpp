@@ -6,6 +6,7 @@
 
 #include "support/FakeServices.h"
 #include "support/gui/PdfText.h"
+#include "support/gui/SmallDisk.h"
 #include "support/gui/UserInput.h"
 #include "support/gui/WhenShown.h"
 
@@ -51,7 +52,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -344,37 +344,8 @@ TEST_F(PrintCommands, CtrlPWithoutAPrinterWritesThePdfOfAProjectOpenedByARelativ
     EXPECT_EQ(kzev::theDocument()->m_calcRunning, 0) << "the project is free again";
 }
 
-/** A small tmpfs mounted at the folder for as long as it lives; mounted() is false where mounting is impossible. */
-class SmallDisk {
-public:
-    SmallDisk(const std::filesystem::path& folder, const char* size)
-        : m_folder(folder)
-    {
-        std::filesystem::create_directories(folder);
-        m_mounted = QProcess::execute(QStringLiteral("mount"), { QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                        QStringLiteral("-o"), QStringLiteral("size=") + QString::fromLatin1(size),
-                        QStringLiteral("tmpfs"), QString::fromStdString(folder.string()) })
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), QString::fromStdString(m_folder.string()) });
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    [[nodiscard]] bool mounted() const { return m_mounted; }
-
-private:
-    std::filesystem::path m_folder;
-    bool m_mounted = false;
-};
-
-std::vector<char> bytesOf(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
+using kzev::test::bytesOf;
+using kzev::test::SmallDisk;
 
 TEST_F(PrintCommands, CtrlPOntoADiskThatFillsSaysSoAndLeavesTheOlderPdfWhole)
 {
