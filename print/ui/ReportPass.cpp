@@ -52,6 +52,14 @@ void ReportPass::heading(const std::string& value)
     font(kReportNormal);
 }
 
+int ReportPass::rowLines(const std::string& label, const std::string& value)
+{
+    const PageFrame& f = frame();
+    const std::size_t labelLines = wrapped(label, 475).size();
+    const std::size_t valueLines = wrapped(value, f.right - 190 - (f.left + 500)).size();
+    return static_cast<int>(std::max<std::size_t>({ 1, labelLines, valueLines }));
+}
+
 int ReportPass::label(int y, const std::string& value)
 {
     // A label wider than its column goes on over more lines rather than across the frame's rule

@@ -58,6 +58,8 @@ public:
     void headingWithBlock(const std::string& value, int gapLines, int blockLines);
     /** A block row of label, value and unit; y moves down by the row's height. */
     void row(const std::string& label, const std::string& value, const std::string& unit);
+    /** The lines a row of label and value takes in the current font, its wrapped texts counted. */
+    [[nodiscard]] int rowLines(const std::string& label, const std::string& value);
     /** A block row of three values at the value column and the two tab stops. */
     void row3(const std::string& label, const std::string& a, const std::string& b, const std::string& c,
         const std::string& unit);

@@ -606,3 +606,54 @@ TEST_F(ReportComposer, NamesWithoutABlankWrapInTheirRowsAndTheLegendClearOfItsDi
         EXPECT_GE(letters, 7 * name.size());
     }
 }
+
+
+TEST_F(ReportComposer, BlocksWithWrappedNamesStayAboveTheFootOfTheirPage)
+{
+    // Wide letters without a blank: every name row of the blocks takes two or three lines.
+    std::string unbroken;
+    while (QString::fromStdString(unbroken).size() < 120)
+        unbroken += "ŠŽWMmw";
+    CRoom& office = doc.m_rooms[0];
+    office.m_name = unbroken;
+    office.m_maintenanceFactorMode = 1;
+    CWorkSystem area;
+    area.m_name = unbroken;
+    office.m_workSystems = { area, area, area };
+    CXSystem cabinets;
+    cabinets.m_name = unbroken;
+    office.m_obstacleSystems = { cabinets, cabinets, cabinets, cabinets };
+    CLuminaire luminaire;
+    luminaire.m_name = unbroken;
+    CLamp lamp;
+    lamp.m_name = unbroken;
+    doc.m_luminaires = { luminaire };
+    doc.m_lamps = { lamp };
+    CLampSystem system;
+    system.m_name = unbroken;
+    system.m_luminaireIndex = 0;
+    system.m_lampIndex = 0;
+    office.m_lampSystems = { system, system, system, system };
+    doc.m_printRoomdim = 1;
+    doc.m_printRoomz = 1;
+    doc.m_printWork = 1;
+    doc.m_printLamps = 1;
+    doc.m_printX = 1;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    SheetComposer sheet = composer();
+    view.setPageComposer(&sheet);
+    ASSERT_TRUE(view.printDocument(printer));
+    view.setPageComposer(nullptr);
+    const double point = 72.0 / 25.4;
+    const double foot = (210.0 - doc.m_bottomMargin) * point;
+    const int pages = sheet.contentsPages().back();
+    for (int page = 1; page <= pages; ++page) {
+        // Only the footer stands at the frame's foot; no row reaches down to it.
+        for (const WordBox& word : wordBoxes(file, page)) {
+            if (word.yMin < foot - 0.5) {
+                EXPECT_LE(word.yMax, foot + 0.5) << word.text.toStdString() << " on page " << page;
+            }
+        }
+    }
+    test::savePage(file.toStdString(), sheet.contentsPages()[0] + 1, "print_wrapped_blocks_at_page_foot");
+}
