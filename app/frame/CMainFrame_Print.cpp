@@ -166,6 +166,11 @@ void CMainFrame::OnFilePrintPreview()
     preview.setObjectName(QStringLiteral("printPreview"));
     preview.setWindowTitle(commandAction(57609)->text().remove(QLatin1Char('&')));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        // The preview's own print into a file goes the checked way too; the preview itself has no file.
+        if (const std::filesystem::path file = kzev::pdfFileOf(*target); !file.empty()) {
+            writeReportPdf(*target, file);
+            return;
+        }
         printReport(*target, kzev::chosenPages(*target), true);
     });
     preview.resize(900, 1000);
