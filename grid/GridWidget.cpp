@@ -4,6 +4,7 @@
 #include "grid/CTitleTip.h"
 #include "grid/GridPrinting.h"
 #include "platform/StringTable.h"
+#include "platform/qt/PrintOutput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace kzev {
 
@@ -525,6 +527,13 @@ void GridWidget::printWithDialog()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Printed into a file, the table is a PDF written as every file of the program is.
+    if (const std::filesystem::path file = pdfFileOf(printer); !file.empty()) {
+        PdfInMemory pdf(printer);
+        if (printGrid(*m_grid, pdf.device(), chosenPages(printer)))
+            (void)pdf.save(file);
+        return;
+    }
     printGrid(*m_grid, printer);
 }
 

@@ -16,6 +16,8 @@
 #include <memory>
 
 class QPainter;
+class QPagedPaintDevice;
+class QPageRanges;
 class QPrinter;
 class COpenGLBase;
 class CLuminaire;
@@ -144,7 +146,7 @@ public:
      * prepared by the composer, its counting pass giving the last page.
      * False without a composer or without a page.
      */
-    bool OnPreparePrinting(QPrinter& printer, kzev::PrintInfo& info);
+    bool OnPreparePrinting(QPagedPaintDevice& device, kzev::PrintInfo& info);
     /** Makes the six print fonts for the printer and selects the base one. */
     void OnBeginPrinting(QPainter& painter, kzev::PrintInfo& info);
     /** Lets the composer draw the page info.currentPage. */
@@ -170,14 +172,17 @@ public:
      */
     bool printScene(kzev::IDrawSurface& surface, int roomIndex, CViewSettings& settings, int mode,
         const QRect& devicePixels);
-    /** Returns the pages the composer counts for the printer as it is set up now; 0 when nothing can be printed. */
-    int countPages(QPrinter& printer);
+    /** Returns the pages the composer counts for the device as it is set up now; 0 when nothing can be printed. */
+    int countPages(QPagedPaintDevice& device);
     /**
-     * Prints the pages the composer counts on the printer (a printer or a PDF
-     * file): all of them, or those of the printer's page range. The progress
-     * is told after each page and may stop the print. False when nothing
-     * printed or the print was stopped.
+     * Prints the pages the composer counts on the device (a printer or a PDF):
+     * all of them, or those the ranges name. The progress is told after each
+     * page and may stop the print. False when nothing printed or the print
+     * was stopped.
      */
+    bool printDocument(QPagedPaintDevice& device, const QPageRanges& ranges, bool preview,
+        const kzev::PageProgress& progress);
+    /** The same on the printer, with the pages of its page range. */
     bool printDocument(QPrinter& printer, bool preview = false, const kzev::PageProgress& progress = {});
     /** Returns whether the last print was stopped by its progress. */
     [[nodiscard]] bool printStopped() const { return m_printStopped; }

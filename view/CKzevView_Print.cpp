@@ -6,6 +6,7 @@
 
 #include "model/CKzevDoc.h"
 #include "model/CLuminaire.h"
+#include "platform/qt/PrintOutput.h"
 #include "platform/qt/QtPainterSurface.h"
 #include "view/gl/COpenGLBase.h"
 #include "view/gl/GLScene.h"
@@ -49,11 +50,11 @@ std::array<QFont, 6> makePrintFonts()
     return fonts;
 }
 
-kzev::PrintInfo pageOf(QPrinter& printer)
+kzev::PrintInfo pageOf(const QPagedPaintDevice& device)
 {
     kzev::PrintInfo info;
-    const int dpi = std::max(printer.resolution(), 1);
-    const QRect paint = printer.pageLayout().paintRectPixels(dpi);
+    const int dpi = std::max(device.logicalDpiY(), 1);
+    const QRect paint = device.pageLayout().paintRectPixels(dpi);
     info.pagePixels = { paint.width(), paint.height() };
     info.pixelsPerMm = dpi / 25.4;
     return info;
@@ -61,11 +62,11 @@ kzev::PrintInfo pageOf(QPrinter& printer)
 
 } // namespace
 
-bool CKzevView::OnPreparePrinting(QPrinter& printer, kzev::PrintInfo& info)
+bool CKzevView::OnPreparePrinting(QPagedPaintDevice& device, kzev::PrintInfo& info)
 {
     if (!m_composer)
         return false;
-    const kzev::PrintInfo page = pageOf(printer);
+    const kzev::PrintInfo page = pageOf(device);
     info.pagePixels = page.pagePixels;
     info.pixelsPerMm = page.pixelsPerMm;
     info.minPage = 1;
@@ -80,7 +81,7 @@ bool CKzevView::OnPreparePrinting(QPrinter& printer, kzev::PrintInfo& info)
     m_printFonts = makePrintFonts();
     const std::array<QFont, 6>& fonts = m_printFonts;
     QImage measure(1, 1, QImage::Format_RGB32);
-    const int dotsPerMetre = static_cast<int>(std::lround(printer.resolution() / 0.0254));
+    const int dotsPerMetre = static_cast<int>(std::lround(device.logicalDpiY() / 0.0254));
     measure.setDotsPerMeterX(dotsPerMetre);
     measure.setDotsPerMeterY(dotsPerMetre);
     QPainter painter(&measure);
@@ -183,35 +184,40 @@ const QFont& CKzevView::printFont(int number) const
     return m_printFonts[static_cast<std::size_t>(std::clamp(number, 1, 6) - 1)];
 }
 
-int CKzevView::countPages(QPrinter& printer)
+int CKzevView::countPages(QPagedPaintDevice& device)
 {
     kzev::PrintInfo info;
-    const bool counted = OnPreparePrinting(printer, info);
+    const bool counted = OnPreparePrinting(device, info);
     OnEndPrinting();
     return counted ? info.maxPage : 0;
 }
 
 bool CKzevView::printDocument(QPrinter& printer, bool preview, const kzev::PageProgress& progress)
 {
+    return printDocument(printer, kzev::chosenPages(printer), preview, progress);
+}
+
+bool CKzevView::printDocument(QPagedPaintDevice& device, const QPageRanges& ranges, bool preview,
+    const kzev::PageProgress& progress)
+{
     m_printStopped = false;
     if (progress)
         m_shownWhilePrinting = viewport()->grab();
     kzev::PrintInfo info;
     info.preview = preview;
-    if (!OnPreparePrinting(printer, info)) {
+    if (!OnPreparePrinting(device, info)) {
         m_shownWhilePrinting = QPixmap();
         OnEndPrinting();
         return false;
     }
-    // The pages the print dialog's ranges name, within those the report has.
+    // The pages the ranges name, within those the report has.
     std::vector<int> pages;
-    const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     for (int page = info.minPage; page <= info.maxPage; ++page) {
         if (ranges.isEmpty() || ranges.contains(page))
             pages.push_back(page);
     }
     QPainter painter;
-    if (pages.empty() || !painter.begin(&printer)) {
+    if (pages.empty() || !painter.begin(&device)) {
         m_shownWhilePrinting = QPixmap();
         OnEndPrinting();
         return false;
@@ -220,7 +226,7 @@ bool CKzevView::printDocument(QPrinter& printer, bool preview, const kzev::PageP
     const int total = static_cast<int>(pages.size());
     for (int k = 0; k < total; ++k) {
         if (k > 0)
-            printer.newPage();
+            device.newPage();
         info.currentPage = pages[static_cast<std::size_t>(k)];
         // Every page starts from the printer's own units, whatever the previous page set.
         painter.save();

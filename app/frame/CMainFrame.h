@@ -10,6 +10,7 @@
 
 #include <array>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ class CWorkspaceBar;
 class QAction;
 class QDockWidget;
 class QMenu;
+class QPagedPaintDevice;
+class QPageRanges;
 class QPrinter;
 class QTimer;
 class QToolBar;
@@ -155,11 +158,18 @@ public:
     void OnExportHtml();
     void OnFilePrint();
     /**
-     * Prints the project's report on the printer; false when nothing could be
-     * printed or the user stopped it. Outside the preview the progress bar
-     * counts the pages and the stop button ends the print.
+     * Prints the pages of the project's report on the device (all of them for
+     * no ranges); false when nothing could be printed or the user stopped it.
+     * Outside the preview the progress bar counts the pages and the stop
+     * button ends the print.
      */
-    bool printReport(QPrinter& printer, bool preview);
+    bool printReport(QPagedPaintDevice& device, const QPageRanges& pages, bool preview);
+    /**
+     * Writes the report as the printer would print it into the PDF file,
+     * through a temporary file that replaces the file only when complete; a
+     * file that cannot be written is named to the user and left as it was.
+     */
+    void writeReportPdf(const QPrinter& printer, const std::filesystem::path& file);
     /** Returns the pages of the project's report on the printer as it is set up now. */
     int countReportPages(QPrinter& printer);
     /** Returns whether a print is running (the stop button ends it). */

@@ -10,11 +10,11 @@
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "platform/qt/PrintOutput.h"
 #include "print/ui/SheetComposer.h"
 #include "view/CKzevView.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -62,7 +62,7 @@ int CMainFrame::countReportPages(QPrinter& printer)
     return pages;
 }
 
-bool CMainFrame::printReport(QPrinter& printer, bool preview)
+bool CMainFrame::printReport(QPagedPaintDevice& device, const QPageRanges& pages, bool preview)
 {
     CKzevDoc* doc = kzev::theDocument();
     if (!doc || !m_kzevView)
@@ -71,12 +71,12 @@ bool CMainFrame::printReport(QPrinter& printer, bool preview)
     m_kzevView->setPageComposer(&composer);
     bool printed = false;
     if (preview) {
-        printed = m_kzevView->printDocument(printer, true);
+        printed = m_kzevView->printDocument(device, pages, true, {});
     } else {
         // A long report shows its pages on the progress bar and lets the window answer between
         // them; the project is held as during a calculation, and the stop button ends the print.
         PrintRun run(*this, *doc);
-        printed = m_kzevView->printDocument(printer, false, [](int done, int total) {
+        printed = m_kzevView->printDocument(device, pages, false, [](int done, int total) {
             kzev::services().progress->setProgress(done, total);
             kzev::services().pump->serve();
             return !kzev::stopRequested();
@@ -84,6 +84,20 @@ bool CMainFrame::printReport(QPrinter& printer, bool preview)
     }
     m_kzevView->setPageComposer(nullptr);
     return printed;
+}
+
+void CMainFrame::writeReportPdf(const QPrinter& printer, const std::filesystem::path& file)
+{
+    kzev::PdfInMemory pdf(printer);
+    if (printReport(pdf.device(), kzev::chosenPages(printer), false)) {
+        (void)pdf.save(file);
+        return;
+    }
+    // A stopped print writes nothing, and whatever stood at the name stays as it was.
+    if (m_kzevView->printStopped())
+        return;
+    kzev::services().messageBox->show(kzev::formatC(kzev::loadString(kCannotWriteId).c_str(), file.string().c_str()),
+        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
 }
 
 CMainFrame::PrintRun::PrintRun(CMainFrame& frame, CKzevDoc& doc)
@@ -129,14 +143,17 @@ void CMainFrame::OnFilePrint()
     }
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (printReport(printer, false) || m_kzevView->printStopped())
+    // Printed into a file, the report is a PDF written as every file of the program is.
+    if (const std::filesystem::path file = kzev::pdfFileOf(printer); !file.empty()) {
+        writeReportPdf(printer, file);
         return;
-    // A print that fails says so: the file that could not be written, else the printer that took nothing.
-    const std::string file = printer.outputFileName().toStdString();
-    const std::string text = file.empty()
-        ? kzev::formatC(kzev::loadString(kPrintFailedId).c_str(), printer.printerName().toStdString().c_str())
-        : kzev::formatC(kzev::loadString(kCannotWriteId).c_str(), file.c_str());
-    kzev::services().messageBox->show(text, kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
+    }
+    if (printReport(printer, kzev::chosenPages(printer), false) || m_kzevView->printStopped())
+        return;
+    // A print that fails says so: the printer that took nothing.
+    kzev::services().messageBox->show(
+        kzev::formatC(kzev::loadString(kPrintFailedId).c_str(), printer.printerName().toStdString().c_str()),
+        kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
 }
 
 void CMainFrame::OnFilePrintPreview()
@@ -149,7 +166,12 @@ void CMainFrame::OnFilePrintPreview()
     preview.setObjectName(QStringLiteral("printPreview"));
     preview.setWindowTitle(commandAction(57609)->text().remove(QLatin1Char('&')));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        printReport(*target, true);
+        // The preview's own print into a file goes the checked way too; the preview itself has no file.
+        if (const std::filesystem::path file = kzev::pdfFileOf(*target); !file.empty()) {
+            writeReportPdf(*target, file);
+            return;
+        }
+        printReport(*target, kzev::chosenPages(*target), true);
     });
     preview.resize(900, 1000);
     preview.exec();
@@ -186,19 +208,8 @@ void CMainFrame::OnExportPdf()
     dialog.selectFile(proposed.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString file = dialog.selectedFiles().front();
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    if (!printReport(printer, false)) {
-        // A stopped export leaves no half report behind.
-        if (m_kzevView->printStopped()) {
-            QFile::remove(file);
-            return;
-        }
-        const std::string path = file.toStdString();
-        kzev::services().messageBox->show(kzev::formatC(kzev::loadString(kCannotWriteId).c_str(), path.c_str()),
-            kzev::MessageIcon::Warning, kzev::MessageButtons::Ok);
-    }
+    writeReportPdf(printer, dialog.selectedFiles().front().toStdString());
 }

@@ -51,7 +51,8 @@ int PrintLuminaireSheet(ReportPass& pass, const CLuminaire& luminaire)
     int y = -10 * doc.m_topMargin;
 
     pass.font(kReportTitle);
-    y -= pass.text(x, y, loadString(61905) + ":  " + luminaire.m_name, TextAlign::Left);
+    // A long name goes on over more lines within the margins.
+    y -= pass.textLines(x, y, loadString(61905) + ":  " + luminaire.m_name, pass.frame().right - x, TextAlign::Left);
 
     // The protection is printed as the catalogue gives it ("IP65"), a bare number with its IP.
     pass.font(kReportNormal);

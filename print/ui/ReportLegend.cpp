@@ -13,7 +13,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace kzev {
 
@@ -21,35 +24,55 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.01745328888888889;
 
-void entryLine(ReportPass& pass, const std::string& value)
+/** One line of an entry's text, in its font. */
+struct EntryLine {
+    int font;
+    std::string text;
+};
+
+std::vector<EntryLine> entryLines(const CLuminaireLamp& entry, std::size_t number)
 {
-    pass.flow().down(pass.text(pass.frame().left, pass.flow().y(), value, TextAlign::Left));
+    std::vector<EntryLine> lines {
+        { kReportBold, entry.m_legendName != "*" ? entry.m_legendName : std::to_string(number) },
+        { kReportNormal, loadString(61922) + ": " + entry.m_luminaireType },
+        { kReportNormal, loadString(61891) + ": " + (entry.m_legendName == "*" ? std::string("-") : entry.m_legendName) },
+        { kReportNormal, loadString(61923) + ": " + entry.m_luminaireName },
+        { kReportNormal, loadString(61928) + ": " + protectionText(entry.m_protection) },
+    };
+    const std::string lamp = loadString(61929) + ": " + entry.m_lampDescription;
+    if (const auto split = SplitAtSecondComma(lamp)) {
+        lines.push_back({ kReportNormal, split->first });
+        lines.push_back({ kReportNormal, split->second });
+    } else {
+        lines.push_back({ kReportNormal, lamp });
+    }
+    lines.push_back({ kReportNormal, loadString(61880) + ": " + formatC("%ld", static_cast<long>(entry.m_count)) });
+    return lines;
 }
 
 void legendEntry(ReportPass& pass, const CLuminaireLamp& entry, std::size_t number)
 {
     PageFlow& flow = pass.flow();
-    pass.ensureRoom(11);
+    const PageFrame& f = pass.frame();
+    // The texts wrap 2 mm clear of the polar diagram on their right.
+    const int span = f.right - 675 - 20 - f.left;
+    const std::vector<EntryLine> lines = entryLines(entry, number);
+    // An entry whose texts wrap asks for the lines it takes.
+    int count = 2;
+    for (const EntryLine& line : lines) {
+        pass.font(line.font);
+        count += static_cast<int>(std::max<std::size_t>(1, pass.wrapped(line.text, span).size()));
+    }
+    pass.ensureRoom(std::max(11, count));
     flow.downLines(1);
     const int top = flow.y();
-    pass.font(kReportBold);
-    entryLine(pass, entry.m_legendName != "*" ? entry.m_legendName : std::to_string(number));
-    pass.font(kReportNormal);
-    entryLine(pass, loadString(61922) + ": " + entry.m_luminaireType);
-    entryLine(pass, loadString(61891) + ": " + (entry.m_legendName == "*" ? std::string("-") : entry.m_legendName));
-    entryLine(pass, loadString(61923) + ": " + entry.m_luminaireName);
-    entryLine(pass, loadString(61928) + ": " + protectionText(entry.m_protection));
-    const std::string lamp = loadString(61929) + ": " + entry.m_lampDescription;
-    if (const auto split = SplitAtSecondComma(lamp)) {
-        entryLine(pass, split->first);
-        entryLine(pass, split->second);
-    } else {
-        entryLine(pass, lamp);
+    for (const EntryLine& line : lines) {
+        pass.font(line.font);
+        flow.down(pass.textLines(f.left, flow.y(), line.text, span, TextAlign::Left));
     }
-    entryLine(pass, loadString(61880) + ": " + formatC("%ld", static_cast<long>(entry.m_count)));
+    pass.font(kReportNormal);
     if (pass.drawing()) {
         if (const CLuminaire* luminaire = pass.doc().FindLuminaire(entry)) {
-            const PageFrame& f = pass.frame();
             drawPolarDiagram(pass.surface(), *luminaire, f.right - 675, top, f.right - 375, flow.y(),
                 pass.doc().m_printColor == 1);
             const std::string path = luminairePicturePath(appFolders().PathPict, luminaire->m_databaseNumber,

@@ -52,18 +52,19 @@ void ReportPass::heading(const std::string& value)
     font(kReportNormal);
 }
 
+int ReportPass::rowLines(const std::string& label, const std::string& value)
+{
+    const PageFrame& f = frame();
+    const std::size_t labelLines = wrapped(label, 475).size();
+    const std::size_t valueLines = wrapped(value, f.right - 190 - (f.left + 500)).size();
+    return static_cast<int>(std::max<std::size_t>({ 1, labelLines, valueLines }));
+}
+
 int ReportPass::label(int y, const std::string& value)
 {
     // A label wider than its column goes on over more lines rather than across the frame's rule
     // at left - 20; half a millimetre stays clear of it.
-    const int column = frame().left + 460;
-    const std::vector<std::string> lines = wrapped(value, 475);
-    if (lines.empty())
-        return text(column, y, value, TextAlign::Right);
-    int height = 0;
-    for (const std::string& line : lines)
-        height += text(column, y - height, line, TextAlign::Right);
-    return height;
+    return textLines(frame().left + 460, y, value, 475, TextAlign::Right);
 }
 
 void ReportPass::row(const std::string& label, const std::string& value, const std::string& unit)
@@ -72,25 +73,9 @@ void ReportPass::row(const std::string& label, const std::string& value, const s
     const int y = m_flow.y();
     int height = this->label(y, label);
     height = std::max(height, text(f.right - 150, y, unit, TextAlign::Left));
-    // A value wider than its column goes on over more lines, broken between words.
-    const int span = f.right - 190 - (f.left + 500);
-    int valueHeight = 0;
-    std::string line;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        const std::size_t end = std::min(value.find(' ', start), value.size());
-        const std::string word = value.substr(start, end - start);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && width(longer) > span) {
-            valueHeight += text(f.left + 500, y - valueHeight, line, TextAlign::Left);
-            line = word;
-        } else {
-            line = longer;
-        }
-        start = end + 1;
-    }
-    valueHeight += text(f.left + 500, y - valueHeight, line, TextAlign::Left);
-    m_flow.down(std::max(height, valueHeight));
+    // A value wider than its column goes on over more lines, clear of the unit's rule.
+    height = std::max(height, textLines(f.left + 500, y, value, f.right - 190 - (f.left + 500), TextAlign::Left));
+    m_flow.down(height);
 }
 
 void ReportPass::row3(const std::string& label, const std::string& a, const std::string& b, const std::string& c,
@@ -184,6 +169,17 @@ std::vector<std::string> ReportPass::wrapped(const std::string& value, int span)
     if (!lineText.empty())
         lines.push_back(lineText);
     return lines;
+}
+
+int ReportPass::textLines(int x, int y, const std::string& value, int span, unsigned align)
+{
+    const std::vector<std::string> lines = wrapped(value, span);
+    if (lines.empty())
+        return text(x, y, value, align);
+    int height = 0;
+    for (const std::string& line : lines)
+        height += text(x, y - height, line, align);
+    return height;
 }
 
 std::string ReportPass::shortened(const std::string& value, int span)

@@ -58,6 +58,8 @@ public:
     void headingWithBlock(const std::string& value, int gapLines, int blockLines);
     /** A block row of label, value and unit; y moves down by the row's height. */
     void row(const std::string& label, const std::string& value, const std::string& unit);
+    /** The lines a row of label and value takes in the current font, its wrapped texts counted. */
+    [[nodiscard]] int rowLines(const std::string& label, const std::string& value);
     /** A block row of three values at the value column and the two tab stops. */
     void row3(const std::string& label, const std::string& a, const std::string& b, const std::string& c,
         const std::string& unit);
@@ -74,6 +76,11 @@ public:
      * current font; a word wider than the span is broken between its characters.
      */
     [[nodiscard]] std::vector<std::string> wrapped(const std::string& value, int span);
+    /**
+     * Writes the text wrapped into lines no wider than the span, the first
+     * with its top at y; returns their height (the probe's for an empty text).
+     */
+    int textLines(int x, int y, const std::string& value, int span, unsigned align);
     /** The text, or as much of it as fits the span followed by an ellipsis. */
     [[nodiscard]] std::string shortened(const std::string& value, int span);
     /** Closes the block opened at top: its frame and the column rules; y moves down 2 lines. */

@@ -72,7 +72,7 @@ void planPage(ReportPass& pass, int roomIndex, CRoom& room, int mode, int areaIn
     if (!quantityTitle.empty())
         second = second.empty() ? quantityTitle : second + " - " + quantityTitle;
     if (!second.empty())
-        flow.down(pass.text(f.left, flow.y(), second, TextAlign::Left));
+        pass.paragraph(second);
     if (const std::optional<AreaResults> results = area ? AreaResults::of(room, *area) : std::nullopt) {
         const std::string line = resultSummaryLine(*results, pass.doc().m_projectType);
         if (!line.empty())

@@ -109,7 +109,11 @@ void maintenance(ReportPass& pass, const CRoom& room)
         return;
     const bool computed = room.m_maintenanceFactorMode == 1;
     const auto factors = directMaintenance(room);
-    pass.ensureRoom((computed ? 12 : 9) + static_cast<int>(factors.size()) - 1);
+    // A block whose rows wrap asks for the lines they take, so that it never runs past the page's foot.
+    int factorLines = 0;
+    for (const auto& [label, value] : factors)
+        factorLines += pass.rowLines(label, value);
+    pass.ensureRoom((computed ? 12 : 9) + factorLines - 1);
     const int top = pass.flow().y();
     pass.headingRow(loadString(61753), loadString(computed ? 61751 : 61752), dash());
     if (computed) {
@@ -148,7 +152,10 @@ void calculationPoints(ReportPass& pass, const CRoom& room)
     pass.ensureRoom(16);
     pass.headingWithBlock(loadString(61773), 2, 12);
     for (const CWorkSystem& area : room.m_workSystems) {
-        pass.ensureRoom(12);
+        pass.font(kReportBold);
+        const int nameLines = pass.rowLines(loadString(61774), area.m_name);
+        pass.font(kReportNormal);
+        pass.ensureRoom(11 + nameLines);
         const int top = pass.flow().y();
         pass.headingRow(loadString(61774), area.m_name, dash());
         pass.lengthRow(loadString(61778), area.m_origin);
@@ -217,9 +224,7 @@ void luminaires(ReportPass& pass, const CRoom& room)
     pass.headingWithBlock(loadString(61783), 1, 17);
     for (std::size_t k = 0; k < room.m_lampSystems.size(); ++k) {
         const CLampSystem& system = room.m_lampSystems[k];
-        pass.ensureRoom(17);
-        const int top = pass.flow().y();
-        pass.headingRow(formatC(loadString(61784).c_str(), static_cast<long>(k + 1)), system.m_name, dash());
+        const std::string heading = formatC(loadString(61784).c_str(), static_cast<long>(k + 1));
         const CLuminaire* luminaire = entry(doc.m_luminaires, system.m_luminaireIndex);
         std::string luminaireText = loadString(kNotGiven);
         if (luminaire) {
@@ -228,13 +233,20 @@ void luminaires(ReportPass& pass, const CRoom& room)
             if (!mark.empty() && mark != "*")
                 luminaireText += " / " + mark;
         }
-        pass.row(loadString(61816), luminaireText, dash());
         const CLamp* lamp = entry(doc.m_lamps, system.m_lampIndex);
         std::string lampText = loadString(kNotGiven);
         if (luminaire && lamp) {
             const std::string name = lamp->m_name.empty() ? lamp->m_type : lamp->m_name;
             lampText = system.m_ownFlux == 1 ? formatC("%s - %1.0lf lm", name.c_str(), system.m_lampFlux) : name;
         }
+        pass.font(kReportBold);
+        int lines = pass.rowLines(heading, system.m_name);
+        pass.font(kReportNormal);
+        lines += pass.rowLines(loadString(61816), luminaireText) + pass.rowLines(loadString(61817), lampText);
+        pass.ensureRoom(14 + lines);
+        const int top = pass.flow().y();
+        pass.headingRow(heading, system.m_name, dash());
+        pass.row(loadString(61816), luminaireText, dash());
         pass.row(loadString(61817), lampText, dash());
         pass.lengthRow(loadString(61785), system.m_origin);
         pass.lengthRow(loadString(61786), system.m_pitch1);
@@ -261,7 +273,10 @@ void obstacles(ReportPass& pass, const CRoom& room)
     pass.ensureRoom(9);
     pass.headingWithBlock(loadString(61794), 1, 7 + 6);
     for (const CXSystem& obstacle : room.m_obstacleSystems) {
-        pass.ensureRoom(7 + 6);
+        pass.font(kReportBold);
+        const int nameLines = pass.rowLines(loadString(61795), obstacle.m_name);
+        pass.font(kReportNormal);
+        pass.ensureRoom(7 + 5 + nameLines);
         const int top = pass.flow().y();
         pass.headingRow(loadString(61795), obstacle.m_name, dash());
         pass.lengthRow(loadString(61796), obstacle.m_origin);

@@ -6,6 +6,7 @@
 
 #include "support/FakeServices.h"
 #include "support/gui/PdfText.h"
+#include "support/gui/SmallDisk.h"
 #include "support/gui/UserInput.h"
 #include "support/gui/WhenShown.h"
 
@@ -47,7 +48,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -100,14 +103,14 @@ bool holds(const QString& text, const std::string& wanted) { return kzev::test::
 
 class PrintCommands : public ::testing::Test {
 protected:
-    /** Opens a copy of the sample and calculates it, as the user would before printing. */
-    void open(const char* sample, bool relative = false)
+    /** Opens a copy of the sample (in the folder when given) and calculates it, as the user would before printing. */
+    void open(const char* sample, bool relative = false, const std::filesystem::path& into = {})
     {
         kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
         m_folder = std::filesystem::path(KZEV_BINARY_DIR) / "print_commands_test";
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
-        m_project = m_folder / sample;
+        m_project = (into.empty() ? m_folder : into) / sample;
         std::filesystem::copy_file(std::filesystem::path(KZEV_SOURCE_DIR) / "data" / sample, m_project);
         // As typed on the command line in the folder the program runs in, when relative.
         const std::filesystem::path named
@@ -338,6 +341,50 @@ TEST_F(PrintCommands, CtrlPWithoutAPrinterWritesThePdfOfAProjectOpenedByARelativ
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
     EXPECT_NE(m_services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
         << m_services.messageBox.shown.front().text;
+    EXPECT_EQ(kzev::theDocument()->m_calcRunning, 0) << "the project is free again";
+}
+
+using kzev::test::bytesOf;
+using kzev::test::SmallDisk;
+
+TEST_F(PrintCommands, CtrlPOntoADiskThatFillsSaysSoAndLeavesTheOlderPdfWhole)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog prints to it, not into a file";
+    // The office (43 KB) and an older report of 8 KB on a 64 KiB disk: the new report does not fit.
+    const std::filesystem::path disk = std::filesystem::path(KZEV_BINARY_DIR) / "print_full_disk";
+    const SmallDisk small(disk, "64k");
+    if (!small.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+    ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv", false, disk));
+    const std::filesystem::path pdf = disk / "Vzor-kancelar.pdf";
+    {
+        std::ofstream older(pdf, std::ios::binary);
+        older << "%PDF-1.4\n% the report printed last week\n" << std::string(8000, 'x') << "\n%%EOF\n";
+    }
+    const std::vector<char> before = bytesOf(pdf);
+    CMainFrame& frame = *m_app.frame();
+    {
+        const kzev::test::WhenShown<QPrintDialog> answering([](QPrintDialog& dialog) {
+            const kzev::test::WhenShown<QMessageBox> overwrite(
+                [](QMessageBox& question) { kzev::test::answer(question, QMessageBox::Yes); });
+            if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+                kzev::test::clickButton(buttons->button(QDialogButtonBox::Ok));
+        });
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(answering.done()) << "no print dialog came";
+    }
+    ASSERT_EQ(m_services.messageBox.shown.size(), 1u) << "the failed print says nothing";
+    EXPECT_NE(m_services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
+        << m_services.messageBox.shown.front().text;
+    EXPECT_TRUE(bytesOf(pdf) == before) << "the older report was cut: " << bytesOf(pdf).size() << " bytes left";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string> { "Vzor-kancelar.kzv", "Vzor-kancelar.pdf" })) << "a temporary file stays";
     EXPECT_EQ(kzev::theDocument()->m_calcRunning, 0) << "the project is free again";
 }
 

@@ -1,8 +1,21 @@
 #include "grid/GridPrinting.h"
 #include "grid/GridWidget.h"
+#include "support/FakeServices.h"
+#include "support/gui/SmallDisk.h"
+#include "support/gui/UserInput.h"
+#include "support/gui/WhenShown.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTest>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -13,8 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace kzev;
 
@@ -120,4 +136,66 @@ TEST(GridPrint, RowTallerThanAPageIsPrintedOverPagesOfItsOwn)
     EXPECT_EQ(text.count(QStringLiteral("tall")), 1);
     EXPECT_TRUE(pages[4].contains(QStringLiteral("after")));
     EXPECT_TRUE(pages[4].contains(QStringLiteral("Page 5 of 5")));
+}
+
+TEST(GridPrint, PrintIntoAFileOnAFullDiskSaysSoAndLeavesTheOlderPdfWhole)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog prints to it, not into a file";
+    test::FakeServices services;
+    // An older table of 8 KB on a 12 KiB disk: the new one does not fit.
+    const std::filesystem::path disk = std::filesystem::path(KZEV_BINARY_DIR) / "grid_full_disk";
+    const test::SmallDisk small(disk, "12k");
+    if (!small.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+    const std::filesystem::path pdf = disk / "tabulka.pdf";
+    {
+        std::ofstream older(pdf, std::ios::binary);
+        older << "%PDF-1.4\n% the table printed last week\n" << std::string(8000, 'x') << "\n%%EOF\n";
+    }
+    const std::vector<char> before = test::bytesOf(pdf);
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* widget = new GridWidget(&dialog);
+    layout->addWidget(widget);
+    CGridCtrl& grid = widget->grid();
+    grid.SetRowCount(101);
+    grid.SetColumnCount(5);
+    grid.SetFixedRowCount(1);
+    for (int row = 1; row < 101; ++row) {
+        for (int col = 0; col < 5; ++col)
+            grid.SetItemText(row, col, cellText(row, col));
+    }
+    dialog.show();
+
+    // "Tisk tabulky..." of the right-click menu, into the file typed in the print dialog.
+    QMenu menu;
+    widget->fillContextMenu(menu);
+    QAction* print = menu.actions().back();
+    ASSERT_TRUE(print->isEnabled());
+    {
+        const test::WhenShown<QPrintDialog> answering([&](QPrintDialog& asked) {
+            QLineEdit* file = asked.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!file || !file->isVisible()) {
+                ADD_FAILURE() << "the print dialog offers no file";
+                return;
+            }
+            file->selectAll();
+            QTest::keyClicks(file, QString::fromStdString(pdf.string()));
+            const test::WhenShown<QMessageBox> overwrite(
+                [](QMessageBox& question) { test::answer(question, QMessageBox::Yes); });
+            if (auto* buttons = asked.findChild<QDialogButtonBox*>())
+                test::clickButton(buttons->button(QDialogButtonBox::Ok));
+        });
+        print->trigger();
+        ASSERT_TRUE(answering.done()) << "no print dialog came";
+    }
+    ASSERT_EQ(services.messageBox.shown.size(), 1u) << "the failed print says nothing";
+    EXPECT_NE(services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
+        << services.messageBox.shown.front().text;
+    EXPECT_TRUE(test::bytesOf(pdf) == before) << "the older table was cut: " << test::bytesOf(pdf).size() << " bytes";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string> { "tabulka.pdf" }) << "a temporary file stays";
 }

@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <numeric>
 
@@ -493,4 +495,165 @@ TEST_F(ReportComposer, ALongRoomNameWrapsInTheContentsClearOfItsPageNumberAndInT
     EXPECT_TRUE(pdfText(file, roomPage).contains(QString::fromStdString(label))) << pdfText(file, roomPage).toStdString();
     for (const WordBox& word : wordBoxes(file, roomPage))
         EXPECT_LE(word.xMax, rightEdge + 0.5) << word.text.toStdString();
+}
+
+TEST_F(ReportComposer, NamesWithoutABlankWrapInTheirRowsAndTheLegendClearOfItsDiagram)
+{
+    std::string unbroken;
+    while (QString::fromStdString(unbroken).size() < 120)
+        unbroken += "Zasedačka";
+    CRoom& office = doc.m_rooms[0];
+    office.m_name = unbroken;
+    office.m_viewSettings.m_title = unbroken;
+    CWorkSystem area;
+    area.m_name = unbroken;
+    office.m_workSystems = { area };
+    CXSystem cabinets;
+    cabinets.m_name = unbroken;
+    office.m_obstacleSystems = { cabinets };
+    CLuminaire luminaire;
+    luminaire.m_databaseNumber = 7;
+    luminaire.m_recordNumber = 3;
+    luminaire.m_name = "Přisazené svítidlo";
+    luminaire.m_intensity.assign(static_cast<std::size_t>(CLuminaire::kPlanes) * CLuminaire::kGammas, 0.0);
+    for (int c = 0; c < CLuminaire::kPlanes; ++c) {
+        for (int g = 0; g <= 90; ++g)
+            luminaire.m_intensity[static_cast<std::size_t>(c) * CLuminaire::kGammas + g] = 300.0 * std::cos(g * M_PI / 180.0);
+    }
+    luminaire.m_maxIntensity = 300.0;
+    CLamp lamp;
+    lamp.m_databaseNumber = 7;
+    lamp.m_recordNumber = 5;
+    lamp.m_name = "T5 28 W";
+    doc.m_luminaires = { luminaire };
+    doc.m_lamps = { lamp };
+    CLampSystem system;
+    system.m_name = unbroken;
+    system.m_luminaireDatabase = 7;
+    system.m_luminaireRecord = 3;
+    system.m_lampDatabase = 7;
+    system.m_lampRecord = 5;
+    office.m_lampSystems = { system };
+    doc.m_printContent = 1;
+    doc.m_printLuminaires = 1;
+    doc.m_printRoomdim = 1;
+    doc.m_printWork = 1;
+    doc.m_printLamps = 1;
+    doc.m_printX = 1;
+    doc.m_printGraph = 1;
+    const double point = 72.0 / 25.4;
+    const double rightEdge = (210.0 - doc.m_rightMargin) * point;
+    // The unit column's rule stands 17 mm left of the frame's right side, the legend's diagram 67.5 mm.
+    const double unitRule = rightEdge - 17.0 * point;
+    const double diagram = rightEdge - 67.5 * point;
+    const std::string spaced = "Svítidlo přisazené k betonovému stropu zasedací síně s mikroprizmatickým difuzorem a";
+    for (const std::string& designation : { unbroken.substr(0, 100), spaced + " rámem" }) {
+        CLuminaireLamp entry;
+        entry.m_luminaireDatabase = 7;
+        entry.m_luminaireRecord = 3;
+        entry.m_lampDatabase = 7;
+        entry.m_lampRecord = 5;
+        entry.m_legendName = designation;
+        entry.m_luminaireType = "ZS 236";
+        doc.m_usedLuminaires = { entry };
+        SheetComposer sheet = composer();
+        view.setPageComposer(&sheet);
+        ASSERT_TRUE(view.printDocument(printer));
+        view.setPageComposer(nullptr);
+        const std::filesystem::path pdf = file.toStdString();
+        // The legend, the office, the store.
+        ASSERT_EQ(sheet.contentsPages().size(), 3u);
+        ASSERT_EQ(sheet.contentsTitles().front(), "Použitá svítidla");
+        const int legendPage = sheet.contentsPages()[0];
+        const int roomPage = sheet.contentsPages()[1];
+        test::savePage(pdf, legendPage, designation == unbroken.substr(0, 100) ? "print_long_designation" : "print_long_designation_spaced");
+        test::savePage(pdf, roomPage, "print_unbroken_room_rows");
+
+        // The legend entry: every word of its lines left of the diagram, the whole designation there.
+        const std::vector<WordBox> legend = wordBoxes(file, legendPage);
+        const auto first = std::find_if(legend.begin(), legend.end(),
+            [](const WordBox& word) { return word.text == QStringLiteral("Typ:"); });
+        const auto last = std::find_if(legend.begin(), legend.end(),
+            [](const WordBox& word) { return word.text == QStringLiteral("Počet"); });
+        ASSERT_NE(first, legend.end());
+        ASSERT_NE(last, legend.end());
+        for (const WordBox& word : legend) {
+            const double middle = (word.yMin + word.yMax) / 2.0;
+            if (middle > first->yMin - 20.0 && middle < last->yMax) {
+                EXPECT_LT(word.xMax, diagram) << word.text.toStdString() << " runs over the diagram";
+            }
+        }
+        const QString legendText = pdfText(file, legendPage).remove(QLatin1Char(' '));
+        EXPECT_TRUE(legendText.contains(QStringLiteral("Označení:") + QString::fromStdString(designation).remove(' ')))
+            << legendText.toStdString();
+
+        // The room's rows: no piece of the name reaching the unit column or past the frame, and all of
+        // it printed in the heading, "Prostor", the area, the lamp system, the obstacles and the plan's titles.
+        const QString name = QString::fromStdString(unbroken);
+        const double valueColumn = (doc.m_leftMargin + 49.0) * point;
+        qsizetype letters = 0;
+        for (int page = roomPage; page < sheet.contentsPages()[2]; ++page) {
+            for (const WordBox& word : wordBoxes(file, page)) {
+                EXPECT_LE(word.xMax, rightEdge + 0.5) << word.text.toStdString() << " on page " << page;
+                if (word.text.size() < 5 || !name.contains(word.text))
+                    continue;
+                letters += word.text.size();
+                if (word.xMin > valueColumn) {
+                    EXPECT_LT(word.xMax, unitRule) << word.text.toStdString() << " on page " << page;
+                }
+            }
+        }
+        EXPECT_GE(letters, 7 * name.size());
+    }
+}
+
+
+TEST_F(ReportComposer, BlocksWithWrappedNamesStayAboveTheFootOfTheirPage)
+{
+    // Wide letters without a blank: every name row of the blocks takes two or three lines.
+    std::string unbroken;
+    while (QString::fromStdString(unbroken).size() < 120)
+        unbroken += "ŠŽWMmw";
+    CRoom& office = doc.m_rooms[0];
+    office.m_name = unbroken;
+    office.m_maintenanceFactorMode = 1;
+    CWorkSystem area;
+    area.m_name = unbroken;
+    office.m_workSystems = { area, area, area };
+    CXSystem cabinets;
+    cabinets.m_name = unbroken;
+    office.m_obstacleSystems = { cabinets, cabinets, cabinets, cabinets };
+    CLuminaire luminaire;
+    luminaire.m_name = unbroken;
+    CLamp lamp;
+    lamp.m_name = unbroken;
+    doc.m_luminaires = { luminaire };
+    doc.m_lamps = { lamp };
+    CLampSystem system;
+    system.m_name = unbroken;
+    system.m_luminaireIndex = 0;
+    system.m_lampIndex = 0;
+    office.m_lampSystems = { system, system, system, system };
+    doc.m_printRoomdim = 1;
+    doc.m_printRoomz = 1;
+    doc.m_printWork = 1;
+    doc.m_printLamps = 1;
+    doc.m_printX = 1;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    SheetComposer sheet = composer();
+    view.setPageComposer(&sheet);
+    ASSERT_TRUE(view.printDocument(printer));
+    view.setPageComposer(nullptr);
+    const double point = 72.0 / 25.4;
+    const double foot = (210.0 - doc.m_bottomMargin) * point;
+    const int pages = sheet.contentsPages().back();
+    for (int page = 1; page <= pages; ++page) {
+        // Only the footer stands at the frame's foot; no row reaches down to it.
+        for (const WordBox& word : wordBoxes(file, page)) {
+            if (word.yMin < foot - 0.5) {
+                EXPECT_LE(word.yMax, foot + 0.5) << word.text.toStdString() << " on page " << page;
+            }
+        }
+    }
+    test::savePage(file.toStdString(), sheet.contentsPages()[0] + 1, "print_wrapped_blocks_at_page_foot");
 }
