@@ -2,6 +2,7 @@
 
 #include "calc/CalcCatalogue.h"
 #include "calc/LuminaireFlux.h"
+#include "calc/MaintenanceFactor.h"
 #include "model/CRoom.h"
 #include "model/LumenResults.h"
 #include "platform/Services.h"
@@ -233,7 +234,13 @@ bool calcLumenMethod(CLampSystem& system, const CRoom& room, LumenMethodMode mod
 
     v.formFactor = 0.503000020980835 * std::exp(-0.27000001072883606 * rcr)
         + 0.4699999988079071 * std::exp(-0.11900000274181366 * rcr) + 0.026000000536441803;
-    const double q = room.m_reflectanceReductionInUse;
+    // Worked out from the room as the maintenance-factor calculation works it out, never a copy a run left.
+    const ReflectanceReduction reduction = reflectanceReduction(room, dataFolder);
+    if (!reduction.value) {
+        error(reduction.problem);
+        return false;
+    }
+    const double q = *reduction.value;
     v.initial = transfer(rhoWall, rhoCeiling, rhoFloor, rcr, v.formFactor);
     v.maintained = transfer(q * rhoWall, q * rhoCeiling, q * rhoFloor, rcr, v.formFactor);
 

@@ -66,8 +66,9 @@ struct LumenMethodDetail {
  * A1..A7 and B1..B6 into the system and returns true; on any failure shows a
  * message box (error icon), leaves the system unchanged and returns false.
  * The table is read from the data folder at every call. The room's
- * reflectance reduction in use and the system's maintenance factor are those
- * the maintenance-factor calculation left.
+ * reflectance reduction is worked out from the room and the data folder's
+ * maintenance table; the system's maintenance factor is the one the
+ * maintenance-factor calculation left.
  */
 [[nodiscard]] bool calcLumenMethod(CLampSystem& system, const CRoom& room, LumenMethodMode mode,
     const CalcCatalogue& catalogue, const std::filesystem::path& dataFolder, LumenMethodDetail* detail = nullptr);

@@ -70,7 +70,44 @@ std::optional<int> dustDigit(const std::string& protection)
     return std::nullopt;
 }
 
+// The message of a table that does not give the class's rows; empty when it does.
+std::string tableProblem(MaintenanceTableError error, const std::filesystem::path& file)
+{
+    switch (error) {
+    case MaintenanceTableError::None: return {};
+    case MaintenanceTableError::CannotOpen: return formatC(loadString(kCannotOpenId).c_str(), file.string().c_str());
+    case MaintenanceTableError::BadGama: return loadString(kBadGamaId);
+    case MaintenanceTableError::BadTauS: return loadString(kBadTauSId);
+    case MaintenanceTableError::BadTauP: return loadString(kBadTauPId);
+    }
+    return {};
+}
+
+// The surfaces' share after the renewal interval, by the class's row; none with its reason where the row gives none.
+ReflectanceReduction reductionBy(const MaintenanceTableRow& row, const CRoom& room)
+{
+    const double t = row.timeConstantT;
+    const double p = row.residualP;
+    if (!(t >= 1e-9))
+        return { std::nullopt, loadString(kZeroTimeConstantId) };
+    const double reduction = p + (1.0 - p) * std::exp(-room.m_surfaceRenewalInterval / t);
+    if (!std::isfinite(reduction))
+        return { std::nullopt, loadString(kNoFactorId) };
+    return { reduction, {} };
+}
+
 } // namespace
+
+ReflectanceReduction reflectanceReduction(const CRoom& room, const std::filesystem::path& dataFolder)
+{
+    if (!readsMaintenanceTable(room))
+        return { room.m_reflectanceReduction, {} };
+    const std::filesystem::path file = dataFolder / kMaintenanceTableFile;
+    const MaintenanceTableResult table = readMaintenanceTable(file, room.m_cleanlinessClass);
+    if (table.error != MaintenanceTableError::None)
+        return { std::nullopt, tableProblem(table.error, file) };
+    return reductionBy(table.row, room);
+}
 
 double lookupMaintenanceFactor(const CRoom& room, const CLuminaire& luminaire)
 {
@@ -125,28 +162,13 @@ MaintenanceFigures maintenanceFigures(const CRoom& room, const CLampSystem& syst
 
     const std::filesystem::path file = dataFolder / kMaintenanceTableFile;
     const MaintenanceTableResult table = readMaintenanceTable(file, room.m_cleanlinessClass);
-    switch (table.error) {
-    case MaintenanceTableError::None:
-        break;
-    case MaintenanceTableError::CannotOpen:
-        out.problem = formatC(loadString(kCannotOpenId).c_str(), file.string().c_str());
-        return out;
-    case MaintenanceTableError::BadGama:
-        out.problem = loadString(kBadGamaId);
-        return out;
-    case MaintenanceTableError::BadTauS:
-        out.problem = loadString(kBadTauSId);
-        return out;
-    case MaintenanceTableError::BadTauP:
-        out.problem = loadString(kBadTauPId);
+    if (table.error != MaintenanceTableError::None) {
+        out.problem = tableProblem(table.error, file);
         return out;
     }
     // The surfaces' share depends on the room alone: known even where a lamp system's data fall short.
-    const double t = table.row.timeConstantT;
-    const double p = table.row.residualP;
-    const double reduction = p + (1.0 - p) * std::exp(-room.m_surfaceRenewalInterval / t);
-    if (t >= 1e-9 && std::isfinite(reduction))
-        out.reflectanceReduction = reduction;
+    const ReflectanceReduction surfaces = reductionBy(table.row, room);
+    out.reflectanceReduction = surfaces.value;
 
     if (!lamp || !luminaire) {
         out.problem = formatC(loadString(kUnresolvedLampSystemId).c_str(), system.m_name.c_str());
@@ -203,14 +225,13 @@ MaintenanceFigures maintenanceFigures(const CRoom& room, const CLampSystem& syst
         luminaireMaintenance = lookupMaintenanceFactor(room, *luminaire);
     }
 
-    if (!(t >= 1e-9)) {
-        out.reflectanceReduction.reset();
-        out.problem = loadString(kZeroTimeConstantId);
+    if (!surfaces.value) {
+        out.problem = surfaces.problem;
         return out;
     }
     const double factor = luminaireMaintenance * survival * lumenMaintenance;
     // A NaN from odd values (a negative month count to a fractional power) never reaches the results.
-    if (!std::isfinite(factor) || !out.reflectanceReduction) {
+    if (!std::isfinite(factor)) {
         out.reflectanceReduction.reset();
         out.problem = loadString(kNoFactorId);
         return out;

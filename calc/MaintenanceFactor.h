@@ -28,6 +28,22 @@ struct MaintenanceFigures {
     std::string problem;
 };
 
+/** The room's reduction of its surfaces' reflectance by soiling, or why it cannot be had. */
+struct ReflectanceReduction {
+    std::optional<double> value;
+    /** Why there is none, in Czech (the text of the message the calculation shows). */
+    std::string problem;
+};
+
+/**
+ * Returns the room's reflectance reduction as a calculation of the room
+ * takes it: the entered one, or the one its cleanliness class and surface
+ * renewal interval give by the data folder's maintenance table. Shows
+ * nothing; a figure printed beside the room's results is worked out here,
+ * from what the project file keeps.
+ */
+[[nodiscard]] ReflectanceReduction reflectanceReduction(const CRoom& room, const std::filesystem::path& dataFolder);
+
 /**
  * Returns the maintenance factor of the lamp system and the reflectance
  * reduction of the room as the calculation will take them: entered, or

@@ -49,7 +49,7 @@ public:
     /** Used when m_maintenanceFactorMode is 2. */
     double m_enteredMaintenanceFactor = 0.8;
     double m_reflectanceReduction = 0.8;
-    /** Working value of the maintenance-factor calculation; not stored. */
+    /** What a run's passes soil the surfaces by, set just before them; not stored: others work it out. */
     double m_reflectanceReductionInUse = 0.8;
     /** 1 computed by the standard, 2 entered. */
     std::int32_t m_maintenanceFactorMode = 1;

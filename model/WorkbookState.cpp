@@ -1,10 +1,32 @@
 #include "model/WorkbookState.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
 namespace kzev {
+
+namespace {
+
+// The stamp of the regular file a reader of the name reads: links followed, at every level.
+std::optional<FileStamp> readFileStamp(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return stampOf(status);
+}
+
+} // namespace
 
 WorkbookState workbookState(const std::string& path)
 {
-    return { regularFileStamp(path), regularFileStamp(path + "-journal"), regularFileStamp(path + "-wal") };
+    // SQLite keeps the journal and WAL beside the file the links lead to, not beside a link.
+    std::error_code unresolved;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, unresolved);
+    const std::string file = unresolved ? path : resolved.string();
+    return { readFileStamp(file), readFileStamp(file + "-journal"), readFileStamp(file + "-wal") };
 }
 
 } // namespace kzev

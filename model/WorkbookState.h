@@ -9,8 +9,8 @@ namespace kzev {
 
 /**
  * What tells one state of a maker's workbook from another without opening
- * it: the stamps of its file and of the journal and WAL beside it (none for
- * one that is not there). Equal states: nothing was written since.
+ * it: the stamps of the file its links lead to and of the journal and WAL
+ * beside that file (none for one not there). Equal states: nothing changed.
  */
 struct WorkbookState {
     std::optional<FileStamp> workbook;

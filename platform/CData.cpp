@@ -321,17 +321,26 @@ struct CData::Impl {
         return false;
     }
 
+    /** The file the name leads to, links followed: SQLite keeps the files of a write beside it. */
+    static std::string besideWhich(const std::string& named)
+    {
+        std::error_code unresolved;
+        const std::filesystem::path real = std::filesystem::canonical(named, unresolved);
+        return unresolved ? named : real.string();
+    }
+
     /**
      * A call that failed beside a file of another user failed for that file,
      * even one put there after the open: the failure names it, and one gone
      * again by now is named as the file that was in the way. True when a
      * file was to blame.
      */
-    bool blameFiles(const std::string& path, bool toWrite)
+    bool blameFiles(const std::string& named, bool toWrite)
     {
         namespace dl = kzev::datalib;
-        if (path.empty())
+        if (named.empty())
             return false;
+        const std::string path = besideWhich(named);
         if (const auto foreign = dl::foreignCompanionFile(path, toWrite))
             return !failAs(kzev::DataFailure::foreignFile,
                 error + " (a file beside it is not its owner's: " + *foreign + ")", *foreign);
@@ -364,7 +373,7 @@ struct CData::Impl {
     {
         if (sqliteCode != SQLITE_IOERR_DELETE)
             return false;
-        const auto journal = kzev::datalib::journalStickyFolderKeeps(path);
+        const auto journal = kzev::datalib::journalStickyFolderKeeps(besideWhich(path));
         if (!journal)
             return false;
         return !failAs(kzev::DataFailure::journalKept,
@@ -864,7 +873,7 @@ struct CData::Impl {
         }
         // The journal of a user who may not write the file would be rolled into it by the first read,
         // and one lying where a write puts its own would fail that write.
-        if (const auto foreign = kzev::datalib::foreignCompanionFile(path, toWrite && !readOnly)) {
+        if (const auto foreign = kzev::datalib::foreignCompanionFile(besideWhich(path), toWrite && !readOnly)) {
             dropConnection({});
             failAs(kzev::DataFailure::foreignFile, "a file beside it is not its owner's: " + *foreign, *foreign);
             return FileKind::None;
@@ -894,7 +903,7 @@ struct CData::Impl {
             // put there since by one who may not write the file is never written into it.
             sqlite3_close_v2(db);
             db = nullptr;
-            if (const auto foreign = kzev::datalib::foreignCompanionFile(path, false))
+            if (const auto foreign = kzev::datalib::foreignCompanionFile(besideWhich(path), false))
                 return failAs(kzev::DataFailure::foreignFile, "a file beside it is not its owner's: " + *foreign, *foreign);
             readOnly = false;
             if (!connect(path, SQLITE_OPEN_READWRITE))

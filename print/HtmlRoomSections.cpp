@@ -1,5 +1,6 @@
 #include "print/HtmlSections.h"
 
+#include "calc/MaintenanceFactor.h"
 #include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
 #include "model/CLamp.h"
@@ -9,6 +10,7 @@
 #include "print/HtmlWriter.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kzev {
@@ -87,7 +89,7 @@ void writeReflectances(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room,
     out.HtmlTableEnd();
 }
 
-void writeMaintenance(HtmlWriter& out, const CRoom& room)
+void writeMaintenance(HtmlWriter& out, const CRoom& room, const std::filesystem::path& dataFolder)
 {
     emptyParagraph(out);
     out.HtmlTableBegin(100);
@@ -118,11 +120,14 @@ void writeMaintenance(HtmlWriter& out, const CRoom& room)
             factors += (factors.empty() ? "" : ", ") + system.m_name + " " + formatC("%1.3lf", system.m_maintenanceFactor);
         }
         out.HtmlTextRow(61754, factors.empty() ? loadString(kDash) : factors, kDash, 0);
-        out.HtmlFormatRow(61755, room.m_reflectanceReductionInUse, kFormat3, kDash);
     } else {
         out.HtmlFormatRow(61754, room.m_enteredMaintenanceFactor, kFormat3, kDash);
-        out.HtmlFormatRow(61755, room.m_reflectanceReduction, kFormat3, kDash);
     }
+    // Worked out from what the project keeps, as the calculation works it out; "–" where the table gives none.
+    if (const std::optional<double> reduction = reflectanceReduction(room, dataFolder).value)
+        out.HtmlFormatRow(61755, *reduction, kFormat3, kDash);
+    else
+        out.HtmlTextRow(61755, "\u2013", kDash, 0);
     out.HtmlTableEnd();
 }
 
@@ -297,7 +302,7 @@ void writeHtmlRoomSections(HtmlWriter& out, const CKzevDoc& doc, const CRoom& ro
     if (doc.m_printRoomro == 1 || doc.m_printRoomext == 1)
         writeReflectances(out, doc, room, dataFolder);
     if (doc.m_printRoomz == 1)
-        writeMaintenance(out, room);
+        writeMaintenance(out, room, dataFolder);
     if (doc.m_printWork == 1)
         writeTaskAreas(out, room);
     if (doc.m_printLamps == 1)

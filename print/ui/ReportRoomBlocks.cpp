@@ -3,6 +3,7 @@
 
 #include "print/ui/ReportPass.h"
 
+#include "calc/MaintenanceFactor.h"
 #include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
 #include "platform/AppFolders.h"
@@ -10,6 +11,7 @@
 #include "platform/TextUtil.h"
 #include "print/HtmlWriter.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,14 +132,15 @@ void maintenance(ReportPass& pass, const CRoom& room)
             pass.row(loadString(61758), formatC("%d", room.m_lampReplacementInterval) + " " + loadString(61877), dash());
         pass.row(loadString(61760), fixed(61462, room.m_functionalReliability), dash());
     }
-    // The reduction of the surfaces is what the calculation worked with; the given one when entered.
     if (computed) {
         for (const auto& [label, value] : factors)
             pass.row(label, value, "");
     } else {
         pass.row(loadString(61754), fixed(61465, room.m_enteredMaintenanceFactor), "");
     }
-    pass.row(loadString(61755), fixed(61465, computed ? room.m_reflectanceReductionInUse : room.m_reflectanceReduction), "");
+    // Worked out from what the project keeps, as the calculation works it out; "–" where the table gives none.
+    const std::optional<double> reduction = reflectanceReduction(room, appFolders().PathData).value;
+    pass.row(loadString(61755), reduction ? fixed(61465, *reduction) : std::string("\u2013"), "");
     if (doc.m_printUncer == 1)
         pass.row(loadString(62020), fixed(61493, room.m_uncertainty), loadString(kPercent));
     if (room.m_computeRoadLuminance == 1)

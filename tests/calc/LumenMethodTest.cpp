@@ -70,7 +70,8 @@ struct LumenScene {
         scene.room.m_ceilingReflectance = ceiling;
         scene.room.m_wallReflectances = { walls, walls, walls, walls };
         scene.room.m_floorReflectance = floor;
-        scene.room.m_reflectanceReductionInUse = 0.8;
+        scene.room.m_maintenanceFactorMode = 2;
+        scene.room.m_reflectanceReduction = 0.8;
         system = &scene.addLuminaire({ 0.0, 0.0, 2.5 });
         system->m_mountingHeight = 2.5;
         system->m_workPlaneHeight = 0.8;
@@ -269,6 +270,35 @@ TEST(LumenMethod, ACountPastWhatACountFieldHoldsIsEstimatedWhole)
     EXPECT_NEAR(s.system->m_em, 1e12, 1e12 * 1e-5);
 }
 
+TEST(LumenMethod, TheSurfacesAreSoiledAsTheRoomsMaintenanceDataSayWhateverARunLeft)
+{
+    FakeServices fakes;
+    DataFolder data(tableText([](int, int, int) { return 0.5; }));
+    // GAMA, then a clean room's TAU_S and TAU_P lines: P 0.90, T 18 months.
+    std::ofstream(data.path() / "ZEV_Z.dat") << "0.6,0.6,0.6,0.6,0.6,0.6\n2,0.02,0.02,0.02,0.02,0.02,0.02\n2,0.90,18.0\n";
+    LumenScene s(isotropic(100.0), 0.7, 0.5, 0.2);
+    CRoom& room = s.scene.room;
+    room.m_maintenanceFactorMode = 1;
+    room.m_cleanlinessClass = 2;
+    room.m_surfaceRenewalInterval = 36;
+    // As a room opened from a file holds it: no run has worked the reduction out.
+    room.m_reflectanceReductionInUse = 0.8;
+    LumenMethodDetail detail;
+    ASSERT_TRUE(calcLumenMethod(*s.system, room, LumenMethodMode::EmFromCount, s.scene.catalogue, data.path(), &detail));
+    const double q = 0.90 + 0.10 * std::exp(-36.0 / 18.0);
+    EXPECT_NEAR(detail.maintained.rhoWall, q * detail.initial.rhoWall, 1e-12);
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+
+    // Without the table the reduction cannot be had: the method says why and changes nothing.
+    fs::remove(data.path() / "ZEV_Z.dat");
+    const CLampSystem before = *s.system;
+    EXPECT_FALSE(calcLumenMethod(*s.system, room, LumenMethodMode::EmFromCount, s.scene.catalogue, data.path()));
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.shown[0].text,
+        "Nelze otevřít soubor " + (data.path() / "ZEV_Z.dat").string() + " ! (existuje ?)");
+    EXPECT_EQ(s.system->m_em, before.m_em);
+}
+
 TEST(LumenMethod, AFirstEstimateOfNoLuminairesBecomesOne)
 {
     FakeServices fakes;
@@ -301,7 +331,7 @@ TEST(LumenMethod, FailuresSayWhyAndLeaveTheSystemAsItWas)
              s.scene.room.m_ceilingReflectance = 1.0;
              s.scene.room.m_wallReflectances = { 1.0, 1.0, 1.0, 1.0 };
              s.scene.room.m_floorReflectance = 1.0;
-             s.scene.room.m_reflectanceReductionInUse = 1.0;
+             s.scene.room.m_reflectanceReduction = 1.0;
          },
             27, "Tokovou metodu nelze pro zadané hodnoty místnosti a svítidla vyhodnotit !" },
         { "unresolved luminaire", [](LumenScene& s) { s.system->m_luminaireIndex = 5; }, 27,

@@ -950,6 +950,34 @@ TEST_F(CDataFixture, AColleaguesWriteOnATeamWorkbookIsWaitedForAndItsRowsKept)
     }
 }
 
+TEST_F(CDataFixture, AJournalOfAnotherUserBesideTheFileALinkLeadsToIsNeverUsed)
+{
+    // The workbook reached through a link in another folder: SQLite keeps its journal beside the file.
+    const std::string hot = folder.file("hot-journal");
+    ASSERT_TRUE(makeHotJournal(maker(), folder.file("cizi.xls"), hot));
+    const std::filesystem::path linkFolder = folder.file("odkazy");
+    std::filesystem::create_directory(linkFolder);
+    const std::string link = (linkFolder / "sesit.xls").string();
+    std::filesystem::create_symlink(maker(), link);
+    const auto before = readWholeFile(maker());
+    for (const std::string& companion : { maker() + "-journal", maker() + "-wal" }) {
+        SCOPED_TRACE(companion);
+        if (companion.ends_with("-journal"))
+            std::filesystem::copy_file(hot, companion);
+        else
+            std::ofstream(companion, std::ios::binary) << std::string(4096, '\x5a');
+        ASSERT_EQ(::chown(companion.c_str(), 65534, 65534), 0) << std::strerror(errno);
+        for (const int mode : { kOpenToRead, kOpenToWrite }) {
+            CData data;
+            EXPECT_EQ(data.Open(link, "Excel 8.0", mode, 0), 0) << mode;
+            EXPECT_EQ(data.failure(), DataFailure::foreignFile) << data.lastError();
+            EXPECT_EQ(data.failureFile(), companion);
+        }
+        EXPECT_EQ(readWholeFile(maker()), before) << "the workbook stays byte for byte";
+        std::filesystem::remove(companion);
+    }
+}
+
 TEST_F(CDataFixture, AWriteBesideAnyJournalOfAUserWhoMayNotWriteTheWorkbookIsRefusedNamingIt)
 {
     const std::string journal = maker() + "-journal";
