@@ -13,10 +13,13 @@
 #include "app/bars/CGradientProgressCtrl.h"
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/ShellOpen.h"
 #include "app/bars/CProgressStatusBar.h"
 #include "app/tree/CProjectTree.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "platform/Codepage1250.h"
+#include "platform/FileIo.h"
 #include "platform/ProfileStore.h"
 #include "platform/TextUtil.h"
 #include "model/ResultSummary.h"
@@ -49,13 +52,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 namespace {
 
 constexpr int kExportPdf = 32941;
+constexpr int kExportHtml = 32862;
 constexpr int kPrintPreview = 57609;
 
 QString run(const QString& program, const QStringList& arguments)
@@ -130,6 +136,45 @@ protected:
     }
 
     void selectRoom(int room);
+
+    /**
+     * File › Export › Export do PDF, or do HTML, into the named file of the test's folder; returns its path.
+     * The name is typed until the dialog takes it: the dialog may select a file of the folder after the
+     * name was typed, and Return would then write over that one.
+     */
+    std::filesystem::path exportAs(int command, const QString& name, const char* extension)
+    {
+        const std::filesystem::path file = m_folder / (name.toStdString() + extension);
+        const QString wanted = name + QString::fromLatin1(extension);
+        chooseThroughMenu<QFileDialog>(command, [&wanted, &name](QFileDialog& dialog) {
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!field)
+                return;
+            const bool taken = kzev::test::waitFor([&] {
+                if (dialog.selectedFiles().value(0).endsWith(wanted))
+                    return true;
+                kzev::test::focusField(field);
+                field->selectAll();
+                QTest::keyClicks(field, name);
+                return false;
+            });
+            EXPECT_TRUE(taken) << "the save dialog never took " << wanted.toStdString();
+            if (taken)
+                QTest::keyClick(field, Qt::Key_Return);
+        });
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        return file;
+    }
+
+    /** Opens the project again as the first of the recent ones: File, then its item. */
+    void openRecent()
+    {
+        m_app.AddToRecentFileList(m_project.string());
+        // The recent items are made anew as the menu shows.
+        ASSERT_NO_FATAL_FAILURE(kzev::test::clickShownMenuItem(*m_app.frame(), QStringLiteral("&Soubor"),
+            QStringLiteral("&1 ") + QString::fromStdString(m_project.filename().string())));
+        ASSERT_EQ(kzev::theDocument()->GetPathName(), m_project);
+    }
 
     /** Clicks the command through the File menu; the answer runs when its dialog shows. */
     template <typename Dialog>
@@ -595,3 +640,57 @@ TEST_F(PrintCommands, PrintPreviewOpensFromTheFileMenu)
 }
 
 } // namespace
+
+namespace {
+
+/** The HTML report's text in UTF-8, its tags taken out and white space made single spaces. */
+QString htmlText(const std::filesystem::path& file)
+{
+    const std::vector<std::uint8_t> bytes = kzev::readWholeFile(file);
+    const QString text = QString::fromStdString(kzev::cp1250ToUtf8(std::string(bytes.begin(), bytes.end())));
+    return kzev::test::flatText(QString(text).replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" ")));
+}
+
+} // namespace
+
+TEST_F(PrintCommands, AReopenedOfficePrintsTheReflectanceReductionItsFiguresWereComputedWith)
+{
+    ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv"));
+    CMainFrame& frame = *m_app.frame();
+    // The desktop is not asked to show the reports.
+    struct QuietDesktop {
+        kzev::ShellOpenFunction kept = std::exchange(kzev::shellOpen(),
+            [](const std::filesystem::path&) { return kzev::ShellOpenResult { true, {}, false }; });
+        ~QuietDesktop() { kzev::shellOpen() = kept; }
+    } quiet;
+    const CRoom& office = kzev::theDocument()->m_rooms.at(0);
+    ASSERT_EQ(office.m_maintenanceFactorMode, 1);
+    ASSERT_EQ(office.m_cleanlinessClass, 2);
+    ASSERT_EQ(office.m_surfaceRenewalInterval, 36);
+    // A clean room's line of the data folder's maintenance table: P 0.90, T 18 months, renewed every 36 months.
+    const std::string reduction
+        = "Snížení odraznosti znečištěním " + kzev::formatC("%1.3lf", 0.90 + 0.10 * std::exp(-36.0 / 18.0));
+    ASSERT_EQ(reduction, "Snížení odraznosti znečištěním 0.914");
+
+    const std::filesystem::path pdfRun = exportAs(kExportPdf, QStringLiteral("vypocet"), ".pdf");
+    const std::filesystem::path htmlRun = exportAs(kExportHtml, QStringLiteral("vypocet"), ".htm");
+    kzev::test::clickMenuItem(frame, QStringLiteral("&Uložit"));
+    ASSERT_FALSE(kzev::theDocument()->IsModified());
+    // Opened again from the list of recent files, and printed without a run.
+    ASSERT_NO_FATAL_FAILURE(openRecent());
+    ASSERT_EQ(kzev::theDocument()->m_rooms.size(), 1u);
+    EXPECT_EQ(kzev::theDocument()->m_rooms[0].m_resultsValid, 1) << "the file keeps the figures";
+    const std::filesystem::path pdfOpened = exportAs(kExportPdf, QStringLiteral("otevreno"), ".pdf");
+    const std::filesystem::path htmlOpened = exportAs(kExportHtml, QStringLiteral("otevreno"), ".htm");
+
+    const auto expectAlike = [&reduction](const QString& afterRun, const QString& afterOpen, const char* what) {
+        ASSERT_FALSE(afterRun.isEmpty()) << what;
+        EXPECT_TRUE(holds(afterRun, reduction)) << what << " after the run";
+        EXPECT_TRUE(holds(afterOpen, reduction)) << what << " opened again";
+        EXPECT_FALSE(holds(afterOpen, "Snížení odraznosti znečištěním 0.800")) << what;
+        // Every row printed after the run is printed alike by the project opened again.
+        EXPECT_EQ(afterRun.toStdString(), afterOpen.toStdString()) << what;
+    };
+    expectAlike(pdfText(pdfRun), pdfText(pdfOpened), "the PDF");
+    expectAlike(htmlText(htmlRun), htmlText(htmlOpened), "the HTML report");
+}

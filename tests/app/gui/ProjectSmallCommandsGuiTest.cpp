@@ -109,17 +109,8 @@ protected:
     void openRecent(const std::filesystem::path& project)
     {
         m_app.AddToRecentFileList(project.string());
-        QMenuBar* bar = frame().menuBar();
-        QAction* file = kzev::test::actionWithText(*bar, QStringLiteral("&Soubor"));
-        ASSERT_NE(file, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
-        QMenu* menu = file->menu();
-        ASSERT_TRUE(kzev::test::waitFor([menu] { return menu->isVisible(); }));
-        const QString item = QStringLiteral("&1 ") + QString::fromStdString(project.filename().string());
-        QAction* recent = kzev::test::actionWithText(*menu, item);
-        ASSERT_NE(recent, nullptr) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(recent).center());
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(kzev::test::clickShownMenuItem(frame(), QStringLiteral("&Soubor"),
+            QStringLiteral("&1 ") + QString::fromStdString(project.filename().string())));
         ASSERT_EQ(doc().GetPathName(), project);
     }
 

@@ -201,6 +201,21 @@ inline void clickMenuItem(QMainWindow& frame, const QAction* target, const QStri
         ADD_FAILURE() << "no menu holds " << target->text().toStdString();
 }
 
+/** Opens the menu of the bar titled so and clicks its item of exactly that text, looked for once the menu shows. */
+inline void clickShownMenuItem(QMainWindow& frame, const QString& title, const QString& text)
+{
+    QMenuBar* bar = frame.menuBar();
+    QAction* top = actionWithText(*bar, title);
+    ASSERT_NE(top, nullptr) << title.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    ASSERT_TRUE(kzev::test::waitFor([menu] { return menu->isVisible(); }));
+    QAction* item = actionWithText(*menu, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QApplication::processEvents();
+}
+
 /** Opens the menus down to the item whose text starts so and returns whether it is enabled; closes them again. */
 inline bool menuItemEnabled(QMainWindow& frame, const QString& text)
 {
