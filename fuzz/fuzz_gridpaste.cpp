@@ -4,13 +4,16 @@
 // pasted through the grid's own paste into the cells of a grid with headings, a
 // hidden row and a read-only cell: each editable cell takes its field, the others
 // keep their texts, and what the grid copies pastes into a fresh grid and copies
-// again as the same text.
+// again as the same text and cells. The same bytes offered as our cells beside that
+// text are taken only where they are its cells.
 #include "fuzz/FuzzSupport.h"
 #include "grid/CGridCtrl.h"
 #include "grid/GridTypes.h"
+#include "grid/text/CellBlock.h"
 #include "grid/text/GridTextBlock.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +35,10 @@ std::unique_ptr<CGridCtrl> makeGrid()
     return grid;
 }
 
-std::string copyAll(CGridCtrl& grid)
+kzev::CellBlock copyAll(CGridCtrl& grid)
 {
     grid.SetSelectedRange(1, 1, kRows - 1, kCols - 1);
-    return grid.CopyTextFromGrid().value_or(std::string());
+    return grid.CopyTextFromGrid().value_or(kzev::CellBlock {});
 }
 
 } // namespace
@@ -88,10 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const std::string copied = copyAll(*grid);
+    const kzev::CellBlock copied = copyAll(*grid);
     const auto again = makeGrid();
     (void)again->PasteTextToGrid(1, 1, copied);
-    if (copyAll(*again) != copied)
+    const kzev::CellBlock copiedAgain = copyAll(*again);
+    if (copiedAgain.text != copied.text || copiedAgain.cells != copied.cells)
         kzev::fuzz::fail("what a grid copies pastes into another grid and copies otherwise");
+
+    // The same bytes as our cells beside the text: taken only as the cells of that text, and then
+    // they go out again as they came.
+    const kzev::CellBlock offered { std::string(text), std::string(text) };
+    if (const std::optional<kzev::CellTexts> cells = kzev::copiedCells(offered)) {
+        const kzev::CellBlock out = kzev::copiedBlock(*cells);
+        if (out.text != offered.text || kzev::copiedCells(out) != cells)
+            kzev::fuzz::fail("cells taken from the clipboard are not the cells of its text");
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "grid/CGridDefaultCell.h"
 #include "grid/GridPageLayout.h"
 #include "grid/GridTypes.h"
+#include "grid/text/CellBlock.h"
 
 #include <cstdint>
 #include <functional>
@@ -271,10 +272,21 @@ public:
     [[nodiscard]] kzev::GridCursor OnSetCursor(kzev::GridPoint point) const;
 
     // ---- clipboard ------------------------------------------------------------------
-    /** The selected cells as text: a tab between columns, a line feed between rows; none without a selection. */
-    [[nodiscard]] virtual std::optional<std::string> CopyTextFromGrid() const;
-    /** Writes a block of text into the editable cells from the start cell on; FALSE when the start cell is not editable. */
-    virtual bool PasteTextToGrid(int row, int col, const std::string& text);
+    /**
+     * The selected cells as text, a tab between columns and a line feed between rows, with their own
+     * texts beside it; none without a selection.
+     */
+    [[nodiscard]] virtual std::optional<kzev::CellBlock> CopyTextFromGrid() const;
+    /**
+     * Writes a block into the editable cells from the start cell on: the texts its cells held where it
+     * carries them, else its text; FALSE when the start cell is not editable.
+     */
+    virtual bool PasteTextToGrid(int row, int col, const kzev::CellBlock& block);
+    /** Writes a block of plain text, as from another program. */
+    bool PasteTextToGrid(int row, int col, const std::string& text)
+    {
+        return PasteTextToGrid(row, col, kzev::CellBlock { text, std::nullopt });
+    }
     /** Empties the selected editable cells. */
     virtual void CutSelectedText();
     /**
@@ -340,8 +352,8 @@ public:
     unsigned OnDragEnter(bool hasText, kzev::KeyModifiers modifiers, kzev::GridPoint point);
     unsigned OnDragOver(bool hasText, kzev::KeyModifiers modifiers, kzev::GridPoint point);
     void OnDragLeave();
-    /** The text is dropped at the point; FALSE when the drop is refused. */
-    bool OnDrop(const std::optional<std::string>& text, kzev::GridPoint point);
+    /** The block is dropped at the point; FALSE when the drop is refused. */
+    bool OnDrop(const std::optional<kzev::CellBlock>& block, kzev::GridPoint point);
     [[nodiscard]] kzev::CellId GetLastDragOverCell() const { return m_LastDragOverCell; }
 
     // ---- in-place editing ----------------------------------------------------------------

@@ -1,4 +1,5 @@
-// Copy, cut and paste of cell texts as plain text: a tab between columns, a line feed between rows.
+// Copy, cut and paste of cell texts as plain text (a tab between columns, a line feed between rows),
+// with the cells' own texts beside it.
 #include "grid/CGridCtrl.h"
 
 #include "grid/IGridWindow.h"
@@ -12,29 +13,16 @@ using namespace kzev;
 
 namespace {
 
-/** The last block the grids put out, with the texts its cells held before the copy rewrote their decimal points. */
-struct CopiedBlock {
-    std::string text;
-    std::vector<std::vector<std::string>> cells;
-};
-
-CopiedBlock& lastCopy()
-{
-    static CopiedBlock block;
-    return block;
-}
-
 /**
- * The text a pasted field writes: the copied cell's own text while the clipboard still holds the block
- * the grids copied, so that a text such as a room's number "1.02" lands as it was wherever it goes;
- * otherwise the field, or the cell's own text where the field is that text as a copy writes it.
+ * The text a pasted field writes: the copied cell's own text where the block carries it, so that
+ * a text such as a room's number "1.02" lands as it was wherever it goes; otherwise the field, or
+ * the cell's own text where the field is that text as a copy writes it.
  */
-std::string pastedText(const std::string& pasted, std::size_t line, std::size_t field, std::string_view text,
-    std::string_view own)
+std::string pastedText(const std::optional<CellTexts>& copied, std::size_t line, std::size_t field,
+    std::string_view text, std::string_view own)
 {
-    const CopiedBlock& copied = lastCopy();
-    if (pasted == copied.text && line < copied.cells.size() && field < copied.cells[line].size()) {
-        const std::string& source = copied.cells[line][field];
+    if (copied && line < copied->size() && field < (*copied)[line].size()) {
+        const std::string& source = (*copied)[line][field];
         if (pastedCellText(text, source) == source)
             return source;
     }
@@ -43,7 +31,7 @@ std::string pastedText(const std::string& pasted, std::size_t line, std::size_t 
 
 } // namespace
 
-std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
+std::optional<CellBlock> CGridCtrl::CopyTextFromGrid() const
 {
     const CellRange range = GetSelectedCellRange();
     if (!IsValid(range))
@@ -51,34 +39,21 @@ std::optional<std::string> CGridCtrl::CopyTextFromGrid() const
     if (m_bVirtualMode)
         SendCacheHintToParent(range);
 
-    std::string text;
-    std::vector<std::vector<std::string>> cells;
-    bool firstRow = true;
+    CellTexts cells;
     for (int row = range.minRow; row <= range.maxRow; ++row) {
         if (GetRowHeight(row) == 0)
             continue;
-        if (!firstRow)
-            text += '\n';
-        firstRow = false;
         cells.emplace_back();
-        bool firstCol = true;
         for (int col = range.minCol; col <= range.maxCol; ++col) {
-            if (GetColumnWidth(col) == 0)
-                continue;
-            if (!firstCol)
-                text += '\t';
-            firstCol = false;
             // Unselected cells of a ragged selection keep their place as empty fields.
-            const std::string cell = IsCellSelected(row, col) ? GetItemText(row, col) : std::string();
-            text += clipboardCellText(cell);
-            cells.back().push_back(cell);
+            if (GetColumnWidth(col) != 0)
+                cells.back().push_back(IsCellSelected(row, col) ? GetItemText(row, col) : std::string());
         }
     }
-    lastCopy() = { text, std::move(cells) };
 
     if (m_bVirtualMode)
         SendCacheHintToParent({});
-    return text;
+    return copiedBlock(cells);
 }
 
 namespace {
@@ -101,15 +76,16 @@ private:
 
 } // namespace
 
-bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& text)
+bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const CellBlock& pasted)
 {
     if (!IsCellEditable(startRow, startCol))
         return false;
     const BlockEdit block(m_nBlockEdit, m_nBlockEdits);
+    const std::optional<CellTexts> copied = copiedCells(pasted);
 
     int rowOffset = 0;
     std::size_t lineIndex = 0;
-    for (const std::string_view line : textBlockLines(text)) {
+    for (const std::string_view line : textBlockLines(pasted.text)) {
         const std::size_t thisLine = lineIndex++;
         while (startRow + rowOffset < m_nRows && GetRowHeight(startRow + rowOffset) == 0)
             ++rowOffset;
@@ -131,7 +107,7 @@ bool CGridCtrl::PasteTextToGrid(int startRow, int startCol, const std::string& t
             if (row < m_nFixedRows || col < m_nFixedCols || !IsCellEditable(row, col))
                 continue;
             SendMessageToParent(row, col, gvn::BeginLabelEdit);
-            SetItemText(row, col, pastedText(text, thisLine, thisField, field, GetItemText(row, col)));
+            SetItemText(row, col, pastedText(copied, thisLine, thisField, field, GetItemText(row, col)));
             SetModified(true, row, col);
             SendMessageToParent(row, col, gvn::EndLabelEdit);
             SetItemState(row, col, GetItemState(row, col) & ~gvis::Selected);
@@ -164,16 +140,16 @@ void CGridCtrl::CutSelectedText()
 
 void CGridCtrl::OnEditCopy()
 {
-    if (const std::optional<std::string> text = CopyTextFromGrid(); text && m_pWindow != nullptr)
-        m_pWindow->setClipboardText(*text);
+    if (const std::optional<CellBlock> block = CopyTextFromGrid(); block && m_pWindow != nullptr)
+        m_pWindow->setClipboardBlock(*block);
 }
 
 void CGridCtrl::OnEditCut()
 {
     if (!m_bEditable)
         return;
-    const std::optional<std::string> text = CopyTextFromGrid();
-    if (!text || m_pWindow == nullptr || !m_pWindow->setClipboardText(*text))
+    const std::optional<CellBlock> block = CopyTextFromGrid();
+    if (!block || m_pWindow == nullptr || !m_pWindow->setClipboardBlock(*block))
         return;
     CutSelectedText();
 }
@@ -193,8 +169,8 @@ void CGridCtrl::OnEditPaste()
         cell = GetTopleftNonFixedCell();
     if (!IsValid(cell))
         return;
-    if (const std::optional<std::string> text = m_pWindow->clipboardText())
-        PasteTextToGrid(cell.row, cell.col, *text);
+    if (const std::optional<CellBlock> block = m_pWindow->clipboardBlock())
+        PasteTextToGrid(cell.row, cell.col, *block);
 }
 
 bool CGridCtrl::CanCopy() const
@@ -210,5 +186,5 @@ bool CGridCtrl::CanCut() const
 bool CGridCtrl::CanPaste() const
 {
     return IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col) && m_pWindow != nullptr
-        && m_pWindow->clipboardText().has_value();
+        && m_pWindow->clipboardBlock().has_value();
 }

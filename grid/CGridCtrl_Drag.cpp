@@ -18,8 +18,8 @@ void CGridCtrl::OnBeginDrag()
 {
     if (!m_bAllowDragAndDrop || m_pWindow == nullptr)
         return;
-    const std::optional<std::string> text = CopyTextFromGrid();
-    if (!text)
+    const std::optional<CellBlock> block = CopyTextFromGrid();
+    if (!block)
         return;
     const CellRange range = GetSelectedCellRange();
     SendMessageToParent(range.minRow, range.minCol, gvn::BeginDrag);
@@ -28,7 +28,7 @@ void CGridCtrl::OnBeginDrag()
     if (m_nTimerID != 0)
         m_pWindow->killTimer(m_nTimerID);
     m_nTimerID = 0;
-    const unsigned effect = m_pWindow->doDragDrop(*text);
+    const unsigned effect = m_pWindow->doDragDrop(*block);
     if ((effect & dropeffect::Move) != 0)
         CutSelectedText();
 }
@@ -84,13 +84,13 @@ void CGridCtrl::OnDragLeave()
     SetDropHighlight(m_LastDragOverCell, false);
 }
 
-bool CGridCtrl::OnDrop(const std::optional<std::string>& text, GridPoint)
+bool CGridCtrl::OnDrop(const std::optional<CellBlock>& block, GridPoint)
 {
     m_MouseMode = mouse::Nothing;
     if (!m_bAllowDragAndDrop || !IsCellEditable(m_LastDragOverCell.row, m_LastDragOverCell.col))
         return false;
     OnDragLeave();
-    if (!text)
+    if (!block)
         return false;
-    return PasteTextToGrid(m_LastDragOverCell.row, m_LastDragOverCell.col, *text);
+    return PasteTextToGrid(m_LastDragOverCell.row, m_LastDragOverCell.col, *block);
 }

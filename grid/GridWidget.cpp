@@ -103,6 +103,28 @@ QString menuText(int id)
     return QString::fromStdString(loadString(id));
 }
 
+/** The block as the desktop carries it: its plain text, and its cells in our own format beside it. */
+std::unique_ptr<QMimeData> mimeOf(const CellBlock& block)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(QString::fromStdString(block.text));
+    if (block.cells)
+        data->setData(QString::fromLatin1(kGridCellsFormat), QByteArray::fromStdString(*block.cells));
+    return data;
+}
+
+/** The block the desktop's data holds: none without text; our cells where they are beside it. */
+std::optional<CellBlock> blockOf(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasText())
+        return std::nullopt;
+    CellBlock block { data->text().toStdString(), std::nullopt };
+    const QString format = QString::fromLatin1(kGridCellsFormat);
+    if (data->hasFormat(format))
+        block.cells = data->data(format).toStdString();
+    return block;
+}
+
 } // namespace
 
 GridWidget::GridWidget(QWidget* parent) : GridWidget(std::make_unique<CGridCtrl>(), parent) {}
@@ -396,22 +418,19 @@ void GridWidget::hideTitleTip()
         m_titleTip->Hide();
 }
 
-bool GridWidget::setClipboardText(const std::string& text)
+bool GridWidget::setClipboardBlock(const CellBlock& block)
 {
     QClipboard* board = QGuiApplication::clipboard();
     if (board == nullptr)
         return false;
-    board->setText(QString::fromStdString(text));
+    board->setMimeData(mimeOf(block).release());
     return true;
 }
 
-std::optional<std::string> GridWidget::clipboardText() const
+std::optional<CellBlock> GridWidget::clipboardBlock() const
 {
     const QClipboard* board = QGuiApplication::clipboard();
-    const QMimeData* data = board != nullptr ? board->mimeData() : nullptr;
-    if (data == nullptr || !data->hasText())
-        return std::nullopt;
-    return data->text().toStdString();
+    return blockOf(board != nullptr ? board->mimeData() : nullptr);
 }
 
 void GridWidget::setDragLoop(DragLoop loop)
@@ -419,12 +438,10 @@ void GridWidget::setDragLoop(DragLoop loop)
     dragLoop() = std::move(loop);
 }
 
-unsigned GridWidget::doDragDrop(const std::string& text)
+unsigned GridWidget::doDragDrop(const CellBlock& block)
 {
-    auto* data = new QMimeData;
-    data->setText(QString::fromStdString(text));
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(mimeOf(block).release());
     const Qt::DropAction action =
         dragLoop() ? dragLoop()(*drag) : drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     drag->deleteLater();
@@ -568,12 +585,8 @@ void GridWidget::dragLeaveEvent(QDragLeaveEvent* event)
 
 void GridWidget::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    std::optional<std::string> text;
-    if (data != nullptr && data->hasText())
-        text = data->text().toStdString();
     const bool copy = (event->modifiers() & Qt::ControlModifier) != 0;
-    if (!m_grid->OnDrop(text, pointOf(event->position().toPoint()))) {
+    if (!m_grid->OnDrop(blockOf(event->mimeData()), pointOf(event->position().toPoint()))) {
         event->ignore();
         return;
     }

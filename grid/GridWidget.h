@@ -50,9 +50,9 @@ public:
     IInPlaceEditor* openInPlaceEditor(const InPlaceEditRequest& request) override;
     void showTitleTip(const TitleTipRequest& request) override;
     void hideTitleTip() override;
-    bool setClipboardText(const std::string& text) override;
-    [[nodiscard]] std::optional<std::string> clipboardText() const override;
-    unsigned doDragDrop(const std::string& text) override;
+    bool setClipboardBlock(const CellBlock& block) override;
+    [[nodiscard]] std::optional<CellBlock> clipboardBlock() const override;
+    unsigned doDragDrop(const CellBlock& block) override;
 
     /** The open in-place editor, null when none. */
     [[nodiscard]] CInPlaceEdit* inPlaceEditor() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/GridTypes.h"
+#include "grid/text/CellBlock.h"
 
 #include <optional>
 #include <string>
@@ -53,12 +54,12 @@ public:
     virtual void showTitleTip(const TitleTipRequest&) {}
     virtual void hideTitleTip() {}
 
-    /** Puts text on the system clipboard; FALSE when it cannot be had. */
-    virtual bool setClipboardText(const std::string&) { return false; }
-    /** Returns the clipboard's plain text, none when it holds no text. */
-    [[nodiscard]] virtual std::optional<std::string> clipboardText() const { return std::nullopt; }
-    /** Drags the text out with copy and move allowed; returns the effect of the drop. */
-    virtual unsigned doDragDrop(const std::string&) { return dropeffect::None; }
+    /** Puts a block on the system clipboard, its cells beside its text; FALSE when it cannot be had. */
+    virtual bool setClipboardBlock(const CellBlock&) { return false; }
+    /** Returns the clipboard's plain text with our cells where they are beside it; none when it holds no text. */
+    [[nodiscard]] virtual std::optional<CellBlock> clipboardBlock() const { return std::nullopt; }
+    /** Drags the block out with copy and move allowed; returns the effect of the drop. */
+    virtual unsigned doDragDrop(const CellBlock&) { return dropeffect::None; }
 };
 
 } // namespace kzev

@@ -31,6 +31,13 @@ protected:
         return texts;
     }
 
+    /** The text the grid copies of its selection, none without one. */
+    std::optional<std::string> copiedText() const
+    {
+        const std::optional<CellBlock> block = grid.CopyTextFromGrid();
+        return block ? std::optional<std::string>(block->text) : std::nullopt;
+    }
+
     CGridCtrl grid;
     test::FakeGridWindow window;
     test::NotificationLog log;
@@ -42,18 +49,18 @@ TEST_F(ClipboardGrid, CopyGivesTheSelectedBlockWithoutTheHeadings)
 {
     // A range reaching into the headings is raised to the body.
     grid.SetSelectedRange(0, 0, 2, 3);
-    EXPECT_EQ(grid.CopyTextFromGrid(), "1,1\t1,2\t1,3\n2,1\t2,2\t2,3");
+    EXPECT_EQ(copiedText(), "1,1\t1,2\t1,3\n2,1\t2,2\t2,3");
 
     // A hidden column goes with its separator; an unselected cell keeps its place empty.
     grid.SetColumnWidth(2, 0);
     grid.SetItemState(2, 3, grid.GetItemState(2, 3) & ~gvis::Selected);
-    EXPECT_EQ(grid.CopyTextFromGrid(), "1,1\t1,3\n2,1\t");
+    EXPECT_EQ(copiedText(), "1,1\t1,3\n2,1\t");
 
     grid.SetSelectedRange(4, 4, 4, 4);
-    EXPECT_EQ(grid.CopyTextFromGrid(), "4,4");
+    EXPECT_EQ(copiedText(), "4,4");
 
     grid.SetSelectedRange(-1, -1, -1, -1);
-    EXPECT_FALSE(grid.CopyTextFromGrid().has_value());
+    EXPECT_FALSE(copiedText().has_value());
     window.clipboard = "kept";
     grid.OnEditCopy();
     EXPECT_EQ(window.clipboard, "kept");
@@ -70,13 +77,13 @@ TEST_F(ClipboardGrid, NumbersGoOnTheClipboardWithTheDecimalCommaAndPasteBack)
     for (const Case& c : cases) {
         grid.SetItemText(1, 1, c.shown);
         grid.SetSelectedRange(1, 1, 1, 1);
-        EXPECT_EQ(grid.CopyTextFromGrid(), c.copied) << c.shown;
+        EXPECT_EQ(copiedText(), c.copied) << c.shown;
     }
     // A copied row pastes into another row as the texts it held; the same figures from elsewhere keep their comma.
     grid.SetItemText(1, 1, "1.500");
     grid.SetItemText(1, 2, "-0.25");
     grid.SetSelectedRange(1, 1, 1, 2);
-    const std::optional<std::string> row1 = grid.CopyTextFromGrid();
+    const std::optional<CellBlock> row1 = grid.CopyTextFromGrid();
     ASSERT_TRUE(row1.has_value());
     ASSERT_TRUE(grid.PasteTextToGrid(2, 1, *row1));
     EXPECT_EQ(grid.GetItemText(2, 1), "1.500");
@@ -196,6 +203,7 @@ TEST_F(ClipboardGrid, ABlockPastedElsewhereWritesTheTextsItsCellsHeld)
     other.SetEditable(true);
     other.AttachWindow(&otherWindow);
     otherWindow.clipboard = window.clipboard;
+    otherWindow.clipboardCells = window.clipboardCells;
     other.SetFocusCell(1, 1);
     other.OnEditPaste();
     EXPECT_EQ(other.GetItemText(1, 1), "1.02");

@@ -68,16 +68,21 @@ public:
     void invalidateRect(const GridRect& rect) override { invalidated.push_back(rect); }
     void invalidateAll() override { ++invalidatedAll; }
     const ITextMeasure* textMeasure() const override { return &m_measure; }
-    bool setClipboardText(const std::string& text) override
+    bool setClipboardBlock(const CellBlock& block) override
     {
-        clipboard = text;
+        clipboard = block.text;
+        clipboardCells = block.cells;
         return true;
     }
-    std::optional<std::string> clipboardText() const override { return clipboard; }
+    std::optional<CellBlock> clipboardBlock() const override
+    {
+        return clipboard ? std::optional<CellBlock>(CellBlock { *clipboard, clipboardCells }) : std::nullopt;
+    }
 
     std::vector<GridRect> invalidated;
     int invalidatedAll = 0;
     std::optional<std::string> clipboard; ///< the text on the clipboard, none when empty
+    std::optional<std::string> clipboardCells; ///< our cells beside the text, none when there are none
 
 private:
     int m_width;

@@ -1,6 +1,7 @@
 #include "grid/CInPlaceEdit.h"
 #include "grid/CTitleTip.h"
 #include "grid/GridWidget.h"
+#include "grid/text/CellBlock.h"
 #include "support/gui/EventWait.h"
 
 #include <QApplication>
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace kzev;
 
@@ -401,4 +404,45 @@ TEST(GridMouse, KeysAndTheContextMenuCopyAndPasteThroughTheClipboard)
     dialog.widget->fillContextMenu(readOnly);
     EXPECT_FALSE(readOnly.actions()[2]->isEnabled());
     EXPECT_TRUE(readOnly.actions()[1]->isEnabled()); // copy of the clicked cell
+}
+
+TEST(GridMouse, ABlockCopiedInOneWindowKeepsItsCellsTextsInAnother)
+{
+    GridDialog source;
+    source.grid().SetItemText(1, 1, "1.250");
+    source.grid().SetItemText(1, 2, "2.500");
+    source.press(source.centre(1, 1));
+    source.dragTo(source.centre(2, 2));
+    source.release(source.centre(2, 2));
+    QTest::keyClick(source.widget, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    // Other programs read the figures with the decimal comma; our cells go beside them.
+    EXPECT_EQ(copied->text(), QStringLiteral("1,250\t2,500\n2,25\t4,5"));
+    EXPECT_EQ(copied->data(QString::fromLatin1(kGridCellsFormat)), QByteArray("1.250\t2.500\n2,25\t4,5"));
+
+    GridDialog target;
+    target.window.move(source.window.geometry().topRight() + QPoint(20, 0));
+    const auto pasteAt = [&](int row) {
+        target.click(target.centre(row, 1));
+        QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
+        return std::vector<std::string> { target.grid().GetItemText(row, 1), target.grid().GetItemText(row, 2) };
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(pasteAt(3), (Texts { "1.250", "2.500" }));
+    EXPECT_EQ(target.grid().GetItemText(4, 1), "2,25");
+
+    // A block another Kzev copied: its cells come from the clipboard, not from this process's last copy.
+    auto fromOther = std::make_unique<QMimeData>();
+    fromOther->setText(QStringLiteral("1,02\t7,5"));
+    fromOther->setData(QString::fromLatin1(kGridCellsFormat), QByteArray("1.02\t7.5"));
+    QGuiApplication::clipboard()->setMimeData(fromOther.release());
+    EXPECT_EQ(pasteAt(6), (Texts { "1.02", "7.5" }));
+
+    // Text another program put there is pasted as it stands.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,250\t2,501"));
+    EXPECT_EQ(pasteAt(8), (Texts { "1,250", "2,501" }));
+
+    QApplication::processEvents();
+    EXPECT_TRUE(target.window.grab().save(QDir::current().filePath(QStringLiteral("grid_clipboard_pasted.png"))));
 }
