@@ -4,6 +4,7 @@
 #include "platform/AccessList.h"
 
 #include "support/AccessLists.h"
+#include "support/Identity.h"
 #include "support/TeamUsers.h"
 #include "support/WorkbookFixture.h"
 
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,9 +100,7 @@ constexpr std::uint16_t kWanted[] = { 4, 2, 6 };
 std::string kernelAnswers(const User& user, const std::vector<std::filesystem::path>& files)
 {
     return test::ChildWork([&] {
-        if (::setgroups(user.groups.size(), user.groups.data()) != 0
-            || ::setresgid(user.groups.front(), user.groups.front(), user.groups.front()) != 0
-            || ::setresuid(user.uid, user.uid, user.uid) != 0)
+        if (!test::becomeUser(user.uid, user.groups))
             return std::string("cannot become the user: ") + std::strerror(errno);
         std::string said;
         for (const std::filesystem::path& file : files) {
