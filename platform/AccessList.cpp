@@ -168,7 +168,8 @@ bool AccessList::grants(uid_t user, const std::vector<gid_t>& groups, uid_t owne
 
 bool AccessList::giveTo(int fd) const
 {
-    if (!named()) {
+    // A mask narrows the group's entry even where the list names nobody: the mode alone would lose it.
+    if (!named() && !rightsOf(ACL_MASK)) {
         // A list of its own (one the folder's default gave) would keep rights the mode does not show.
         if (::fremovexattr(fd, kAccessName) != 0 && errno != ENODATA && errno != EOPNOTSUPP)
             return false;

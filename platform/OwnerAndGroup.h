@@ -12,7 +12,7 @@ namespace kzev {
 struct GivenOwnerAndGroup {
     /** The new file's status once given them (or the fallback group). */
     struct stat status {};
-    /** Whether the system refused the replaced file's group (and owner): the user is no member, or no superuser here. */
+    /** Whether the system refused this user the replaced file's group (and owner). */
     bool refused = false;
 };
 

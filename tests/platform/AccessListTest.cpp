@@ -130,29 +130,68 @@ std::string listAnswers(const User& user, const std::vector<std::filesystem::pat
     return said;
 }
 
-TEST(AccessListTest, GrantsEachUserWhatTheKernelGrantsHim)
+/** A new file of the cases' owner and group, open to write; the caller closes it. */
+int newFileAt(const std::filesystem::path& file)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can run a program as another user";
-    test::TempFolder folder;
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0) << std::strerror(errno);
-    std::vector<std::filesystem::path> files;
-    for (const Case& c : kCases) {
-        const std::filesystem::path file = folder.path() / ("case" + std::to_string(files.size()));
-        ASSERT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600)), 0) << std::strerror(errno);
-        ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0) << std::strerror(errno);
-        if (!test::giveAccessList(file, c.list))
-            GTEST_SKIP() << "this file system keeps no access lists";
-        files.push_back(file);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0) << file << ": " << std::strerror(errno);
+    EXPECT_EQ(::fchown(fd, kOwner, kGroup), 0) << std::strerror(errno);
+    return fd;
+}
+
+class AccessListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only the superuser can run a program as another user";
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0) << std::strerror(errno);
+        for (const Case& c : kCases) {
+            const std::filesystem::path file = m_folder.path() / ("case" + std::to_string(m_files.size()));
+            ASSERT_EQ(::close(newFileAt(file)), 0) << std::strerror(errno);
+            if (!test::giveAccessList(file, c.list))
+                GTEST_SKIP() << "this file system keeps no access lists";
+            m_files.push_back(file);
+        }
     }
+
+    test::TempFolder m_folder;
+    /** A file of each case's list. */
+    std::vector<std::filesystem::path> m_files;
+};
+
+TEST_F(AccessListTest, GrantsEachUserWhatTheKernelGrantsHim)
+{
     for (const User& user : kUsers) {
         SCOPED_TRACE(user.name);
-        const std::string kernel = kernelAnswers(user, files);
-        const std::string list = listAnswers(user, files);
+        const std::string kernel = kernelAnswers(user, m_files);
+        const std::string list = listAnswers(user, m_files);
         ASSERT_EQ(kernel.size(), list.size()) << kernel;
         for (std::size_t at = 0; at < kCases.size(); ++at)
             EXPECT_EQ(list.substr(at * 4, 3), kernel.substr(at * 4, 3))
                 << kCases[at].name << " (read, write, both)";
+    }
+}
+
+TEST_F(AccessListTest, AFileGivenTheListOfAnotherLetsEachUserDoWhatTheOtherLets)
+{
+    std::vector<std::filesystem::path> copies;
+    for (const std::filesystem::path& file : m_files) {
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0) << std::strerror(errno);
+        const std::optional<AccessList> list = AccessList::ofPath(file.c_str(), status);
+        ASSERT_TRUE(list) << std::strerror(errno);
+        copies.push_back(file.string() + ".copy");
+        const int fd = newFileAt(copies.back());
+        EXPECT_TRUE(list->giveTo(fd)) << std::strerror(errno);
+        ::close(fd);
+    }
+    for (const User& user : kUsers) {
+        SCOPED_TRACE(user.name);
+        const std::string original = kernelAnswers(user, m_files);
+        const std::string copy = kernelAnswers(user, copies);
+        for (std::size_t at = 0; at < kCases.size(); ++at)
+            EXPECT_EQ(copy.substr(at * 4, 3), original.substr(at * 4, 3)) << kCases[at].name << " (read, write, both)";
     }
 }
 
