@@ -145,10 +145,15 @@ bool AccessList::grants(uid_t user, const std::vector<gid_t>& groups, uid_t owne
     // The system's order: the owner's entry, a named user's, any group's, the others'.
     if (user == owner)
         return has(rightsOf(ACL_USER_OBJ).value_or(0));
-    const std::uint16_t mask = rightsOf(ACL_MASK).value_or(7);
+    const auto member = [&groups](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
+    // The mode's group rights: the mask where the file names anyone, else its group's entry.
+    const AccessList full = withMask();
+    const std::uint16_t mask = full.rightsOf(ACL_MASK).value_or(full.rightsOf(ACL_GROUP_OBJ).value_or(0));
+    // Where they are none the system reads no list: the file's group has nothing, everyone else the others' rights.
+    if (mask == 0)
+        return has(member(group) ? 0 : rightsOf(ACL_OTHER).value_or(0));
     if (const auto named = rightsOf(ACL_USER, user))
         return has(*named & mask);
-    const auto member = [&groups](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
     bool matched = false;
     for (const AccessEntry& entry : m_entries) {
         const bool matches = (entry.tag == ACL_GROUP_OBJ && member(group)) || (entry.tag == ACL_GROUP && member(entry.id));
@@ -163,7 +168,8 @@ bool AccessList::grants(uid_t user, const std::vector<gid_t>& groups, uid_t owne
 
 bool AccessList::giveTo(int fd) const
 {
-    if (!named()) {
+    // A mask narrows the group's entry even where the list names nobody: the mode alone would lose it.
+    if (!named() && !rightsOf(ACL_MASK)) {
         // A list of its own (one the folder's default gave) would keep rights the mode does not show.
         if (::fremovexattr(fd, kAccessName) != 0 && errno != ENODATA && errno != EOPNOTSUPP)
             return false;

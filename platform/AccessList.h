@@ -51,7 +51,10 @@ public:
     [[nodiscard]] bool grants(uid_t user, const std::vector<gid_t>& groups, uid_t owner, gid_t group,
         std::uint16_t wanted) const;
 
-    /** Gives the open file this list: its mode where the list names nobody; false, errno set, where it cannot. */
+    /**
+     * Gives the open file this list: its mode where the list names nobody and
+     * has no mask; false, errno set, where it cannot.
+     */
     [[nodiscard]] bool giveTo(int fd) const;
 
     bool operator==(const AccessList&) const = default;

@@ -3,6 +3,7 @@
 #include "platform/AccessList.h"
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
+#include "platform/OwnerAndGroup.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,20 +52,10 @@ DatabaseRights giveDatabaseRightsOf(const std::filesystem::path& path, int fd)
     const std::optional<AccessList> list = AccessList::ofPath(path.c_str(), replaced);
     if (!folder || !list)
         fail("cannot examine", path);
-    struct stat created {};
-    if (::fstat(fd, &created) != 0)
-        fail("cannot examine", path);
-    // Its group first, as changing it may clear the set-group bit; else the team's, where it is the folder's.
-    const uid_t owner = ::geteuid() == 0 ? replaced.st_uid : static_cast<uid_t>(-1);
-    if (created.st_gid != replaced.st_gid || owner != static_cast<uid_t>(-1)) {
-        if (::fchown(fd, owner, replaced.st_gid) == 0)
-            created.st_gid = replaced.st_gid;
-        else if (!folder->isTeam(created.st_gid) && folder->isTeam(folder->status().st_gid)
-            && ::fchown(fd, static_cast<uid_t>(-1), folder->status().st_gid) == 0)
-            created.st_gid = folder->status().st_gid;
-        if (::fstat(fd, &created) != 0)
-            fail("cannot examine", path);
-    }
+    // Its group; else the team's, where it is the folder's.
+    const gid_t folderGroup = folder->status().st_gid;
+    const std::optional<gid_t> team = folder->isTeam(folderGroup) ? std::optional<gid_t>(folderGroup) : std::nullopt;
+    const struct stat created = giveOwnerAndGroupOf(fd, path, replaced, team).status;
     if (created.st_gid != replaced.st_gid && !folder->isTeam(created.st_gid))
         result.groupNotKept = static_cast<unsigned>(replaced.st_gid);
     AccessList rights = folder->databaseRightsInPlaceOf(replaced, *list, created.st_gid);

@@ -2,6 +2,7 @@
 
 #include "platform/FolderWriters.h"
 #include "platform/LargePages.h"
+#include "platform/OwnerAndGroup.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -185,19 +186,10 @@ int syncFolderOf(const std::filesystem::path& path)
 std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, const struct stat& replaced,
     const AccessList& list)
 {
-    std::optional<unsigned> groupNotKept;
-    struct stat created {};
-    if (::fstat(fd, &created) != 0)
-        fail("cannot examine", path);
-    // A new file takes the user's primary group, or the folder's: a team's file would leave the team. The group
-    // goes first, as changing it may clear the set-group bit of the mode.
-    const uid_t owner = ::geteuid() == 0 ? replaced.st_uid : static_cast<uid_t>(-1);
-    if (created.st_gid != replaced.st_gid || owner != static_cast<uid_t>(-1)) {
-        if (::fchown(fd, owner, replaced.st_gid) == 0)
-            created.st_gid = replaced.st_gid;
-        else
-            groupNotKept = replaced.st_gid;
-    }
+    // A new file takes the user's primary group, or the folder's: a team's file would leave the team.
+    const std::optional<unsigned> groupNotKept = giveOwnerAndGroupOf(fd, path, replaced, std::nullopt).refused
+        ? std::optional<unsigned>(replaced.st_gid)
+        : std::nullopt;
     AccessList rights = list;
     // The old group's rights are not another group's: others of the new group would read (or write) what only the
     // old group could.
