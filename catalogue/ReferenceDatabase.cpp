@@ -9,6 +9,7 @@
 #include "platform/DatabaseRights.h"
 #include "platform/FileIo.h"
 #include "platform/FolderLock.h"
+#include "platform/HeldWait.h"
 #include "platform/KeptBackup.h"
 #include "platform/Services.h"
 #include "platform/SqliteFileGuard.h"
@@ -27,7 +28,6 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -322,22 +322,20 @@ private:
 
 FolderLock::Attempt Rebuild::waitFor(const std::function<FolderLock::Attempt()>& attempt)
 {
-    const auto start = std::chrono::steady_clock::now();
     bool told = false;
     FolderLock::Attempt result = FolderLock::Attempt::held;
-    while ((result = attempt()) == FolderLock::Attempt::held) {
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= kGiveUpAfter) {
-            fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
-                static_cast<long>(kGiveUpAfter.count())));
-            return result;
-        }
-        if (!told && waited >= kNameHolderAfter) {
-            services().log->addLine(formatC(loadString(kWaiting).c_str(), m_target.c_str(), holder().c_str()));
-            told = true;
-        }
-        services().pump->serve();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool free = waitWhileHeld([&] { return (result = attempt()) == FolderLock::Attempt::held; }, kGiveUpAfter,
+        [&](std::chrono::steady_clock::duration waited) {
+            if (!told && waited >= kNameHolderAfter) {
+                services().log->addLine(formatC(loadString(kWaiting).c_str(), m_target.c_str(), holder().c_str()));
+                told = true;
+            }
+            services().pump->serve();
+        });
+    if (!free) {
+        fail(formatC(loadString(kStillHeld).c_str(), m_target.c_str(), holder().c_str(),
+            static_cast<long>(kGiveUpAfter.count())));
+        return result;
     }
     if (result == FolderLock::Attempt::unavailable)
         fail(lockRefusal());

@@ -309,7 +309,7 @@ template <typename T>
 int CKzevDoc::LoadObjectFromFile(const std::filesystem::path& path, T& object)
 {
     // Loaded into a copy, so that a short or damaged file leaves the object as it was.
-    kzev::Archive ar = kzev::Archive::forLoading(kzev::readWholeFile(path));
+    kzev::Archive ar = kzev::Archive::forLoading(kzev::readSavedFile(path).bytes);
     T loaded = object;
     loaded.Serialize(ar);
     object = std::move(loaded);

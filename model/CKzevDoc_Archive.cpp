@@ -198,6 +198,10 @@ std::string kzev::projectOpenMessage(const std::filesystem::path& path, const st
             std::to_string(large->count1()).c_str(), std::to_string(large->count2()).c_str(),
             std::to_string(arrayLimit(large->kind())).c_str());
     }
+    if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+        if (std::string held = heldFileReadMessage(*file); !held.empty())
+            return held;
+    }
     if (const auto* damaged = dynamic_cast<const ArchiveError*>(&error))
         return formatC(loadString(kDamagedProject).c_str(), path.string().c_str(), static_cast<long>(damaged->offset()));
     return withPath(kCannotOpenFile, path);
@@ -265,12 +269,17 @@ bool CKzevDoc::OnOpenDocument(const std::filesystem::path& path)
     icadProgramId() = profileStore().getString(kMainSection, "IcadKey", icadProgramId());
 
     ProjectContent content;
+    // A save of a colleague's that was cut short may have left the file half written, and its old content beside it.
+    std::string leftCopies;
     try {
-        Archive ar = Archive::forLoading(readWholeFile(path));
+        SavedFileContent saved = readSavedFile(path);
+        leftCopies = leftCopiesNote(path, saved.leftCopies);
+        Archive ar = Archive::forLoading(std::move(saved.bytes));
         content = loadProject(ar, *this);
     } catch (const std::exception& error) {
         // The open project stays as it was; the tree shows it again.
-        services().messageBox->show(projectOpenMessage(path, error), MessageIcon::Error, MessageButtons::Ok);
+        services().messageBox->show(projectOpenMessage(path, error) + (leftCopies.empty() ? "" : "\n" + leftCopies),
+            MessageIcon::Error, MessageButtons::Ok);
         services().view->fillProjectTree();
         return false;
     }
@@ -301,6 +310,8 @@ bool CKzevDoc::OnOpenDocument(const std::filesystem::path& path)
     setProjectFileVersion(kCurrentFileVersion);
     if (!repairs.empty())
         services().messageBox->show(withPath(kRepairedModes, path) + repairs, MessageIcon::Warning, MessageButtons::Ok);
+    if (!leftCopies.empty())
+        services().messageBox->show(leftCopies, MessageIcon::Warning, MessageButtons::Ok);
     return true;
 }
 

@@ -1,18 +1,22 @@
 #include "platform/FileIo.h"
 
 #include "platform/FolderWriters.h"
+#include "platform/HeldWait.h"
 #include "platform/LargePages.h"
 #include "platform/OwnerAndGroup.h"
 #include "platform/Services.h"
+#include "platform/SqliteFileGuard.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/posix_acl.h>
@@ -37,6 +41,14 @@ constexpr int kStickyFolder = 63599;
 constexpr int kGroupNotKept = 63600;
 constexpr int kOldContentInCopy = 63602;
 constexpr int kUnreadableFile = 63603;
+constexpr int kHeldByAnother = 63604;
+constexpr int kLeftCopy = 63605;
+constexpr int kHeldWhileRead = 63606;
+
+/** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
+constexpr std::chrono::seconds kFileLockWait { 3 };
+/** What ends the name of the copy of a file written over in place, beside the letters drawn for it. */
+constexpr char kCopyMark = '~';
 
 std::string reason(const char* what, int error)
 {
@@ -143,16 +155,17 @@ std::filesystem::path finalTarget(const std::filesystem::path& path)
 
 /**
  * Creates a new file beside the path under a name nobody else can have
- * chosen: the open fails rather than follow a link or reuse a file that
- * stands there already.
+ * chosen, ending with the mark where one is given: the open fails rather than
+ * follow a link or reuse a file that stands there already.
  */
-TemporaryFile createBeside(const std::filesystem::path& path)
+TemporaryFile createBeside(const std::filesystem::path& path, const std::string& mark = {})
 {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (folder / ("." + path.filename().string() + "." + randomNameLetters())).string();
+        const std::string name
+            = (folder / ("." + path.filename().string() + "." + randomNameLetters() + mark)).string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return TemporaryFile(fd, name);
@@ -204,6 +217,60 @@ std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, 
     if (special != 0 && (::fstat(fd, &given) != 0 || ::fchmod(fd, (given.st_mode & 0777) | special) != 0))
         fail("cannot set the permissions of", path);
     return groupNotKept;
+}
+
+/** Takes the lock of the open file (LOCK_SH or LOCK_EX), waiting a few seconds at most: 0, EWOULDBLOCK, or the system's error. */
+int lockWithin(int fd, int kind)
+{
+    int error = 0;
+    const bool free = waitWhileHeld(
+        [&] {
+            do
+                error = ::flock(fd, kind | LOCK_NB) == 0 ? 0 : errno;
+            while (error == EINTR);
+            return error == EWOULDBLOCK;
+        },
+        kFileLockWait);
+    return free ? error : EWOULDBLOCK;
+}
+
+/** Whether the name is that of a copy kept of the file by a save writing over it in place: ".<name>.<letters>~". */
+bool isCopyName(const std::string& name, const std::string& file)
+{
+    const std::string start = "." + file + ".";
+    if (name.size() != start.size() + 9 || name.compare(0, start.size(), start) != 0 || name.back() != kCopyMark)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end() - 1,
+        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+/**
+ * The copies that saves writing over the file in place left beside it. Only
+ * while the file's lock is held is none of them a live save's: such a save
+ * removes its copy before it lets the lock go.
+ */
+std::vector<LeftCopy> leftCopiesBeside(const std::filesystem::path& path)
+{
+    std::vector<LeftCopy> copies;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder the user may not read shows no names: nothing is told.
+    DIR* entries = folderFd >= 0 ? ::fdopendir(folderFd) : nullptr;
+    if (!entries) {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        return copies;
+    }
+    const std::string file = path.filename().string();
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status {};
+        if (isCopyName(entry->d_name, file) && ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode))
+            copies.push_back({ folder / entry->d_name, static_cast<unsigned>(status.st_uid) });
+    }
+    ::closedir(entries);
+    std::sort(copies.begin(), copies.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.path < b.path; });
+    return copies;
 }
 
 /** Whether a file this user makes may take the replaced file's owner and group. */
@@ -321,9 +388,11 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         fail("cannot open", path);
     OpenFile target(fd);
     // Two writing over the file at once would mix their contents: each writes, and keeps its copy, in his turn.
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            fail("cannot lock", path);
+    // Readers hold it too, for as long as they read. Anyone who may open the file may hold it: a save waits a
+    // few seconds, not for ever.
+    if (const int error = lockWithin(fd, LOCK_EX); error != 0) {
+        throw FileError(reason("cannot lock", error), path, error,
+            error == EWOULDBLOCK ? WriteRefusal::heldByAnother : WriteRefusal::none);
     }
     std::optional<ReadableFile> old;
     std::vector<std::uint8_t> kept;
@@ -339,19 +408,30 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
         || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino)
         throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
-    TemporaryFile copy = createBeside(path);
-    if (const int error = writeAll(copy.fd(), kept.data(), kept.size()); error != 0) {
-        errno = error;
-        fail("cannot keep a copy of", path);
-    }
-    if (::fsync(copy.fd()) != 0)
-        fail("cannot keep a copy of", path);
-    int error = rewrite(fd, path, bytes, written);
-    if (error != 0 && rewrite(fd, path, kept) != 0) {
-        // The old content is in the copy alone now: it stays.
-        copy.release();
-        throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error), path,
-            error, WriteRefusal::oldContentInCopy, copy.name());
+    ReplacedFile replaced;
+    replaced.leftCopies = leftCopiesBeside(path);
+    int error = 0;
+    {
+        TemporaryFile copy = createBeside(path, std::string(1, kCopyMark));
+        if (const int notKept = writeAll(copy.fd(), kept.data(), kept.size()); notKept != 0) {
+            errno = notKept;
+            fail("cannot keep a copy of", path);
+        }
+        if (::fsync(copy.fd()) != 0)
+            fail("cannot keep a copy of", path);
+        // Else a power cut during the write could leave a half file and no name for the copy.
+        if (const int notFlushed = syncFolderOf(copy.name()); notFlushed != 0) {
+            errno = notFlushed;
+            fail("cannot keep a copy of", path);
+        }
+        error = rewrite(fd, path, bytes, written);
+        if (error != 0 && rewrite(fd, path, kept) != 0) {
+            // The old content is in the copy alone now: it stays.
+            copy.release();
+            throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error), path,
+                error, WriteRefusal::oldContentInCopy, copy.name());
+        }
+        // The copy goes while the lock is held: a copy found by one holding it is never a live save's.
     }
     if (target.close() != 0 && error == 0)
         error = errno;
@@ -359,7 +439,7 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         errno = error;
         fail("cannot write", path);
     }
-    return {};
+    return replaced;
 }
 
 } // namespace
@@ -445,6 +525,8 @@ std::string writeFailureCause(const FileError& error)
         return formatC(loadString(kOldContentInCopy).c_str(), writeFailureCause(error.error()).c_str(),
             error.copy().string().c_str());
     case WriteRefusal::unreadableFile: return loadString(kUnreadableFile);
+    case WriteRefusal::heldByAnother:
+        return formatC(loadString(kHeldByAnother).c_str(), static_cast<long>(kFileLockWait.count()));
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());
@@ -548,6 +630,24 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path)
     return ReadableFile(path).read();
 }
 
+SavedFileContent readSavedFile(const std::filesystem::path& path)
+{
+    const ReadableFile file(path);
+    const int error = lockWithin(file.fd(), LOCK_SH);
+    if (error == EWOULDBLOCK)
+        throw FileError(reason("cannot lock", error), path, error, WriteRefusal::heldByAnother);
+    // Where no lock can be had, no save writes over the file in place either: it must take one first.
+    return { file.read(), leftCopiesBeside(finalTarget(path)) };
+}
+
+std::string heldFileReadMessage(const FileError& error)
+{
+    if (error.refusal() != WriteRefusal::heldByAnother)
+        return {};
+    return formatC(loadString(kHeldWhileRead).c_str(), error.path().string().c_str(),
+        static_cast<long>(kFileLockWait.count()));
+}
+
 std::string readWholeText(const std::filesystem::path& path)
 {
     const std::vector<std::uint8_t> bytes = readWholeFile(path);
@@ -621,11 +721,24 @@ std::string groupNotKeptWarning(const std::filesystem::path& path, const Replace
     return formatC(loadString(kGroupNotKept).c_str(), path.string().c_str(), name.c_str());
 }
 
+std::string leftCopiesNote(const std::filesystem::path& path, const std::vector<LeftCopy>& copies)
+{
+    std::string note;
+    for (const LeftCopy& copy : copies) {
+        const std::string maker = datalib::userName(copy.maker);
+        note += (note.empty() ? "" : "\n")
+            + formatC(loadString(kLeftCopy).c_str(), path.string().c_str(), copy.path.string().c_str(), maker.c_str());
+    }
+    return note;
+}
+
 void warnAboutReplacedFile(const std::filesystem::path& path, const ReplacedFile& replaced)
 {
     std::string warning = unflushedFolderWarning(path, replaced);
-    if (const std::string group = groupNotKeptWarning(path, replaced); !group.empty())
-        warning += (warning.empty() ? "" : "\n") + group;
+    for (const std::string& more : { groupNotKeptWarning(path, replaced), leftCopiesNote(path, replaced.leftCopies) }) {
+        if (!more.empty())
+            warning += (warning.empty() ? "" : "\n") + more;
+    }
     if (!warning.empty())
         services().messageBox->show(warning, MessageIcon::Warning, MessageButtons::Ok);
 }

@@ -25,6 +25,11 @@ enum class WriteRefusal {
     oldContentInCopy,
     /** To be written over in place, the file must be read for its copy first, which the user may not. */
     unreadableFile,
+    /**
+     * Another program held the file's lock for longer than a save or a read waits: a save writing over it in
+     * place, or a reader of it, while it was to be written in place.
+     */
+    heldByAnother,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */
@@ -153,12 +158,25 @@ struct FileStamp {
 /** Returns the stamp of the regular file at the path, a link not followed; none for anything else. */
 [[nodiscard]] std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path);
 
+/**
+ * A copy of a file's old content that a save writing over the file in place
+ * kept beside it and did not remove: the save was killed, or the power cut,
+ * and the file may be half written.
+ */
+struct LeftCopy {
+    std::filesystem::path path;
+    /** Who made it, the one user who may read it. */
+    unsigned maker = 0;
+};
+
 /** What a replacing write could not make sure of or keep once the file stood replaced. */
 struct ReplacedFile {
     /** The system's error when the folder could not be flushed (the new file may not outlast a power cut), else 0. */
     int folderNotFlushed = 0;
     /** The group of the replaced file when the new file could not be given it (the user is no member), else none. */
     std::optional<unsigned> groupNotKept;
+    /** The copies interrupted saves left beside the file, found when it was written over in place. */
+    std::vector<LeftCopy> leftCopies;
 };
 
 /**
@@ -197,8 +215,29 @@ struct ReplacedFile {
  */
 [[nodiscard]] std::string groupNotKeptWarning(const std::filesystem::path& path, const ReplacedFile& replaced);
 
-/** Shows unflushedFolderWarning and groupNotKeptWarning (exclamation icon), those there are, in one message. */
+/** Returns a sentence for each copy an interrupted save left beside the file: where it is and who may read it. */
+[[nodiscard]] std::string leftCopiesNote(const std::filesystem::path& path, const std::vector<LeftCopy>& copies);
+
+/** Shows unflushedFolderWarning, groupNotKeptWarning and leftCopiesNote (exclamation icon), those there are, in one message. */
 void warnAboutReplacedFile(const std::filesystem::path& path, const ReplacedFile& replaced);
+
+/** A file that writeFileReplacing saves, read whole, and the copies interrupted saves left beside it. */
+struct SavedFileContent {
+    std::vector<std::uint8_t> bytes;
+    std::vector<LeftCopy> leftCopies;
+};
+
+/**
+ * Reads a file the program saves (a project, a named view) under a shared
+ * lock: a save writing over it in place holds the file's lock, so what is read
+ * is the content before or after it, never half of each. A lock held longer
+ * than a few seconds is refused with FileError (WriteRefusal::heldByAnother);
+ * else throws FileError like readWholeFile.
+ */
+[[nodiscard]] SavedFileContent readSavedFile(const std::filesystem::path& path);
+
+/** Returns the message that the file cannot be read whole now, where readSavedFile gave up waiting for its lock; else empty. */
+[[nodiscard]] std::string heldFileReadMessage(const FileError& error);
 
 /**
  * Writes a file of the program's own in a folder of the user's own, readable

@@ -12,6 +12,7 @@
 #include "model/CKzevDoc.h"
 #include "model/ProjectProperties.h"
 #include "platform/AppFolders.h"
+#include "platform/FileIo.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -101,9 +102,11 @@ void CMainFrame::OnLoadNamedView()
     CViewSettings loaded;
     try {
         (void)CKzevDoc::LoadObjectFromFile(path.toStdString(), loaded);
-    } catch (const std::exception&) {
-        kzev::services().messageBox->show(kzev::formatC(kzev::loadString(kCannotLoadView).c_str(),
-                                              path.toStdString().c_str()),
+    } catch (const std::exception& error) {
+        const auto* file = dynamic_cast<const kzev::FileError*>(&error);
+        const std::string held = file ? kzev::heldFileReadMessage(*file) : std::string();
+        kzev::services().messageBox->show(
+            held.empty() ? kzev::formatC(kzev::loadString(kCannotLoadView).c_str(), path.toStdString().c_str()) : held,
             kzev::MessageIcon::Error, kzev::MessageButtons::Ok);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/AccessList.h"
 #include "support/AccessLists.h"
+#include "support/HeldInChild.h"
 #include "support/WorkbookFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +47,14 @@ const User author { kAuthor, { kTeam } };
 const User member { kMember, { kTeam } };
 const User outsider { kOutsider, {} };
 
+/** Takes the user's identity for the rest of the process. */
+bool become(const User& user)
+{
+    std::vector<gid_t> groups = user.groups;
+    groups.push_back(user.uid);
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(user.uid) == 0 && ::setuid(user.uid) == 0;
+}
+
 /** Runs the action in a process of the user's; returns what it said, or "(failed)" when the process did not end well. */
 std::string asUser(const User& user, const std::function<std::string()>& action)
 {
@@ -53,9 +64,7 @@ std::string asUser(const User& user, const std::function<std::string()>& action)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        std::vector<gid_t> groups = user.groups;
-        groups.push_back(user.uid);
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(user.uid) != 0 || ::setuid(user.uid) != 0)
+        if (!become(user))
             ::_exit(2);
         std::string said;
         try {
@@ -254,6 +263,93 @@ TEST_F(SharedFileSave, TwoMembersWritingOverTheFolderOwnersProjectAtOnceLeaveOne
         const std::vector<std::uint8_t> saved = readWholeFile(file);
         EXPECT_TRUE(saved == authors || saved == members) << "a project of " << saved.size() << " bytes";
     }
+}
+
+TEST_F(SharedFileSave, ASaveOverAFileWhoseLockAnotherHoldsIsRefusedInAFewSecondsAndLeavesItAsItWas)
+{
+    // Anyone who may open the file may lock it: a reader's shared lock and an exclusive one alike.
+    for (const int kind : { LOCK_SH, LOCK_EX }) {
+        SCOPED_TRACE(kind == LOCK_SH ? "shared" : "exclusive");
+        const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+        test::HeldInChild holder(
+            [&]() -> std::optional<std::string> {
+                const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::flock(fd, kind) != 0)
+                    return std::nullopt;
+                return "held";
+            },
+            std::nullopt);
+        ASSERT_TRUE(holder.held());
+        EXPECT_EQ(saveAs(member, file, "novy"),
+            "Soubor právě čte nebo zapisuje jiný program (třeba kolega jej ukládá) a neuvolnil jej ani za 3 s. "
+            "Uložte jej znovu za chvíli, nebo pod jiným jménem.");
+        EXPECT_EQ(holder.answer(), "held");
+        EXPECT_EQ(contentOf(file), "stary");
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
+    }
+}
+
+TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
+{
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed (Debian package strace)";
+    const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+    const std::string trace = m_folder.path().string() + ".trace";
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(go[1]);
+        char start = 0;
+        if (!become(member) || ::read(go[0], &start, 1) != 1)
+            ::_exit(2);
+        try {
+            (void)writeFileReplacing(file, { 'n', 'o', 'v', 'y' });
+        } catch (const FileError&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    // The system calls of the save, each descriptor with the path it has open.
+    const std::string pid = std::to_string(saver);
+    const char* const arguments[] = { "strace", "-qq", "-y", "-e", "trace=fsync,write", "-o", trace.c_str(), "-p",
+        pid.c_str(), nullptr };
+    pid_t tracer = 0;
+    ASSERT_EQ(::posix_spawnp(&tracer, "strace", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    const auto traced = [&] {
+        std::ifstream status("/proc/" + pid + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("TracerPid:"))
+                return std::stol(line.substr(10)) != 0;
+        return false;
+    };
+    for (int tries = 0; tries < 1000 && !traced(); ++tries)
+        ::usleep(10000);
+    ASSERT_TRUE(traced());
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(::waitpid(tracer, &status, 0), tracer);
+    EXPECT_EQ(contentOf(file), "novy");
+
+    std::ifstream calls(trace);
+    const std::string folder = std::filesystem::canonical(m_folder.path()).string();
+    std::ptrdiff_t line = 0;
+    std::ptrdiff_t folderFlushed = -1;
+    std::ptrdiff_t fileWritten = -1;
+    for (std::string call; std::getline(calls, call); ++line) {
+        if (folderFlushed < 0 && call.starts_with("fsync(") && call.find("<" + folder + ">)") != std::string::npos)
+            folderFlushed = line;
+        if (fileWritten < 0 && call.starts_with("write(") && call.find("<" + folder + "/hala.kzv>") != std::string::npos)
+            fileWritten = line;
+    }
+    std::filesystem::remove(trace);
+    ASSERT_GE(fileWritten, 0) << "the file was written in place";
+    EXPECT_GE(folderFlushed, 0) << "the folder of the copy was flushed";
+    EXPECT_LT(folderFlushed, fileWritten) << "before the file was written over";
 }
 
 TEST_F(SharedFileSave, AProjectSavedByAMemberKeepsItsAccessList)
