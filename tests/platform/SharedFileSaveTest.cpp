@@ -258,10 +258,14 @@ TEST_F(SharedFileSave, TwoMembersWritingOverTheFolderOwnersProjectAtOnceLeaveOne
         one.join();
         two.join();
         std::filesystem::remove(start);
-        EXPECT_EQ(first, "saved");
-        EXPECT_EQ(second, "saved");
+        // A save that found the other's still going after its wait is refused, saying so; at least one lands.
+        const std::string refused = "Soubor právě čte nebo zapisuje jiný program";
+        for (const std::string* outcome : { &first, &second })
+            EXPECT_TRUE(*outcome == "saved" || outcome->rfind(refused, 0) == 0) << *outcome;
+        EXPECT_TRUE(first == "saved" || second == "saved");
         const std::vector<std::uint8_t> saved = readWholeFile(file);
-        EXPECT_TRUE(saved == authors || saved == members) << "a project of " << saved.size() << " bytes";
+        EXPECT_TRUE((first == "saved" && saved == authors) || (second == "saved" && saved == members))
+            << "a project of " << saved.size() << " bytes";
     }
 }
 
