@@ -1783,23 +1783,32 @@ TEST_F(SharedReferenceDatabase, TheTeamsRightsComeBackWhenTheFoldersGroupChanges
 TEST_F(SharedReferenceDatabase, EveryMemberReadsAndUpdatesAfterARebuildWhateverRightsTheTeamHadLost)
 {
     // What a change of the folder's group during a rebuild, and back, could leave: the database of another group
-    // or the team's without rights.
+    // or the team's without rights. One the team may not even read has its rights from the folder's group.
     const struct {
         const char* name;
+        uid_t owner;
         bool otherGroup;
-    } cases[] = { { "another group's database", true }, { "the team's database without the team's rights", false } };
+        mode_t mode;
+        std::uint16_t team;
+    } cases[] = {
+        { "another group's database", m_team->first.uid, true, 0604, 4 },
+        { "the team's database without the team's rights", m_team->first.uid, false, 0604, 4 },
+        { "the team's database nobody of the team may read", 0, false, 0600, 6 },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        share(02775, m_team->first.uid, 0604);
-        ASSERT_EQ(::chown(target().c_str(), m_team->first.uid, c.otherGroup ? m_team->outsider.gid : m_team->group), 0);
-        ASSERT_EQ(::chmod(target().c_str(), 0604), 0);
+        // A new file each time: the copy below would keep the access list an earlier rebuild gave the old one.
+        fs::remove(target());
+        share(02775, m_team->first.uid, c.mode);
+        ASSERT_EQ(::chown(target().c_str(), c.owner, c.otherGroup ? m_team->outsider.gid : m_team->group), 0);
+        ASSERT_EQ(::chmod(target().c_str(), c.mode), 0);
         EXPECT_EQ(rebuildAs(m_team->second, false), "done");
         EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
         const struct stat rebuilt = statusOf(target());
         const std::optional<AccessList> rights = AccessList::ofPath(target().c_str(), rebuilt);
         ASSERT_TRUE(rights);
-        EXPECT_EQ(rights->rightsOf(ACL_GROUP_OBJ), 4) << "the team has at least what others have";
-        EXPECT_EQ(rights->rightsOf(ACL_OTHER), 4);
+        EXPECT_EQ(rights->rightsOf(ACL_GROUP_OBJ), c.team) << "the team has at least what others have";
+        EXPECT_EQ(rights->rightsOf(ACL_OTHER), c.mode & 07);
         EXPECT_EQ(rebuildAs(m_team->first, true), "done");
         EXPECT_EQ(rebuildAs(m_team->second, true), "done");
     }
