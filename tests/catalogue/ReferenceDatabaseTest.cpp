@@ -14,6 +14,7 @@
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/HeldInChild.h"
+#include "support/FuseMount.h"
 #include "support/LoopFileSystem.h"
 #include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
@@ -1811,6 +1812,37 @@ TEST_F(SharedReferenceDatabase, EveryMemberReadsAndUpdatesAfterARebuildWhateverR
         EXPECT_EQ(rights->rightsOf(ACL_OTHER), c.mode & 07);
         EXPECT_EQ(rebuildAs(m_team->first, true), "done");
         EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    }
+}
+
+TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesKeepNotTheOwnerOrRightsGivenIsNamedAsTheCause)
+{
+    const struct {
+        const char* name;
+        std::string options;
+    } cases[] = {
+        { "every file shown as one member's", "--force-user=" + m_team->first.name },
+        { "every file shown open to all", "--perms=a+rw" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+        const fs::path source = scratch.path() / "source";
+        const fs::path folder = scratch.path() / "data";
+        fs::copy(m_folder.path(), source);
+        ASSERT_EQ(::chown(source.c_str(), 0, m_team->group), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 02775), 0);
+        const std::vector<std::uint8_t> old = readWholeFile(source / "ZEV-Odkazy.mdb");
+        test::FuseMount fuse(source, folder, c.options);
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        const ScopedDataLocation location { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+        // Not the folder's rights nor a lock file to remove: the mount is the cause, and its options what to change.
+        const std::string said = rebuildAs(m_team->second, false);
+        EXPECT_EQ(said.rfind("failed|Souborový systém složky \"" + folder.string() + "\"", 0), 0u) << said;
+        EXPECT_NE(said.find(c.options.substr(0, c.options.find('='))), std::string::npos) << said;
+        EXPECT_EQ(readWholeFile(source / "ZEV-Odkazy.mdb"), old);
     }
 }
 
