@@ -1,5 +1,6 @@
 #include "platform/FolderLock.h"
 
+#include "platform/AccessListsJudged.h"
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
 
@@ -56,7 +57,10 @@ bool giveFolderRights(int fd, const FolderWriters& folder, bool claim)
         && ::fstat(fd, &file) != 0)
         return false;
     const AccessList rights = folder.lockRights(file.st_uid, file.st_gid);
-    if (rights.giveTo(fd))
+    // A list the file system keeps but does not judge by (FUSE) would let none of those it names in.
+    if (rights.named() && !accessListsJudged(fd))
+        errno = EOPNOTSUPP;
+    else if (rights.giveTo(fd))
         return true;
     return claim && errno == EOPNOTSUPP && rights.withoutNames().giveTo(fd);
 }
@@ -523,7 +527,7 @@ void releaseClaim(int folder, int claim)
 bool fitsAt(const std::filesystem::path& file, const struct stat& seen, const FolderWriters& writers)
 {
     const std::optional<AccessList> rights = AccessList::ofPath(file.c_str(), seen);
-    return rights && lockFileFits(seen, *rights, writers);
+    return rights && lockFileFits(seen, *rights, writers) && (!rights->named() || accessListsJudged(file));
 }
 
 /**
@@ -643,7 +647,7 @@ Opened openForTurn(const std::filesystem::path& path)
     std::optional<AccessList> rights;
     if (result.fd >= 0
         && (::fstat(result.fd, &opened) != 0 || !(rights = AccessList::ofOpen(result.fd, opened))
-            || !lockFileFits(opened, *rights, *writers))) {
+            || !lockFileFits(opened, *rights, *writers) || (rights->named() && !accessListsJudged(result.fd)))) {
         ::close(result.fd);
         result.fd = -1;
         // One this run has just given its rights that does not have them: the file system shows others.

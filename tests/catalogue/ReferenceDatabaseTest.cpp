@@ -1636,29 +1636,67 @@ TEST_F(SharedReferenceDatabase, AJournalPlantedByAMemberTheAccessListKeepsFromWr
 
 TEST_F(SharedReferenceDatabase, OnAFileSystemWithoutAccessListsTheFolderOwnersLockFileServesTheMembersToTheEnd)
 {
-    const test::SmallDisk disk(m_folder.path(), {}, true);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no right to mount a file system without access lists here: " << std::strerror(disk.error());
-    for (const fs::directory_entry& entry : fs::directory_iterator(kShippedData))
-        fs::copy_file(entry.path(), m_folder.path() / entry.path().filename());
-    // The folder's owner stands outside its group: a lock file of a member's could let him in only by an access list.
-    share(02775, m_team->first.uid, 0664);
-    ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0) << std::strerror(errno);
-    ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+    // A ramfs keeps no access lists; a FUSE folder (bindfs) keeps them but lets nobody in by them.
+    for (const bool fuse : { false, true }) {
+        SCOPED_TRACE(fuse ? "bindfs" : "ramfs");
+        TempFolder scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+        std::optional<test::SmallDisk> disk;
+        std::optional<test::FuseMount> mount;
+        // FUSE mounts only on an empty folder.
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
+            fs::remove_all(entry.path());
+        if (fuse)
+            mount.emplace(scratch.path(), m_folder.path());
+        else
+            disk.emplace(m_folder.path(), std::string {}, true);
+        if (mount && !mount->mounted()) {
+            std::cout << "[ SKIPPED  ] bindfs: " << mount->reason() << "\n";
+            continue;
+        }
+        if (disk && !disk->mounted()) {
+            std::cout << "[ SKIPPED  ] ramfs: no right to mount a file system without access lists here: "
+                      << std::strerror(disk->error()) << "\n";
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(kShippedData))
+            fs::copy_file(entry.path(), m_folder.path() / entry.path().filename());
+        // The folder's owner stands outside its group: a lock file of a member's could let him in only by an
+        // access list.
+        share(02775, m_team->first.uid, 0664);
+        ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
 
-    const std::string first = rebuildAs(m_team->first, true);
-    EXPECT_EQ(first.rfind("failed|", 0), 0u) << first;
-    EXPECT_NE(first.find("vlastník složky (uživatel " + m_team->outsider.name + ")"), std::string::npos) << first;
+        const std::string first = rebuildAs(m_team->first, true);
+        EXPECT_EQ(first.rfind("failed|", 0), 0u) << first;
+        EXPECT_NE(first.find("vlastník složky (uživatel " + m_team->outsider.name + ")"), std::string::npos) << first;
 
-    EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
-    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
-    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
-    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
-    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
-    EXPECT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, m_team->outsider.uid);
-    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
-        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+        EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+        EXPECT_EQ(rebuildAs(m_team->outsider, false), "done") << "the folder's owner still has his turn";
+        EXPECT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, m_team->outsider.uid);
+        EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+            (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+
+        // A database only he and the team may read, rebuilt by a member, would leave him out: refused, naming him.
+        ASSERT_EQ(::chown(target().c_str(), m_team->outsider.uid, m_team->group), 0);
+        ASSERT_EQ(::chmod(target().c_str(), 0660), 0);
+        const std::string refused = rebuildAs(m_team->second, false);
+        EXPECT_EQ(refused.rfind("failed|Databáze odkazů \"" + target() + "\" patří uživateli " + m_team->outsider.name, 0),
+            0u) << refused;
+        EXPECT_EQ(test::ChildWork(
+                      [&] {
+                          const int fd = ::open(target().c_str(), O_RDWR);
+                          return std::string(fd >= 0 && ::close(fd) == 0 ? "rw" : std::strerror(errno));
+                      },
+                      m_team->outsider)
+                      .answer(),
+            "rw");
+    }
 }
 
 TEST_F(SharedReferenceDatabase, AMemberTheGroupListNoLongerNamesKeepsTheTurnHisRunHoldsAndTheOtherWaits)
