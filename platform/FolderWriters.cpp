@@ -1,5 +1,7 @@
 #include "platform/FolderWriters.h"
 
+#include "platform/AccessListsJudged.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -61,7 +63,8 @@ std::optional<FolderWriters> FolderWriters::of(int folder)
     auto list = AccessList::ofOpen(folder, writers.m_status);
     if (!list)
         return std::nullopt;
-    writers.m_list = *list;
+    // Who may write it is what the system judges: on FUSE by the mode alone, whatever list the folder keeps.
+    writers.m_list = accessListsJudged(folder) ? *list : AccessList::fromMode(writers.m_status.st_mode);
     writers.m_selfMayWrite = ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
     return writers;
 }

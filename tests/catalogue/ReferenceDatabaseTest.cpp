@@ -1884,6 +1884,27 @@ TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesKeepNotTheOwnerOrRig
     }
 }
 
+TEST_F(SharedReferenceDatabase, OnAFuseFolderTheTeamTakesTurnsWhateverAccessListItsSourceKeeps)
+{
+    TempFolder source;
+    fs::copy(m_folder.path(), source.path());
+    ASSERT_EQ(::chown(source.path().c_str(), 0, m_team->group), 0);
+    ASSERT_EQ(::chmod(source.path().c_str(), 02775), 0);
+    // The list names a user FUSE will not let in by it: the folder's writers are those its mode says.
+    if (!test::giveAccessList(source.path(),
+            { { 0x01, 7 }, { 0x02, 7, m_team->outsider.uid }, { 0x04, 7 }, { 0x10, 7 }, { 0x20, 5 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // FUSE mounts only on an empty folder.
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
+        fs::remove_all(entry.path());
+    test::FuseMount fuse(source.path(), m_folder.path());
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+}
+
 TEST_F(SharedReferenceDatabase, TheFolderOwnersDatabaseRebuiltByAMemberIsStillHisToReadAndWrite)
 {
     // The folder's owner, outside the team, made the database.
