@@ -63,6 +63,7 @@ constexpr int kModeNotGiven = 64796;
 constexpr int kOwnerLockedOut = 64797;
 constexpr int kBackupUnreadable = 64798;
 constexpr int kOrUser = 64799;
+constexpr int kRightsNotKept = 64805;
 constexpr int kLockUnfit = 64760;
 constexpr int kLockUnusable = 64761;
 constexpr int kLockNotOpenable = 64762;
@@ -367,6 +368,8 @@ std::string Rebuild::lockRefusal() const
     std::error_code ignored;
     const fs::file_status there = fs::symlink_status(m_lock.blockingFile(), ignored);
     const std::string removal = (fs::is_directory(there) ? "rm -r \"" : "rm \"") + lockFile + "\"";
+    if (m_lock.rightsNotKept())
+        return formatC(loadString(kRightsNotKept).c_str(), m_lock.file().parent_path().c_str());
     if (const auto owner = m_lock.unfitOwner()) {
         const auto folderOwner = ownerOf(m_lock.file().parent_path().string());
         return formatC(loadString(kLockUnfit).c_str(), lockFile.c_str(), datalib::userName(*owner).c_str(),

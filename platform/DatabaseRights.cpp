@@ -1,6 +1,7 @@
 #include "platform/DatabaseRights.h"
 
 #include "platform/AccessList.h"
+#include "platform/AccessListsJudged.h"
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
 #include "platform/OwnerAndGroup.h"
@@ -72,9 +73,11 @@ DatabaseRights giveDatabaseRightsOf(const std::filesystem::path& path, int fd)
         if (mask)
             withOwner.set(ACL_MASK, *mask | ownerHad);
     }
-    if (withOwner.giveTo(fd))
+    // A list the file system keeps but does not judge by (FUSE) would name him in vain.
+    const bool named = !ownerLoses || accessListsJudged(fd);
+    if (named && withOwner.giveTo(fd))
         return result;
-    if (!ownerLoses || errno != EOPNOTSUPP)
+    if (named && (!ownerLoses || errno != EOPNOTSUPP))
         fail("cannot set the permissions of", path);
     // Where no list can name him, he must still read it at least: an update replaces it, as his own run does.
     if (losesARight(oldOwner, ownerHad & ACL_READ, rights, created.st_uid, created.st_gid)) {

@@ -1,5 +1,6 @@
 #include "platform/FolderLock.h"
 
+#include "platform/AccessListsJudged.h"
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
 
@@ -56,7 +57,10 @@ bool giveFolderRights(int fd, const FolderWriters& folder, bool claim)
         && ::fstat(fd, &file) != 0)
         return false;
     const AccessList rights = folder.lockRights(file.st_uid, file.st_gid);
-    if (rights.giveTo(fd))
+    // A list the file system keeps but does not judge by (FUSE) would let none of those it names in.
+    if (rights.named() && !accessListsJudged(fd))
+        errno = EOPNOTSUPP;
+    else if (rights.giveTo(fd))
         return true;
     return claim && errno == EOPNOTSUPP && rights.withoutNames().giveTo(fd);
 }
@@ -95,14 +99,26 @@ int closeKeepingError(int fd)
     return -1;
 }
 
+/** Whether a file this run has just made shows another owner: its file system forces one (bindfs --force-user). */
+bool ownerForced(int fd)
+{
+    struct stat made {};
+    return ::geteuid() != 0 && ::fstat(fd, &made) == 0 && made.st_uid != ::geteuid();
+}
+
 /**
  * Makes a lock file whole (its group and mode given, its lock taken) before
  * it has the name, so that nobody opens it with rights it should not give nor
  * takes it before its maker; -1 with errno set when it cannot be made, EEXIST
- * when the name is taken.
+ * when the name is taken, `rightsNotKept` set where the file system would not
+ * let the maker give his own new file its rights.
  */
-int makeWhole(int folder, const std::string& name, const FolderWriters& folderStatus)
+int makeWhole(int folder, const std::string& name, const FolderWriters& folderStatus, bool& rightsNotKept)
 {
+    const auto notGiven = [&rightsNotKept](int fd) {
+        rightsNotKept = ownerForced(fd);
+        return closeKeepingError(fd);
+    };
     const bool claim = name == kClaimName;
     // Where the system refuses the lock, the turn tried on the file tells why.
     const auto lockEarly = [](int fd) { ::flock(fd, LOCK_EX | LOCK_NB); };
@@ -110,7 +126,7 @@ int makeWhole(int folder, const std::string& name, const FolderWriters& folderSt
     if (fd >= 0) {
         const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
         if (!giveFolderRights(fd, folderStatus, claim))
-            return closeKeepingError(fd);
+            return notGiven(fd);
         lockEarly(fd);
         if (::linkat(AT_FDCWD, unnamed.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return fd;
@@ -128,7 +144,7 @@ int makeWhole(int folder, const std::string& name, const FolderWriters& folderSt
         return -1;
     if (!giveFolderRights(fd, folderStatus, claim)) {
         ::unlinkat(folder, own.c_str(), 0);
-        return closeKeepingError(fd);
+        return notGiven(fd);
     }
     lockEarly(fd);
     if (::renameat2(folder, own.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
@@ -148,7 +164,7 @@ int makeWhole(int folder, const std::string& name, const FolderWriters& folderSt
     lockEarly(fd);
     if (!giveFolderRights(fd, folderStatus, claim)) {
         ::unlinkat(folder, name.c_str(), 0);
-        return closeKeepingError(fd);
+        return notGiven(fd);
     }
     return fd;
 }
@@ -407,6 +423,10 @@ struct Opened {
     bool notWriter = false;
     /** The system refused a lock (`error` says how). */
     bool lockRefused = false;
+    /** The lock file `fd` is one this run has just made. */
+    bool made = false;
+    /** The folder's file system does not keep the owner or rights a run gives its own new lock file. */
+    bool rightsNotKept = false;
     int error = 0;
     std::optional<unsigned> unfitOwner;
     /** The file in the way, where it is not the lock file (a claim to replace it). */
@@ -449,7 +469,7 @@ int takeClaim(int folder, const std::filesystem::path& path, const FolderWriters
         return -1;
     };
     for (int tries = 0; tries < 8; ++tries) {
-        const int claim = makeWhole(folder, kClaimName, writers);
+        const int claim = makeWhole(folder, kClaimName, writers, result.rightsNotKept);
         if (claim >= 0 && ::flock(claim, LOCK_EX | LOCK_NB) == 0)
             return claim;
         if (claim >= 0) {
@@ -507,7 +527,7 @@ void releaseClaim(int folder, int claim)
 bool fitsAt(const std::filesystem::path& file, const struct stat& seen, const FolderWriters& writers)
 {
     const std::optional<AccessList> rights = AccessList::ofPath(file.c_str(), seen);
-    return rights && lockFileFits(seen, *rights, writers);
+    return rights && lockFileFits(seen, *rights, writers) && (!rights->named() || accessListsJudged(file));
 }
 
 /**
@@ -527,7 +547,8 @@ Opened placeLockFile(int folder, const std::filesystem::path& path, const Folder
         if (errno != ENOENT) {
             result.error = errno;
         } else {
-            result.fd = makeWhole(folder, kLockFileName, writers);
+            result.fd = makeWhole(folder, kLockFileName, writers, result.rightsNotKept);
+            result.made = result.fd >= 0;
             if (result.fd < 0 && errno == EEXIST)
                 result.again = true;
             else if (result.fd < 0)
@@ -545,7 +566,7 @@ Opened placeLockFile(int folder, const std::filesystem::path& path, const Folder
         // meanwhile.
         const ClosedAtEnd old(holder.kept);
         const std::string own = ownName();
-        const int fd = makeWhole(folder, own, writers);
+        const int fd = makeWhole(folder, own, writers, result.rightsNotKept);
         if (fd < 0) {
             result.error = errno;
         } else if (::renameat(folder, own.c_str(), folder, kLockFileName) != 0) {
@@ -556,6 +577,7 @@ Opened placeLockFile(int folder, const std::filesystem::path& path, const Folder
                 result.unfitOwner = static_cast<unsigned>(now.st_uid);
         } else {
             result.fd = fd;
+            result.made = true;
         }
     }
     releaseClaim(folder, claim);
@@ -625,10 +647,13 @@ Opened openForTurn(const std::filesystem::path& path)
     std::optional<AccessList> rights;
     if (result.fd >= 0
         && (::fstat(result.fd, &opened) != 0 || !(rights = AccessList::ofOpen(result.fd, opened))
-            || !lockFileFits(opened, *rights, *writers))) {
+            || !lockFileFits(opened, *rights, *writers) || (rights->named() && !accessListsJudged(result.fd)))) {
         ::close(result.fd);
         result.fd = -1;
-        result.again = true;
+        // One this run has just given its rights that does not have them: the file system shows others.
+        result.again = !result.made;
+        result.rightsNotKept = result.made;
+        result.error = result.made ? EPERM : 0;
     }
     return result;
 }
@@ -716,6 +741,7 @@ FolderLock::Attempt FolderLock::tryTake()
 {
     m_error = 0;
     m_lockRefused = false;
+    m_rightsNotKept = false;
     m_unfitOwner.reset();
     m_blocking = file();
     // A lock file removed or replaced while it was waited for is looked at again; a bound keeps a folder changing
@@ -736,6 +762,7 @@ FolderLock::Attempt FolderLock::tryTake()
                 if (opened.lockRefused && keepsNoLocks(m_error))
                     return Attempt::noLocks;
                 m_lockRefused = opened.lockRefused;
+                m_rightsNotKept = opened.rightsNotKept;
                 m_unfitOwner = opened.unfitOwner;
                 m_blocking = opened.blocking ? m_folder / *opened.blocking : file();
                 return Attempt::unavailable;
@@ -772,6 +799,7 @@ FolderLock::Attempt FolderLock::pin()
         return Attempt::taken;
     m_error = 0;
     m_lockRefused = false;
+    m_rightsNotKept = false;
     m_unfitOwner.reset();
     std::optional<FolderWriters> writers;
     const int folder = openFolder(m_folder, writers);
@@ -788,6 +816,7 @@ FolderLock::Attempt FolderLock::pin()
         return m_claim >= 0 ? Attempt::taken : Attempt::held;
     m_error = result.error;
     m_lockRefused = result.lockRefused;
+    m_rightsNotKept = result.rightsNotKept;
     m_unfitOwner = result.unfitOwner;
     return Attempt::unavailable;
 }

@@ -55,6 +55,11 @@ public:
     [[nodiscard]] int error() const { return m_error; }
     /** Whether the last attempt that was unavailable had the lock file open and the system refused its lock. */
     [[nodiscard]] bool lockRefused() const { return m_lockRefused; }
+    /**
+     * Whether the last attempt that was unavailable made a lock file or claim that its file system would not let
+     * keep the owner or rights given (a FUSE mount that forces them: bindfs --force-user, --mirror, --perms).
+     */
+    [[nodiscard]] bool rightsNotKept() const { return m_rightsNotKept; }
     /** The owner of a lock file that does not fit the folder, where this user may not replace it (a sticky folder). */
     [[nodiscard]] std::optional<unsigned> unfitOwner() const { return m_unfitOwner; }
     /**
@@ -76,6 +81,7 @@ private:
     int m_claim = -1;
     int m_error = 0;
     bool m_lockRefused = false;
+    bool m_rightsNotKept = false;
     std::optional<unsigned> m_unfitOwner;
     std::filesystem::path m_blocking;
 };

@@ -1,5 +1,7 @@
 #include "platform/FolderWriters.h"
 
+#include "platform/AccessListsJudged.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -61,7 +63,8 @@ std::optional<FolderWriters> FolderWriters::of(int folder)
     auto list = AccessList::ofOpen(folder, writers.m_status);
     if (!list)
         return std::nullopt;
-    writers.m_list = *list;
+    // Who may write it is what the system judges: on FUSE by the mode alone, whatever list the folder keeps.
+    writers.m_list = accessListsJudged(folder) ? *list : AccessList::fromMode(writers.m_status.st_mode);
     writers.m_selfMayWrite = ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
     return writers;
 }
@@ -166,8 +169,10 @@ AccessList FolderWriters::databaseRightsInPlaceOf(
     if (isTeam(group)) {
         // The team's: its members keep at least what they had as others, and the old group's rights follow the
         // folder's group.
-        const std::uint16_t team
-            = list.rightsOf(ACL_GROUP_OBJ).value_or(0) | list.rightsOf(ACL_OTHER).value_or(0);
+        std::uint16_t team = list.rightsOf(ACL_GROUP_OBJ).value_or(0) | list.rightsOf(ACL_OTHER).value_or(0);
+        // One the team may not even read has lost the team's rights: they are what the folder gives the team.
+        if ((team & ACL_READ) == 0)
+            team |= teamRightsOnFiles();
         rights.set(ACL_GROUP_OBJ, team);
         if (const auto mask = list.rightsOf(ACL_MASK)) {
             // The mask widened for the team must not let a named user or group do more than before; an empty
@@ -183,6 +188,12 @@ AccessList FolderWriters::databaseRightsInPlaceOf(
         rights.set(ACL_GROUP_OBJ, 0);
     }
     return rights;
+}
+
+std::uint16_t FolderWriters::teamRightsOnFiles() const
+{
+    const std::uint16_t folder = m_list.rightsOf(ACL_GROUP_OBJ).value_or(0) & m_list.rightsOf(ACL_MASK).value_or(7);
+    return static_cast<std::uint16_t>((folder & ACL_READ) | ((folder & kWriteFolder) == kWriteFolder ? kWrite : 0));
 }
 
 bool lockFileFits(const struct stat& lockFile, const AccessList& rights, const FolderWriters& folder)

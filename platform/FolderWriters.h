@@ -50,8 +50,9 @@ public:
      * takes, its owner and group being those given: the replaced file's, its
      * access list included, except that the folder's group, where it may write
      * the folder (the team), has the replaced group's rights and at least the
-     * others' (whatever rights the team had come to on the replaced one), and
-     * any other group that is not the replaced file's gets none.
+     * others' (whatever rights the team had come to on the replaced one; where
+     * these let it not even read, what the folder lets it do), and any other
+     * group that is not the replaced file's gets none.
      */
     [[nodiscard]] AccessList databaseRightsInPlaceOf(
         const struct stat& replaced, const AccessList& list, gid_t group) const;
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] bool isTeam(gid_t group) const { return group == m_status.st_gid && groupMayWrite(group); }
 
 private:
+    /** What the folder lets its group do with the files in it: read where it may read it, write where it may write it. */
+    [[nodiscard]] std::uint16_t teamRightsOnFiles() const;
     /** Whether a member of the group may write it, unless the folder names him otherwise. */
     [[nodiscard]] bool groupMayWrite(gid_t group) const;
 

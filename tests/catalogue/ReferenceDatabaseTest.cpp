@@ -14,6 +14,7 @@
 #include "support/FakeServices.h"
 #include "support/OtherProgram.h"
 #include "support/HeldInChild.h"
+#include "support/FuseMount.h"
 #include "support/LoopFileSystem.h"
 #include "support/ReaderLocks.h"
 #include "support/SmallDisk.h"
@@ -1635,29 +1636,67 @@ TEST_F(SharedReferenceDatabase, AJournalPlantedByAMemberTheAccessListKeepsFromWr
 
 TEST_F(SharedReferenceDatabase, OnAFileSystemWithoutAccessListsTheFolderOwnersLockFileServesTheMembersToTheEnd)
 {
-    const test::SmallDisk disk(m_folder.path(), {}, true);
-    if (!disk.mounted())
-        GTEST_SKIP() << "no right to mount a file system without access lists here: " << std::strerror(disk.error());
-    for (const fs::directory_entry& entry : fs::directory_iterator(kShippedData))
-        fs::copy_file(entry.path(), m_folder.path() / entry.path().filename());
-    // The folder's owner stands outside its group: a lock file of a member's could let him in only by an access list.
-    share(02775, m_team->first.uid, 0664);
-    ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0) << std::strerror(errno);
-    ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
+    // A ramfs keeps no access lists; a FUSE folder (bindfs) keeps them but lets nobody in by them.
+    for (const bool fuse : { false, true }) {
+        SCOPED_TRACE(fuse ? "bindfs" : "ramfs");
+        TempFolder scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+        std::optional<test::SmallDisk> disk;
+        std::optional<test::FuseMount> mount;
+        // FUSE mounts only on an empty folder.
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
+            fs::remove_all(entry.path());
+        if (fuse)
+            mount.emplace(scratch.path(), m_folder.path());
+        else
+            disk.emplace(m_folder.path(), std::string {}, true);
+        if (mount && !mount->mounted()) {
+            std::cout << "[ SKIPPED  ] bindfs: " << mount->reason() << "\n";
+            continue;
+        }
+        if (disk && !disk->mounted()) {
+            std::cout << "[ SKIPPED  ] ramfs: no right to mount a file system without access lists here: "
+                      << std::strerror(disk->error()) << "\n";
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(kShippedData))
+            fs::copy_file(entry.path(), m_folder.path() / entry.path().filename());
+        // The folder's owner stands outside its group: a lock file of a member's could let him in only by an
+        // access list.
+        share(02775, m_team->first.uid, 0664);
+        ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0) << std::strerror(errno);
 
-    const std::string first = rebuildAs(m_team->first, true);
-    EXPECT_EQ(first.rfind("failed|", 0), 0u) << first;
-    EXPECT_NE(first.find("vlastník složky (uživatel " + m_team->outsider.name + ")"), std::string::npos) << first;
+        const std::string first = rebuildAs(m_team->first, true);
+        EXPECT_EQ(first.rfind("failed|", 0), 0u) << first;
+        EXPECT_NE(first.find("vlastník složky (uživatel " + m_team->outsider.name + ")"), std::string::npos) << first;
 
-    EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
-    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
-    EXPECT_EQ(rebuildAs(m_team->second, false), "done");
-    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
-    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
-    EXPECT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, m_team->outsider.uid);
-    EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
-        (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        EXPECT_EQ(rebuildAs(m_team->outsider, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->first, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->second, false), "done");
+        EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+        EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+        EXPECT_EQ(rebuildAs(m_team->outsider, false), "done") << "the folder's owner still has his turn";
+        EXPECT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, m_team->outsider.uid);
+        EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires ORDER BY [Výrobce],[Skupina] ASC"),
+            (std::vector<std::string> { "1001|20001", "1002|20001", "1002|20002" }));
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+
+        // A database only he and the team may read, rebuilt by a member, would leave him out: refused, naming him.
+        ASSERT_EQ(::chown(target().c_str(), m_team->outsider.uid, m_team->group), 0);
+        ASSERT_EQ(::chmod(target().c_str(), 0660), 0);
+        const std::string refused = rebuildAs(m_team->second, false);
+        EXPECT_EQ(refused.rfind("failed|Databáze odkazů \"" + target() + "\" patří uživateli " + m_team->outsider.name, 0),
+            0u) << refused;
+        EXPECT_EQ(test::ChildWork(
+                      [&] {
+                          const int fd = ::open(target().c_str(), O_RDWR);
+                          return std::string(fd >= 0 && ::close(fd) == 0 ? "rw" : std::strerror(errno));
+                      },
+                      m_team->outsider)
+                      .answer(),
+            "rw");
+    }
 }
 
 TEST_F(SharedReferenceDatabase, AMemberTheGroupListNoLongerNamesKeepsTheTurnHisRunHoldsAndTheOtherWaits)
@@ -1783,26 +1822,87 @@ TEST_F(SharedReferenceDatabase, TheTeamsRightsComeBackWhenTheFoldersGroupChanges
 TEST_F(SharedReferenceDatabase, EveryMemberReadsAndUpdatesAfterARebuildWhateverRightsTheTeamHadLost)
 {
     // What a change of the folder's group during a rebuild, and back, could leave: the database of another group
-    // or the team's without rights.
+    // or the team's without rights. One the team may not even read has its rights from the folder's group.
     const struct {
         const char* name;
+        uid_t owner;
         bool otherGroup;
-    } cases[] = { { "another group's database", true }, { "the team's database without the team's rights", false } };
+        mode_t mode;
+        std::uint16_t team;
+    } cases[] = {
+        { "another group's database", m_team->first.uid, true, 0604, 4 },
+        { "the team's database without the team's rights", m_team->first.uid, false, 0604, 4 },
+        { "the team's database nobody of the team may read", 0, false, 0600, 6 },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        share(02775, m_team->first.uid, 0604);
-        ASSERT_EQ(::chown(target().c_str(), m_team->first.uid, c.otherGroup ? m_team->outsider.gid : m_team->group), 0);
-        ASSERT_EQ(::chmod(target().c_str(), 0604), 0);
+        // A new file each time: the copy below would keep the access list an earlier rebuild gave the old one.
+        fs::remove(target());
+        share(02775, m_team->first.uid, c.mode);
+        ASSERT_EQ(::chown(target().c_str(), c.owner, c.otherGroup ? m_team->outsider.gid : m_team->group), 0);
+        ASSERT_EQ(::chmod(target().c_str(), c.mode), 0);
         EXPECT_EQ(rebuildAs(m_team->second, false), "done");
         EXPECT_EQ(statusOf(target()).st_gid, m_team->group);
         const struct stat rebuilt = statusOf(target());
         const std::optional<AccessList> rights = AccessList::ofPath(target().c_str(), rebuilt);
         ASSERT_TRUE(rights);
-        EXPECT_EQ(rights->rightsOf(ACL_GROUP_OBJ), 4) << "the team has at least what others have";
-        EXPECT_EQ(rights->rightsOf(ACL_OTHER), 4);
+        EXPECT_EQ(rights->rightsOf(ACL_GROUP_OBJ), c.team) << "the team has at least what others have";
+        EXPECT_EQ(rights->rightsOf(ACL_OTHER), c.mode & 07);
         EXPECT_EQ(rebuildAs(m_team->first, true), "done");
         EXPECT_EQ(rebuildAs(m_team->second, true), "done");
     }
+}
+
+TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesKeepNotTheOwnerOrRightsGivenIsNamedAsTheCause)
+{
+    const struct {
+        const char* name;
+        std::string options;
+    } cases[] = {
+        { "every file shown as one member's", "--force-user=" + m_team->first.name },
+        { "every file shown open to all", "--perms=a+rw" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+        const fs::path source = scratch.path() / "source";
+        const fs::path folder = scratch.path() / "data";
+        fs::copy(m_folder.path(), source);
+        ASSERT_EQ(::chown(source.c_str(), 0, m_team->group), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 02775), 0);
+        const std::vector<std::uint8_t> old = readWholeFile(source / "ZEV-Odkazy.mdb");
+        test::FuseMount fuse(source, folder, c.options);
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        const ScopedDataLocation location { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+        // Not the folder's rights nor a lock file to remove: the mount is the cause, and its options what to change.
+        const std::string said = rebuildAs(m_team->second, false);
+        EXPECT_EQ(said.rfind("failed|Souborový systém složky \"" + folder.string() + "\"", 0), 0u) << said;
+        EXPECT_NE(said.find(c.options.substr(0, c.options.find('='))), std::string::npos) << said;
+        EXPECT_EQ(readWholeFile(source / "ZEV-Odkazy.mdb"), old);
+    }
+}
+
+TEST_F(SharedReferenceDatabase, OnAFuseFolderTheTeamTakesTurnsWhateverAccessListItsSourceKeeps)
+{
+    TempFolder source;
+    fs::copy(m_folder.path(), source.path());
+    ASSERT_EQ(::chown(source.path().c_str(), 0, m_team->group), 0);
+    ASSERT_EQ(::chmod(source.path().c_str(), 02775), 0);
+    // The list names a user FUSE will not let in by it: the folder's writers are those its mode says.
+    if (!test::giveAccessList(source.path(),
+            { { 0x01, 7 }, { 0x02, 7, m_team->outsider.uid }, { 0x04, 7 }, { 0x10, 7 }, { 0x20, 5 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    // FUSE mounts only on an empty folder.
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
+        fs::remove_all(entry.path());
+    test::FuseMount fuse(source.path(), m_folder.path());
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+    EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    EXPECT_EQ(rebuildAs(m_team->first, true), "done");
 }
 
 TEST_F(SharedReferenceDatabase, TheFolderOwnersDatabaseRebuiltByAMemberIsStillHisToReadAndWrite)

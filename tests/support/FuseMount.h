@@ -14,11 +14,13 @@ namespace kzev::test {
  * A folder shown again through a FUSE file system (bindfs) while the object
  * lives, for every user of the machine (only the superuser can): FUSE refuses
  * unnamed files and renames that never replace, and gives each name of a file
- * of several links its own node. Where it cannot be had, reason() says why.
+ * of several links its own node; bindfs's options may be given. Where it
+ * cannot be had, reason() says why.
  */
 class FuseMount {
 public:
-    FuseMount(const std::filesystem::path& source, const std::filesystem::path& mountPoint)
+    FuseMount(const std::filesystem::path& source, const std::filesystem::path& mountPoint,
+        const std::string& options = {})
         : m_mountPoint(mountPoint)
     {
         if (::geteuid() != 0) {
@@ -35,7 +37,7 @@ public:
         }
         std::error_code error;
         std::filesystem::create_directories(mountPoint, error);
-        const std::string mount = "bindfs '" + source.string() + "' '" + mountPoint.string() + "' >/dev/null 2>&1";
+        const std::string mount = "bindfs " + options + " '" + source.string() + "' '" + mountPoint.string() + "' >/dev/null 2>&1";
         m_mounted = std::system(mount.c_str()) == 0;
         if (!m_mounted)
             m_reason = "bindfs cannot mount here (no FUSE in this container?)";
