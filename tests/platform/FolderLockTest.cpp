@@ -388,6 +388,59 @@ TEST(FolderLock, AClaimWhoseHolderMayNoLongerWriteTheFolderHoldsNoWriterUp)
 }
 
 
+TEST(FolderLock, UsersAndGroupsAFoldersListNamesUnderAnEmptyMaskTakeTurnsByTheOthersRights)
+{
+    const std::optional<test::Team> team = test::localTeam();
+    if (!team)
+        GTEST_SKIP() << "only the superuser can make the team's users";
+    std::string noNamespaces;
+    const bool namespaces = test::pidNamespacesAvailable(noNamespaces);
+    // Neither member is in the folder's group. Where the folder's list is masked out the system reads no list, so
+    // each writes the folder as one of the others, whatever the list names; the holder who cannot be named is
+    // judged by who may open his lock file.
+    const struct {
+        const char* name;
+        std::vector<test::AccessListEntry> list;
+        std::vector<test::AccessListEntry> listWhileHeld; // none: the list stays
+        test::Sandbox sandbox;
+    } cases[] = {
+        { "both members named, masked out",
+            { { 0x01, 7 }, { 0x02, 7, team->first.uid }, { 0x02, 7, team->second.uid }, { 0x04, 7 }, { 0x10, 0 },
+                { 0x20, 7 } },
+            {}, test::Sandbox::none },
+        { "the holder's group named, masked out while he holds the turn, each in a pid namespace of his own",
+            { { 0x01, 7 }, { 0x04, 7 }, { 0x08, 7, team->first.gid }, { 0x10, 7 }, { 0x20, 7 } },
+            { { 0x01, 7 }, { 0x04, 7 }, { 0x08, 7, team->first.gid }, { 0x10, 0 }, { 0x20, 7 } },
+            test::Sandbox::ownPidNamespace },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ownNamespace = c.sandbox == test::Sandbox::ownPidNamespace;
+        if (ownNamespace && !namespaces) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << noNamespaces << "\n";
+            continue;
+        }
+        test::TempFolder scratch;
+        ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+        const std::filesystem::path folder = scratch.path() / "data";
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, team->outsider.gid), 0) << std::strerror(errno);
+        if (!test::giveAccessList(folder, c.list))
+            GTEST_SKIP() << "this file system keeps no access lists";
+
+        HeldTurn held(folder, team->first, c.sandbox);
+        ASSERT_TRUE(held.holding()) << held.answer();
+        if (!c.listWhileHeld.empty()) {
+            ASSERT_TRUE(test::giveAccessList(folder, c.listWhileHeld));
+        }
+        EXPECT_EQ(triesTheTurn(folder, team->second, c.sandbox), ownNamespace ? "held" : "held by " + team->first.name);
+        EXPECT_EQ(held.answer(), "kept");
+        EXPECT_EQ(triesTheTurn(folder, team->second, c.sandbox), "taken");
+        EXPECT_EQ(triesTheTurn(folder, team->first, c.sandbox), "taken");
+    }
+}
+
+
 TEST(FolderLock, TwoMembersMeetingOnAFuseFolderEachWaitForTheOthersTurn)
 {
     const std::optional<test::Team> team = test::localTeam();
