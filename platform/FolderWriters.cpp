@@ -159,20 +159,10 @@ AccessList FolderWriters::databaseRightsInPlaceOf(
     AccessList rights = list;
     if (isTeam(group)) {
         // The team's: its members keep at least what they had as others, and the old group's rights follow the
-        // folder's group.
-        const std::uint16_t team
-            = list.rightsOf(ACL_GROUP_OBJ).value_or(0) | list.rightsOf(ACL_OTHER).value_or(0);
-        rights.set(ACL_GROUP_OBJ, team);
-        if (const auto mask = list.rightsOf(ACL_MASK)) {
-            // The mask widened for the team must not let a named user or group do more than before; an empty
-            // mask kept the system from reading the list at all, and the named had the others' rights.
-            const std::uint16_t others = list.rightsOf(ACL_OTHER).value_or(0);
-            for (const AccessEntry& entry : list.entries()) {
-                if (entry.tag == ACL_USER || entry.tag == ACL_GROUP)
-                    rights.set(entry.tag, *mask == 0 ? others : entry.rights & *mask, entry.id);
-            }
-            rights.set(ACL_MASK, *mask | team);
-        }
+        // folder's group. All as the system applied them (the mask in each entry), so that a mask widened for the
+        // team lets nobody do more than before.
+        rights = list.effective();
+        rights.set(ACL_GROUP_OBJ, rights.rightsOf(ACL_GROUP_OBJ).value_or(0) | rights.rightsOf(ACL_OTHER).value_or(0));
     } else if (group != replaced.st_gid) {
         rights.set(ACL_GROUP_OBJ, 0);
     }
