@@ -137,6 +137,15 @@ bool FolderWriters::onlyWritersMayOpen(const struct stat& file, const AccessList
             || (entry.tag == ACL_OTHER && !m_list.grantsUnnamed({}, m_status.st_gid, kWriteFolder)))
             return false;
     }
+    // A group the folder keeps out may still reach the file by the others' entry.
+    const AccessList folder = m_list.effective();
+    for (const AccessEntry& entry : folder.entries()) {
+        const gid_t group = entry.tag == ACL_GROUP_OBJ ? m_status.st_gid : entry.id;
+        const auto opens = [&](std::uint16_t right) { return list.grantsUnnamed({ group }, file.st_gid, right); };
+        if ((entry.tag == ACL_GROUP_OBJ || entry.tag == ACL_GROUP) && !groupMayWrite(group)
+            && (opens(ACL_READ) || opens(ACL_WRITE)))
+            return false;
+    }
     // Those the folder itself keeps out (its owner, users it names) may still reach the file by a group's entry.
     std::vector<uid_t> keptOut;
     if (!mayWrite(m_status.st_uid))
