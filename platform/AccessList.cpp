@@ -69,6 +69,27 @@ bool groupClass(std::uint16_t tag)
     return tag == ACL_USER || tag == ACL_GROUP_OBJ || tag == ACL_GROUP;
 }
 
+bool has(std::uint16_t rights, std::uint16_t wanted)
+{
+    return (rights & wanted) == wanted;
+}
+
+/** The say of the group entries, else the others', in a list as applied. */
+bool grantedByGroups(const AccessList& applied, const std::vector<gid_t>& groups, gid_t group, std::uint16_t wanted)
+{
+    const auto member = [&groups](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
+    bool matched = false;
+    for (const AccessEntry& entry : applied.entries()) {
+        const bool matches = (entry.tag == ACL_GROUP_OBJ && member(group)) || (entry.tag == ACL_GROUP && member(entry.id));
+        if (!matches)
+            continue;
+        if (has(entry.rights, wanted))
+            return true;
+        matched = true;
+    }
+    return !matched && has(applied.rightsOf(ACL_OTHER).value_or(0), wanted);
+}
+
 } // namespace
 
 AccessList AccessList::fromMode(mode_t mode)
@@ -138,32 +159,40 @@ bool AccessList::named() const
         [](const AccessEntry& entry) { return entry.tag == ACL_USER || entry.tag == ACL_GROUP; });
 }
 
+AccessList AccessList::effective() const
+{
+    // The mode's group rights: the mask where the list names anyone, else the group's entry.
+    const AccessList full = withMask();
+    const std::uint16_t mask = full.rightsOf(ACL_MASK).value_or(full.rightsOf(ACL_GROUP_OBJ).value_or(0));
+    AccessList applied;
+    if (mask == 0) {
+        applied = withoutNames();
+        applied.set(ACL_GROUP_OBJ, 0);
+        return applied;
+    }
+    for (const AccessEntry& entry : full.m_entries) {
+        const auto rights = static_cast<std::uint16_t>(groupClass(entry.tag) ? entry.rights & mask : entry.rights);
+        if (entry.tag != ACL_MASK)
+            applied.m_entries.push_back({ entry.tag, rights, entry.id });
+    }
+    return applied;
+}
+
 bool AccessList::grants(uid_t user, const std::vector<gid_t>& groups, uid_t owner, gid_t group,
     std::uint16_t wanted) const
 {
-    const auto has = [wanted](std::uint16_t rights) { return (rights & wanted) == wanted; };
     // The system's order: the owner's entry, a named user's, any group's, the others'.
+    const AccessList applied = effective();
     if (user == owner)
-        return has(rightsOf(ACL_USER_OBJ).value_or(0));
-    const auto member = [&groups](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
-    // The mode's group rights: the mask where the file names anyone, else its group's entry.
-    const AccessList full = withMask();
-    const std::uint16_t mask = full.rightsOf(ACL_MASK).value_or(full.rightsOf(ACL_GROUP_OBJ).value_or(0));
-    // Where they are none the system reads no list: the file's group has nothing, everyone else the others' rights.
-    if (mask == 0)
-        return has(member(group) ? 0 : rightsOf(ACL_OTHER).value_or(0));
-    if (const auto named = rightsOf(ACL_USER, user))
-        return has(*named & mask);
-    bool matched = false;
-    for (const AccessEntry& entry : m_entries) {
-        const bool matches = (entry.tag == ACL_GROUP_OBJ && member(group)) || (entry.tag == ACL_GROUP && member(entry.id));
-        if (!matches)
-            continue;
-        if (has(entry.rights & mask))
-            return true;
-        matched = true;
-    }
-    return !matched && has(rightsOf(ACL_OTHER).value_or(0));
+        return has(applied.rightsOf(ACL_USER_OBJ).value_or(0), wanted);
+    if (const auto named = applied.rightsOf(ACL_USER, user))
+        return has(*named, wanted);
+    return grantedByGroups(applied, groups, group, wanted);
+}
+
+bool AccessList::grantsUnnamed(const std::vector<gid_t>& groups, gid_t group, std::uint16_t wanted) const
+{
+    return grantedByGroups(effective(), groups, group, wanted);
 }
 
 bool AccessList::giveTo(int fd) const

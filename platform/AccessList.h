@@ -45,11 +45,20 @@ public:
     [[nodiscard]] bool named() const;
 
     /**
+     * The list as the system applies it: the rights each entry gives, the
+     * mask taken into them and itself left out. Under an empty mask the system
+     * reads no list: the owner's entry, the group's (none) and the others'.
+     */
+    [[nodiscard]] AccessList effective() const;
+
+    /**
      * Whether the system grants the user all of `wanted` on a file of that
      * owner and group, the user being in `groups` (the superuser aside).
      */
     [[nodiscard]] bool grants(uid_t user, const std::vector<gid_t>& groups, uid_t owner, gid_t group,
         std::uint16_t wanted) const;
+    /** The same for one who is neither the file's owner nor named in the list. */
+    [[nodiscard]] bool grantsUnnamed(const std::vector<gid_t>& groups, gid_t group, std::uint16_t wanted) const;
 
     /**
      * Gives the open file this list: its mode where the list names nobody and

@@ -83,20 +83,20 @@ bool FolderWriters::mayWrite(uid_t user, const std::vector<gid_t>& groups) const
 
 AccessList FolderWriters::lockRights(uid_t owner, gid_t group) const
 {
-    const std::uint16_t mask = m_list.rightsOf(ACL_MASK).value_or(7);
+    const AccessList folder = m_list.effective();
     const auto right = [](std::uint16_t rights) { return (rights & kWriteFolder) == kWriteFolder ? kWrite : 0; };
-    const std::uint16_t others = right(m_list.rightsOf(ACL_OTHER).value_or(0));
-    // Each user and group the folder names keeps its say, as write or nothing; the file's own owner and group
-    // take the owner's and the group's entries.
+    const std::uint16_t others = right(folder.rightsOf(ACL_OTHER).value_or(0));
+    // Each user and group the folder's list names, as the system applies it, keeps its say, as write or nothing;
+    // the file's own owner and group take the owner's and the group's entries.
     AccessList lock;
     std::map<gid_t, std::uint16_t> groups;
-    for (const AccessEntry& entry : m_list.entries()) {
+    for (const AccessEntry& entry : folder.entries()) {
         if (entry.tag == ACL_USER && entry.id != owner && entry.id != m_status.st_uid)
-            lock.set(ACL_USER, right(entry.rights & mask), entry.id);
+            lock.set(ACL_USER, right(entry.rights), entry.id);
         else if (entry.tag == ACL_GROUP_OBJ)
-            groups[m_status.st_gid] |= right(entry.rights & mask);
+            groups[m_status.st_gid] |= right(entry.rights);
         else if (entry.tag == ACL_GROUP)
-            groups[entry.id] |= right(entry.rights & mask);
+            groups[entry.id] |= right(entry.rights);
     }
     lock.set(ACL_USER_OBJ, kWrite);
     const auto own = groups.find(group);
@@ -112,7 +112,7 @@ AccessList FolderWriters::lockRights(uid_t owner, gid_t group) const
     // The folder's owner is no owner of another's lock file: named where the rest would judge him otherwise.
     const uid_t folderOwner = m_status.st_uid;
     if (folderOwner != owner && folderOwner != 0) {
-        const bool writes = (m_list.rightsOf(ACL_USER_OBJ).value_or(0) & kWriteFolder) == kWriteFolder;
+        const bool writes = (folder.rightsOf(ACL_USER_OBJ).value_or(0) & kWriteFolder) == kWriteFolder;
         if (lock.grants(folderOwner, groupsOf(folderOwner), owner, group, kWrite) != writes)
             lock.set(ACL_USER, writes ? kWrite : 0, folderOwner);
     }
@@ -121,12 +121,7 @@ AccessList FolderWriters::lockRights(uid_t owner, gid_t group) const
 
 bool FolderWriters::groupMayWrite(gid_t group) const
 {
-    const std::uint16_t mask = m_list.rightsOf(ACL_MASK).value_or(7);
-    for (const AccessEntry& entry : m_list.entries()) {
-        if ((entry.tag == ACL_GROUP_OBJ && group == m_status.st_gid) || (entry.tag == ACL_GROUP && entry.id == group))
-            return (entry.rights & mask & kWriteFolder) == kWriteFolder;
-    }
-    return (m_list.rightsOf(ACL_OTHER).value_or(0) & kWriteFolder) == kWriteFolder;
+    return m_list.grantsUnnamed({ group }, m_status.st_gid, kWriteFolder);
 }
 
 bool FolderWriters::onlyWritersMayOpen(const struct stat& file, const AccessList& list) const
@@ -135,15 +130,23 @@ bool FolderWriters::onlyWritersMayOpen(const struct stat& file, const AccessList
     if (!S_ISREG(file.st_mode) || !mayWrite(file.st_uid))
         return false;
     constexpr std::uint16_t kOpen = ACL_READ | ACL_WRITE;
-    const std::uint16_t mask = list.rightsOf(ACL_MASK).value_or(7);
-    for (const AccessEntry& entry : list.entries()) {
-        const bool masked = entry.tag == ACL_USER || entry.tag == ACL_GROUP_OBJ || entry.tag == ACL_GROUP;
-        if (((masked ? entry.rights & mask : entry.rights) & kOpen) == 0)
+    const AccessList applied = list.effective();
+    for (const AccessEntry& entry : applied.entries()) {
+        if ((entry.rights & kOpen) == 0)
             continue;
         if ((entry.tag == ACL_USER && !mayWrite(entry.id))
             || (entry.tag == ACL_GROUP_OBJ && !groupMayWrite(file.st_gid))
             || (entry.tag == ACL_GROUP && !groupMayWrite(entry.id))
-            || (entry.tag == ACL_OTHER && (m_list.rightsOf(ACL_OTHER).value_or(0) & kWriteFolder) != kWriteFolder))
+            || (entry.tag == ACL_OTHER && !m_list.grantsUnnamed({}, m_status.st_gid, kWriteFolder)))
+            return false;
+    }
+    // A group the folder keeps out may still reach the file by the others' entry.
+    const AccessList folder = m_list.effective();
+    for (const AccessEntry& entry : folder.entries()) {
+        const gid_t group = entry.tag == ACL_GROUP_OBJ ? m_status.st_gid : entry.id;
+        const auto opens = [&](std::uint16_t right) { return list.grantsUnnamed({ group }, file.st_gid, right); };
+        if ((entry.tag == ACL_GROUP_OBJ || entry.tag == ACL_GROUP) && !groupMayWrite(group)
+            && (opens(ACL_READ) || opens(ACL_WRITE)))
             return false;
     }
     // Those the folder itself keeps out (its owner, users it names) may still reach the file by a group's entry.
@@ -168,22 +171,14 @@ AccessList FolderWriters::databaseRightsInPlaceOf(
     AccessList rights = list;
     if (isTeam(group)) {
         // The team's: its members keep at least what they had as others, and the old group's rights follow the
-        // folder's group.
-        std::uint16_t team = list.rightsOf(ACL_GROUP_OBJ).value_or(0) | list.rightsOf(ACL_OTHER).value_or(0);
+        // folder's group. All as the system applied them (the mask in each entry), so that a mask widened for the
+        // team lets nobody do more than before.
+        rights = list.effective();
+        std::uint16_t team = rights.rightsOf(ACL_GROUP_OBJ).value_or(0) | rights.rightsOf(ACL_OTHER).value_or(0);
         // One the team may not even read has lost the team's rights: they are what the folder gives the team.
         if ((team & ACL_READ) == 0)
             team |= teamRightsOnFiles();
         rights.set(ACL_GROUP_OBJ, team);
-        if (const auto mask = list.rightsOf(ACL_MASK)) {
-            // The mask widened for the team must not let a named user or group do more than before; an empty
-            // mask kept the system from reading the list at all, and the named had the others' rights.
-            const std::uint16_t others = list.rightsOf(ACL_OTHER).value_or(0);
-            for (const AccessEntry& entry : list.entries()) {
-                if (entry.tag == ACL_USER || entry.tag == ACL_GROUP)
-                    rights.set(entry.tag, *mask == 0 ? others : entry.rights & *mask, entry.id);
-            }
-            rights.set(ACL_MASK, *mask | team);
-        }
     } else if (group != replaced.st_gid) {
         rights.set(ACL_GROUP_OBJ, 0);
     }
@@ -192,7 +187,7 @@ AccessList FolderWriters::databaseRightsInPlaceOf(
 
 std::uint16_t FolderWriters::teamRightsOnFiles() const
 {
-    const std::uint16_t folder = m_list.rightsOf(ACL_GROUP_OBJ).value_or(0) & m_list.rightsOf(ACL_MASK).value_or(7);
+    const std::uint16_t folder = m_list.effective().rightsOf(ACL_GROUP_OBJ).value_or(0);
     return static_cast<std::uint16_t>((folder & ACL_READ) | ((folder & kWriteFolder) == kWriteFolder ? kWrite : 0));
 }
 

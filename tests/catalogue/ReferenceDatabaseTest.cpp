@@ -954,6 +954,18 @@ protected:
         return withoutTheTemporaryName(said);
     }
 
+    /** Whether the user may open the database so: "opened", or why not. */
+    std::string mayOpen(const test::LocalUser& user, int flags)
+    {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(target().c_str(), flags);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "opened" : std::strerror(errno));
+            },
+            user)
+            .answer();
+    }
+
     static struct stat statusOf(const std::string& file)
     {
         struct stat status {};
@@ -1935,15 +1947,6 @@ TEST_F(SharedReferenceDatabase, ARebuildGivingTheTeamItsRightsBackGivesANamedUse
     if (!test::giveAccessList(
             target(), { { 0x01, 6 }, { 0x02, 6, m_team->outsider.uid }, { 0x04, 6 }, { 0x10, 0 }, { 0x20, 4 } }))
         GTEST_SKIP() << "this file system keeps no access lists";
-    const auto mayOpen = [this](const test::LocalUser& user, int flags) {
-        return test::ChildWork(
-            [&] {
-                const int fd = ::open(target().c_str(), flags);
-                return std::string(fd >= 0 && ::close(fd) == 0 ? "opened" : std::strerror(errno));
-            },
-            user)
-            .answer();
-    };
     // An empty mask keeps the system from reading the list: the named user reads as others do, and writes not.
     ASSERT_EQ(mayOpen(m_team->outsider, O_RDONLY), "opened");
     ASSERT_NE(mayOpen(m_team->outsider, O_WRONLY), "opened");
@@ -1952,6 +1955,26 @@ TEST_F(SharedReferenceDatabase, ARebuildGivingTheTeamItsRightsBackGivesANamedUse
     EXPECT_NE(mayOpen(m_team->outsider, O_WRONLY), "opened");
     EXPECT_EQ(rebuildAs(m_team->first, true), "done");
     EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+}
+
+TEST_F(SharedReferenceDatabase, ARebuildGivesTheTeamNoRightTheMaskTookFromIt)
+{
+    // The team's entry gives read and write, the mask (as a chmod of a file with a list sets it) less.
+    const struct {
+        const char* name;
+        std::uint16_t mask;
+    } cases[] = { { "a mask of read alone", 4 }, { "an empty mask: the team has the others' rights", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(02775, m_team->first.uid, 0664);
+        if (!test::giveAccessList(target(), { { 0x01, 6 }, { 0x04, 6 }, { 0x10, c.mask }, { 0x20, 4 } }))
+            GTEST_SKIP() << "this file system keeps no access lists";
+        ASSERT_NE(mayOpen(m_team->second, O_WRONLY), "opened");
+        EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+        EXPECT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
+        EXPECT_NE(mayOpen(m_team->second, O_WRONLY), "opened");
+        EXPECT_EQ(rebuildAs(m_team->second, true), "done");
+    }
 }
 
 TEST(MakerWorkbooks, OnlyNumberedWorkbooksAreMakers)

@@ -388,6 +388,90 @@ TEST(FolderLock, AClaimWhoseHolderMayNoLongerWriteTheFolderHoldsNoWriterUp)
 }
 
 
+/** A folder of that group with that access list, in the scratch folder; none where the file system keeps no lists. */
+std::optional<std::filesystem::path> folderOf(
+    const test::TempFolder& scratch, gid_t group, const std::vector<test::AccessListEntry>& list)
+{
+    EXPECT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = scratch.path() / "data";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(::chown(folder.c_str(), 0, group), 0) << std::strerror(errno);
+    if (!test::giveAccessList(folder, list))
+        return std::nullopt;
+    return folder;
+}
+
+TEST(FolderLock, UsersAFoldersListNamesUnderAnEmptyMaskTakeTurnsByTheOthersRights)
+{
+    const std::optional<test::Team> team = test::localTeam();
+    if (!team)
+        GTEST_SKIP() << "only the superuser can make the team's users";
+    // Neither member is in the folder's group, and the list is masked out: the system reads no list then, and each
+    // writes the folder as one of the others.
+    test::TempFolder scratch;
+    const std::optional<std::filesystem::path> folder = folderOf(scratch, team->outsider.gid,
+        { { 0x01, 7 }, { 0x02, 7, team->first.uid }, { 0x02, 7, team->second.uid }, { 0x04, 7 }, { 0x10, 0 },
+            { 0x20, 7 } });
+    if (!folder)
+        GTEST_SKIP() << "this file system keeps no access lists";
+
+    HeldTurn held(*folder, team->first, test::Sandbox::none);
+    ASSERT_TRUE(held.holding()) << held.answer();
+    EXPECT_EQ(triesTheTurn(*folder, team->second, test::Sandbox::none), "held by " + team->first.name);
+    EXPECT_EQ(held.answer(), "kept");
+    EXPECT_EQ(triesTheTurn(*folder, team->second, test::Sandbox::none), "taken");
+    EXPECT_EQ(triesTheTurn(*folder, team->first, test::Sandbox::none), "taken");
+}
+
+TEST(FolderLock, AHolderWhoCannotBeNamedIsWaitedForWhereOnlyThoseWhoMayWriteTheFolderMayOpenTheLockFile)
+{
+    const std::optional<test::Team> team = test::localTeam();
+    if (!team)
+        GTEST_SKIP() << "only the superuser can make the team's users";
+    std::string noNamespaces;
+    if (!test::pidNamespacesAvailable(noNamespaces))
+        GTEST_SKIP() << noNamespaces;
+    // A lock file that does not fit the folder, held by one who may open it; another, who cannot tell who holds it,
+    // tries the turn.
+    const struct {
+        const char* name;
+        gid_t folderGroup;
+        std::vector<test::AccessListEntry> folder;
+        test::LocalUser lockOwner;
+        std::vector<test::AccessListEntry> lockFile;
+        test::LocalUser holder;
+        test::LocalUser trying;
+        const char* tried;
+    } cases[] = {
+        { "the holder's group, named in a masked-out list, writes as one of the others", team->outsider.gid,
+            { { 0x01, 7 }, { 0x04, 7 }, { 0x08, 7, team->first.gid }, { 0x10, 0 }, { 0x20, 7 } }, team->first,
+            { { 0x01, 6 }, { 0x02, 2, team->second.uid }, { 0x04, 2 }, { 0x08, 0, team->outsider.gid }, { 0x10, 2 },
+                { 0x20, 2 } },
+            team->first, team->second, "held" },
+        { "a member of the group the folder refuses opens it by the others' rights", team->group,
+            { { 0x01, 7 }, { 0x04, 5 }, { 0x20, 7 } }, team->outsider, { { 0x01, 6 }, { 0x04, 6 }, { 0x20, 6 } },
+            team->first, team->outsider, "taken" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder scratch;
+        const std::optional<std::filesystem::path> folder = folderOf(scratch, c.folderGroup, c.folder);
+        if (!folder)
+            GTEST_SKIP() << "this file system keeps no access lists";
+        const std::filesystem::path lockFile = *folder / ".kzev.lock";
+        std::ofstream(lockFile).close();
+        ASSERT_EQ(::chown(lockFile.c_str(), c.lockOwner.uid, c.lockOwner.gid), 0) << std::strerror(errno);
+        ASSERT_TRUE(test::giveAccessList(lockFile, c.lockFile));
+        test::ReaderLocks holder({ { "lock file", lockFile } }, c.holder);
+        ASSERT_TRUE(holder.holding());
+
+        EXPECT_EQ(triesTheTurn(*folder, c.trying, test::Sandbox::ownPidNamespace), c.tried);
+        EXPECT_EQ(holder.release(), "|lock file: flock-ex ofd-rd posix-rd");
+        EXPECT_EQ(triesTheTurn(*folder, c.trying, test::Sandbox::ownPidNamespace), "taken");
+    }
+}
+
+
 TEST(FolderLock, TwoMembersMeetingOnAFuseFolderEachWaitForTheOthersTurn)
 {
     const std::optional<test::Team> team = test::localTeam();
