@@ -44,6 +44,7 @@ constexpr int kUnreadableFile = 63603;
 constexpr int kHeldByAnother = 63604;
 constexpr int kLeftCopy = 63605;
 constexpr int kHeldWhileRead = 63606;
+constexpr int kLeftCopySaved = 63607;
 
 /** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
 constexpr std::chrono::seconds kFileLockWait { 3 };
@@ -721,21 +722,33 @@ std::string groupNotKeptWarning(const std::filesystem::path& path, const Replace
     return formatC(loadString(kGroupNotKept).c_str(), path.string().c_str(), name.c_str());
 }
 
-std::string leftCopiesNote(const std::filesystem::path& path, const std::vector<LeftCopy>& copies)
+namespace {
+
+/** A sentence of the string for each copy: the file, the copy, its maker. */
+std::string noteOnCopies(int stringId, const std::filesystem::path& path, const std::vector<LeftCopy>& copies)
 {
     std::string note;
     for (const LeftCopy& copy : copies) {
         const std::string maker = datalib::userName(copy.maker);
         note += (note.empty() ? "" : "\n")
-            + formatC(loadString(kLeftCopy).c_str(), path.string().c_str(), copy.path.string().c_str(), maker.c_str());
+            + formatC(loadString(stringId).c_str(), path.string().c_str(), copy.path.string().c_str(), maker.c_str());
     }
     return note;
+}
+
+} // namespace
+
+std::string leftCopiesNote(const std::filesystem::path& path, const std::vector<LeftCopy>& copies)
+{
+    return noteOnCopies(kLeftCopy, path, copies);
 }
 
 void warnAboutReplacedFile(const std::filesystem::path& path, const ReplacedFile& replaced)
 {
     std::string warning = unflushedFolderWarning(path, replaced);
-    for (const std::string& more : { groupNotKeptWarning(path, replaced), leftCopiesNote(path, replaced.leftCopies) }) {
+    // The file was just written whole: a copy left before holds older content, not a file to put back.
+    for (const std::string& more :
+        { groupNotKeptWarning(path, replaced), noteOnCopies(kLeftCopySaved, path, replaced.leftCopies) }) {
         if (!more.empty())
             warning += (warning.empty() ? "" : "\n") + more;
     }

@@ -215,10 +215,17 @@ struct ReplacedFile {
  */
 [[nodiscard]] std::string groupNotKeptWarning(const std::filesystem::path& path, const ReplacedFile& replaced);
 
-/** Returns a sentence for each copy an interrupted save left beside the file: where it is and who may read it. */
+/**
+ * Returns a sentence for each copy an interrupted save left beside the file:
+ * where it is, who may read it, and how its content goes back into the file.
+ */
 [[nodiscard]] std::string leftCopiesNote(const std::filesystem::path& path, const std::vector<LeftCopy>& copies);
 
-/** Shows unflushedFolderWarning, groupNotKeptWarning and leftCopiesNote (exclamation icon), those there are, in one message. */
+/**
+ * Shows unflushedFolderWarning, groupNotKeptWarning and a sentence for each
+ * copy found left (its content older than the file just written), those there
+ * are, in one message (exclamation icon).
+ */
 void warnAboutReplacedFile(const std::filesystem::path& path, const ReplacedFile& replaced);
 
 /** A file that writeFileReplacing saves, read whole, and the copies interrupted saves left beside it. */

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -140,8 +141,9 @@ TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldOfWhenThePro
     const std::string note = "Vedle souboru " + project().string()
         + " zůstala kopie jeho dřívějšího obsahu z ukládání, které bylo přerušeno: \"" + left.front().string()
         + "\". Soubor proto může být neúplný. Kopii smí číst jen uživatel " + m_team->first.name
-        + ", který ji vytvořil: je-li soubor poškozený nebo neúplný, ať kopii přejmenuje zpět na jméno souboru; "
-          "jinak ji smí smazat.";
+        + ", který ji vytvořil: je-li soubor poškozený nebo neúplný, ať obsah kopie zkopíruje zpět do souboru (kopie "
+          "přejmenovaná na jméno souboru by patřila jen jemu a ostatní by k souboru ztratili přístup); jinak ji smí "
+          "smazat.";
 
     CKzevDoc reader;
     EXPECT_FALSE(reader.OnOpenDocument(project())) << "the file is half written";
@@ -149,6 +151,22 @@ TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldOfWhenThePro
     EXPECT_NE(m_services.messageBox.shown.back().text.find(note), std::string::npos)
         << m_services.messageBox.shown.back().text;
 
+    // Done as the note says, the old project is back and still the folder owner's, the team's to write.
+    ChildWork putBack(
+        [&] {
+            std::ofstream(project(), std::ios::binary | std::ios::trunc) << std::ifstream(left.front()).rdbuf();
+            return std::string("put back");
+        },
+        m_team->first);
+    EXPECT_EQ(putBack.answer(), "put back");
+    EXPECT_TRUE(reader.OnOpenDocument(project()));
+    struct stat status {};
+    ASSERT_EQ(::stat(project().c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, m_team->outsider.uid);
+    EXPECT_EQ(status.st_gid, m_team->group);
+    EXPECT_EQ(status.st_mode & 0777, 0664u);
+
+    // A later save writes the file whole: the copy is older content, no longer one to put back.
     ChildWork nextSave(
         [&] {
             m_services.messageBox.shown.clear();
@@ -160,7 +178,11 @@ TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldOfWhenThePro
                                                        : m_services.messageBox.shown.back().text;
         },
         m_team->second);
-    EXPECT_EQ(nextSave.answer(), note);
+    EXPECT_EQ(nextSave.answer(),
+        "Vedle souboru " + project().string()
+            + " zůstala kopie obsahu, který soubor měl před dřívějším přerušeným ukládáním: \"" + left.front().string()
+            + "\". Soubor je teď uložen celý a kopie drží starší obsah. Smí ji číst jen uživatel " + m_team->first.name
+            + ", který ji vytvořil: není-li v ní nic potřeba, smí ji smazat.");
     EXPECT_EQ(copies(), left) << "the copy stays for its maker";
     EXPECT_TRUE(reader.OnOpenDocument(project()));
 }
