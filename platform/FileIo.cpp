@@ -44,6 +44,7 @@ constexpr int kUnreadableFile = 63603;
 constexpr int kHeldByAnother = 63604;
 constexpr int kLeftCopy = 63605;
 constexpr int kHeldWhileRead = 63606;
+constexpr int kReplacedMeanwhile = 63607;
 
 /** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
 constexpr std::chrono::seconds kFileLockWait { 3 };
@@ -407,7 +408,8 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     struct stat read {};
     if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
         || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino)
-        throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
+        throw FileError(
+            reason("was replaced while it was saved", ESTALE), path, ESTALE, WriteRefusal::replacedMeanwhile);
     ReplacedFile replaced;
     replaced.leftCopies = leftCopiesBeside(path);
     int error = 0;
@@ -527,6 +529,7 @@ std::string writeFailureCause(const FileError& error)
     case WriteRefusal::unreadableFile: return loadString(kUnreadableFile);
     case WriteRefusal::heldByAnother:
         return formatC(loadString(kHeldByAnother).c_str(), static_cast<long>(kFileLockWait.count()));
+    case WriteRefusal::replacedMeanwhile: return loadString(kReplacedMeanwhile);
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());

@@ -25,7 +25,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,6 +293,45 @@ TEST_F(SharedFileSave, ASaveOverAFileWhoseLockAnotherHoldsIsRefusedInAFewSeconds
         EXPECT_EQ(contentOf(file), "stary");
         EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
     }
+}
+
+TEST_F(SharedFileSave, ASaveOverAFileInPlaceThatIsReplacedMeanwhileIsRefusedSayingSoAndWritesNothing)
+{
+    const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+    // A reader holds the file: the member's save has it open and waits for its turn.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    const int opens = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(::inotify_add_watch(opens, file.c_str(), IN_OPEN), 0);
+    std::string said;
+    std::thread saver([&] {
+        said = asUser(member, [&] {
+            // The reader's lock is the test's alone: it goes when the test closes the file.
+            ::close(reader);
+            try {
+                (void)writeFileReplacing(file, { 'n', 'o', 'v', 'y' });
+                return std::string("saved");
+            } catch (const FileError& error) {
+                return writeFailureCause(error);
+            }
+        });
+    });
+    pollfd opened { opens, POLLIN, 0 };
+    const bool saverOpenedIt = ::poll(&opened, 1, 10000) == 1;
+    ::close(opens);
+    // Meanwhile the owner saves his own version, which replaces the file.
+    const std::filesystem::path theirs = m_folder.path() / "kolegova";
+    std::ofstream(theirs) << "kolegova";
+    std::filesystem::rename(theirs, file);
+    ::close(reader);
+    saver.join();
+    ASSERT_TRUE(saverOpenedIt);
+    EXPECT_EQ(said,
+        "Soubor mezitím nahradil jiný program (třeba jej uložil kolega), a tak z tohoto uložení nebylo do souboru "
+        "zapsáno nic. Otevřete jej znovu, chcete-li vidět kolegovu verzi, nebo jej uložte pod jiným jménem.");
+    EXPECT_EQ(contentOf(file), "kolegova");
+    EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
 }
 
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
