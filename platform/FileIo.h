@@ -32,6 +32,8 @@ enum class WriteRefusal {
     heldByAnother,
     /** To be written over in place, the file was replaced by another (a colleague's save) meanwhile: nothing written. */
     replacedMeanwhile,
+    /** The folder's file system does not let a file its maker made keep the owner and rights he gives it. */
+    rightsNotKept,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */

@@ -7,6 +7,7 @@
 
 #include "platform/AccessList.h"
 #include "support/AccessLists.h"
+#include "support/FuseMount.h"
 #include "support/HeldInChild.h"
 #include "support/WorkbookFixture.h"
 
@@ -332,6 +333,23 @@ TEST_F(SharedFileSave, ASaveOverAFileInPlaceThatIsReplacedMeanwhileIsRefusedSayi
         "zapsáno nic. Otevřete jej znovu, chcete-li vidět kolegovu verzi, nebo jej uložte pod jiným jménem.");
     EXPECT_EQ(contentOf(file), "kolegova");
     EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
+}
+
+TEST_F(SharedFileSave, ASaveOnAMountThatForcesTheOwnerOfNewFilesNamesTheMountAndLeavesNothing)
+{
+    ASSERT_EQ(::chown(m_folder.path().c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0);
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    test::FuseMount fuse(m_folder.path(), folder, "--force-user=" + std::to_string(kAuthor));
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"),
+        "Souborový systém složky nenechá souborům, které v ní vytvoříte, vlastníka a práva, jež jim program dá (tak "
+        "ji připojuje například bindfs s volbami --force-user, --force-group, --mirror nebo --perms), a tak v ní "
+        "soubor nelze uložit s jeho právy. Uložte jej do jiné složky, nebo složku připojte bez těchto voleb.");
+    EXPECT_EQ(entriesIn(m_folder.path()), 0u) << "no temporary file is left";
 }
 
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
