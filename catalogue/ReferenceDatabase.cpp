@@ -64,6 +64,8 @@ constexpr int kOwnerLockedOut = 64797;
 constexpr int kBackupUnreadable = 64798;
 constexpr int kOrUser = 64799;
 constexpr int kRightsNotKept = 64805;
+constexpr int kBackupIsAFolder = 64816;
+constexpr int kBackupUnchangeable = 64817;
 constexpr int kLockUnfit = 64760;
 constexpr int kLockUnusable = 64761;
 constexpr int kLockNotOpenable = 64762;
@@ -752,9 +754,14 @@ bool Rebuild::replace()
         // new one taking its name in the same step.
         if (kept.error != 0 && kept.unreadable)
             return replaceUnreadable(backup);
-        if (kept.error != 0)
-            return fail(formatC(loadString(kBackupNotKept).c_str(), m_target.c_str(), backup.c_str(),
-                renameCause(kept.error, m_target, backup).c_str()));
+        if (kept.error != 0) {
+            const std::string cause = kept.inTheWay == BackupInTheWay::folder
+                ? formatC(loadString(kBackupIsAFolder).c_str(), backup.c_str())
+                : kept.inTheWay == BackupInTheWay::unchangeable
+                ? formatC(loadString(kBackupUnchangeable).c_str(), backup.c_str(), backup.c_str())
+                : renameCause(kept.error, m_target, backup);
+            return fail(formatC(loadString(kBackupNotKept).c_str(), m_target.c_str(), backup.c_str(), cause.c_str()));
+        }
         if (kept.linkRefused != 0)
             services().log->addLine(formatC(loadString(kBackupCopied).c_str(), backup.c_str()));
     }

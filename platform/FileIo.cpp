@@ -45,6 +45,8 @@ constexpr int kHeldByAnother = 63604;
 constexpr int kLeftCopy = 63605;
 constexpr int kHeldWhileRead = 63606;
 constexpr int kLeftCopySaved = 63607;
+constexpr int kReplacedMeanwhile = 63609;
+constexpr int kRightsNotKept = 63608;
 
 /** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
 constexpr std::chrono::seconds kFileLockWait { 3 };
@@ -61,6 +63,19 @@ std::string reason(const char* what, int error)
 {
     const int error = errno;
     throw FileError(reason(what, error), path, error);
+}
+
+/**
+ * Throws the failure to give the new file open at the descriptor its rights: the file system's doing where it
+ * shows the file this user made as another's (a FUSE mount that forces the owner).
+ */
+[[noreturn]] void failGivingRights(int fd, const std::filesystem::path& path)
+{
+    const int error = errno;
+    struct stat made {};
+    const bool forced = error == EPERM && ::geteuid() != 0 && ::fstat(fd, &made) == 0 && made.st_uid != ::geteuid();
+    throw FileError(reason("cannot set the permissions of", error), path, error,
+        forced ? WriteRefusal::rightsNotKept : WriteRefusal::none);
 }
 
 /** Closes the descriptor and removes the temporary file unless released. */
@@ -211,7 +226,7 @@ std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, 
         rights.set(ACL_GROUP_OBJ, 0);
     // Else the saved file would silently keep the temporary file's 0600.
     if (!rights.giveTo(fd))
-        fail("cannot set the permissions of", path);
+        failGivingRights(fd, path);
     // The bits no access list says; the set-group bit only with the group it was set for.
     const mode_t special = replaced.st_mode & (groupNotKept ? (S_ISUID | S_ISVTX) : (S_ISUID | S_ISGID | S_ISVTX));
     struct stat given {};
@@ -351,7 +366,7 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     if (replacedFile)
         replaced.groupNotKept = giveRightsOf(temporary.fd(), path, *replacedFile, accessListAt(path, *replacedFile));
     else if (::fchmod(temporary.fd(), mode) != 0)
-        fail("cannot set the permissions of", path);
+        failGivingRights(temporary.fd(), path);
     writeInParts(temporary.fd(), path, bytes, written);
     if (::fsync(temporary.fd()) != 0)
         fail("cannot flush", path);
@@ -408,7 +423,8 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     struct stat read {};
     if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
         || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino)
-        throw FileError(reason("changed while it was saved", ESTALE), path, ESTALE);
+        throw FileError(
+            reason("was replaced while it was saved", ESTALE), path, ESTALE, WriteRefusal::replacedMeanwhile);
     ReplacedFile replaced;
     replaced.leftCopies = leftCopiesBeside(path);
     int error = 0;
@@ -528,6 +544,8 @@ std::string writeFailureCause(const FileError& error)
     case WriteRefusal::unreadableFile: return loadString(kUnreadableFile);
     case WriteRefusal::heldByAnother:
         return formatC(loadString(kHeldByAnother).c_str(), static_cast<long>(kFileLockWait.count()));
+    case WriteRefusal::replacedMeanwhile: return loadString(kReplacedMeanwhile);
+    case WriteRefusal::rightsNotKept: return loadString(kRightsNotKept);
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());

@@ -30,6 +30,10 @@ enum class WriteRefusal {
      * place, or a reader of it, while it was to be written in place.
      */
     heldByAnother,
+    /** To be written over in place, the file was replaced by another (a colleague's save) meanwhile: nothing written. */
+    replacedMeanwhile,
+    /** The folder's file system does not let a file its maker made keep the owner and rights he gives it. */
+    rightsNotKept,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */

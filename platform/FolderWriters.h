@@ -72,8 +72,8 @@ private:
 
 /**
  * Whether a folder's lock file, with those rights, fits those who may write
- * the folder now: a regular file of one name, owned by one of them, with
- * just the rights they call for. One that does not may be opened by someone
+ * the folder now: a regular file with no set-user, set-group or sticky bit,
+ * owned by one of them, with just the rights they call for. One that does not may be opened by someone
  * who may only read the folder, or not by everyone who may write it.
  */
 [[nodiscard]] bool lockFileFits(const struct stat& lockFile, const AccessList& rights, const FolderWriters& folder);

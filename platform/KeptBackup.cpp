@@ -1,6 +1,8 @@
 #include "platform/KeptBackup.h"
 
+#include "platform/AccessList.h"
 #include "platform/FileIo.h"
+#include "platform/FolderWriters.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/posix_acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,52 @@ bool sameFile(const std::string& one, const std::filesystem::path& other)
     struct stat second {};
     return ::lstat(one.c_str(), &first) == 0 && ::lstat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev
         && first.st_ino == second.st_ino;
+}
+
+/** What stands at the backup's name that no rename may replace. */
+BackupInTheWay inTheWayAt(const std::filesystem::path& backup)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, backup.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
+        return BackupInTheWay::nothing;
+    if (S_ISDIR(status.stx_mode))
+        return BackupInTheWay::folder;
+    const std::uint64_t unchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (status.stx_attributes & status.stx_attributes_mask & unchangeable) != 0 ? BackupInTheWay::unchangeable
+                                                                                     : BackupInTheWay::nothing;
+}
+
+/**
+ * Lets the owner of the file read its copy, which is this user's: named in the copy's access list where he read
+ * the file and would no longer read the copy. Nobody else gains: the group's and the named entries keep what the
+ * old mask let them do. The system's error, or 0.
+ */
+int letOwnerRead(const ReadableFile& from, int fd)
+{
+    struct stat file {};
+    struct stat copy {};
+    if (::fstat(from.fd(), &file) != 0 || ::fstat(fd, &copy) != 0)
+        return errno;
+    const std::optional<AccessList> had = AccessList::ofOpen(from.fd(), file);
+    const std::optional<AccessList> given = AccessList::ofOpen(fd, copy);
+    if (!had || !given)
+        return EIO;
+    const uid_t owner = file.st_uid;
+    if (owner == copy.st_uid || (had->rightsOf(ACL_USER_OBJ).value_or(0) & ACL_READ) == 0
+        || given->grants(owner, groupsOf(owner), copy.st_uid, copy.st_gid, ACL_READ))
+        return 0;
+    AccessList rights = *given;
+    const std::optional<std::uint16_t> mask = rights.rightsOf(ACL_MASK);
+    if (mask) {
+        for (const AccessEntry& entry : given->entries()) {
+            if (entry.tag == ACL_GROUP_OBJ || entry.tag == ACL_GROUP || entry.tag == ACL_USER)
+                rights.set(entry.tag, entry.rights & *mask, entry.id);
+        }
+    }
+    rights.set(ACL_USER, rights.rightsOf(ACL_USER, owner).value_or(0) | ACL_READ, owner);
+    if (mask)
+        rights.set(ACL_MASK, *mask | ACL_READ);
+    return rights.giveTo(fd) ? 0 : errno;
 }
 
 /**
@@ -51,6 +100,8 @@ int copyInto(const std::filesystem::path& file, const std::string& made, bool& u
                 error = refused.error() != 0 ? refused.error() : EPERM;
             }
         }
+        if (error == 0)
+            error = letOwnerRead(from, fd);
         if (error == 0 && ::fsync(fd) != 0)
             error = errno;
         if (::close(fd) != 0 && error == 0)
@@ -83,6 +134,7 @@ KeptBackup keepBackupOf(
         if (error == 0 && std::rename(scratch.c_str(), backup.c_str()) != 0) {
             error = errno;
             ::unlink(scratch.c_str());
+            kept.inTheWay = inTheWayAt(backup);
         } else if (error == 0 && sameFile(scratch, backup)) {
             // The backup was this very file already (a run cut short had linked it): the rename did nothing.
             ::unlink(scratch.c_str());

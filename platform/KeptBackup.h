@@ -5,6 +5,14 @@
 
 namespace kzev {
 
+/** What stands at the backup's name that no backup may replace. */
+enum class BackupInTheWay {
+    nothing,
+    folder,
+    /** A file the system keeps from change (immutable or append-only). */
+    unchangeable,
+};
+
 /** How the backup of a file was kept, or why it was not. */
 struct KeptBackup {
     /** The system's error when no backup could be put in place, else 0. */
@@ -13,6 +21,8 @@ struct KeptBackup {
     int linkRefused = 0;
     /** Whether the backup could be neither a link nor a copy because the user may not read the file. */
     bool unreadable = false;
+    /** What stood at the backup's name where the backup could not take it. */
+    BackupInTheWay inTheWay = BackupInTheWay::nothing;
 };
 
 /**

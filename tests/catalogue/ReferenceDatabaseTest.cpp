@@ -41,9 +41,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/posix_acl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -1100,6 +1102,90 @@ TEST_F(SharedReferenceDatabase, AFailureNamesItsCauseAndTheOldDatabaseStays)
             EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
         }
     }
+}
+
+/** Sets or clears the flag that keeps the file from any change; false where the file system has no such flag. */
+bool setImmutable(const std::string& file, bool on)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return set;
+}
+
+TEST_F(SharedReferenceDatabase, ABackupThatCannotTakeItsNameIsNamedWithWhatIsWrongAndWhatToDo)
+{
+    const std::string backup = referenceDatabaseBackupPath();
+    const std::string start = "failed|Zálohu databáze odkazů \"" + target() + "\" nelze uložit jako \"" + backup + "\".\n";
+    const std::string kept = "\n\nDatabáze odkazů nebyla obnovena, původní soubor \"" + target() + "\" zůstal beze změny.";
+    const struct {
+        const char* name;
+        bool folder; // else an unchangeable file
+        std::string cause;
+    } cases[] = {
+        { "a folder", true,
+            "Na místě zálohy \"" + backup + "\" stojí složka, a tu záloha nahradit nemůže. Složku přesuňte nebo "
+                "přejmenujte a databázi odkazů obnovte znovu." },
+        { "an immutable backup", false,
+            "Záloha \"" + backup + "\" je chráněna proti změnám (příznak immutable nebo append-only), a tak ji nelze "
+                "nahradit. Příznak smí odebrat správce systému (chattr -i -a \"" + backup + "\"); pak databázi odkazů "
+                "obnovte znovu." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        share(0775, m_team->second.uid, 0664);
+        if (c.folder) {
+            fs::create_directory(backup);
+        } else if (fs::copy_file(target(), backup); !setImmutable(backup, true)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": this file system keeps no immutable flag\n";
+            fs::remove(backup);
+            continue;
+        }
+        const std::vector<std::uint8_t> old = readWholeFile(target());
+
+        EXPECT_EQ(rebuildAs(m_team->first, false), start + c.cause + kept);
+
+        EXPECT_EQ(readWholeFile(target()), old);
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string> {});
+        if (!c.folder) {
+            EXPECT_TRUE(setImmutable(backup, false));
+        }
+        fs::remove_all(backup);
+    }
+}
+
+TEST_F(SharedReferenceDatabase, TheOwnerOfADatabaseOutsideTheTeamStillReadsItsBackupCopiedByAMember)
+{
+    std::string protectedLinks;
+    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
+    if (protectedLinks != "1")
+        GTEST_SKIP() << "the system lets anyone link another user's file";
+    // The team may only read his database: the member may not link it, the backup is a copy of the member's.
+    share(0777, m_team->outsider.uid, 0640);
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    if (!test::giveAccessList(target(), { { 0x01, 6 }, { 0x04, 4 }, { 0x20, 0 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+
+    const std::string backup = referenceDatabaseBackupPath();
+    EXPECT_NE(statusOf(backup).st_uid, m_team->outsider.uid) << "a copy";
+    EXPECT_EQ(readWholeFile(backup), old);
+    const auto reads = [&](const test::LocalUser& user) {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(backup.c_str(), O_RDONLY);
+                const int write = ::open(backup.c_str(), O_WRONLY);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "r" : "-") + (write >= 0 ? "w" : "-");
+            },
+            user)
+            .answer();
+    };
+    EXPECT_EQ(reads(m_team->outsider), "r-") << "the owner reads his backup";
+    EXPECT_EQ(reads(m_team->second), "r-") << "the team reads it as before, and writes it no more than before";
 }
 
 TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWithTheTeamsGroupAndMode)

@@ -7,6 +7,7 @@
 
 #include "platform/AccessList.h"
 #include "support/AccessLists.h"
+#include "support/FuseMount.h"
 #include "support/HeldInChild.h"
 #include "support/WorkbookFixture.h"
 
@@ -25,7 +26,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,6 +294,62 @@ TEST_F(SharedFileSave, ASaveOverAFileWhoseLockAnotherHoldsIsRefusedInAFewSeconds
         EXPECT_EQ(contentOf(file), "stary");
         EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
     }
+}
+
+TEST_F(SharedFileSave, ASaveOverAFileInPlaceThatIsReplacedMeanwhileIsRefusedSayingSoAndWritesNothing)
+{
+    const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+    // A reader holds the file: the member's save has it open and waits for its turn.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    const int opens = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(::inotify_add_watch(opens, file.c_str(), IN_OPEN), 0);
+    std::string said;
+    std::thread saver([&] {
+        said = asUser(member, [&] {
+            // The reader's lock is the test's alone: it goes when the test closes the file.
+            ::close(reader);
+            try {
+                (void)writeFileReplacing(file, { 'n', 'o', 'v', 'y' });
+                return std::string("saved");
+            } catch (const FileError& error) {
+                return writeFailureCause(error);
+            }
+        });
+    });
+    pollfd opened { opens, POLLIN, 0 };
+    const bool saverOpenedIt = ::poll(&opened, 1, 10000) == 1;
+    ::close(opens);
+    // Meanwhile the owner saves his own version, which replaces the file.
+    const std::filesystem::path theirs = m_folder.path() / "kolegova";
+    std::ofstream(theirs) << "kolegova";
+    std::filesystem::rename(theirs, file);
+    ::close(reader);
+    saver.join();
+    ASSERT_TRUE(saverOpenedIt);
+    EXPECT_EQ(said,
+        "Soubor mezitím nahradil jiný program (třeba jej uložil kolega), a tak z tohoto uložení nebylo do souboru "
+        "zapsáno nic. Otevřete jej znovu, chcete-li vidět kolegovu verzi, nebo jej uložte pod jiným jménem.");
+    EXPECT_EQ(contentOf(file), "kolegova");
+    EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
+}
+
+TEST_F(SharedFileSave, ASaveOnAMountThatForcesTheOwnerOfNewFilesNamesTheMountAndLeavesNothing)
+{
+    ASSERT_EQ(::chown(m_folder.path().c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(m_folder.path().c_str(), 02775), 0);
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    test::FuseMount fuse(m_folder.path(), folder, "--force-user=" + std::to_string(kAuthor));
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"),
+        "Souborový systém složky nenechá souborům, které v ní vytvoříte, vlastníka a práva, jež jim program dá (tak "
+        "ji připojuje například bindfs s volbami --force-user, --force-group, --mirror nebo --perms), a tak v ní "
+        "soubor nelze uložit s jeho právy. Uložte jej do jiné složky, nebo složku připojte bez těchto voleb.");
+    EXPECT_EQ(entriesIn(m_folder.path()), 0u) << "no temporary file is left";
 }
 
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
