@@ -48,8 +48,8 @@ BackupInTheWay inTheWayAt(const std::filesystem::path& backup)
 
 /**
  * Lets the owner of the file read its copy, which is this user's: named in the copy's access list where he read
- * the file and would no longer read the copy. Nobody else gains: the group's and the named entries keep what the
- * old mask let them do. The system's error, or 0.
+ * the file and would no longer read the copy. Nobody else gains or loses: each keeps what the system let him do
+ * by the copy's list. The system's error, or 0.
  */
 int letOwnerRead(const ReadableFile& from, int fd)
 {
@@ -65,17 +65,9 @@ int letOwnerRead(const ReadableFile& from, int fd)
     if (owner == copy.st_uid || (had->rightsOf(ACL_USER_OBJ).value_or(0) & ACL_READ) == 0
         || given->grants(owner, groupsOf(owner), copy.st_uid, copy.st_gid, ACL_READ))
         return 0;
-    AccessList rights = *given;
-    const std::optional<std::uint16_t> mask = rights.rightsOf(ACL_MASK);
-    if (mask) {
-        for (const AccessEntry& entry : given->entries()) {
-            if (entry.tag == ACL_GROUP_OBJ || entry.tag == ACL_GROUP || entry.tag == ACL_USER)
-                rights.set(entry.tag, entry.rights & *mask, entry.id);
-        }
-    }
+    // Under an empty mask those it names had the others' rights, not their entries'.
+    AccessList rights = given->effective();
     rights.set(ACL_USER, rights.rightsOf(ACL_USER, owner).value_or(0) | ACL_READ, owner);
-    if (mask)
-        rights.set(ACL_MASK, *mask | ACL_READ);
     return rights.giveTo(fd) ? 0 : errno;
 }
 

@@ -1188,6 +1188,38 @@ TEST_F(SharedReferenceDatabase, TheOwnerOfADatabaseOutsideTheTeamStillReadsItsBa
     EXPECT_EQ(reads(m_team->second), "r-") << "the team reads it as before, and writes it no more than before";
 }
 
+TEST_F(SharedReferenceDatabase, ABackupCopiedForItsOwnerKeepsTheReadOfAUserAnEmptyMaskLeftToTheOthers)
+{
+    std::string protectedLinks;
+    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
+    if (protectedLinks != "1")
+        GTEST_SKIP() << "the system lets anyone link another user's file";
+    // His private group's, under an empty mask: the system reads no list, the group it names reads as the others
+    // do, his group not at all.
+    share(02777, m_team->second.uid, 0604);
+    ASSERT_EQ(::chown(target().c_str(), m_team->second.uid, m_team->second.gid), 0) << std::strerror(errno);
+    if (!test::giveAccessList(target(),
+            { { 0x01, 6 }, { 0x04, 6 }, { 0x08, 6, m_team->outsider.gid }, { 0x10, 0 }, { 0x20, 4 } }))
+        GTEST_SKIP() << "this file system keeps no access lists";
+
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+
+    const std::string backup = referenceDatabaseBackupPath();
+    EXPECT_EQ(statusOf(backup).st_uid, m_team->first.uid) << "a copy";
+    const auto reads = [&](const test::LocalUser& user) {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(backup.c_str(), O_RDONLY);
+                const int write = ::open(backup.c_str(), O_WRONLY);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "r" : "-") + (write >= 0 ? "w" : "-");
+            },
+            user)
+            .answer();
+    };
+    EXPECT_EQ(reads(m_team->second), "r-") << "the owner reads his backup";
+    EXPECT_EQ(reads(m_team->outsider), "r-") << "the group it names reads it as before";
+}
+
 TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWithTheTeamsGroupAndMode)
 {
     // Without the set-group bit a database made anew would take the member's own group.
