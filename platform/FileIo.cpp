@@ -210,7 +210,7 @@ int syncFolderOf(const std::filesystem::path& path)
  * Gives the new file open at the descriptor, which is to replace the path, the
  * rights of the replaced file (its status and access list) and its group (its
  * owner too, for the superuser) where the user may give them; returns the group
- * when not, and the group's rights then go to no other group.
+ * when not: the old group's rights then go to no other group, the new one has the others'.
  */
 std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, const struct stat& replaced,
     const AccessList& list)
@@ -220,10 +220,12 @@ std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, 
         ? std::optional<unsigned>(replaced.st_gid)
         : std::nullopt;
     AccessList rights = list;
-    // The old group's rights are not another group's: others of the new group would read (or write) what only the
-    // old group could.
-    if (groupNotKept)
-        rights.set(ACL_GROUP_OBJ, 0);
+    // The old group's rights are not another group's: the new group's members were others to the old file, and
+    // keep what the others could do, as the system applied the old list.
+    if (groupNotKept) {
+        rights = list.effective();
+        rights.set(ACL_GROUP_OBJ, rights.rightsOf(ACL_OTHER).value_or(0));
+    }
     // Else the saved file would silently keep the temporary file's 0600.
     if (!rights.giveTo(fd))
         failGivingRights(fd, path);

@@ -1220,6 +1220,36 @@ TEST_F(SharedReferenceDatabase, ABackupCopiedForItsOwnerKeepsTheReadOfAUserAnEmp
     EXPECT_EQ(reads(m_team->outsider), "r-") << "the group it names reads it as before";
 }
 
+TEST_F(SharedReferenceDatabase, ABackupCopiedInTheTeamsGroupLetsTheMembersReadItAsTheyReadTheDatabase)
+{
+    std::string protectedLinks;
+    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
+    if (protectedLinks != "1")
+        GTEST_SKIP() << "the system lets anyone link another user's file";
+    const test::DroppedMember colleague("kzevclen5");
+    ASSERT_TRUE(colleague.user().has_value());
+    // His private group's: the rest of the team reads it as the others do.
+    share(02777, m_team->second.uid, 0664);
+    ASSERT_EQ(::chown(target().c_str(), m_team->second.uid, m_team->second.gid), 0) << std::strerror(errno);
+
+    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+
+    const std::string backup = referenceDatabaseBackupPath();
+    EXPECT_EQ(statusOf(backup).st_uid, m_team->first.uid) << "a copy";
+    const auto opens = [&](const test::LocalUser& user) {
+        return test::ChildWork(
+            [&] {
+                const int fd = ::open(backup.c_str(), O_RDONLY);
+                const int write = ::open(backup.c_str(), O_WRONLY);
+                return std::string(fd >= 0 && ::close(fd) == 0 ? "r" : "-") + (write >= 0 ? "w" : "-");
+            },
+            user)
+            .answer();
+    };
+    EXPECT_EQ(opens(*colleague.user()), "r-") << "a member reads the backup as he read the database";
+    EXPECT_EQ(opens(m_team->outsider), "r-") << "and nobody writes it who could not write the database";
+}
+
 TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWithTheTeamsGroupAndMode)
 {
     // Without the set-group bit a database made anew would take the member's own group.
