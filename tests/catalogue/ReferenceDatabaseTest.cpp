@@ -956,6 +956,28 @@ protected:
         return withoutTheTemporaryName(said);
     }
 
+    /** What the user may do with the file: "r" or "-", then "w" or "-". */
+    static std::string rightsOn(const test::LocalUser& user, const std::string& file)
+    {
+        return test::ChildWork(
+            [&] {
+                const int reads = ::open(file.c_str(), O_RDONLY);
+                const int writes = ::open(file.c_str(), O_WRONLY);
+                return std::string(reads >= 0 && ::close(reads) == 0 ? "r" : "-")
+                    + (writes >= 0 && ::close(writes) == 0 ? "w" : "-");
+            },
+            user)
+            .answer();
+    }
+
+    /** Whether the system lets a user link only files he may read and write, so a backup of another's is a copy. */
+    static bool linksOnlyOwnFiles()
+    {
+        std::string setting;
+        std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), setting);
+        return setting == "1";
+    }
+
     /** Whether the user may open the database so: "opened", or why not. */
     std::string mayOpen(const test::LocalUser& user, int flags)
     {
@@ -1159,9 +1181,7 @@ TEST_F(SharedReferenceDatabase, ABackupThatCannotTakeItsNameIsNamedWithWhatIsWro
 
 TEST_F(SharedReferenceDatabase, TheOwnerOfADatabaseOutsideTheTeamStillReadsItsBackupCopiedByAMember)
 {
-    std::string protectedLinks;
-    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
-    if (protectedLinks != "1")
+    if (!linksOnlyOwnFiles())
         GTEST_SKIP() << "the system lets anyone link another user's file";
     // The team may only read his database: the member may not link it, the backup is a copy of the member's.
     share(0777, m_team->outsider.uid, 0640);
@@ -1174,25 +1194,14 @@ TEST_F(SharedReferenceDatabase, TheOwnerOfADatabaseOutsideTheTeamStillReadsItsBa
     const std::string backup = referenceDatabaseBackupPath();
     EXPECT_NE(statusOf(backup).st_uid, m_team->outsider.uid) << "a copy";
     EXPECT_EQ(readWholeFile(backup), old);
-    const auto reads = [&](const test::LocalUser& user) {
-        return test::ChildWork(
-            [&] {
-                const int fd = ::open(backup.c_str(), O_RDONLY);
-                const int write = ::open(backup.c_str(), O_WRONLY);
-                return std::string(fd >= 0 && ::close(fd) == 0 ? "r" : "-") + (write >= 0 ? "w" : "-");
-            },
-            user)
-            .answer();
-    };
-    EXPECT_EQ(reads(m_team->outsider), "r-") << "the owner reads his backup";
-    EXPECT_EQ(reads(m_team->second), "r-") << "the team reads it as before, and writes it no more than before";
+    EXPECT_EQ(rightsOn(m_team->outsider, backup), "r-") << "the owner reads his backup";
+    EXPECT_EQ(rightsOn(m_team->second, backup), "r-")
+        << "the team reads it as before, and writes it no more than before";
 }
 
 TEST_F(SharedReferenceDatabase, ABackupCopiedForItsOwnerKeepsTheReadOfAUserAnEmptyMaskLeftToTheOthers)
 {
-    std::string protectedLinks;
-    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
-    if (protectedLinks != "1")
+    if (!linksOnlyOwnFiles())
         GTEST_SKIP() << "the system lets anyone link another user's file";
     // His private group's, under an empty mask: the system reads no list, the group it names reads as the others
     // do, his group not at all.
@@ -1206,25 +1215,13 @@ TEST_F(SharedReferenceDatabase, ABackupCopiedForItsOwnerKeepsTheReadOfAUserAnEmp
 
     const std::string backup = referenceDatabaseBackupPath();
     EXPECT_EQ(statusOf(backup).st_uid, m_team->first.uid) << "a copy";
-    const auto reads = [&](const test::LocalUser& user) {
-        return test::ChildWork(
-            [&] {
-                const int fd = ::open(backup.c_str(), O_RDONLY);
-                const int write = ::open(backup.c_str(), O_WRONLY);
-                return std::string(fd >= 0 && ::close(fd) == 0 ? "r" : "-") + (write >= 0 ? "w" : "-");
-            },
-            user)
-            .answer();
-    };
-    EXPECT_EQ(reads(m_team->second), "r-") << "the owner reads his backup";
-    EXPECT_EQ(reads(m_team->outsider), "r-") << "the group it names reads it as before";
+    EXPECT_EQ(rightsOn(m_team->second, backup), "r-") << "the owner reads his backup";
+    EXPECT_EQ(rightsOn(m_team->outsider, backup), "r-") << "the group it names reads it as before";
 }
 
 TEST_F(SharedReferenceDatabase, ABackupCopiedInTheTeamsGroupLetsTheMembersReadItAsTheyReadTheDatabase)
 {
-    std::string protectedLinks;
-    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
-    if (protectedLinks != "1")
+    if (!linksOnlyOwnFiles())
         GTEST_SKIP() << "the system lets anyone link another user's file";
     const test::DroppedMember colleague("kzevclen5");
     ASSERT_TRUE(colleague.user().has_value());
@@ -1236,18 +1233,8 @@ TEST_F(SharedReferenceDatabase, ABackupCopiedInTheTeamsGroupLetsTheMembersReadIt
 
     const std::string backup = referenceDatabaseBackupPath();
     EXPECT_EQ(statusOf(backup).st_uid, m_team->first.uid) << "a copy";
-    const auto opens = [&](const test::LocalUser& user) {
-        return test::ChildWork(
-            [&] {
-                const int fd = ::open(backup.c_str(), O_RDONLY);
-                const int write = ::open(backup.c_str(), O_WRONLY);
-                return std::string(fd >= 0 && ::close(fd) == 0 ? "r" : "-") + (write >= 0 ? "w" : "-");
-            },
-            user)
-            .answer();
-    };
-    EXPECT_EQ(opens(*colleague.user()), "r-") << "a member reads the backup as he read the database";
-    EXPECT_EQ(opens(m_team->outsider), "r-") << "and nobody writes it who could not write the database";
+    EXPECT_EQ(rightsOn(*colleague.user(), backup), "r-") << "a member reads the backup as he read the database";
+    EXPECT_EQ(rightsOn(m_team->outsider, backup), "r-") << "and nobody writes it who could not write the database";
 }
 
 TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWithTheTeamsGroupAndMode)
@@ -1279,9 +1266,7 @@ TEST_F(SharedReferenceDatabase, ARunKilledAsItReplacesTheDatabaseLeavesItWholeWi
 
 TEST_F(SharedReferenceDatabase, WhereNoHardLinkMayBeMadeTheBackupIsACopyAndTheLogSaysSo)
 {
-    std::string protectedLinks;
-    std::getline(std::ifstream("/proc/sys/fs/protected_hardlinks"), protectedLinks);
-    if (protectedLinks != "1")
+    if (!linksOnlyOwnFiles())
         GTEST_SKIP() << "the system lets anyone link another user's file";
     // A colleague's database the member may replace but not write: the system lets the member link it not.
     share(0775, m_team->second.uid, 0644);
