@@ -178,6 +178,13 @@ AccessList AccessList::effective() const
     return applied;
 }
 
+AccessList AccessList::forAnotherGroup() const
+{
+    AccessList applied = effective();
+    applied.set(ACL_GROUP_OBJ, applied.rightsOf(ACL_OTHER).value_or(0));
+    return applied;
+}
+
 bool AccessList::grants(uid_t user, const std::vector<gid_t>& groups, uid_t owner, gid_t group,
     std::uint16_t wanted) const
 {

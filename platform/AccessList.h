@@ -50,6 +50,11 @@ public:
      * reads no list: the owner's entry, the group's (none) and the others'.
      */
     [[nodiscard]] AccessList effective() const;
+    /**
+     * The list as applied, for a file of another group: the new group's
+     * members were others to the file, and have what the others had.
+     */
+    [[nodiscard]] AccessList forAnotherGroup() const;
 
     /**
      * Whether the system grants the user all of `wanted` on a file of that

@@ -219,13 +219,8 @@ std::optional<unsigned> giveRightsOf(int fd, const std::filesystem::path& path, 
     const std::optional<unsigned> groupNotKept = giveOwnerAndGroupOf(fd, path, replaced, std::nullopt).refused
         ? std::optional<unsigned>(replaced.st_gid)
         : std::nullopt;
-    AccessList rights = list;
-    // The old group's rights are not another group's: the new group's members were others to the old file, and
-    // keep what the others could do, as the system applied the old list.
-    if (groupNotKept) {
-        rights = list.effective();
-        rights.set(ACL_GROUP_OBJ, rights.rightsOf(ACL_OTHER).value_or(0));
-    }
+    // The old group's rights are not another group's.
+    const AccessList rights = groupNotKept ? list.forAnotherGroup() : list;
     // Else the saved file would silently keep the temporary file's 0600.
     if (!rights.giveTo(fd))
         failGivingRights(fd, path);

@@ -180,7 +180,7 @@ AccessList FolderWriters::databaseRightsInPlaceOf(
             team |= teamRightsOnFiles();
         rights.set(ACL_GROUP_OBJ, team);
     } else if (group != replaced.st_gid) {
-        rights.set(ACL_GROUP_OBJ, 0);
+        rights = list.forAnotherGroup();
     }
     return rights;
 }

@@ -52,7 +52,7 @@ public:
      * the folder (the team), has the replaced group's rights and at least the
      * others' (whatever rights the team had come to on the replaced one; where
      * these let it not even read, what the folder lets it do), and any other
-     * group that is not the replaced file's gets none.
+     * group that is not the replaced file's has the others' rights.
      */
     [[nodiscard]] AccessList databaseRightsInPlaceOf(
         const struct stat& replaced, const AccessList& list, gid_t group) const;
