@@ -13,15 +13,20 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <fstream>
 #include <random>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/magic.h>
 #include <linux/posix_acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kzev {
@@ -47,11 +52,14 @@ constexpr int kHeldWhileRead = 63606;
 constexpr int kLeftCopySaved = 63607;
 constexpr int kReplacedMeanwhile = 63609;
 constexpr int kRightsNotKept = 63608;
+constexpr int kLocksNotShared = 63612;
 
 /** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
 constexpr std::chrono::seconds kFileLockWait { 3 };
 /** What ends the name of the copy of a file written over in place, beside the letters drawn for it. */
 constexpr char kCopyMark = '~';
+/** The extended attribute in which a file lists the copies saves writing over it in place made, one path a line. */
+constexpr char kCopiesAttribute[] = "user.kzev.copies";
 
 std::string reason(const char* what, int error)
 {
@@ -112,18 +120,27 @@ private:
     bool m_released = false;
 };
 
-/** Closes the descriptor unless closed before. */
+/** Closes the descriptor. */
 class OpenFile {
 public:
     explicit OpenFile(int fd)
         : m_fd(fd)
     {
     }
-    ~OpenFile() { close(); }
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
-    int close() { return m_fd >= 0 ? ::close(std::exchange(m_fd, -1)) : 0; }
+    OpenFile(OpenFile&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+
+    int fd() const { return m_fd; }
 
 private:
     int m_fd;
@@ -247,14 +264,64 @@ int lockWithin(int fd, int kind)
     return free ? error : EWOULDBLOCK;
 }
 
-/** Whether the name is that of a copy kept of the file by a save writing over it in place: ".<name>.<letters>~". */
+/** Whether the name is that of a copy kept of a file by a save writing over it in place: ".<name>.<letters>~". */
+bool isCopyName(const std::string& name)
+{
+    if (name.size() < 12 || name.front() != '.' || name.back() != kCopyMark || name[name.size() - 10] != '.')
+        return false;
+    return std::all_of(
+        name.end() - 9, name.end() - 1, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+/** Whether the name is that of a copy kept of the file named `file`. */
 bool isCopyName(const std::string& name, const std::string& file)
 {
     const std::string start = "." + file + ".";
-    if (name.size() != start.size() + 9 || name.compare(0, start.size(), start) != 0 || name.back() != kCopyMark)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end() - 1,
-        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+    return name.size() == start.size() + 9 && name.compare(0, start.size(), start) == 0 && isCopyName(name);
+}
+
+/** The copies the open file lists that still stand where it says: regular files of a copy's name. */
+std::vector<std::filesystem::path> listedCopies(int fd)
+{
+    std::vector<std::filesystem::path> copies;
+    const ssize_t size = ::fgetxattr(fd, kCopiesAttribute, nullptr, 0);
+    if (size <= 0)
+        return copies;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::fgetxattr(fd, kCopiesAttribute, value.data(), value.size());
+    if (got < 0)
+        return copies;
+    value.resize(static_cast<std::size_t>(got));
+    // Anyone who may write the file may write its list: only a copy's name is taken, and only looked at.
+    std::istringstream lines(value);
+    for (std::string line; std::getline(lines, line);) {
+        const std::filesystem::path copy(line);
+        struct stat status {};
+        if (copy.is_absolute() && isCopyName(copy.filename().string()) && ::lstat(copy.c_str(), &status) == 0
+            && S_ISREG(status.st_mode))
+            copies.push_back(copy);
+    }
+    return copies;
+}
+
+/** Makes the copies the open file's list, none removing it; false where its file system keeps no such list. */
+bool listCopies(int fd, const std::vector<std::filesystem::path>& copies)
+{
+    if (copies.empty())
+        return ::fremovexattr(fd, kCopiesAttribute) == 0 || errno == ENODATA;
+    std::string value;
+    for (const std::filesystem::path& copy : copies)
+        value += copy.string() + "\n";
+    return ::fsetxattr(fd, kCopiesAttribute, value.data(), value.size(), 0) == 0;
+}
+
+/** The copy's path from the root, through its folder's real path, as any program on the machine finds it. */
+std::filesystem::path pathFromRoot(const std::filesystem::path& copy)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(
+        copy.has_parent_path() ? copy.parent_path() : std::filesystem::path("."), error);
+    return error ? std::filesystem::absolute(copy, error) : folder / copy.filename();
 }
 
 /**
@@ -282,6 +349,28 @@ std::vector<LeftCopy> leftCopiesBeside(const std::filesystem::path& path)
             copies.push_back({ folder / entry->d_name, static_cast<unsigned>(status.st_uid) });
     }
     ::closedir(entries);
+    std::sort(copies.begin(), copies.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.path < b.path; });
+    return copies;
+}
+
+/**
+ * The copies left beside the file's name and those the file open at the descriptor lists, made through any of
+ * its names (hard links) by saves writing over it in place; under its lock as leftCopiesBeside.
+ */
+std::vector<LeftCopy> leftCopiesOf(const std::filesystem::path& path, int fd)
+{
+    std::vector<LeftCopy> copies = leftCopiesBeside(path);
+    const auto sameFile = [](const struct stat& a, const std::filesystem::path& b) {
+        struct stat other {};
+        return ::lstat(b.c_str(), &other) == 0 && other.st_dev == a.st_dev && other.st_ino == a.st_ino;
+    };
+    for (const std::filesystem::path& listed : listedCopies(fd)) {
+        struct stat status {};
+        if (::lstat(listed.c_str(), &status) != 0
+            || std::any_of(copies.begin(), copies.end(), [&](const LeftCopy& copy) { return sameFile(status, copy.path); }))
+            continue;
+        copies.push_back({ listed, static_cast<unsigned>(status.st_uid) });
+    }
     std::sort(copies.begin(), copies.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.path < b.path; });
     return copies;
 }
@@ -341,6 +430,18 @@ int rewrite(int fd, const std::filesystem::path& path, const std::vector<std::ui
     return 0;
 }
 
+/** Whether the path leads to the file of the status (the same device and inode), a link followed. */
+bool namesFile(const std::filesystem::path& path, const struct stat& file)
+{
+    struct stat named {};
+    return ::stat(path.c_str(), &named) == 0 && named.st_dev == file.st_dev && named.st_ino == file.st_ino;
+}
+
+[[noreturn]] void failReplacedMeanwhile(const std::filesystem::path& path)
+{
+    throw FileError(reason("was replaced while it was saved", ESTALE), path, ESTALE, WriteRefusal::replacedMeanwhile);
+}
+
 /** The access list of the file at the path, a link followed; the one its mode says where it cannot be read. */
 AccessList accessListAt(const std::filesystem::path& path, const struct stat& status)
 {
@@ -353,7 +454,9 @@ AccessList accessListAt(const std::filesystem::path& path, const struct stat& st
 /**
  * Writes the bytes into a new file beside the path, flushes it, renames it onto
  * the path and flushes the folder. The new file gets the rights of the replaced
- * file, when there is one, else the mode.
+ * file, when there is one, else the mode. A replaced file is renamed onto only
+ * while the path still leads to it, and the path must lead to the new file
+ * after: else the save is refused (WriteRefusal::replacedMeanwhile).
  */
 ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, mode_t mode,
     const struct stat* replacedFile = nullptr, const std::function<void(std::size_t)>& written = {})
@@ -365,10 +468,16 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     else if (::fchmod(temporary.fd(), mode) != 0)
         failGivingRights(temporary.fd(), path);
     writeInParts(temporary.fd(), path, bytes, written);
+    struct stat made {};
     if (::fsync(temporary.fd()) != 0)
         fail("cannot flush", path);
+    if (::fstat(temporary.fd(), &made) != 0)
+        fail("cannot examine", path);
     if (temporary.close() != 0)
         fail("cannot close", path);
+    // Its lock held, no save of this program's replaces it meanwhile; one of a program that takes no lock may have.
+    if (replacedFile && !namesFile(path, *replacedFile))
+        failReplacedMeanwhile(path);
     if (::rename(temporary.name().c_str(), path.c_str()) != 0) {
         const int error = errno;
         if ((error == EPERM || error == EACCES) && stickyRuleOwner(path))
@@ -378,35 +487,104 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     temporary.release();
     // The file is replaced: from here on nothing undoes the save.
     replaced.folderNotFlushed = syncFolderOf(path);
+    // Replaced again at once, by a program that takes no lock: what was saved is not what the name leads to.
+    if (!namesFile(path, made))
+        failReplacedMeanwhile(path);
     return replaced;
+}
+
+/** The regular file at a name, open, with its lock taken where the file system keeps locks. */
+struct HeldFile {
+    OpenFile file;
+    struct stat status {};
+    /** 0 when the lock is held, else the system's error (a file system that keeps no locks). */
+    int lockError = 0;
+};
+
+/**
+ * Opens the regular file at the path to write it and takes its lock, waiting a
+ * few seconds at most, before anything of it is looked at: a save holds it
+ * until it has replaced or written the file. None where no regular file stands
+ * there, or the user may not open it to write (a save then refuses it as
+ * read-only). Refused with FileError when another holds the lock longer, or
+ * when the name leads to another file once the lock is taken.
+ */
+std::optional<HeldFile> heldFileAt(const std::filesystem::path& path)
+{
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return std::nullopt;
+    int fd = -1;
+    for (const int access : { O_RDWR, O_WRONLY }) {
+        fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != EACCES)
+            break;
+    }
+    if (fd < 0 && (errno == EACCES || errno == ETXTBSY))
+        return std::nullopt;
+    if (fd < 0)
+        fail("cannot open", path);
+    HeldFile held { OpenFile(fd) };
+    if (::fstat(fd, &held.status) != 0)
+        fail("cannot examine", path);
+    // Anyone who may open the file may hold it: a save waits a few seconds, not for ever.
+    held.lockError = lockWithin(fd, LOCK_EX);
+    if (held.lockError == EWOULDBLOCK)
+        throw FileError(reason("cannot lock", EWOULDBLOCK), path, EWOULDBLOCK, WriteRefusal::heldByAnother);
+    // Another's save replaced it while this one waited: his version is the user's to see first.
+    if (!namesFile(path, held.status))
+        failReplacedMeanwhile(path);
+    return held;
+}
+
+/**
+ * Whether the lock just taken on the open file is the mount's own: a FUSE file
+ * system that does not hand locks on to the file it shows leaves them to the
+ * kernel, which then lists them with the descriptor, and a program reaching the
+ * same file directly or through another mount never sees them.
+ */
+bool lockKeptByTheMount(int fd)
+{
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0 || system.f_type != FUSE_SUPER_MAGIC)
+        return false;
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    // What cannot be told is not trusted.
+    if (!info)
+        return true;
+    for (std::string line; std::getline(info, line);) {
+        if (line.starts_with("lock:"))
+            return true;
+    }
+    return false;
 }
 
 /**
  * Writes the bytes over the file itself, as editors save a file they may
  * write but not replace with one of the same owner and group: its owner,
  * group, mode and access list stay as they are. The old content is kept in a
- * copy beside it first, readable by the user alone, and put back where the
- * write fails; a copy that could not be put back stays and is named.
+ * copy beside it first, readable by the user alone, which the file lists, and
+ * put back where the write fails or is cut short, or the name leads to another
+ * file once written; a copy that could not be put back stays and is named.
  */
 ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& existing,
-    const std::vector<std::uint8_t>& bytes, const std::function<void(std::size_t)>& written)
+    const std::vector<std::uint8_t>& bytes, const std::function<void(std::size_t)>& written, const HeldFile* held)
 {
     // In a sticky folder only the owner may replace the file: a colleague's is not written over either.
     if (stickyRuleOwner(path))
         throw FileError(reason("cannot replace", EPERM), path, EPERM, WriteRefusal::stickyFolder);
     if (!S_ISREG(existing.st_mode))
         throw FileError("is not a regular file", path, EINVAL);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        fail("cannot open", path);
-    OpenFile target(fd);
+    if (!held)
+        throw FileError(reason("cannot open", EACCES), path, EACCES);
+    const int fd = held->file.fd();
     // Two writing over the file at once would mix their contents: each writes, and keeps its copy, in his turn.
-    // Readers hold it too, for as long as they read. Anyone who may open the file may hold it: a save waits a
-    // few seconds, not for ever.
-    if (const int error = lockWithin(fd, LOCK_EX); error != 0) {
-        throw FileError(reason("cannot lock", error), path, error,
-            error == EWOULDBLOCK ? WriteRefusal::heldByAnother : WriteRefusal::none);
-    }
+    // Readers hold it too, for as long as they read.
+    if (held->lockError != 0)
+        throw FileError(reason("cannot lock", held->lockError), path, held->lockError);
+    // A lock that only those going through the same mount see keeps nobody else out.
+    if (lockKeptByTheMount(fd))
+        throw FileError(reason("cannot lock", ENOLCK), path, ENOLCK, WriteRefusal::locksNotShared);
     std::optional<ReadableFile> old;
     std::vector<std::uint8_t> kept;
     try {
@@ -416,43 +594,65 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         throw FileError(notRead.what(), path, notRead.error(),
             notRead.error() == EACCES ? WriteRefusal::unreadableFile : WriteRefusal::none);
     }
-    struct stat opened {};
     struct stat read {};
-    if (::fstat(fd, &opened) != 0 || ::fstat(old->fd(), &read) != 0 || opened.st_dev != read.st_dev
-        || opened.st_ino != read.st_ino || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino)
-        throw FileError(
-            reason("was replaced while it was saved", ESTALE), path, ESTALE, WriteRefusal::replacedMeanwhile);
+    if (::fstat(old->fd(), &read) != 0 || read.st_dev != existing.st_dev || read.st_ino != existing.st_ino)
+        failReplacedMeanwhile(path);
     ReplacedFile replaced;
-    replaced.leftCopies = leftCopiesBeside(path);
-    int error = 0;
-    {
-        TemporaryFile copy = createBeside(path, std::string(1, kCopyMark));
-        if (const int notKept = writeAll(copy.fd(), kept.data(), kept.size()); notKept != 0) {
-            errno = notKept;
-            fail("cannot keep a copy of", path);
-        }
-        if (::fsync(copy.fd()) != 0)
-            fail("cannot keep a copy of", path);
-        // Else a power cut during the write could leave a half file and no name for the copy.
-        if (const int notFlushed = syncFolderOf(copy.name()); notFlushed != 0) {
-            errno = notFlushed;
-            fail("cannot keep a copy of", path);
-        }
-        error = rewrite(fd, path, bytes, written);
-        if (error != 0 && rewrite(fd, path, kept) != 0) {
-            // The old content is in the copy alone now: it stays.
-            copy.release();
-            throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error), path,
-                error, WriteRefusal::oldContentInCopy, copy.name());
-        }
-        // The copy goes while the lock is held: a copy found by one holding it is never a live save's.
+    replaced.leftCopies = leftCopiesOf(path, fd);
+    const std::vector<std::filesystem::path> listed = listedCopies(fd);
+    TemporaryFile copy = createBeside(path, std::string(1, kCopyMark));
+    if (const int notKept = writeAll(copy.fd(), kept.data(), kept.size()); notKept != 0) {
+        errno = notKept;
+        fail("cannot keep a copy of", path);
     }
-    if (target.close() != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
+    if (::fsync(copy.fd()) != 0)
+        fail("cannot keep a copy of", path);
+    // Else a power cut during the write could leave a half file and no name for the copy.
+    if (const int notFlushed = syncFolderOf(copy.name()); notFlushed != 0) {
+        errno = notFlushed;
+        fail("cannot keep a copy of", path);
+    }
+    // Listed in the file itself, the copy is found through every name the file has, not only beside this one.
+    // A file system that keeps no such list leaves it found beside this name alone.
+    std::vector<std::filesystem::path> withCopy = listed;
+    withCopy.push_back(pathFromRoot(copy.name()));
+    if (withCopy.back().string().find('\n') == std::string::npos && listCopies(fd, withCopy) && ::fsync(fd) != 0)
+        fail("cannot keep a copy of", path);
+
+    int error = 0;
+    std::exception_ptr cut;
+    try {
+        error = rewrite(fd, path, bytes, written);
+    } catch (...) {
+        // The caller's own (its window's, memory running out): the file is not left half written for it.
+        cut = std::current_exception();
+    }
+    // Still under the lock: a program that takes none may have put another file at the name meanwhile.
+    const bool replacedMeanwhile = error == 0 && !cut && !namesFile(path, held->status);
+    if (error != 0 || cut || replacedMeanwhile) {
+        int notPutBack = EIO;
+        try {
+            notPutBack = rewrite(fd, path, kept);
+        } catch (...) {
+        }
+        if (notPutBack != 0) {
+            // The old content is in the copy alone now: it stays, listed.
+            copy.release();
+            const int cause = error != 0 ? error : notPutBack;
+            throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), cause), path,
+                cause, WriteRefusal::oldContentInCopy, copy.name());
+        }
+        (void)listCopies(fd, listed);
+        if (cut)
+            std::rethrow_exception(cut);
+        if (replacedMeanwhile)
+            failReplacedMeanwhile(path);
         errno = error;
         fail("cannot write", path);
     }
+    // The copy goes while the lock is held: a copy found by one holding it is never a live save's. The file is
+    // written and flushed: a close failing after cannot undo that.
+    (void)listCopies(fd, listed);
     return replaced;
 }
 
@@ -543,6 +743,7 @@ std::string writeFailureCause(const FileError& error)
         return formatC(loadString(kHeldByAnother).c_str(), static_cast<long>(kFileLockWait.count()));
     case WriteRefusal::replacedMeanwhile: return loadString(kReplacedMeanwhile);
     case WriteRefusal::rightsNotKept: return loadString(kRightsNotKept);
+    case WriteRefusal::locksNotShared: return loadString(kLocksNotShared);
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());
@@ -653,7 +854,7 @@ SavedFileContent readSavedFile(const std::filesystem::path& path)
     if (error == EWOULDBLOCK)
         throw FileError(reason("cannot lock", error), path, error, WriteRefusal::heldByAnother);
     // Where no lock can be had, no save writes over the file in place either: it must take one first.
-    return { file.read(), leftCopiesBeside(finalTarget(path)) };
+    return { file.read(), leftCopiesOf(finalTarget(path), file.fd()) };
 }
 
 std::string heldFileReadMessage(const FileError& error)
@@ -709,14 +910,19 @@ ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::v
     const std::function<void(std::size_t written)>& written)
 {
     const std::filesystem::path path = finalTarget(given);
+    // The file's lock, from before it is looked at until it is replaced or written: a save writing over it in
+    // place and one replacing it go in turn, and what both are told as saved is on disk.
+    const std::optional<HeldFile> held = heldFileAt(path);
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) != 0)
+    if (held)
+        existing = held->status;
+    else if (::stat(path.c_str(), &existing) != 0)
         return replaceWith(path, bytes, newFileMode(), nullptr, written);
     refuseReadOnly(path, existing);
     // A new file of another owner or group would take his rights from the old owner, or give the old group's to
     // another group.
     if (!mayGiveOwnerAndGroup(existing))
-        return writeInPlace(path, existing, bytes, written);
+        return writeInPlace(path, existing, bytes, written, held ? &*held : nullptr);
     return replaceWith(path, bytes, 0, &existing, written);
 }
 

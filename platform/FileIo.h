@@ -34,6 +34,11 @@ enum class WriteRefusal {
     replacedMeanwhile,
     /** The folder's file system does not let a file its maker made keep the owner and rights he gives it. */
     rightsNotKept,
+    /**
+     * To be written over in place, the file is on a mount that keeps its locks to itself (FUSE without lock
+     * forwarding): a save reaching it another way would not wait. Nothing written.
+     */
+    locksNotShared,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */
@@ -165,7 +170,9 @@ struct FileStamp {
 /**
  * A copy of a file's old content that a save writing over the file in place
  * kept beside it and did not remove: the save was killed, or the power cut,
- * and the file may be half written.
+ * and the file may be half written. The file itself lists its copies (in an
+ * extended attribute, where its file system keeps them), so that they are
+ * found through any of its names.
  */
 struct LeftCopy {
     std::filesystem::path path;
@@ -192,7 +199,11 @@ struct ReplacedFile {
  * cannot have the old one's owner and group (another's file, or a group the
  * user is no member of), the bytes are written over the file itself after a
  * copy of it is kept, as editors do. A file that is read-only to the user is
- * refused, never replaced. On failure the old file is as it was, the
+ * refused, never replaced. The file's lock is held from before the file is
+ * looked at until it is replaced or written (a few seconds' wait, then
+ * WriteRefusal::heldByAnother), and a save finding the name leading to another
+ * file meanwhile, before or after it wrote, is refused
+ * (WriteRefusal::replacedMeanwhile). On failure the old file is as it was, the
  * temporary file is removed and FileError is thrown. A folder that cannot be
  * flushed is no failure of the save: the result says so.
  */

@@ -187,4 +187,59 @@ TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldOfWhenThePro
     EXPECT_TRUE(reader.OnOpenDocument(project()));
 }
 
+TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldThroughEveryNameOfTheProject)
+{
+    // The same project under a second name, in another folder the team may write.
+    const std::filesystem::path folder = file("druha");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_EQ(::chown(folder.c_str(), m_team->outsider.uid, m_team->group), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+    const std::filesystem::path other = folder / "odkaz.kzv";
+    ASSERT_EQ(::link(project().c_str(), other.c_str()), 0);
+    ChildWork killed(
+        [&] {
+            CKzevDoc doc;
+            fillLargeProject(doc);
+            (void)doc.OnSaveDocument(project(), [](double share) {
+                if (share > 0.5 && share < 1.0)
+                    ::raise(SIGKILL);
+            });
+            return std::string("not killed");
+        },
+        m_team->first);
+    ASSERT_EQ(killed.answer(), "<ended badly>");
+    const std::vector<std::filesystem::path> left = copies();
+    ASSERT_EQ(left.size(), 1u);
+    const std::string copy = std::filesystem::canonical(left.front()).string();
+
+    CKzevDoc reader;
+    EXPECT_FALSE(reader.OnOpenDocument(other)) << "the file is half written";
+    ASSERT_FALSE(m_services.messageBox.shown.empty());
+    EXPECT_NE(m_services.messageBox.shown.back().text.find("Vedle souboru " + other.string()
+                  + " zůstala kopie jeho dřívějšího obsahu z ukládání, které bylo přerušeno: \"" + copy
+                  + "\". Soubor proto může být neúplný. Kopii smí číst jen uživatel " + m_team->first.name),
+        std::string::npos)
+        << m_services.messageBox.shown.back().text;
+
+    // Saved whole through the other name, the file still tells of the copy, as older content.
+    ChildWork nextSave(
+        [&] {
+            m_services.messageBox.shown.clear();
+            CKzevDoc doc;
+            fillRichProject(doc);
+            if (!doc.OnSaveDocument(other))
+                return std::string("not saved");
+            return m_services.messageBox.shown.empty() ? std::string("nothing said")
+                                                       : m_services.messageBox.shown.back().text;
+        },
+        m_team->second);
+    EXPECT_EQ(nextSave.answer(),
+        "Vedle souboru " + other.string()
+            + " zůstala kopie obsahu, který soubor měl před dřívějším přerušeným ukládáním: \"" + copy
+            + "\". Soubor je teď uložen celý a kopie drží starší obsah. Smí ji číst jen uživatel " + m_team->first.name
+            + ", který ji vytvořil: není-li v ní nic potřeba, smí ji smazat.");
+    EXPECT_TRUE(reader.OnOpenDocument(project()));
+    EXPECT_EQ(copies(), left) << "the copy stays for its maker";
+}
+
 } // namespace

@@ -14,24 +14,53 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Stands for a file system that reports a failure when a file already written and flushed is closed: this
+// test program's own close, failing for the file named here once a saving process names it.
+char g_failClosing[4096] {};
+
+} // namespace
+
+extern "C" int close(int fd)
+{
+    using Close = int (*)(int);
+    static const auto real = reinterpret_cast<Close>(::dlsym(RTLD_NEXT, "close"));
+    if (g_failClosing[0] != '\0') {
+        char target[4096] {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::strcmp(target, g_failClosing) == 0) {
+            (void)real(fd);
+            errno = EIO;
+            return -1;
+        }
+    }
+    return real(fd);
+}
 
 namespace kzev {
 namespace {
@@ -103,6 +132,72 @@ std::string saveAs(const User& user, const std::filesystem::path& file, const st
         }
     });
 }
+
+/** Saves the bytes over the file as the user would, telling `written` of each part; "saved", or the cause of its refusal. */
+std::string saveBytesAs(const User& user, const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
+    const std::function<void(std::size_t)>& written = [](std::size_t) {})
+{
+    return asUser(user, [&] {
+        try {
+            (void)writeFileReplacing(file, bytes, written);
+            return std::string("saved");
+        } catch (const FileError& error) {
+            return writeFailureCause(error);
+        }
+    });
+}
+
+/** A user's save of the bytes over the file, run at once, that stops after its first part until let go. */
+class StoppedSave {
+public:
+    StoppedSave(const User& user, const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes)
+    {
+        if (::pipe(m_stopped) != 0 || ::pipe(m_goOn) != 0)
+            return;
+        m_saver = std::thread([this, &user, file, &bytes] {
+            bool stopped = false;
+            m_said = saveBytesAs(user, file, bytes, [&](std::size_t) {
+                char go = 0;
+                if (!std::exchange(stopped, true) && (::write(m_stopped[1], "s", 1) != 1 || ::read(m_goOn[0], &go, 1) != 1))
+                    ::_exit(4);
+            });
+            ::close(m_stopped[1]);
+        });
+        char stop = 0;
+        m_isStopped = ::read(m_stopped[0], &stop, 1) == 1;
+    }
+    ~StoppedSave() { (void)said(); }
+    StoppedSave(const StoppedSave&) = delete;
+    StoppedSave& operator=(const StoppedSave&) = delete;
+
+    /** Whether the save stands stopped after its first part, holding what it holds. */
+    [[nodiscard]] bool stopped() const { return m_isStopped; }
+    /** Lets it go on and waits for its end: what it was told. */
+    std::string said()
+    {
+        if (m_saver.joinable()) {
+            (void)!::write(m_goOn[1], "g", 1);
+            ::close(m_goOn[1]);
+            m_saver.join();
+            for (const int end : { m_stopped[0], m_goOn[0] })
+                ::close(end);
+        }
+        return m_said;
+    }
+
+private:
+    int m_stopped[2] { -1, -1 };
+    int m_goOn[2] { -1, -1 };
+    std::thread m_saver;
+    bool m_isStopped = false;
+    std::string m_said = "(not run)";
+};
+
+const std::string kHeldByAnother = "Soubor právě čte nebo zapisuje jiný program (třeba kolega jej ukládá) a neuvolnil "
+                                   "jej ani za 3 s. Uložte jej znovu za chvíli, nebo pod jiným jménem.";
+const std::string kReplacedMeanwhile = "Soubor mezitím nahradil jiný program (třeba jej uložil kolega), a tak z tohoto "
+                                       "uložení nebylo do souboru zapsáno nic. Otevřete jej znovu, chcete-li vidět "
+                                       "kolegovu verzi, nebo jej uložte pod jiným jménem.";
 
 std::string contentOf(const std::filesystem::path& file)
 {
@@ -470,6 +565,147 @@ TEST_F(SharedFileSave, AFileTheSaverMayNotReplaceIsRefusedNamingWhyAndStaysAsItW
         EXPECT_EQ(statusOf(file).st_mode & 07777, c.fileMode);
         EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
     }
+}
+
+TEST_F(SharedFileSave, AnInPlaceSaveOverlappedByAnotherIsToldAsSavedOnlyWhenWhatItWroteIsWhatTheNameLeadsTo)
+{
+    // The author's project the member writes over in place, in several flushed parts: his save stops after the
+    // first, holding the file's lock, while another replaces the file.
+    const std::vector<std::uint8_t> members(std::size_t { 19 } << 20, 'm');
+    const std::filesystem::path theirs = m_folder.path() / "kolegova";
+    const struct {
+        const char* name;
+        std::function<std::string(const std::filesystem::path&)> replace;
+        std::string replacerTold;
+        std::string memberTold;
+    } cases[] = {
+        // Its owner's ordinary save, a new file renamed onto the name, waits for the lock and gives up.
+        { "the owner's ordinary save", [](const std::filesystem::path& file) { return saveAs(author, file, "kolegova"); },
+            kHeldByAnother, "saved" },
+        // A program that takes no lock replaces the file all the same: the member's save did not land.
+        { "a program that takes no lock",
+            [&theirs](const std::filesystem::path& file) {
+                std::ofstream(theirs) << "kolegova";
+                std::filesystem::rename(theirs, file);
+                return std::string("renamed");
+            },
+            "renamed", kReplacedMeanwhile },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = project(0775, kAuthor, kTeam, 0664, kAuthor);
+        StoppedSave membersSave(member, file, members);
+        ASSERT_TRUE(membersSave.stopped());
+        EXPECT_EQ(c.replace(file), c.replacerTold);
+        const std::string memberTold = membersSave.said();
+        EXPECT_EQ(memberTold, c.memberTold);
+        EXPECT_EQ(readWholeFile(file) == members, memberTold == "saved") << "what is told as saved is on disk";
+        if (memberTold != "saved") {
+            EXPECT_EQ(contentOf(file), "kolegova");
+        }
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy or temporary file is left";
+    }
+}
+
+TEST_F(SharedFileSave, InPlaceSavesThroughAMountAndDirectlyLeaveOneOfThemWholeAndOnlyThatOneIsToldAsSaved)
+{
+    // The folder owner's project, which the members write over in place: the author directly, stopped after his
+    // first part, the member through a mount of the folder meanwhile.
+    const std::vector<std::uint8_t> authors(std::size_t { 19 } << 20, 'a');
+    const std::vector<std::uint8_t> members(std::size_t { 13 } << 20, 'm');
+    const std::string locksNotShared
+        = "Soubor patří jinému uživateli nebo skupině, a tak jej lze uložit jen přepsáním na místě; složka je ale "
+          "připojena tak, že zámek souboru platí jen v tomto připojení (například bindfs bez volby "
+          "--enable-lock-forwarding), a kolega, který soubor ukládá jinou cestou, by jej mohl přepisovat současně. "
+          "Uložte jej pod jiným jménem, nebo složku připojte s předáváním zámků.";
+    const struct {
+        const char* name;
+        std::string options;
+        std::string memberTold;
+        std::string memberAlone; // told when nobody else saves
+    } cases[] = {
+        { "a mount that keeps its locks to itself", "", locksNotShared, locksNotShared },
+        { "a mount that hands its locks on", "--enable-lock-forwarding --multithreaded", kHeldByAnother, "saved" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+        const test::TempFolder mountPoint;
+        ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+        const std::filesystem::path mounted = mountPoint.path() / "data" / "hala.kzv";
+        test::FuseMount fuse(m_folder.path(), mounted.parent_path(), c.options);
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        StoppedSave authorsSave(author, file, authors);
+        ASSERT_TRUE(authorsSave.stopped());
+        EXPECT_EQ(saveBytesAs(member, mounted, members), c.memberTold);
+        EXPECT_EQ(authorsSave.said(), "saved");
+        EXPECT_TRUE(readWholeFile(file) == authors) << "the author's project whole";
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
+        EXPECT_EQ(saveAs(member, mounted, "novy"), c.memberAlone);
+        EXPECT_TRUE(c.memberAlone == "saved" ? contentOf(file) == "novy" : readWholeFile(file) == authors);
+    }
+}
+
+TEST_F(SharedFileSave, AnInPlaceSaveCutShortByAnExceptionPutsTheFileBackOrKeepsItsCopyAndNamesIt)
+{
+    const std::vector<std::uint8_t> old(std::size_t { 1 } << 20, 's');
+    const std::vector<std::uint8_t> members(std::size_t { 19 } << 20, 'm');
+    for (const bool putBackFails : { false, true }) {
+        SCOPED_TRACE(putBackFails ? "the file cannot be put back" : "the file is put back");
+        const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(old.data()),
+            static_cast<std::streamsize>(old.size()));
+        // Memory runs out while the window is served, after the first part is written.
+        const std::string said = asUser(member, [&] {
+            try {
+                (void)writeFileReplacing(file, members, [&](std::size_t) {
+                    if (putBackFails) {
+                        // Writes past the first few bytes fail from here on.
+                        const rlimit small { 4096, 4096 };
+                        (void)std::signal(SIGXFSZ, SIG_IGN);
+                        (void)::setrlimit(RLIMIT_FSIZE, &small);
+                    }
+                    throw std::bad_alloc();
+                });
+                return std::string("saved");
+            } catch (const FileError& error) {
+                return writeFailureCause(error);
+            } catch (const std::bad_alloc&) {
+                return std::string("out of memory");
+            }
+        });
+        std::vector<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            if (entry.path() != file)
+                copies.push_back(entry.path());
+        if (!putBackFails) {
+            EXPECT_EQ(said, "out of memory");
+            EXPECT_TRUE(readWholeFile(file) == old) << "the project as it was";
+            EXPECT_EQ(copies.size(), 0u) << "no copy is left";
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1u) << "the copy is kept";
+        EXPECT_TRUE(readWholeFile(copies.front()) == old);
+        EXPECT_NE(said.find("je v kopii \"" + copies.front().string() + "\". Zkopírujte obsah kopie zpět do souboru"),
+            std::string::npos)
+            << said;
+        std::filesystem::remove(copies.front());
+    }
+}
+
+TEST_F(SharedFileSave, AnInPlaceSaveWhoseFileFailsToCloseOnceWrittenWholeAndFlushedIsSaved)
+{
+    const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
+    const std::vector<std::uint8_t> members(std::size_t { 9 } << 20, 'm');
+    EXPECT_EQ(saveBytesAs(member, file, members,
+                  [&](std::size_t written) {
+                      if (written == members.size())
+                          std::strncpy(g_failClosing, file.c_str(), sizeof g_failClosing - 1);
+                  }),
+        "saved");
+    EXPECT_TRUE(readWholeFile(file) == members);
+    EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy is left";
 }
 
 // The superuser, whom the system lets write anything, is still not let replace a file nobody may write.
