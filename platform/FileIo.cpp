@@ -504,10 +504,11 @@ struct HeldFile {
 /**
  * Opens the regular file at the path to write it and takes its lock, waiting a
  * few seconds at most, before anything of it is looked at: a save holds it
- * until it has replaced or written the file. None where no regular file stands
- * there, or the user may not open it to write (a save then refuses it as
- * read-only). Refused with FileError when another holds the lock longer, or
- * when the name leads to another file once the lock is taken.
+ * until it has replaced or written the file, alone where it writes over it,
+ * else shared. None where no regular file stands there, or the user may not
+ * open it to write (a save then refuses it as read-only). Refused with
+ * FileError when another holds the lock longer, or when the name leads to
+ * another file once the lock is taken.
  */
 std::optional<HeldFile> heldFileAt(const std::filesystem::path& path)
 {
@@ -527,8 +528,10 @@ std::optional<HeldFile> heldFileAt(const std::filesystem::path& path)
     HeldFile held { OpenFile(fd) };
     if (::fstat(fd, &held.status) != 0)
         fail("cannot examine", path);
-    // Anyone who may open the file may hold it: a save waits a few seconds, not for ever.
-    held.lockError = lockWithin(fd, LOCK_EX);
+    // A save that renames a new file onto the name leaves the old one whole for those reading it: it keeps out
+    // only a save writing over the file, as readers do. Anyone who may open the file may hold it: a save waits a
+    // few seconds, not for ever.
+    held.lockError = lockWithin(fd, mayGiveOwnerAndGroup(held.status) ? LOCK_SH : LOCK_EX);
     if (held.lockError == EWOULDBLOCK)
         throw FileError(reason("cannot lock", EWOULDBLOCK), path, EWOULDBLOCK, WriteRefusal::heldByAnother);
     // Another's save replaced it while this one waited: his version is the user's to see first.

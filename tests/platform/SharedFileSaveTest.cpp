@@ -607,6 +607,31 @@ TEST_F(SharedFileSave, AnInPlaceSaveOverlappedByAnotherIsToldAsSavedOnlyWhenWhat
     }
 }
 
+TEST_F(SharedFileSave, WhileItsOwnerReplacesTheFileAReaderReadsTheOldOneAtOnceAndASaveInPlaceWaitsForHim)
+{
+    // The author's ordinary save of his own project, a new file renamed onto the name, stopped after its first part:
+    // the old file stays whole meanwhile.
+    const std::filesystem::path file = project(0775, kAuthor, kTeam, 0664, kAuthor);
+    const std::vector<std::uint8_t> authors(std::size_t { 19 } << 20, 'a');
+    StoppedSave authorsSave(author, file, authors);
+    ASSERT_TRUE(authorsSave.stopped());
+    EXPECT_EQ(asUser(member,
+                  [&] {
+                      try {
+                          const SavedFileContent saved = readSavedFile(file);
+                          return std::string(saved.bytes.begin(), saved.bytes.end());
+                      } catch (const FileError& error) {
+                          return heldFileReadMessage(error);
+                      }
+                  }),
+        "stary");
+    // Written over meanwhile, the file would be lost with the old one when the new one replaces it.
+    EXPECT_EQ(saveAs(member, file, "novy"), kHeldByAnother);
+    EXPECT_EQ(authorsSave.said(), "saved");
+    EXPECT_TRUE(readWholeFile(file) == authors);
+    EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy or temporary file is left";
+}
+
 TEST_F(SharedFileSave, InPlaceSavesThroughAMountAndDirectlyLeaveOneOfThemWholeAndOnlyThatOneIsToldAsSaved)
 {
     // The folder owner's project, which the members write over in place: the author directly, stopped after his
@@ -724,6 +749,7 @@ TEST(SharedFileSaveTest, AProjectNobodyMayWriteIsRefusedEvenToItsOwner)
     }
     EXPECT_EQ(contentOf(file), "stary");
 }
+
 
 } // namespace
 } // namespace kzev
