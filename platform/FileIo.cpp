@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <linux/posix_acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -540,11 +542,63 @@ std::optional<HeldFile> heldFileAt(const std::filesystem::path& path)
     return held;
 }
 
+/** The devices of the FUSE mounts the system lists; none where it cannot be told. */
+std::optional<std::vector<dev_t>> fuseDevices()
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    if (!mounts)
+        return std::nullopt;
+    std::vector<dev_t> devices;
+    for (std::string line; std::getline(mounts, line);) {
+        // "<id> <parent> <major>:<minor> <root> <point> <options> [<tags>] - <type> <source> <options>"
+        std::istringstream fields(line);
+        std::string id, parent, device, word;
+        fields >> id >> parent >> device;
+        while (fields >> word && word != "-") {
+        }
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (fields >> word && word.starts_with("fuse") && std::sscanf(device.c_str(), "%u:%u", &major, &minor) == 2)
+            devices.push_back(makedev(major, minor));
+    }
+    return devices;
+}
+
+/**
+ * Whether the system lists a lock on the file's inode on another FUSE mount: a
+ * mount handing its locks on to one below that keeps them to itself, where the
+ * lock then stops, and nobody reaching the folder directly sees it.
+ */
+bool lockStopsAtAnotherFuseMount(const struct stat& file)
+{
+    std::ifstream locks("/proc/locks");
+    const std::optional<std::vector<dev_t>> fuse = fuseDevices();
+    if (!locks || !fuse)
+        return true;
+    for (std::string line; std::getline(locks, line);) {
+        // "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> <start> <end>", "<n>: -> ..." for one waiting.
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, where;
+        fields >> number >> kind >> mode >> access >> pid >> where;
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned long long inode = 0;
+        if (kind != "FLOCK" || std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3)
+            continue;
+        const dev_t device = makedev(major, minor);
+        if (inode == static_cast<unsigned long long>(file.st_ino) && device != file.st_dev
+            && std::find(fuse->begin(), fuse->end(), device) != fuse->end())
+            return true;
+    }
+    return false;
+}
+
 /**
  * Whether the lock just taken on the open file is the mount's own: a FUSE file
  * system that does not hand locks on to the file it shows leaves them to the
  * kernel, which then lists them with the descriptor, and a program reaching the
- * same file directly or through another mount never sees them.
+ * same file directly or through another mount never sees them. One handed on
+ * to such a mount below stops there as well.
  */
 bool lockKeptByTheMount(int fd)
 {
@@ -559,7 +613,8 @@ bool lockKeptByTheMount(int fd)
         if (line.starts_with("lock:"))
             return true;
     }
-    return false;
+    struct stat file {};
+    return ::fstat(fd, &file) != 0 || lockStopsAtAnotherFuseMount(file);
 }
 
 /**

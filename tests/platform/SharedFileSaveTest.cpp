@@ -21,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -643,14 +644,17 @@ TEST_F(SharedFileSave, InPlaceSavesThroughAMountAndDirectlyLeaveOneOfThemWholeAn
           "připojena tak, že zámek souboru platí jen v tomto připojení (například bindfs bez volby "
           "--enable-lock-forwarding), a kolega, který soubor ukládá jinou cestou, by jej mohl přepisovat současně. "
           "Uložte jej pod jiným jménem, nebo složku připojte s předáváním zámků.";
+    const std::string handsOn = "--enable-lock-forwarding --multithreaded";
     const struct {
         const char* name;
         std::string options;
+        std::optional<std::string> below; // the options of a mount of the folder that this one shows, if any
         std::string memberTold;
         std::string memberAlone; // told when nobody else saves
     } cases[] = {
-        { "a mount that keeps its locks to itself", "", locksNotShared, locksNotShared },
-        { "a mount that hands its locks on", "--enable-lock-forwarding --multithreaded", kHeldByAnother, "saved" },
+        { "a mount that keeps its locks to itself", "", std::nullopt, locksNotShared, locksNotShared },
+        { "a mount that hands its locks on", handsOn, std::nullopt, kHeldByAnother, "saved" },
+        { "a mount that hands its locks on to one that keeps them", handsOn, "", locksNotShared, locksNotShared },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,7 +662,12 @@ TEST_F(SharedFileSave, InPlaceSavesThroughAMountAndDirectlyLeaveOneOfThemWholeAn
         const test::TempFolder mountPoint;
         ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
         const std::filesystem::path mounted = mountPoint.path() / "data" / "hala.kzv";
-        test::FuseMount fuse(m_folder.path(), mounted.parent_path(), c.options);
+        std::optional<test::FuseMount> lower;
+        if (c.below)
+            lower.emplace(m_folder.path(), mountPoint.path() / "lower", *c.below);
+        if (lower && !lower->mounted())
+            GTEST_SKIP() << lower->reason();
+        test::FuseMount fuse(lower ? mountPoint.path() / "lower" : m_folder.path(), mounted.parent_path(), c.options);
         if (!fuse.mounted())
             GTEST_SKIP() << fuse.reason();
         StoppedSave authorsSave(author, file, authors);
@@ -749,6 +758,7 @@ TEST(SharedFileSaveTest, AProjectNobodyMayWriteIsRefusedEvenToItsOwner)
     }
     EXPECT_EQ(contentOf(file), "stary");
 }
+
 
 
 } // namespace
