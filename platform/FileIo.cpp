@@ -518,11 +518,23 @@ std::optional<HeldFile> heldFileAt(const std::filesystem::path& path)
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
         return std::nullopt;
     int fd = -1;
-    for (const int access : { O_RDWR, O_WRONLY }) {
-        fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd >= 0 || errno != EACCES)
-            break;
-    }
+    int error = 0;
+    // A program holding a lease on the file (a file server lending it to a client) is asked to give it up when the
+    // file is opened to write, and meanwhile the open fails at once: it is waited for as a lock is.
+    const bool free = waitWhileHeld(
+        [&] {
+            for (const int access : { O_RDWR, O_WRONLY }) {
+                fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                if (fd >= 0 || errno != EACCES)
+                    break;
+            }
+            error = fd < 0 ? errno : 0;
+            return error == EWOULDBLOCK;
+        },
+        kFileLockWait);
+    if (!free)
+        throw FileError(reason("cannot open", EWOULDBLOCK), path, EWOULDBLOCK, WriteRefusal::heldByAnother);
+    errno = error;
     if (fd < 0 && (errno == EACCES || errno == ETXTBSY))
         return std::nullopt;
     if (fd < 0)

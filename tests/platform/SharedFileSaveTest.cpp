@@ -392,6 +392,44 @@ TEST_F(SharedFileSave, ASaveOverAFileWhoseLockAnotherHoldsIsRefusedInAFewSeconds
     }
 }
 
+TEST_F(SharedFileSave, ASaveOverAFileAnotherProgramHoldsALeaseOnWaitsForItToBeGivenUp)
+{
+    // A file server lending the file to a client holds a lease on it, which it gives up when asked; the save asks
+    // by opening the file to write it.
+    const struct {
+        const char* name;
+        uid_t owner; // the author's own file he replaces, or the folder owner's the member writes over
+        const User& saver;
+        bool givenUp;
+        std::string told;
+    } cases[] = {
+        { "replaced, the lease given up", kAuthor, author, true, "saved" },
+        { "written over, the lease given up", kOutsider, member, true, "saved" },
+        { "replaced, the lease kept", kAuthor, author, false, kHeldByAnother },
+        { "written over, the lease kept", kOutsider, member, false, kHeldByAnother },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = project(0775, c.owner, kTeam, 0664, c.owner);
+        test::HeldInChild server(
+            [&]() -> std::optional<std::string> {
+                static int leased = -1;
+                leased = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                struct sigaction asked {};
+                asked.sa_handler = c.givenUp ? +[](int) { (void)::fcntl(leased, F_SETLEASE, F_UNLCK); } : SIG_IGN;
+                if (leased < 0 || ::sigaction(SIGIO, &asked, nullptr) != 0 || ::fcntl(leased, F_SETLEASE, F_RDLCK) != 0)
+                    return std::nullopt;
+                return "leased";
+            },
+            std::nullopt);
+        ASSERT_TRUE(server.held());
+        EXPECT_EQ(saveAs(c.saver, file, "novy"), c.told);
+        EXPECT_EQ(contentOf(file), c.told == "saved" ? "novy" : "stary");
+        EXPECT_EQ(server.answer(), "leased");
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no copy or temporary file is left";
+    }
+}
+
 TEST_F(SharedFileSave, ASaveOverAFileInPlaceThatIsReplacedMeanwhileIsRefusedSayingSoAndWritesNothing)
 {
     const std::filesystem::path file = project(0775, kOutsider, kTeam, 0664, kOutsider);
