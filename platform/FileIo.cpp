@@ -3,6 +3,7 @@
 #include "platform/FolderWriters.h"
 #include "platform/HeldWait.h"
 #include "platform/LargePages.h"
+#include "platform/MountOwners.h"
 #include "platform/OwnerAndGroup.h"
 #include "platform/Services.h"
 #include "platform/SqliteFileGuard.h"
@@ -47,6 +48,7 @@ constexpr int kHeldWhileRead = 63606;
 constexpr int kLeftCopySaved = 63607;
 constexpr int kReplacedMeanwhile = 63609;
 constexpr int kRightsNotKept = 63608;
+constexpr int kOwnersNotShown = 63618;
 
 /** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
 constexpr std::chrono::seconds kFileLockWait { 3 };
@@ -286,9 +288,16 @@ std::vector<LeftCopy> leftCopiesBeside(const std::filesystem::path& path)
     return copies;
 }
 
-/** Whether a file this user makes may take the replaced file's owner and group. */
-bool mayGiveOwnerAndGroup(const struct stat& replaced)
+/**
+ * Whether a file this user makes may take the replaced file's owner and group. Refused where the mount may show
+ * the file with another owner than its own (bindfs --mirror shows every file as the caller's): a new file of his
+ * would take a colleague's file from him.
+ */
+bool mayGiveOwnerAndGroup(const std::filesystem::path& path, const struct stat& replaced)
 {
+    if (untrustedMountOf(path))
+        throw FileError(reason("may show the file with another owner", EPERM), path, EPERM,
+            WriteRefusal::ownersNotShown);
     const uid_t me = ::geteuid();
     if (me == 0)
         return true;
@@ -543,6 +552,11 @@ std::string writeFailureCause(const FileError& error)
         return formatC(loadString(kHeldByAnother).c_str(), static_cast<long>(kFileLockWait.count()));
     case WriteRefusal::replacedMeanwhile: return loadString(kReplacedMeanwhile);
     case WriteRefusal::rightsNotKept: return loadString(kRightsNotKept);
+    case WriteRefusal::ownersNotShown: {
+        const std::optional<ShownMount> mount = untrustedMountOf(error.path());
+        const std::string point = mount ? mount->mountPoint : error.path().parent_path().string();
+        return formatC(loadString(kOwnersNotShown).c_str(), point.c_str(), mount ? mount->source.c_str() : "");
+    }
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());
@@ -715,7 +729,7 @@ ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::v
     refuseReadOnly(path, existing);
     // A new file of another owner or group would take his rights from the old owner, or give the old group's to
     // another group.
-    if (!mayGiveOwnerAndGroup(existing))
+    if (!mayGiveOwnerAndGroup(path, existing))
         return writeInPlace(path, existing, bytes, written);
     return replaceWith(path, bytes, 0, &existing, written);
 }

@@ -34,6 +34,8 @@ enum class WriteRefusal {
     replacedMeanwhile,
     /** The folder's file system does not let a file its maker made keep the owner and rights he gives it. */
     rightsNotKept,
+    /** The file's mount may show it with another owner or mode than its own (bindfs --mirror): whose it is is unknown. */
+    ownersNotShown,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */

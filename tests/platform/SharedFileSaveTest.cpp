@@ -352,6 +352,38 @@ TEST_F(SharedFileSave, ASaveOnAMountThatForcesTheOwnerOfNewFilesNamesTheMountAnd
     EXPECT_EQ(entriesIn(m_folder.path()), 0u) << "no temporary file is left";
 }
 
+TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMountAndTheSaversOwnIsSaved)
+{
+    const std::filesystem::path file = project(02775, 0, kTeam, 0664);
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    for (const std::string option : { "--mirror=", "--mirror-only=" }) {
+        SCOPED_TRACE(option);
+        // The member sees every file there as his own, the author's project too.
+        test::FuseMount fuse(m_folder.path(), folder, option + std::to_string(kMember));
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"),
+            "Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + m_folder.path().string()
+                + "\"), které souborům ukazuje jiné vlastníky nebo práva, než jaká mají, nebo je program nemůže "
+                  "ověřit, protože zdroj nevidí (tak složku připojuje například bindfs s volbami --mirror, "
+                  "--mirror-only, --force-user, --force-group nebo --perms). Program by nepoznal, komu soubor patří, a "
+                  "uložením by jej mohl jeho vlastníkovi vzít, a tak jej neuložil. Uložte jej do jiné složky, nebo "
+                  "složku připojte bez těchto voleb.");
+        EXPECT_EQ(contentOf(file), "stary");
+        EXPECT_EQ(statusOf(file).st_uid, kAuthor);
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
+
+        // His own project the mount shows as it is: saved as ever.
+        ASSERT_EQ(::chown(file.c_str(), kMember, kTeam), 0);
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"), "saved");
+        EXPECT_EQ(contentOf(file), "novy");
+        EXPECT_EQ(statusOf(file).st_uid, kMember);
+        (void)project(02775, 0, kTeam, 0664);
+    }
+}
+
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
 {
     if (std::system("command -v strace >/dev/null 2>&1") != 0)
