@@ -46,7 +46,8 @@ DatabaseRights giveDatabaseRightsOf(const std::filesystem::path& path, int fd)
     if (::stat(path.c_str(), &replaced) != 0)
         return result;
     // Its owner is the one who keeps his rights: a mount that may show another (bindfs --mirror) would lose him.
-    if (untrustedMountOf(path))
+    // Nor is the new one, made his, to be shown as his and be another's (bindfs --map).
+    if (untrustedMountOf(path) || untrustedMountOf(fd))
         throw FileError("may show the file with another owner", path, EPERM, WriteRefusal::ownersNotShown);
     const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
     const int folderFd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

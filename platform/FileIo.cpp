@@ -369,9 +369,13 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
 {
     ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
-    if (replacedFile)
+    if (replacedFile) {
         replaced.groupNotKept = giveRightsOf(temporary.fd(), path, *replacedFile, accessListAt(path, *replacedFile));
-    else if (::fchmod(temporary.fd(), mode) != 0)
+        // A mount that shows the replaced file as it is may still give the new one another owner (bindfs --map).
+        if (untrustedMountOf(temporary.fd()))
+            throw FileError(reason("may give the file another owner", EPERM), path, EPERM,
+                WriteRefusal::ownersNotShown);
+    } else if (::fchmod(temporary.fd(), mode) != 0)
         failGivingRights(temporary.fd(), path);
     writeInParts(temporary.fd(), path, bytes, written);
     if (::fsync(temporary.fd()) != 0)
@@ -553,7 +557,8 @@ std::string writeFailureCause(const FileError& error)
     case WriteRefusal::replacedMeanwhile: return loadString(kReplacedMeanwhile);
     case WriteRefusal::rightsNotKept: return loadString(kRightsNotKept);
     case WriteRefusal::ownersNotShown: {
-        const std::optional<ShownMount> mount = untrustedMountOf(error.path());
+        // The refused file may be a new one, shown as the mount's other files are not: the mount is named all the same.
+        const std::optional<ShownMount> mount = fuseMountOf(error.path());
         const std::string point = mount ? mount->mountPoint : error.path().parent_path().string();
         return formatC(loadString(kOwnersNotShown).c_str(), point.c_str(), mount ? mount->source.c_str() : "");
     }

@@ -80,10 +80,15 @@ bool sameShown(const struct statx& a, const struct statx& b)
     return a.stx_ino == b.stx_ino && a.stx_uid == b.stx_uid && a.stx_gid == b.stx_gid && a.stx_mode == b.stx_mode;
 }
 
-std::optional<ShownMount> untrusted(int fd, int depth)
+bool onFuse(int fd)
 {
     struct statfs fileSystem {};
-    if (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != FUSE_SUPER_MAGIC)
+    return ::fstatfs(fd, &fileSystem) == 0 && fileSystem.f_type == FUSE_SUPER_MAGIC;
+}
+
+std::optional<ShownMount> untrusted(int fd, int depth)
+{
+    if (!onFuse(fd))
         return std::nullopt;
     ShownMount mount;
     constexpr unsigned kWanted = STATX_BASIC_STATS | STATX_MNT_ID;
@@ -121,6 +126,19 @@ std::optional<ShownMount> untrusted(int fd, int depth)
 std::optional<ShownMount> untrustedMountOf(int fd)
 {
     return untrusted(fd, 0);
+}
+
+std::optional<ShownMount> fuseMountOf(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct statx shown {};
+    const bool found = onFuse(fd) && ::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &shown) == 0
+        && (shown.stx_mask & STATX_MNT_ID) != 0;
+    ::close(fd);
+    const std::optional<MountLine> line = found ? mountLineOf(shown.stx_mnt_id) : std::nullopt;
+    return line ? std::optional<ShownMount>(ShownMount { line->mountPoint, line->source }) : std::nullopt;
 }
 
 std::optional<ShownMount> untrustedMountOf(const std::filesystem::path& path)

@@ -27,5 +27,7 @@ struct ShownMount {
 [[nodiscard]] std::optional<ShownMount> untrustedMountOf(int fd);
 /** The same of the file or folder at the path, a link followed. */
 [[nodiscard]] std::optional<ShownMount> untrustedMountOf(const std::filesystem::path& path);
+/** The FUSE mount the file or folder at the path is on, trusted or not: what a refusal names. */
+[[nodiscard]] std::optional<ShownMount> fuseMountOf(const std::filesystem::path& path);
 
 } // namespace kzev

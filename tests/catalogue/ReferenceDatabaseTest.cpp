@@ -2184,6 +2184,34 @@ TEST_F(SharedReferenceDatabase, InHisOwnFolderMirroredToHimAMemberLeavesAColleag
     EXPECT_EQ(statusOf(database.string()).st_uid, m_team->first.uid);
 }
 
+TEST_F(SharedReferenceDatabase, OnAMountThatGivesAMembersNewFilesToAColleagueHisOwnDatabaseStaysHis)
+{
+    TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const fs::path source = scratch.path() / "source";
+    const fs::path folder = scratch.path() / "data";
+    fs::copy(m_folder.path(), source);
+    ASSERT_EQ(::chown(source.c_str(), 0, m_team->group), 0);
+    ASSERT_EQ(::chmod(source.c_str(), 02775), 0);
+    const fs::path database = source / "ZEV-Odkazy.mdb";
+    ASSERT_EQ(::chown(database.c_str(), m_team->second.uid, m_team->group), 0);
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    const std::vector<std::uint8_t> old = readWholeFile(database);
+    // The second member's files are shown as they are, and what he makes there is the first member's.
+    test::FuseMount fuse(source, folder, "--map=" + m_team->first.name + "/" + m_team->second.name);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    const ScopedDataLocation location { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+
+    const std::string said = rebuildAs(m_team->second, false);
+
+    EXPECT_NE(said.find("Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + source.string() + "\")"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(readWholeFile(database), old);
+    EXPECT_EQ(statusOf(database.string()).st_uid, m_team->second.uid);
+}
+
 TEST_F(SharedReferenceDatabase, OnAFuseFolderTheTeamTakesTurnsWhateverAccessListItsSourceKeeps)
 {
     TempFolder source;

@@ -368,7 +368,7 @@ TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMoun
             "Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + m_folder.path().string()
                 + "\"), které souborům ukazuje jiné vlastníky nebo práva, než jaká mají, nebo je program nemůže "
                   "ověřit, protože zdroj nevidí (tak složku připojuje například bindfs s volbami --mirror, "
-                  "--mirror-only, --force-user, --force-group nebo --perms). Program by nepoznal, komu soubor patří, a "
+                  "--mirror-only, --map, --force-user, --force-group nebo --perms). Program by nepoznal, komu soubor patří, a "
                   "uložením by jej mohl jeho vlastníkovi vzít, a tak jej neuložil. Uložte jej do jiné složky, nebo "
                   "složku připojte bez těchto voleb.");
         EXPECT_EQ(contentOf(file), "stary");
@@ -382,6 +382,28 @@ TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMoun
         EXPECT_EQ(statusOf(file).st_uid, kMember);
         (void)project(02775, 0, kTeam, 0664);
     }
+}
+
+TEST_F(SharedFileSave, OnAMountThatGivesTheSaversNewFilesToAColleagueHisOwnProjectStaysHis)
+{
+    // bindfs --map=author/member shows the author's files as the member's, and makes the member's new ones the
+    // author's: the member's own project is shown as it is, a new file of his would not be.
+    const std::filesystem::path file = project(02775, 0, kTeam, 0644, kMember);
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    test::FuseMount fuse(m_folder.path(), folder, "--map=" + std::to_string(kAuthor) + "/" + std::to_string(kMember));
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    const std::string said = saveAs(member, folder / "hala.kzv", "novy");
+    EXPECT_EQ(said.rfind("Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + m_folder.path().string()
+                  + "\")",
+                  0),
+        0u)
+        << said;
+    EXPECT_EQ(contentOf(file), "stary");
+    EXPECT_EQ(statusOf(file).st_uid, kMember) << "his project stays his";
+    EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
 }
 
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
