@@ -358,10 +358,14 @@ bool Rebuild::takeTurn()
     case FolderLock::Attempt::noLocks: return true;
     // One who may not write the folder has no turn, and a run without its turn writes nothing: were the right
     // back by its rename, it would replace a database a colleague's turn is writing.
-    case FolderLock::Attempt::notWriter:
+    case FolderLock::Attempt::notWriter: {
         m_temp = m_stem + "." + randomNameLetters() + ".mdb";
-        fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), writeFailureCause(EACCES)));
+        // The system's own cause: a folder on a read-only mount is not one whose rights are wanting.
+        const std::string folder = m_lock.file().parent_path().string();
+        const int cause = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ? errno : EACCES;
+        fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), writeFailureCause(cause)));
         return false;
+    }
     case FolderLock::Attempt::held:
     case FolderLock::Attempt::unavailable: break;
     }

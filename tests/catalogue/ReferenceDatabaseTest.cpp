@@ -47,6 +47,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -1731,6 +1732,27 @@ TEST_F(SharedReferenceDatabase, AnUpdateWhoseWriteRightIsOffWhileAColleagueHolds
         for (const int fd : { atRename[0], release[0], release[1], atCreate[0], resume[0], resume[1] })
             ::close(fd);
     }
+}
+
+TEST_F(SharedReferenceDatabase, AnUpdateInAFolderOnAReadOnlyMountSaysItIsReadOnlyNotThatARightIsWanting)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    // The folder shown again read-only over itself: every member may write it by its rights, none there.
+    const std::string folder = m_folder.path().string();
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+    const auto unmount = std::unique_ptr<const char, void (*)(const char*)>(
+        folder.c_str(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+
+    const std::string said = rebuildAs(m_team->second, true);
+
+    EXPECT_NE(said.find("Složka je jen pro čtení."), std::string::npos) << said;
+    EXPECT_EQ(said.find("Chybí oprávnění"), std::string::npos) << said;
+    EXPECT_EQ(readWholeFile(target()), old);
 }
 
 TEST_F(SharedReferenceDatabase, AUserTheMaskKeepsToReadingStillOnlyReadsWhenARebuildNamesTheOwner)
