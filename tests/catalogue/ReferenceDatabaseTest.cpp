@@ -1757,24 +1757,32 @@ TEST_F(SharedReferenceDatabase, AnUpdateInAFolderOnAReadOnlyMountSaysItIsReadOnl
 
 TEST_F(SharedReferenceDatabase, AUserTheMaskKeepsToReadingStillOnlyReadsWhenARebuildNamesTheOwner)
 {
-    // The folder owner's database in a group of the first member's own: his rebuild can give it neither its
-    // owner nor the team's rights, and names its owner in its list.
-    share(02775, m_team->outsider.uid, 0664);
-    ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0);
-    ASSERT_EQ(::chown(target().c_str(), m_team->outsider.uid, m_team->first.gid), 0);
-    // The second member named with read and write, the mask letting him read alone.
-    if (!test::giveAccessList(
-            target(), { { 0x01, 6 }, { 0x02, 6, m_team->second.uid }, { 0x04, 4 }, { 0x10, 4 }, { 0x20, 4 } }))
-        GTEST_SKIP() << "this file system keeps no access lists";
-    ASSERT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
-    ASSERT_NE(mayOpen(m_team->second, O_WRONLY), "opened");
+    // The second member named with read and write, the mask letting him read alone; or letting nobody named do
+    // anything, where the system lets him do what the others may (read).
+    const struct {
+        const char* name;
+        std::uint16_t mask;
+    } cases[] = { { "a mask of reading", 4 }, { "an empty mask", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The folder owner's database in a group of the first member's own: his rebuild can give it neither its
+        // owner nor the team's rights, and names its owner in its list.
+        share(02775, m_team->outsider.uid, 0664);
+        ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0);
+        ASSERT_EQ(::chown(target().c_str(), m_team->outsider.uid, m_team->first.gid), 0);
+        if (!test::giveAccessList(
+                target(), { { 0x01, 6 }, { 0x02, 6, m_team->second.uid }, { 0x04, 4 }, { 0x10, c.mask }, { 0x20, 4 } }))
+            GTEST_SKIP() << "this file system keeps no access lists";
+        ASSERT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
+        ASSERT_NE(mayOpen(m_team->second, O_WRONLY), "opened");
 
-    EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+        EXPECT_EQ(rebuildAs(m_team->first, false), "done");
 
-    EXPECT_EQ(statusOf(target()).st_uid, m_team->first.uid);
-    EXPECT_EQ(mayOpen(m_team->outsider, O_RDWR), "opened") << "its owner keeps what he had";
-    EXPECT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
-    EXPECT_NE(mayOpen(m_team->second, O_WRONLY), "opened") << "the mask made for the owner widens nobody's right";
+        EXPECT_EQ(statusOf(target()).st_uid, m_team->first.uid);
+        EXPECT_EQ(mayOpen(m_team->outsider, O_RDWR), "opened") << "its owner keeps what he had";
+        EXPECT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
+        EXPECT_NE(mayOpen(m_team->second, O_WRONLY), "opened") << "the mask made for the owner widens nobody's right";
+    }
 }
 
 TEST_F(SharedReferenceDatabase, RunsKilledWhileReplacingTheLockFileLeaveNothingTheNextRunKeeps)
