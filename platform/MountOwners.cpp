@@ -100,6 +100,12 @@ std::optional<ShownMount> untrusted(int fd, int depth)
     if (!line)
         return mount;
     mount = { line->mountPoint, line->source };
+    // A file system of its own, on a disk or in an image (ntfs-3g, fuse2fs), keeps the owners it shows: there is
+    // no folder beneath to show them otherwise.
+    struct stat from {};
+    if (!line->source.empty() && line->source[0] == '/' && ::stat(line->source.c_str(), &from) == 0
+        && (S_ISBLK(from.st_mode) || S_ISREG(from.st_mode)))
+        return std::nullopt;
     // The file's path below the mount point, found again below the source.
     const std::string path = pathOf(fd);
     const std::string& point = line->mountPoint;

@@ -20,7 +20,9 @@ struct ShownMount {
  * through the mount's source, has the same owner, group and mode (a mount
  * of a mount is followed to its own source). One whose source this user
  * cannot see (an sshfs, a folder closed to him, a mount over its own source)
- * cannot be told, and is not trusted. Judged file by file: a mirroring mount
+ * cannot be told, and is not trusted; one whose source is a disk or an
+ * image file is a file system of its own, which keeps the owners it shows,
+ * and is. Judged file by file: a mirroring mount
  * shows the caller's own files as they are. None on a file system of the
  * kernel's own.
  */

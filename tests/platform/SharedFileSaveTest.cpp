@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -404,6 +406,37 @@ TEST_F(SharedFileSave, OnAMountThatGivesTheSaversNewFilesToAColleagueHisOwnProje
     EXPECT_EQ(contentOf(file), "stary");
     EXPECT_EQ(statusOf(file).st_uid, kMember) << "his project stays his";
     EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
+}
+
+TEST_F(SharedFileSave, OnAFuseFileSystemOfItsOwnAColleaguesProjectIsSavedAndStaysHis)
+{
+    // A disk image mounted by a FUSE program (fuse2fs, as ntfs-3g mounts a disk): the owners shown are the ones it
+    // keeps, with no folder beneath to see them otherwise.
+    if (std::system("command -v fuse2fs >/dev/null 2>&1 && command -v mkfs.ext4 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "fuse2fs is not installed (Debian package fuse2fs)";
+    const test::TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::filesystem::path image = scratch.path() / "disk.img";
+    const std::filesystem::path disk = scratch.path() / "disk";
+    std::filesystem::create_directory(disk);
+    const std::string mount = "truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F '" + image.string()
+        + "' && fuse2fs -o allow_other,default_permissions '" + image.string() + "' '" + disk.string() + "' >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "fuse2fs cannot mount here";
+    const auto unmount = std::unique_ptr<const char, void (*)(const char*)>(
+        disk.c_str(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    const std::filesystem::path folder = disk / "data";
+    std::filesystem::create_directory(folder);
+    // Open to all: fuse2fs judges a user by his own group alone.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::filesystem::path file = folder / "hala.kzv";
+    (void)writeFileReplacing(file, { 's', 't', 'a', 'r', 'y' });
+    ASSERT_EQ(::chown(file.c_str(), kAuthor, kTeam), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+
+    EXPECT_EQ(saveAs(member, file, "novy"), "saved");
+    EXPECT_EQ(contentOf(file), "novy");
+    EXPECT_EQ(statusOf(file).st_uid, kAuthor);
 }
 
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
