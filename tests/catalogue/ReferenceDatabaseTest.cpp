@@ -1757,12 +1757,17 @@ TEST_F(SharedReferenceDatabase, AnUpdateInAFolderOnAReadOnlyMountSaysItIsReadOnl
 
 TEST_F(SharedReferenceDatabase, AUserTheMaskKeepsToReadingStillOnlyReadsWhenARebuildNamesTheOwner)
 {
-    // The second member named with read and write, the mask letting him read alone; or letting nobody named do
-    // anything, where the system lets him do what the others may (read).
+    // The second member named with read and write (or his team), the mask letting him read alone; or letting
+    // nobody named do anything, where the system lets him do what the others may (read).
     const struct {
         const char* name;
+        test::AccessListEntry named;
         std::uint16_t mask;
-    } cases[] = { { "a mask of reading", 4 }, { "an empty mask", 0 } };
+    } cases[] = {
+        { "a mask of reading", { 0x02, 6, m_team->second.uid }, 4 },
+        { "his team named under a mask of reading", { 0x08, 6, m_team->group }, 4 },
+        { "an empty mask", { 0x02, 6, m_team->second.uid }, 0 },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The folder owner's database in a group of the first member's own: his rebuild can give it neither its
@@ -1771,7 +1776,7 @@ TEST_F(SharedReferenceDatabase, AUserTheMaskKeepsToReadingStillOnlyReadsWhenAReb
         ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0);
         ASSERT_EQ(::chown(target().c_str(), m_team->outsider.uid, m_team->first.gid), 0);
         if (!test::giveAccessList(
-                target(), { { 0x01, 6 }, { 0x02, 6, m_team->second.uid }, { 0x04, 4 }, { 0x10, c.mask }, { 0x20, 4 } }))
+                target(), { { 0x01, 6 }, c.named, { 0x04, 4 }, { 0x10, c.mask }, { 0x20, 4 } }))
             GTEST_SKIP() << "this file system keeps no access lists";
         ASSERT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
         ASSERT_NE(mayOpen(m_team->second, O_WRONLY), "opened");
