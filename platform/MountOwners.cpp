@@ -39,7 +39,24 @@ struct MountLine {
     std::string root;
     std::string mountPoint;
     std::string source;
+    /** Reached by its maker alone: no "allow_other" among the options, and "user_id" naming this user. */
+    bool callersAlone = false;
 };
+
+/** A mount of FUSE only its maker reaches, as its options say ("rw,user_id=1000,group_id=1000"). */
+bool reachedByCallerAlone(const std::string& options)
+{
+    std::istringstream list(options);
+    std::string option;
+    bool made = false;
+    while (std::getline(list, option, ',')) {
+        if (option == "allow_other" || option == "allow_root")
+            return false;
+        if (option == "user_id=" + std::to_string(::geteuid()))
+            made = true;
+    }
+    return made;
+}
 
 /** The line of the mount of that number: "36 35 0:40 / /mnt rw,nosuid shared:1 - fuse /srv/team rw,...". */
 std::optional<MountLine> mountLineOf(unsigned long long id)
@@ -58,9 +75,12 @@ std::optional<MountLine> mountLineOf(unsigned long long id)
         while (fields >> field && field != "-") {
         }
         std::string type;
+        std::string options;
         if (!(fields >> type >> mount.source))
             return std::nullopt;
-        return MountLine { unescaped(mount.root), unescaped(mount.mountPoint), unescaped(mount.source) };
+        fields >> options;
+        return MountLine { unescaped(mount.root), unescaped(mount.mountPoint), unescaped(mount.source),
+            reachedByCallerAlone(options) };
     }
     return std::nullopt;
 }
@@ -111,13 +131,20 @@ std::optional<ShownMount> untrusted(int fd, int depth)
     const std::string& point = line->mountPoint;
     const bool below = path.compare(0, point.size(), point) == 0
         && (path.size() == point.size() || point == "/" || path[point.size()] == '/');
-    if (!below || line->source.empty() || line->source[0] != '/' || depth >= kMostMountsDeep)
+    // A source that cannot be looked into (an sshfs, an encrypted folder) leaves the owners untold: a mount its
+    // maker alone reaches is his own way to his files, as a disk of his would be; one others reach too is refused.
+    const auto untold = [&]() -> std::optional<ShownMount> {
+        return line->callersAlone ? std::nullopt : std::optional<ShownMount>(mount);
+    };
+    if (!below || line->source.empty() || line->source[0] != '/')
+        return untold();
+    if (depth >= kMostMountsDeep)
         return mount;
     const std::string source = line->source + (line->root == "/" ? std::string() : line->root)
         + (point == "/" ? path : path.substr(point.size()));
     const int seenFd = ::open(source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (seenFd < 0)
-        return mount;
+        return untold();
     struct statx seen {};
     // A source under the mount itself shows what the mount shows.
     const bool trusted = ::statx(seenFd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, kWanted, &seen) == 0

@@ -18,11 +18,13 @@ struct ShownMount {
  * anything (bindfs --mirror shows every file as the caller's, --force-user
  * and --perms the ones they name). Trusted only where the same file, seen
  * through the mount's source, has the same owner, group and mode (a mount
- * of a mount is followed to its own source). One whose source this user
- * cannot see (an sshfs, a folder closed to him, a mount over its own source)
- * cannot be told, and is not trusted; one whose source is a disk or an
- * image file is a file system of its own, which keeps the owners it shows,
- * and is. Judged file by file: a mirroring mount
+ * of a mount is followed to its own source). One whose source cannot be
+ * looked into (an sshfs, a folder closed to this user or moved away) cannot be
+ * told: it is trusted only where its maker alone reaches it (no allow_other
+ * or allow_root among its options, user_id this user), as his own way to
+ * his files; one that others reach too is not, nor is a mount over its own
+ * source. One whose source is a disk or an image file is a file system of
+ * its own, which keeps the owners it shows, and is trusted. Judged file by file: a mirroring mount
  * shows the caller's own files as they are. None on a file system of the
  * kernel's own.
  */

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -354,6 +355,17 @@ TEST_F(SharedFileSave, ASaveOnAMountThatForcesTheOwnerOfNewFilesNamesTheMountAnd
     EXPECT_EQ(entriesIn(m_folder.path()), 0u) << "no temporary file is left";
 }
 
+/** What a save over a file on a FUSE mount whose owners the program cannot trust is refused with. */
+std::string untrustedMountRefusal(const std::filesystem::path& mountPoint, const std::filesystem::path& source)
+{
+    return "Soubor leží na připojení FUSE \"" + mountPoint.string() + "\" (zdroj \"" + source.string()
+        + "\"), které souborům ukazuje jiné vlastníky nebo práva, než jaká mají, nebo je program nemůže "
+          "ověřit, protože zdroj nevidí (tak složku připojuje například bindfs s volbami --mirror, "
+          "--mirror-only, --map, --force-user, --force-group nebo --perms). Program by nepoznal, komu soubor patří, a "
+          "uložením by jej mohl jeho vlastníkovi vzít, a tak jej neuložil. Uložte jej do jiné složky, nebo "
+          "složku připojte bez těchto voleb.";
+}
+
 TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMountAndTheSaversOwnIsSaved)
 {
     const std::filesystem::path file = project(02775, 0, kTeam, 0664);
@@ -366,13 +378,7 @@ TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMoun
         test::FuseMount fuse(m_folder.path(), folder, option + std::to_string(kMember));
         if (!fuse.mounted())
             GTEST_SKIP() << fuse.reason();
-        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"),
-            "Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + m_folder.path().string()
-                + "\"), které souborům ukazuje jiné vlastníky nebo práva, než jaká mají, nebo je program nemůže "
-                  "ověřit, protože zdroj nevidí (tak složku připojuje například bindfs s volbami --mirror, "
-                  "--mirror-only, --map, --force-user, --force-group nebo --perms). Program by nepoznal, komu soubor patří, a "
-                  "uložením by jej mohl jeho vlastníkovi vzít, a tak jej neuložil. Uložte jej do jiné složky, nebo "
-                  "složku připojte bez těchto voleb.");
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"), untrustedMountRefusal(folder, m_folder.path()));
         EXPECT_EQ(contentOf(file), "stary");
         EXPECT_EQ(statusOf(file).st_uid, kAuthor);
         EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
@@ -383,6 +389,57 @@ TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMoun
         EXPECT_EQ(contentOf(file), "novy");
         EXPECT_EQ(statusOf(file).st_uid, kMember);
         (void)project(02775, 0, kTeam, 0664);
+    }
+}
+
+TEST_F(SharedFileSave, OnAMountWhoseSourceCannotBeSeenOnlyOneItsMakerAloneReachesSavesHisOwnProject)
+{
+    // The source is moved away by its administrator: the program can no longer look into it. A mount only the
+    // member reaches is his own way to his files; one that others reach is refused, and so is his own mirroring
+    // mount whose source shows a colleague's project.
+    ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0);
+    const std::filesystem::path team = m_folder.path() / "team";
+    const std::filesystem::path moved = m_folder.path() / "moved";
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    const test::FuseMount::Maker himself { kMember, { kTeam } };
+    struct Case {
+        const char* what;
+        std::optional<test::FuseMount::Maker> maker;
+        std::string options;
+        uid_t owner;
+        bool sourceMoved;
+        bool saved;
+    };
+    const Case cases[] = {
+        { "his own mount, its source moved", himself, "", kMember, true, true },
+        { "the superuser's mount for every user (allow_other), its source moved", std::nullopt, "", kMember, true,
+            false },
+        { "his own mirroring mount over a colleague's project", himself, "--mirror=" + std::to_string(kMember), kAuthor,
+            false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(team);
+        std::filesystem::remove_all(moved);
+        std::filesystem::create_directory(team);
+        ASSERT_EQ(::chown(team.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+        (void)writeFileReplacing(team / "hala.kzv", { 's', 't', 'a', 'r', 'y' });
+        ASSERT_EQ(::chown((team / "hala.kzv").c_str(), c.owner, kTeam), 0);
+        ASSERT_EQ(::chmod((team / "hala.kzv").c_str(), 0664), 0);
+        test::FuseMount fuse(team, folder, c.options, c.maker);
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        if (c.sourceMoved) {
+            ASSERT_EQ(::rename(team.c_str(), moved.c_str()), 0);
+        }
+        const std::filesystem::path file = (c.sourceMoved ? moved : team) / "hala.kzv";
+
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"), c.saved ? "saved" : untrustedMountRefusal(folder, team));
+        EXPECT_EQ(contentOf(file), c.saved ? "novy" : "stary");
+        EXPECT_EQ(statusOf(file).st_uid, c.owner);
     }
 }
 
