@@ -64,6 +64,7 @@ constexpr int kOwnerLockedOut = 64797;
 constexpr int kBackupUnreadable = 64798;
 constexpr int kOrUser = 64799;
 constexpr int kRightsNotKept = 64805;
+constexpr int kOwnersNotShown = 64818;
 constexpr int kBackupIsAFolder = 64816;
 constexpr int kBackupUnchangeable = 64817;
 constexpr int kLockUnfit = 64760;
@@ -354,9 +355,17 @@ bool Rebuild::takeTurn()
         return true;
     // A file system that keeps no locks is worked on all the same: each run writes a file of its own. Without
     // the lock a live run's file cannot be told from a crashed one's: leftovers wait for a run that has it.
-    case FolderLock::Attempt::noLocks:
-    // One who may not write the folder fails at its first write, with its cause.
-    case FolderLock::Attempt::notWriter: return true;
+    case FolderLock::Attempt::noLocks: return true;
+    // One who may not write the folder has no turn, and a run without its turn writes nothing: were the right
+    // back by its rename, it would replace a database a colleague's turn is writing.
+    case FolderLock::Attempt::notWriter: {
+        m_temp = m_stem + "." + randomNameLetters() + ".mdb";
+        // The system's own cause: a folder on a read-only mount is not one whose rights are wanting.
+        const std::string folder = m_lock.file().parent_path().string();
+        const int cause = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ? errno : EACCES;
+        fail(withCause(formatC(loadString(kNoTempFile).c_str(), m_temp.c_str()), writeFailureCause(cause)));
+        return false;
+    }
     case FolderLock::Attempt::held:
     case FolderLock::Attempt::unavailable: break;
     }
@@ -370,6 +379,9 @@ std::string Rebuild::lockRefusal() const
     std::error_code ignored;
     const fs::file_status there = fs::symlink_status(m_lock.blockingFile(), ignored);
     const std::string removal = (fs::is_directory(there) ? "rm -r \"" : "rm \"") + lockFile + "\"";
+    if (const auto& mount = m_lock.untrustedMount())
+        return formatC(loadString(kOwnersNotShown).c_str(), m_lock.file().parent_path().c_str(),
+            mount->mountPoint.c_str(), mount->source.c_str());
     if (m_lock.rightsNotKept())
         return formatC(loadString(kRightsNotKept).c_str(), m_lock.file().parent_path().c_str());
     if (const auto owner = m_lock.unfitOwner()) {

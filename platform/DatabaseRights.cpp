@@ -4,6 +4,7 @@
 #include "platform/AccessListsJudged.h"
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
+#include "platform/MountOwners.h"
 #include "platform/OwnerAndGroup.h"
 
 #include <cerrno>
@@ -44,6 +45,10 @@ DatabaseRights giveDatabaseRightsOf(const std::filesystem::path& path, int fd)
     struct stat replaced {};
     if (::stat(path.c_str(), &replaced) != 0)
         return result;
+    // Its owner is the one who keeps his rights: a mount that may show another (bindfs --mirror) would lose him.
+    // Nor is the new one, made his, to be shown as his and be another's (bindfs --map).
+    if (untrustedMountOf(path) || untrustedMountOf(fd))
+        throw FileError("may show the file with another owner", path, EPERM, WriteRefusal::ownersNotShown);
     const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
     const int folderFd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -67,11 +72,10 @@ DatabaseRights giveDatabaseRightsOf(const std::filesystem::path& path, int fd)
         && losesARight(oldOwner, ownerHad, rights, created.st_uid, created.st_gid);
     AccessList withOwner = rights;
     if (ownerLoses) {
+        // Each entry as the system applies it: the mask made for his rights widens nobody else's.
+        withOwner = rights.effective();
         withOwner.set(ACL_USER, ownerHad, oldOwner);
-        const auto mask = rights.rightsOf(ACL_MASK);
-        withOwner = mask ? withOwner : withOwner.withMask();
-        if (mask)
-            withOwner.set(ACL_MASK, *mask | ownerHad);
+        withOwner = withOwner.withMask();
     }
     // A list the file system keeps but does not judge by (FUSE) would name him in vain.
     const bool named = !ownerLoses || accessListsJudged(fd);

@@ -3,6 +3,7 @@
 #include "platform/FolderWriters.h"
 #include "platform/HeldWait.h"
 #include "platform/LargePages.h"
+#include "platform/MountOwners.h"
 #include "platform/OwnerAndGroup.h"
 #include "platform/Services.h"
 #include "platform/SqliteFileGuard.h"
@@ -55,6 +56,7 @@ constexpr int kLeftCopySaved = 63607;
 constexpr int kReplacedMeanwhile = 63609;
 constexpr int kRightsNotKept = 63608;
 constexpr int kLocksNotShared = 63612;
+constexpr int kOwnersNotShown = 63618;
 
 /** How long a save writing over a file in place, or a reader of such a file, waits for another holding its lock. */
 constexpr std::chrono::seconds kFileLockWait { 3 };
@@ -377,9 +379,16 @@ std::vector<LeftCopy> leftCopiesOf(const std::filesystem::path& path, int fd)
     return copies;
 }
 
-/** Whether a file this user makes may take the replaced file's owner and group. */
-bool mayGiveOwnerAndGroup(const struct stat& replaced)
+/**
+ * Whether a file this user makes may take the replaced file's owner and group. Refused where the mount may show
+ * the file with another owner than its own (bindfs --mirror shows every file as the caller's): a new file of his
+ * would take a colleague's file from him.
+ */
+bool mayGiveOwnerAndGroup(const std::filesystem::path& path, const struct stat& replaced)
 {
+    if (untrustedMountOf(path))
+        throw FileError(reason("may show the file with another owner", EPERM), path, EPERM,
+            WriteRefusal::ownersNotShown);
     const uid_t me = ::geteuid();
     if (me == 0)
         return true;
@@ -465,9 +474,13 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
 {
     ReplacedFile replaced;
     TemporaryFile temporary = createBeside(path);
-    if (replacedFile)
+    if (replacedFile) {
         replaced.groupNotKept = giveRightsOf(temporary.fd(), path, *replacedFile, accessListAt(path, *replacedFile));
-    else if (::fchmod(temporary.fd(), mode) != 0)
+        // A mount that shows the replaced file as it is may still give the new one another owner (bindfs --map).
+        if (untrustedMountOf(temporary.fd()))
+            throw FileError(reason("may give the file another owner", EPERM), path, EPERM,
+                WriteRefusal::ownersNotShown);
+    } else if (::fchmod(temporary.fd(), mode) != 0)
         failGivingRights(temporary.fd(), path);
     writeInParts(temporary.fd(), path, bytes, written);
     struct stat made {};
@@ -814,6 +827,12 @@ std::string writeFailureCause(const FileError& error)
     case WriteRefusal::replacedMeanwhile: return loadString(kReplacedMeanwhile);
     case WriteRefusal::rightsNotKept: return loadString(kRightsNotKept);
     case WriteRefusal::locksNotShared: return loadString(kLocksNotShared);
+    case WriteRefusal::ownersNotShown: {
+        // The refused file may be a new one, shown as the mount's other files are not: the mount is named all the same.
+        const std::optional<ShownMount> mount = fuseMountOf(error.path());
+        const std::string point = mount ? mount->mountPoint : error.path().parent_path().string();
+        return formatC(loadString(kOwnersNotShown).c_str(), point.c_str(), mount ? mount->source.c_str() : "");
+    }
     case WriteRefusal::none: break;
     }
     return writeFailureCause(error.error());
@@ -991,7 +1010,7 @@ ReplacedFile writeFileReplacing(const std::filesystem::path& given, const std::v
     refuseReadOnly(path, existing);
     // A new file of another owner or group would take his rights from the old owner, or give the old group's to
     // another group.
-    if (!mayGiveOwnerAndGroup(existing))
+    if (!mayGiveOwnerAndGroup(path, existing))
         return writeInPlace(path, existing, bytes, written, held ? &*held : nullptr);
     return replaceWith(path, bytes, 0, &existing, written);
 }

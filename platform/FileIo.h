@@ -39,6 +39,8 @@ enum class WriteRefusal {
      * forwarding): a save reaching it another way would not wait. Nothing written.
      */
     locksNotShared,
+    /** The file's mount may show it with another owner or mode than its own (bindfs --mirror): whose it is is unknown. */
+    ownersNotShown,
 };
 
 /** Raised when a file cannot be opened, read, written or replaced; carries the path. */

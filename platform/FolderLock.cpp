@@ -3,6 +3,7 @@
 #include "platform/AccessListsJudged.h"
 #include "platform/FileIo.h"
 #include "platform/FolderWriters.h"
+#include "platform/MountOwners.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -427,6 +428,8 @@ struct Opened {
     bool made = false;
     /** The folder's file system does not keep the owner or rights a run gives its own new lock file. */
     bool rightsNotKept = false;
+    /** The folder's mount may show it with another owner or mode than its own. */
+    std::optional<ShownMount> untrustedMount;
     int error = 0;
     std::optional<unsigned> unfitOwner;
     /** The file in the way, where it is not the lock file (a claim to replace it). */
@@ -614,12 +617,21 @@ Opened openFitting(int folder, const std::filesystem::path& path, const FolderWr
     return result;
 }
 
-/** The folder open to work in, and who may write it; -1 with errno set where it cannot be read. */
-int openFolder(const std::filesystem::path& path, std::optional<FolderWriters>& writers)
+/**
+ * The folder open to work in, and who may write it; -1 with errno set where it cannot be read, or where its mount
+ * may show it with another owner or mode than its own (`untrusted` says which).
+ */
+int openFolder(
+    const std::filesystem::path& path, std::optional<FolderWriters>& writers, std::optional<ShownMount>& untrusted)
 {
     const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return -1;
+    // Its writers are judged by its owner and mode: shown untruly (bindfs --mirror), they would be others.
+    if ((untrusted = untrustedMountOf(folder))) {
+        errno = EPERM;
+        return closeKeepingError(folder);
+    }
     writers = FolderWriters::of(folder);
     return writers ? folder : closeKeepingError(folder);
 }
@@ -629,7 +641,7 @@ Opened openForTurn(const std::filesystem::path& path)
 {
     Opened result;
     std::optional<FolderWriters> writers;
-    const int folder = openFolder(path, writers);
+    const int folder = openFolder(path, writers, result.untrustedMount);
     if (folder < 0) {
         result.error = errno;
         return result;
@@ -742,6 +754,7 @@ FolderLock::Attempt FolderLock::tryTake()
     m_error = 0;
     m_lockRefused = false;
     m_rightsNotKept = false;
+    m_untrustedMount.reset();
     m_unfitOwner.reset();
     m_blocking = file();
     // A lock file removed or replaced while it was waited for is looked at again; a bound keeps a folder changing
@@ -763,6 +776,7 @@ FolderLock::Attempt FolderLock::tryTake()
                     return Attempt::noLocks;
                 m_lockRefused = opened.lockRefused;
                 m_rightsNotKept = opened.rightsNotKept;
+                m_untrustedMount = opened.untrustedMount;
                 m_unfitOwner = opened.unfitOwner;
                 m_blocking = opened.blocking ? m_folder / *opened.blocking : file();
                 return Attempt::unavailable;
@@ -800,9 +814,10 @@ FolderLock::Attempt FolderLock::pin()
     m_error = 0;
     m_lockRefused = false;
     m_rightsNotKept = false;
+    m_untrustedMount.reset();
     m_unfitOwner.reset();
     std::optional<FolderWriters> writers;
-    const int folder = openFolder(m_folder, writers);
+    const int folder = openFolder(m_folder, writers, m_untrustedMount);
     if (folder < 0) {
         m_error = errno;
         m_blocking = m_folder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MountOwners.h"
+
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -57,9 +59,14 @@ public:
     [[nodiscard]] bool lockRefused() const { return m_lockRefused; }
     /**
      * Whether the last attempt that was unavailable made a lock file or claim that its file system would not let
-     * keep the owner or rights given (a FUSE mount that forces them: bindfs --force-user, --mirror, --perms).
+     * keep the owner or rights given (a FUSE mount that forces them: bindfs --force-user, --perms).
      */
     [[nodiscard]] bool rightsNotKept() const { return m_rightsNotKept; }
+    /**
+     * The folder's mount, where the last attempt that was unavailable found that it may show the folder with
+     * another owner or mode than its own (bindfs --mirror): who may write it cannot be told.
+     */
+    [[nodiscard]] const std::optional<ShownMount>& untrustedMount() const { return m_untrustedMount; }
     /** The owner of a lock file that does not fit the folder, where this user may not replace it (a sticky folder). */
     [[nodiscard]] std::optional<unsigned> unfitOwner() const { return m_unfitOwner; }
     /**
@@ -82,6 +89,7 @@ private:
     int m_error = 0;
     bool m_lockRefused = false;
     bool m_rightsNotKept = false;
+    std::optional<ShownMount> m_untrustedMount;
     std::optional<unsigned> m_unfitOwner;
     std::filesystem::path m_blocking;
 };

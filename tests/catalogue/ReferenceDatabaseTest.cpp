@@ -47,6 +47,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -1632,6 +1633,163 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
         ::close(fd);
 }
 
+TEST_F(SharedReferenceDatabase, AnUpdateWhoseWriteRightIsOffWhileAColleagueHoldsTheTurnWritesNothing)
+{
+    const fs::path folder = m_folder.path();
+    const uid_t second = m_team->second.uid;
+    const std::vector<test::AccessListEntry> noList { { 0x01, 7 }, { 0x04, 7 }, { 0x20, 5 } };
+    const bool listsKept = test::giveAccessList(folder, noList);
+    const struct {
+        const char* name;
+        bool byList;
+        std::function<bool()> takeRight;
+    } cases[] = {
+        { "the team's right taken by chmod", false, [&] { return ::chmod(folder.c_str(), 02755) == 0; } },
+        { "the second member's taken by an access list", true,
+            [&] {
+                return test::giveAccessList(folder, { { 0x01, 7 }, { 0x02, 5, second }, { 0x04, 7 }, { 0x10, 7 }, { 0x20, 5 } });
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byList && !listsKept) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": this file system keeps no access lists\n";
+            continue;
+        }
+        share(02775, m_team->first.uid, 0664);
+        ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 1));
+        ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 1));
+        ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+        ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0007.xls"), 2));
+        ASSERT_TRUE(writeMakerSeven(m_folder.file("ZEV-0008.xls"), 2));
+        const std::string database = target();
+
+        // The first member's update holds the turn, stopped as its new database is about to take the name.
+        int atRename[2];
+        int release[2];
+        ASSERT_EQ(::pipe(atRename), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        test::ChildWork first(
+            [&] {
+                const ScopedFileCallHooks held({ {},
+                    [&](const char*, const char* to) {
+                        if (database != to)
+                            return;
+                        char byte = 'r';
+                        (void)!::write(atRename[1], &byte, 1);
+                        (void)!::read(release[0], &byte, 1);
+                    },
+                    0, 0, 0 });
+                return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }) ? "done" : "failed");
+            },
+            m_team->first);
+        ::close(atRename[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(atRename[0], &byte, 1), 1) << "the first member's update reached its rename";
+
+        // The second member's right is off as his update looks, and back before it would make its file.
+        ASSERT_TRUE(c.takeRight());
+        int atCreate[2];
+        int resume[2];
+        ASSERT_EQ(::pipe(atCreate), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        test::ChildWork late(
+            [&] {
+                const ScopedFileCallHooks held({ [&](const char* path) {
+                                                    if (fs::path(path).filename().string().starts_with("ZEV-Odkazy$")) {
+                                                        char made = 'c';
+                                                        (void)!::write(atCreate[1], &made, 1);
+                                                        (void)!::read(resume[0], &made, 1);
+                                                    }
+                                                },
+                    {}, 0, 0, 0 });
+                m_services.messageBox.shown.clear();
+                std::string said = updateReferenceDatabase({ m_folder.file("ZEV-0008.xls"), 8 }) ? "done" : "failed";
+                for (const auto& message : m_services.messageBox.shown)
+                    said += "|" + message.text;
+                return withoutTheTemporaryName(said);
+            },
+            m_team->second);
+        ::close(atCreate[1]);
+        const bool reachedCreate = ::read(atCreate[0], &byte, 1) == 1;
+        if (c.byList) {
+            ASSERT_TRUE(test::giveAccessList(folder, noList));
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+        if (reachedCreate) {
+            ASSERT_EQ(::write(resume[1], "g", 1), 1);
+        }
+        ASSERT_EQ(::write(release[1], "g", 1), 1);
+
+        EXPECT_EQ(first.answer(), "done");
+        EXPECT_EQ(late.answer(),
+            "failed|Nemohl jsem vytvořit dočasný soubor\n\"" + m_folder.file("ZEV-Odkazy$.*.mdb")
+                + "\",\nproto nemohu pokračovat.\nChybí oprávnění k zápisu do složky.\n\nDatabáze odkazů nebyla "
+                  "obnovena, původní soubor \"" + database + "\" zůstal beze změny.");
+        EXPECT_EQ(queryRows(database, "SELECT * FROM Luminaires WHERE [Výrobce]<1000 ORDER BY [Výrobce] ASC"),
+            (std::vector<std::string> { "7|20002", "8|20001" }))
+            << "the first member's update kept, the second's refused";
+        for (const int fd : { atRename[0], release[0], release[1], atCreate[0], resume[0], resume[1] })
+            ::close(fd);
+    }
+}
+
+TEST_F(SharedReferenceDatabase, AnUpdateInAFolderOnAReadOnlyMountSaysItIsReadOnlyNotThatARightIsWanting)
+{
+    share(02775, m_team->first.uid, 0664);
+    ASSERT_EQ(rebuildAs(m_team->first, false), "done");
+    const std::vector<std::uint8_t> old = readWholeFile(target());
+    // The folder shown again read-only over itself: every member may write it by its rights, none there.
+    const std::string folder = m_folder.path().string();
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+    const auto unmount = std::unique_ptr<const char, void (*)(const char*)>(
+        folder.c_str(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+
+    const std::string said = rebuildAs(m_team->second, true);
+
+    EXPECT_NE(said.find("Složka je jen pro čtení."), std::string::npos) << said;
+    EXPECT_EQ(said.find("Chybí oprávnění"), std::string::npos) << said;
+    EXPECT_EQ(readWholeFile(target()), old);
+}
+
+TEST_F(SharedReferenceDatabase, AUserTheMaskKeepsToReadingStillOnlyReadsWhenARebuildNamesTheOwner)
+{
+    // The second member named with read and write (or his team), the mask letting him read alone; or letting
+    // nobody named do anything, where the system lets him do what the others may (read).
+    const struct {
+        const char* name;
+        test::AccessListEntry named;
+        std::uint16_t mask;
+    } cases[] = {
+        { "a mask of reading", { 0x02, 6, m_team->second.uid }, 4 },
+        { "his team named under a mask of reading", { 0x08, 6, m_team->group }, 4 },
+        { "an empty mask", { 0x02, 6, m_team->second.uid }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The folder owner's database in a group of the first member's own: his rebuild can give it neither its
+        // owner nor the team's rights, and names its owner in its list.
+        share(02775, m_team->outsider.uid, 0664);
+        ASSERT_EQ(::chown(m_folder.path().c_str(), m_team->outsider.uid, m_team->group), 0);
+        ASSERT_EQ(::chown(target().c_str(), m_team->outsider.uid, m_team->first.gid), 0);
+        if (!test::giveAccessList(
+                target(), { { 0x01, 6 }, c.named, { 0x04, 4 }, { 0x10, c.mask }, { 0x20, 4 } }))
+            GTEST_SKIP() << "this file system keeps no access lists";
+        ASSERT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
+        ASSERT_NE(mayOpen(m_team->second, O_WRONLY), "opened");
+
+        EXPECT_EQ(rebuildAs(m_team->first, false), "done");
+
+        EXPECT_EQ(statusOf(target()).st_uid, m_team->first.uid);
+        EXPECT_EQ(mayOpen(m_team->outsider, O_RDWR), "opened") << "its owner keeps what he had";
+        EXPECT_EQ(mayOpen(m_team->second, O_RDONLY), "opened");
+        EXPECT_NE(mayOpen(m_team->second, O_WRONLY), "opened") << "the mask made for the owner widens nobody's right";
+    }
+}
+
 TEST_F(SharedReferenceDatabase, RunsKilledWhileReplacingTheLockFileLeaveNothingTheNextRunKeeps)
 {
     const fs::path lockFile = m_folder.path() / ".kzev.lock";
@@ -1998,7 +2156,7 @@ TEST_F(SharedReferenceDatabase, EveryMemberReadsAndUpdatesAfterARebuildWhateverR
     }
 }
 
-TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesKeepNotTheOwnerOrRightsGivenIsNamedAsTheCause)
+TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesShowOrKeepNotTheirOwnerOrRightsIsNamedAsTheCause)
 {
     const struct {
         const char* name;
@@ -2006,6 +2164,9 @@ TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesKeepNotTheOwnerOrRig
     } cases[] = {
         { "every file shown as one member's", "--force-user=" + m_team->first.name },
         { "every file shown open to all", "--perms=a+rw" },
+        // The member sees every file as his own: nothing he makes shows another owner.
+        { "every file shown as the caller's", "--mirror=" + m_team->second.name },
+        { "every file shown as the caller's, to him alone", "--mirror-only=" + m_team->second.name },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2027,6 +2188,63 @@ TEST_F(SharedReferenceDatabase, AFolderMountedSoThatItsFilesKeepNotTheOwnerOrRig
         EXPECT_NE(said.find(c.options.substr(0, c.options.find('='))), std::string::npos) << said;
         EXPECT_EQ(readWholeFile(source / "ZEV-Odkazy.mdb"), old);
     }
+}
+
+TEST_F(SharedReferenceDatabase, InHisOwnFolderMirroredToHimAMemberLeavesAColleaguesDatabaseHis)
+{
+    TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const fs::path source = scratch.path() / "source";
+    const fs::path folder = scratch.path() / "data";
+    fs::copy(m_folder.path(), source);
+    // The folder is the second member's, shown as it is; the first member's database is shown as his too.
+    ASSERT_EQ(::chown(source.c_str(), m_team->second.uid, m_team->group), 0);
+    ASSERT_EQ(::chmod(source.c_str(), 02775), 0);
+    const fs::path database = source / "ZEV-Odkazy.mdb";
+    ASSERT_EQ(::chown(database.c_str(), m_team->first.uid, m_team->group), 0);
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    const std::vector<std::uint8_t> old = readWholeFile(database);
+    test::FuseMount fuse(source, folder, "--mirror=" + m_team->second.name);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    const ScopedDataLocation location { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+
+    const std::string said = rebuildAs(m_team->second, false);
+
+    EXPECT_EQ(said.rfind("failed|Dočasnému souboru", 0), 0u) << said;
+    EXPECT_NE(said.find("Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + source.string() + "\")"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(readWholeFile(database), old);
+    EXPECT_EQ(statusOf(database.string()).st_uid, m_team->first.uid);
+}
+
+TEST_F(SharedReferenceDatabase, OnAMountThatGivesAMembersNewFilesToAColleagueHisOwnDatabaseStaysHis)
+{
+    TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const fs::path source = scratch.path() / "source";
+    const fs::path folder = scratch.path() / "data";
+    fs::copy(m_folder.path(), source);
+    ASSERT_EQ(::chown(source.c_str(), 0, m_team->group), 0);
+    ASSERT_EQ(::chmod(source.c_str(), 02775), 0);
+    const fs::path database = source / "ZEV-Odkazy.mdb";
+    ASSERT_EQ(::chown(database.c_str(), m_team->second.uid, m_team->group), 0);
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    const std::vector<std::uint8_t> old = readWholeFile(database);
+    // The second member's files are shown as they are, and what he makes there is the first member's.
+    test::FuseMount fuse(source, folder, "--map=" + m_team->first.name + "/" + m_team->second.name);
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    const ScopedDataLocation location { DataLocation { folder.string(), "ZEV-", "Excel 8.0" } };
+
+    const std::string said = rebuildAs(m_team->second, false);
+
+    EXPECT_NE(said.find("Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + source.string() + "\")"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(readWholeFile(database), old);
+    EXPECT_EQ(statusOf(database.string()).st_uid, m_team->second.uid);
 }
 
 TEST_F(SharedReferenceDatabase, OnAFuseFolderTheTeamTakesTurnsWhateverAccessListItsSourceKeeps)

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -484,6 +486,147 @@ TEST_F(SharedFileSave, ASaveOnAMountThatForcesTheOwnerOfNewFilesNamesTheMountAnd
         "ji připojuje například bindfs s volbami --force-user, --force-group, --mirror nebo --perms), a tak v ní "
         "soubor nelze uložit s jeho právy. Uložte jej do jiné složky, nebo složku připojte bez těchto voleb.");
     EXPECT_EQ(entriesIn(m_folder.path()), 0u) << "no temporary file is left";
+}
+
+/** What a save over a file on a FUSE mount whose owners the program cannot trust is refused with. */
+std::string untrustedMountRefusal(const std::filesystem::path& mountPoint, const std::filesystem::path& source)
+{
+    return "Soubor leží na připojení FUSE \"" + mountPoint.string() + "\" (zdroj \"" + source.string()
+        + "\"), které souborům ukazuje jiné vlastníky nebo práva, než jaká mají, nebo je program nemůže "
+          "ověřit, protože zdroj nevidí (tak složku připojuje například bindfs s volbami --mirror, "
+          "--mirror-only, --map, --force-user, --force-group nebo --perms). Program by nepoznal, komu soubor patří, a "
+          "uložením by jej mohl jeho vlastníkovi vzít, a tak jej neuložil. Uložte jej do jiné složky, nebo "
+          "složku připojte bez těchto voleb.";
+}
+
+TEST_F(SharedFileSave, OnAMirroringMountAColleaguesProjectIsRefusedNamingTheMountAndTheSaversOwnIsSaved)
+{
+    const std::filesystem::path file = project(02775, 0, kTeam, 0664);
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    for (const std::string option : { "--mirror=", "--mirror-only=" }) {
+        SCOPED_TRACE(option);
+        // The member sees every file there as his own, the author's project too.
+        test::FuseMount fuse(m_folder.path(), folder, option + std::to_string(kMember));
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"), untrustedMountRefusal(folder, m_folder.path()));
+        EXPECT_EQ(contentOf(file), "stary");
+        EXPECT_EQ(statusOf(file).st_uid, kAuthor);
+        EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
+
+        // His own project the mount shows as it is: saved as ever.
+        ASSERT_EQ(::chown(file.c_str(), kMember, kTeam), 0);
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"), "saved");
+        EXPECT_EQ(contentOf(file), "novy");
+        EXPECT_EQ(statusOf(file).st_uid, kMember);
+        (void)project(02775, 0, kTeam, 0664);
+    }
+}
+
+TEST_F(SharedFileSave, OnAMountWhoseSourceCannotBeSeenOnlyOneItsMakerAloneReachesSavesHisOwnProject)
+{
+    // The source is moved away by its administrator: the program can no longer look into it. A mount only the
+    // member reaches is his own way to his files; one that others reach is refused, and so is his own mirroring
+    // mount whose source shows a colleague's project.
+    ASSERT_EQ(::chmod(m_folder.path().c_str(), 0755), 0);
+    const std::filesystem::path team = m_folder.path() / "team";
+    const std::filesystem::path moved = m_folder.path() / "moved";
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    const test::FuseMount::Maker himself { kMember, { kTeam } };
+    struct Case {
+        const char* what;
+        std::optional<test::FuseMount::Maker> maker;
+        std::string options;
+        uid_t owner;
+        bool sourceMoved;
+        bool saved;
+    };
+    const Case cases[] = {
+        { "his own mount, its source moved", himself, "", kMember, true, true },
+        { "the superuser's mount for every user (allow_other), its source moved", std::nullopt, "", kMember, true,
+            false },
+        { "his own mirroring mount over a colleague's project", himself, "--mirror=" + std::to_string(kMember), kAuthor,
+            false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(team);
+        std::filesystem::remove_all(moved);
+        std::filesystem::create_directory(team);
+        ASSERT_EQ(::chown(team.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+        (void)writeFileReplacing(team / "hala.kzv", { 's', 't', 'a', 'r', 'y' });
+        ASSERT_EQ(::chown((team / "hala.kzv").c_str(), c.owner, kTeam), 0);
+        ASSERT_EQ(::chmod((team / "hala.kzv").c_str(), 0664), 0);
+        test::FuseMount fuse(team, folder, c.options, c.maker);
+        if (!fuse.mounted())
+            GTEST_SKIP() << fuse.reason();
+        if (c.sourceMoved) {
+            ASSERT_EQ(::rename(team.c_str(), moved.c_str()), 0);
+        }
+        const std::filesystem::path file = (c.sourceMoved ? moved : team) / "hala.kzv";
+
+        EXPECT_EQ(saveAs(member, folder / "hala.kzv", "novy"), c.saved ? "saved" : untrustedMountRefusal(folder, team));
+        EXPECT_EQ(contentOf(file), c.saved ? "novy" : "stary");
+        EXPECT_EQ(statusOf(file).st_uid, c.owner);
+    }
+}
+
+TEST_F(SharedFileSave, OnAMountThatGivesTheSaversNewFilesToAColleagueHisOwnProjectStaysHis)
+{
+    // bindfs --map=author/member shows the author's files as the member's, and makes the member's new ones the
+    // author's: the member's own project is shown as it is, a new file of his would not be.
+    const std::filesystem::path file = project(02775, 0, kTeam, 0644, kMember);
+    const test::TempFolder mountPoint;
+    ASSERT_EQ(::chmod(mountPoint.path().c_str(), 0755), 0);
+    const std::filesystem::path folder = mountPoint.path() / "data";
+    test::FuseMount fuse(m_folder.path(), folder, "--map=" + std::to_string(kAuthor) + "/" + std::to_string(kMember));
+    if (!fuse.mounted())
+        GTEST_SKIP() << fuse.reason();
+    const std::string said = saveAs(member, folder / "hala.kzv", "novy");
+    EXPECT_EQ(said.rfind("Soubor leží na připojení FUSE \"" + folder.string() + "\" (zdroj \"" + m_folder.path().string()
+                  + "\")",
+                  0),
+        0u)
+        << said;
+    EXPECT_EQ(contentOf(file), "stary");
+    EXPECT_EQ(statusOf(file).st_uid, kMember) << "his project stays his";
+    EXPECT_EQ(entriesIn(m_folder.path()), 1u) << "no temporary file is left";
+}
+
+TEST_F(SharedFileSave, OnAFuseFileSystemOfItsOwnAColleaguesProjectIsSavedAndStaysHis)
+{
+    // A disk image mounted by a FUSE program (fuse2fs, as ntfs-3g mounts a disk): the owners shown are the ones it
+    // keeps, with no folder beneath to see them otherwise.
+    if (std::system("command -v fuse2fs >/dev/null 2>&1 && command -v mkfs.ext4 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "fuse2fs is not installed (Debian package fuse2fs)";
+    const test::TempFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const std::filesystem::path image = scratch.path() / "disk.img";
+    const std::filesystem::path disk = scratch.path() / "disk";
+    std::filesystem::create_directory(disk);
+    const std::string mount = "truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F '" + image.string()
+        + "' && fuse2fs -o allow_other,default_permissions '" + image.string() + "' '" + disk.string() + "' >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "fuse2fs cannot mount here";
+    const auto unmount = std::unique_ptr<const char, void (*)(const char*)>(
+        disk.c_str(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+    const std::filesystem::path folder = disk / "data";
+    std::filesystem::create_directory(folder);
+    // Open to all: fuse2fs judges a user by his own group alone.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::filesystem::path file = folder / "hala.kzv";
+    (void)writeFileReplacing(file, { 's', 't', 'a', 'r', 'y' });
+    ASSERT_EQ(::chown(file.c_str(), kAuthor, kTeam), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+
+    EXPECT_EQ(saveAs(member, file, "novy"), "saved");
+    EXPECT_EQ(contentOf(file), "novy");
+    EXPECT_EQ(statusOf(file).st_uid, kAuthor);
 }
 
 TEST_F(SharedFileSave, TheCopyOfAFileWrittenOverInPlaceHasItsNameFlushedBeforeTheFileIsWritten)
