@@ -142,6 +142,17 @@ std::size_t ReportPass::fittingBytes(const std::string& value, std::size_t from,
 std::vector<std::string> ReportPass::wrapped(const std::string& value, int span)
 {
     std::vector<std::string> lines;
+    if (span <= 0) {
+        // A column with no room (a page too narrow for it) fits no letter: each word goes on a line of
+        // its own, as far as the paper shows it, rather than being cut into nothing.
+        for (std::size_t start = 0; start < value.size();) {
+            const std::size_t end = std::min(value.find(' ', start), value.size());
+            if (end > start)
+                lines.push_back(value.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
     std::string lineText;
     std::size_t start = 0;
     while (start <= value.size()) {
