@@ -679,7 +679,8 @@ TEST_F(ReportComposer, TheCatalogueSheetsDescriptionWithALongNumberWrapsInsideTh
     std::string unbroken;
     while (unbroken.size() < 130)
         unbroken += "OMS-LINEA-1500";
-    for (const std::string& number : { std::string("OMS LINEA LED 1500 4000K 840 OPAL MIKROPRIZMA DALI NOUZOVÝ MODUL 3H"), unbroken }) {
+    for (const std::string& number : {
+             std::string("OMS LINEA LED 1500 4000K 840 OPAL MIKROPRIZMA DALI NOUZOVÝ MODUL 3H BÍLÁ RAL 9016 PŘISAZENÁ MONTÁŽ"), unbroken }) {
         luminaire.m_type = number;
         view.setSheetLuminaire(luminaire);
         view.setCatalogueSheet(true);
