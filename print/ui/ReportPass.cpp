@@ -142,17 +142,6 @@ std::size_t ReportPass::fittingBytes(const std::string& value, std::size_t from,
 std::vector<std::string> ReportPass::wrapped(const std::string& value, int span)
 {
     std::vector<std::string> lines;
-    if (span <= 0) {
-        // A column with no room (a page too narrow for it) fits no letter: each word goes on a line of
-        // its own, as far as the paper shows it, rather than being cut into nothing.
-        for (std::size_t start = 0; start < value.size();) {
-            const std::size_t end = std::min(value.find(' ', start), value.size());
-            if (end > start)
-                lines.push_back(value.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
-    }
     std::string lineText;
     std::size_t start = 0;
     while (start <= value.size()) {
@@ -166,10 +155,12 @@ std::vector<std::string> ReportPass::wrapped(const std::string& value, int span)
         } else {
             if (!lineText.empty())
                 lines.push_back(lineText);
-            // A word wider than the span (a path, a long number) is broken between its characters.
+            // A word wider than the span (a path, a long number) is broken between its characters. A column
+            // narrower than a letter (a page too narrow for it) takes the word whole, as far as the paper shows it.
             while (width(word) > span) {
-                const std::size_t cut = std::max<std::size_t>(fittingBytes(word, 0, span),
-                    sequenceLength(static_cast<unsigned char>(word[0])));
+                const std::size_t cut = fittingBytes(word, 0, span);
+                if (cut == 0)
+                    break;
                 lines.push_back(word.substr(0, cut));
                 word.erase(0, cut);
             }
@@ -215,7 +206,7 @@ void ReportPass::headingWithBlock(const std::string& value, int gapLines, int bl
         height += m_surface.textExtent(line).cy;
     font(kReportNormal);
     // A heading never stays alone at the foot of a page: it goes over with its block.
-    if (m_flow.y() - height - (gapLines + blockLines) * m_flow.line() <= frame().bottom)
+    if (m_flow.y() - height - (gapLines + blockLines) * m_flow.line() <= frame().bottom && m_flow.pageHoldsALine())
         m_flow.newPage(frame().top - 3 * m_flow.line());
     heading(value);
     m_flow.downLines(gapLines);

@@ -9,6 +9,8 @@
 #include "platform/AppFolders.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "platform/qt/QtPainterSurface.h"
+#include "print/PageFlow.h"
 #include "print/ui/ReportPass.h"
 #include "print/ui/SheetComposer.h"
 #include "support/FakeServices.h"
@@ -16,6 +18,7 @@
 #include "view/CKzevView.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -704,4 +707,17 @@ TEST_F(ReportComposer, TheCatalogueSheetsDescriptionWithALongNumberWrapsInsideTh
             EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString();
         }
     }
+}
+
+TEST_F(ReportComposer, AColumnNarrowerThanALetterTakesEachWordWholeOnALineOfItsOwn)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QtPainterSurface surface(painter, true);
+    PageFlow flow(pageFrame(2100, 2970, 15, 15, 5, 5), 1, true, 40);
+    ReportPass pass(surface, view, doc, flow, 1.0);
+    // A column of nothing, or of less than any letter, as a narrow page leaves it: the words stay whole.
+    const std::vector<std::string> words { "Zasedací", "síň", "s", "kuchyňkou" };
+    for (const int span : { -100, 0, 1 })
+        EXPECT_EQ(pass.wrapped("Zasedací síň s kuchyňkou", span), words) << span;
 }

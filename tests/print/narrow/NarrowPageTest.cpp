@@ -1,5 +1,5 @@
-// The printed report on pages too narrow for its columns: counted and printed
-// whole, what fits on the paper. A program of its own, so that ctest's short
+// The printed report on pages too narrow for its columns or too short for a
+// line: counted and printed whole, what fits on the paper. A program of its own, so that ctest's short
 // timeout stops it should such a page ever hang the layout again.
 
 #include "model/CKzevDoc.h"
@@ -83,13 +83,14 @@ void fillProject(CKzevDoc& doc)
     CWorkSystem area;
     area.m_name = "Jednací stůl";
     area.m_origin = { 0.5, 0.5, 0.75 };
-    area.m_step1 = { 1.0, 0.0, 0.0 };
-    area.m_step2 = { 0.0, 0.5, 0.0 };
-    area.m_count1 = 3;
-    area.m_count2 = 2;
-    area.m_points.resize(6);
+    // A grid of 30 by 30 points: on a page that holds no line a page for each of its rows would be hundreds.
+    area.m_step1 = { 0.15, 0.0, 0.0 };
+    area.m_step2 = { 0.0, 0.12, 0.0 };
+    area.m_count1 = 30;
+    area.m_count2 = 30;
+    area.m_points.resize(900);
     for (std::size_t k = 0; k < area.m_points.size(); ++k)
-        area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + 20.0 * static_cast<double>(k);
+        area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 100);
     const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(area.m_quantityCode));
     area.m_min[slot] = 300.0;
     area.m_avg[slot] = 350.0;
@@ -115,7 +116,7 @@ void fillProject(CKzevDoc& doc)
 
 } // namespace
 
-TEST(NarrowPage, AReportOnAPageTooNarrowForItsColumnsIsCountedAndPrintedWhole)
+TEST(NarrowPage, AReportOnAPageTooNarrowOrTooShortIsCountedAndPrintedWhole)
 {
     test::FakeServices fakes;
     CKzevDoc doc;
@@ -130,23 +131,34 @@ TEST(NarrowPage, AReportOnAPageTooNarrowForItsColumnsIsCountedAndPrintedWhole)
 
     const std::array<std::int32_t, 4> standard { doc.m_leftMargin, doc.m_topMargin, doc.m_rightMargin, doc.m_bottomMargin };
     struct Case {
-        QPageSize::PageSizeId paper;
-        int margin; // each side, millimetres; 0 leaves the defaults
+        QSizeF paper; // millimetres
+        std::array<std::int32_t, 4> margins; // left, top, right, bottom in millimetres; 0 keeps the default
         const char* name;
         const char* shot; // none when the frame stands off the paper: nothing fits there
+        int pages; // the pages of a frame that holds no line: those the report starts itself; 0 when it holds lines
     };
+    const QSizeF a4(210, 297);
+    const QSizeF a7(74, 105);
     // 80 mm on A4 leaves no value column, A7 no room for the columns with the default margins, and 100 mm
-    // (the most the page settings take) a frame of 1 cm on A4 and less than nothing on A7.
-    for (const Case c : { Case { QPageSize::A4, 80, "A4, 80 mm", "print_narrow_a4_80mm" },
-             Case { QPageSize::A7, 0, "A7", "print_narrow_a7" }, Case { QPageSize::A4, 100, "A4, 100 mm", "print_narrow_a4_100mm" },
-             Case { QPageSize::A7, 100, "A7, 100 mm", nullptr } }) {
+    // (the most the page settings take) a frame of 1 cm on A4 and less than nothing on A7, across or down.
+    // A frame that holds no line keeps to the title page, the contents, the room and its two plans.
+    for (const Case c : { Case { a4, { 80, 80, 80, 80 }, "A4, 80 mm", "print_narrow_a4_80mm", 0 },
+             Case { a7, {}, "A7", "print_narrow_a7", 0 },
+             Case { a4, { 100, 100, 100, 100 }, "A4, 100 mm", "print_narrow_a4_100mm", 0 },
+             Case { a4, { 100, 0, 0, 0 }, "A4, 100 mm left", nullptr, 0 },
+             Case { a4, { 0, 0, 100, 0 }, "A4, 100 mm right", nullptr, 0 },
+             Case { a7, { 100, 100, 100, 100 }, "A7, 100 mm", nullptr, 5 },
+             Case { a7, { 0, 100, 0, 0 }, "A7, 100 mm top", nullptr, 5 },
+             Case { a7, { 0, 0, 0, 100 }, "A7, 100 mm bottom", nullptr, 5 },
+             Case { a4.transposed(), { 0, 100, 0, 100 }, "A4 across, 100 mm top and bottom", nullptr, 5 },
+             Case { QSizeF(10, 10), {}, "10 mm square", nullptr, 5 } }) {
         const std::array<std::int32_t*, 4> margins { &doc.m_leftMargin, &doc.m_topMargin, &doc.m_rightMargin,
             &doc.m_bottomMargin };
         for (std::size_t k = 0; k < margins.size(); ++k)
-            *margins[k] = c.margin > 0 ? c.margin : standard[k];
+            *margins[k] = c.margins[k] > 0 ? c.margins[k] : standard[k];
         QPrinter printer(QPrinter::HighResolution);
         printer.setFullPage(true);
-        printer.setPageSize(QPageSize(c.paper));
+        printer.setPageSize(QPageSize(c.paper, QPageSize::Millimeter));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         SheetComposer sheet(view, [] { return std::vector<int> { 0 }; });
@@ -156,6 +168,9 @@ TEST(NarrowPage, AReportOnAPageTooNarrowForItsColumnsIsCountedAndPrintedWhole)
         view.setPageComposer(nullptr);
         ASSERT_GE(counted, 1) << c.name;
         ASSERT_TRUE(printed) << c.name;
+        if (c.pages > 0) {
+            EXPECT_EQ(counted, c.pages) << c.name;
+        }
 
         // Every counted page printed, the room's heading and rows among them.
         const QString info = run(QStringLiteral("pdfinfo"), { file });
