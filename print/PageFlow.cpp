@@ -45,7 +45,8 @@ void PageFlow::skipTo(int page)
 
 bool PageFlow::ensureRoom(int lines)
 {
-    if (m_y - lines * m_line > m_frame.bottom)
+    // On margins that leave no height the report goes on where it is rather than taking a page for every line.
+    if (m_y - lines * m_line > m_frame.bottom || !pageHoldsALine())
         return false;
     newPage(m_frame.top - 3 * m_line);
     return true;

@@ -48,6 +48,8 @@ public:
     void skipTo(int page);
     /** Starts the next page below the page header when fewer than the lines are left; true when it did. */
     bool ensureRoom(int lines);
+    /** Whether a page started below the header holds a line: a frame that holds none gains nothing from a new page. */
+    [[nodiscard]] bool pageHoldsALine() const { return m_frame.top - 4 * m_line > m_frame.bottom; }
 
 private:
     void recompute() { m_drawing = !m_counting && m_page == m_requested; }

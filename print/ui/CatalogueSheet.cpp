@@ -51,8 +51,9 @@ int PrintLuminaireSheet(ReportPass& pass, const CLuminaire& luminaire)
     int y = -10 * doc.m_topMargin;
 
     pass.font(kReportTitle);
-    // A long name goes on over more lines within the margins.
-    y -= pass.textLines(x, y, loadString(61905) + ":  " + luminaire.m_name, pass.frame().right - x, TextAlign::Left);
+    // A long name, and a description with a long number, go on over more lines within the margins.
+    const int span = pass.frame().right - x;
+    y -= pass.textLines(x, y, loadString(61905) + ":  " + luminaire.m_name, span, TextAlign::Left);
 
     // The protection is printed as the catalogue gives it ("IP65"), a bare number with its IP.
     pass.font(kReportNormal);
@@ -61,7 +62,8 @@ int PrintLuminaireSheet(ReportPass& pass, const CLuminaire& luminaire)
         lightOutputRatioText(luminaire.m_efficiency).c_str(), luminaire.ComputeFlux(),
         static_cast<long>(luminaire.m_numberOfLamps),
         lampPowerText(luminaire.m_lampPower).c_str());
-    y -= 2 * pass.text(x, y, description, TextAlign::Left);
+    // A blank line (the probe's height) stands below it.
+    y -= pass.textLines(x, y, description, span, TextAlign::Left) + pass.text(x, y, std::string(), TextAlign::Left);
 
     // The table frame, its heading below it and the column rules.
     const Pen outer { PenStyle::Solid, 3, rgb(0, 0, 0) };

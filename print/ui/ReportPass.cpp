@@ -155,10 +155,12 @@ std::vector<std::string> ReportPass::wrapped(const std::string& value, int span)
         } else {
             if (!lineText.empty())
                 lines.push_back(lineText);
-            // A word wider than the span (a path, a long number) is broken between its characters.
+            // A word wider than the span (a path, a long number) is broken between its characters. A column
+            // narrower than a letter (a page too narrow for it) takes the word whole, as far as the paper shows it.
             while (width(word) > span) {
-                const std::size_t cut = std::max<std::size_t>(fittingBytes(word, 0, span),
-                    sequenceLength(static_cast<unsigned char>(word[0])));
+                const std::size_t cut = fittingBytes(word, 0, span);
+                if (cut == 0)
+                    break;
                 lines.push_back(word.substr(0, cut));
                 word.erase(0, cut);
             }
@@ -204,7 +206,7 @@ void ReportPass::headingWithBlock(const std::string& value, int gapLines, int bl
         height += m_surface.textExtent(line).cy;
     font(kReportNormal);
     // A heading never stays alone at the foot of a page: it goes over with its block.
-    if (m_flow.y() - height - (gapLines + blockLines) * m_flow.line() <= frame().bottom)
+    if (m_flow.y() - height - (gapLines + blockLines) * m_flow.line() <= frame().bottom && m_flow.pageHoldsALine())
         m_flow.newPage(frame().top - 3 * m_flow.line());
     heading(value);
     m_flow.downLines(gapLines);

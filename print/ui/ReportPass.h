@@ -74,6 +74,7 @@ public:
     /**
      * The text broken between words into lines no wider than the span, in the
      * current font; a word wider than the span is broken between its characters.
+     * A span narrower than a letter (or of nothing) puts each word whole on a line of its own.
      */
     [[nodiscard]] std::vector<std::string> wrapped(const std::string& value, int span);
     /**

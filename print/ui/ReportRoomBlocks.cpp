@@ -196,7 +196,7 @@ void positionTable(ReportPass& pass, const CLampSystem& system)
     const std::string axes = loadString(61944);
     for (std::size_t k = 0; k < system.m_luminaires.size(); ++k) {
         // A row that does not fit closes the frame and goes on on the next page.
-        if (flow.y() - 2 * flow.line() <= f.bottom) {
+        if (flow.y() - 2 * flow.line() <= f.bottom && flow.pageHoldsALine()) {
             pass.closeBlock(top);
             flow.newPage(f.top - 3 * flow.line());
             top = flow.y();

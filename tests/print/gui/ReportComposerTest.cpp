@@ -9,6 +9,8 @@
 #include "platform/AppFolders.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
+#include "platform/qt/QtPainterSurface.h"
+#include "print/PageFlow.h"
 #include "print/ui/ReportPass.h"
 #include "print/ui/SheetComposer.h"
 #include "support/FakeServices.h"
@@ -16,6 +18,7 @@
 #include "view/CKzevView.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -656,4 +659,65 @@ TEST_F(ReportComposer, BlocksWithWrappedNamesStayAboveTheFootOfTheirPage)
         }
     }
     test::savePage(file.toStdString(), sheet.contentsPages()[0] + 1, "print_wrapped_blocks_at_page_foot");
+}
+
+TEST_F(ReportComposer, TheCatalogueSheetsDescriptionWithALongNumberWrapsInsideTheFrame)
+{
+    CLuminaire luminaire;
+    luminaire.m_name = "Přisazené svítidlo";
+    luminaire.m_protection = "65";
+    luminaire.m_efficiency = 80.0;
+    luminaire.m_numberOfLamps = 2;
+    luminaire.m_lampPower = 36.0;
+    luminaire.m_intensity.assign(static_cast<std::size_t>(CLuminaire::kPlanes) * CLuminaire::kGammas, 0.0);
+    for (int c = 0; c < CLuminaire::kPlanes; ++c) {
+        for (int g = 0; g <= 90; ++g)
+            luminaire.m_intensity[static_cast<std::size_t>(c) * CLuminaire::kGammas + g] = 300.0 * std::cos(g * M_PI / 180.0);
+    }
+    luminaire.m_maxIntensity = 300.0;
+    const double point = 72.0 / 25.4;
+    const double left = doc.m_leftMargin * point;
+    const double right = (210.0 - doc.m_rightMargin) * point;
+    // A catalogue number with blanks, and one without any that is wider than the page.
+    std::string unbroken;
+    while (unbroken.size() < 130)
+        unbroken += "OMS-LINEA-1500";
+    for (const std::string& number : {
+             std::string("OMS LINEA LED 1500 4000K 840 OPAL MIKROPRIZMA DALI NOUZOVÝ MODUL 3H BÍLÁ RAL 9016 PŘISAZENÁ MONTÁŽ"), unbroken }) {
+        luminaire.m_type = number;
+        view.setSheetLuminaire(luminaire);
+        view.setCatalogueSheet(true);
+        SheetComposer sheet = composer();
+        view.setPageComposer(&sheet);
+        const bool printed = view.printDocument(printer);
+        view.setPageComposer(nullptr);
+        view.setCatalogueSheet(false);
+        ASSERT_TRUE(printed);
+        test::savePage(file.toStdString(), 1, number == unbroken ? "catalogue_sheet_unbroken_number" : "catalogue_sheet_long_number");
+
+        // The whole description is there, the words after the number too, every word within the margins.
+        const QString text = pdfText(file, 1).remove(QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(QString::fromStdString(number).remove(QLatin1Char(' ')) + QStringLiteral(",IP65,Účinnost")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("%,2x36W"))) << text.toStdString();
+        const std::vector<WordBox> words = wordBoxes(file, 1);
+        EXPECT_GT(words.size(), 100u);
+        for (const WordBox& word : words) {
+            EXPECT_GE(word.xMin, left - 0.5) << word.text.toStdString();
+            EXPECT_LE(word.xMax, right + 0.5) << word.text.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportComposer, AColumnNarrowerThanALetterTakesEachWordWholeOnALineOfItsOwn)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QtPainterSurface surface(painter, true);
+    PageFlow flow(pageFrame(2100, 2970, 15, 15, 5, 5), 1, true, 40);
+    ReportPass pass(surface, view, doc, flow, 1.0);
+    // A column of nothing, or of less than any letter, as a narrow page leaves it: the words stay whole.
+    const std::vector<std::string> words { "Zasedací", "síň", "s", "kuchyňkou" };
+    for (const int span : { -100, 0, 1 })
+        EXPECT_EQ(pass.wrapped("Zasedací síň s kuchyňkou", span), words) << span;
 }
