@@ -558,7 +558,7 @@ std::optional<HeldFile> heldFileAt(const std::filesystem::path& path)
     // A save that renames a new file onto the name leaves the old one whole for those reading it: it keeps out
     // only a save writing over the file, as readers do. Anyone who may open the file may hold it: a save waits a
     // few seconds, not for ever.
-    held.lockError = lockWithin(fd, mayGiveOwnerAndGroup(held.status) ? LOCK_SH : LOCK_EX);
+    held.lockError = lockWithin(fd, mayGiveOwnerAndGroup(path, held.status) ? LOCK_SH : LOCK_EX);
     if (held.lockError == EWOULDBLOCK)
         throw FileError(reason("cannot lock", EWOULDBLOCK), path, EWOULDBLOCK, WriteRefusal::heldByAnother);
     // Another's save replaced it while this one waited: his version is the user's to see first.
