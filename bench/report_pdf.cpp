@@ -8,7 +8,8 @@
 // that every point value is printed; counted_s is the counting pass the print
 // dialog waits for, longest_wait_s the longest time the window is not served
 // (between two pages, or the counting before the first), which is also the
-// longest a stop pressed meanwhile waits for its answer; peak_rss_mb the
+// longest a stop pressed meanwhile waits for its answer (slowest_page the page
+// drawn in it, waits_over_half_s how many are longer); peak_rss_mb the
 // process's peak resident memory. LargestReportStop/D/T: its print stopped T
 // seconds after it began; answer_s is how long the stop waited. SampleReportPdf/K: the K-th shipped sample,
 // every room calculated. With KZEV_BENCH_KEEP_PDF naming a folder, each
@@ -66,6 +67,8 @@ struct Printed {
     double longestWait = 0.0;
     /** The page drawn before the longest wait (0: the counting before the first page). */
     int slowestPage = 0;
+    /** The waits over half a second. */
+    int longWaits = 0;
 };
 
 /** Prints the whole report of the document's rooms in their order into the file. */
@@ -89,6 +92,7 @@ Printed printReport(CKzevView& view, const CKzevDoc& doc, const std::filesystem:
     Clock::time_point served = Clock::now();
     const bool done = view.printDocument(printer, false, [&](int page, int) {
         const Clock::time_point now = Clock::now();
+        printed.longWaits += seconds(now - served) > 0.5 ? 1 : 0;
         if (seconds(now - served) > printed.longestWait) {
             printed.longestWait = seconds(now - served);
             printed.slowestPage = page > 1 ? page : 0;
@@ -118,6 +122,7 @@ void report(benchmark::State& state, CKzevDoc& doc, const std::string& name)
     state.counters["counted_s"] = printed.counted;
     state.counters["longest_wait_s"] = printed.longestWait;
     state.counters["slowest_page"] = printed.slowestPage;
+    state.counters["waits_over_half_s"] = printed.longWaits;
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
     if (!std::getenv("KZEV_BENCH_KEEP_PDF"))
         std::filesystem::remove(file);
