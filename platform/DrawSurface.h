@@ -47,6 +47,12 @@ struct DeviceRect {
     [[nodiscard]] bool contains(DevicePoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
+/** A straight line between two points in device units. */
+struct LineSegment {
+    DevicePoint from;
+    DevicePoint to;
+};
+
 /** A picture handed to a surface: rows from the top, three bytes (red, green, blue) a pixel. */
 struct RgbImage {
     int width = 0;
@@ -88,6 +94,14 @@ public:
     /** Draws from the current position to (x, y) with the pen, which becomes the current position. */
     virtual void lineTo(int x, int y) = 0;
     [[nodiscard]] virtual DevicePoint currentPosition() const = 0;
+    /** Draws each segment with the pen, as moveTo and lineTo would; the last one's end becomes the current position. */
+    virtual void lines(const std::vector<LineSegment>& segments)
+    {
+        for (const LineSegment& s : segments) {
+            moveTo(s.from.x, s.from.y);
+            lineTo(s.to.x, s.to.y);
+        }
+    }
 
     /** Draws a closed polygon outlined with the pen and filled with the brush. */
     virtual void polygon(const std::vector<DevicePoint>& points) = 0;

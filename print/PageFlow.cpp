@@ -37,9 +37,10 @@ void PageFlow::newPage(int y)
     recompute();
 }
 
-void PageFlow::skipTo(int page)
+void PageFlow::moveTo(int page, int y)
 {
-    m_page = std::max(m_page, page);
+    m_page = page;
+    m_y = y;
     recompute();
 }
 

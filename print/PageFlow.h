@@ -37,15 +37,17 @@ public:
     [[nodiscard]] int page() const { return m_page; }
     [[nodiscard]] int line() const { return m_line; }
     [[nodiscard]] bool drawing() const { return m_drawing; }
+    /** Whether the pass counts the pages; otherwise it draws the requested one. */
+    [[nodiscard]] bool counting() const { return m_counting; }
+    [[nodiscard]] int requested() const { return m_requested; }
+    /** A drawing pass past its page: nothing further is drawn. */
+    [[nodiscard]] bool past() const { return !m_counting && m_page > m_requested; }
     [[nodiscard]] const PageFrame& frame() const { return m_frame; }
 
     /** Starts the next page with y on the given line. */
     void newPage(int y);
-    /**
-     * Passes over what ends on the given page without laying it out again:
-     * the page counter becomes that page (never less than it is).
-     */
-    void skipTo(int page);
+    /** Puts the flow where an earlier pass left it: on the page, at the baseline. */
+    void moveTo(int page, int y);
     /** Starts the next page below the page header when fewer than the lines are left; true when it did. */
     bool ensureRoom(int lines);
     /** Whether a page started below the header holds a line: a frame that holds none gains nothing from a new page. */

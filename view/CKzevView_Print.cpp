@@ -225,8 +225,13 @@ bool CKzevView::printDocument(QPagedPaintDevice& device, const QPageRanges& rang
     OnBeginPrinting(painter, info);
     const int total = static_cast<int>(pages.size());
     for (int k = 0; k < total; ++k) {
-        if (k > 0)
+        if (k > 0) {
             device.newPage();
+            // A PDF engine writes out the page before in newPage, in one piece: the window is served between that
+            // and the drawing of the next. A stop pressed meanwhile is seen after this page, which is not left blank.
+            if (progress)
+                (void)progress(k, total);
+        }
         info.currentPage = pages[static_cast<std::size_t>(k)];
         // Every page starts from the printer's own units, whatever the previous page set.
         painter.save();

@@ -6,11 +6,13 @@
 #include "model/ResultValues.h"
 #include "platform/Services.h"
 #include "view/PointsInReach.h"
+#include "view/StrokeBatch.h"
 #include "view/WorkSystemValues.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace kzev {
 
@@ -296,13 +298,18 @@ void PlanView::DrawObstacleBox(IDrawSurface& surface, const CXSystem& obstacles,
     const CVector& a = obstacles.m_edgeA;
     const CVector& b = obstacles.m_edgeB;
     const CVector& c = obstacles.m_edgeC;
+    const auto project = [this](const CVector& v) { return m_projection.project(v.x, v.y, v.z); };
+    StrokeBatch strokes(surface, m_pageOutput);
     for (const CVector& base : { p, p + c }) {
-        WorldMoveTo(surface, base.x, base.y, base.z);
-        for (const CVector& corner : { base + a, base + a + b, base + b, base })
-            WorldLineTo(surface, corner.x, corner.y, corner.z);
+        CVector from = base;
+        for (const CVector& corner : { base + a, base + a + b, base + b, base }) {
+            strokes.add(project(from), project(corner));
+            from = corner;
+        }
     }
     for (const CVector& corner : { p, p + a, p + a + b, p + b })
-        line(*this, surface, corner, corner + c);
+        strokes.add(project(corner), project(corner + c));
+    strokes.draw();
 }
 
 void PlanView::DrawObstacleSystems(IDrawSurface& surface) const
@@ -450,6 +457,9 @@ bool crossesApart(const ViewProjection& projection, const CWorkSystem& area, int
     return !touching(area.m_step1, area.m_count1) && !touching(area.m_step2, area.m_count2);
 }
 
+// Bars handed to the surface at once: a page's path of the whole area, a bounded buffer on a million points.
+constexpr std::size_t kCrossBatch = 1 << 16;
+
 } // namespace
 
 void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
@@ -483,6 +493,17 @@ void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
         // Crosses outside the window are not drawn, nor even visited: a large area has a million of them.
         const std::optional<DeviceRect> reach = crossReach(surface, length);
         const GridWindow window = pointsInReach(m_projection, area, reach);
+        // The crosses of one pen go to the surface together, each as its two bars: a page takes them as one path.
+        const Pen switchedOff = scaled(PlanPens::kSwitchedOff);
+        Pen batchPen = pen;
+        std::vector<LineSegment> crosses;
+        const auto drawCrosses = [&] {
+            if (crosses.empty())
+                return;
+            surface.selectPen(batchPen);
+            surface.lines(crosses);
+            crosses.clear();
+        };
         for (std::int32_t i = window.firstI; i < window.endI; ++i) {
             for (std::int32_t j = window.firstJ; j < window.endJ; ++j) {
                 const std::size_t index = static_cast<std::size_t>(i) * static_cast<std::size_t>(area.m_count2)
@@ -491,15 +512,20 @@ void PlanView::DrawWorkSystems(IDrawSurface& surface, int mode) const
                 const bool excluded = index < area.m_points.size() && area.m_points[index].m_off == 1;
                 if (excluded && omitsExcludedPoints(area))
                     continue;
-                if (reach) {
-                    const CVector at = area.PointPosition(i, j);
-                    if (!reach->contains(m_projection.project(at.x, at.y, at.z)))
-                        continue;
+                const CVector at = area.PointPosition(i, j);
+                const DevicePoint p = m_projection.project(at.x, at.y, at.z);
+                if (reach && !reach->contains(p))
+                    continue;
+                const Pen& crossPen = excluded ? switchedOff : pen;
+                if (crossPen != batchPen || crosses.size() >= kCrossBatch) {
+                    drawCrosses();
+                    batchPen = crossPen;
                 }
-                surface.selectPen(excluded ? scaled(PlanPens::kSwitchedOff) : pen);
-                drawCross(surface, area.PointPosition(i, j), length);
+                crosses.push_back({ { p.x, p.y - length }, { p.x, p.y + length } });
+                crosses.push_back({ { p.x - length, p.y }, { p.x + length, p.y } });
             }
         }
+        drawCrosses();
     }
 }
 

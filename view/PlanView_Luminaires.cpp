@@ -9,9 +9,12 @@
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "view/LuminaireBody.h"
+#include "view/StrokeBatch.h"
 #include "view/gl/GLCamera.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace kzev {
 
@@ -121,19 +124,28 @@ void PlanView::DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem&
     const auto [u, v, w, d1, d2, d3] = LuminaireBody::of(entry, luminaire);
     // On screen the mounting face is red so that the luminaire's side is seen at a glance.
     const Pen facePen = m_pageOutput ? pen : scaled(slotPen(5));
+    // The strokes of one pen go to the surface together; on a page the back face and the edges seen end-on
+    // add nothing to the plan.
+    Pen strokePen = facePen;
+    StrokeBatch strokes(surface, m_pageOutput);
+    const auto usePen = [&](const Pen& next) {
+        if (next != strokePen)
+            strokes.draw();
+        strokePen = next;
+        surface.selectPen(next);
+    };
     auto segment = [&](const CVector& from, const CVector& to) {
-        WorldMoveTo(surface, from.x, from.y, from.z);
-        WorldLineTo(surface, to.x, to.y, to.z);
+        strokes.add(m_projection.project(from.x, from.y, from.z), m_projection.project(to.x, to.y, to.z));
     };
 
     if (!isRound(luminaire)) {
         const CVector k = p - 0.5 * (d1 * w + d2 * v);
         const std::array<CVector, 4> face { k, k + d1 * w, k + d1 * w + d2 * v, k + d2 * v };
         const CVector depth = d3 * u;
-        surface.selectPen(facePen);
+        usePen(facePen);
         for (std::size_t i = 0; i < 4; ++i)
             segment(face[i], face[(i + 1) % 4]);
-        surface.selectPen(pen);
+        usePen(pen);
         for (std::size_t i = 0; i < 4; ++i) {
             segment(face[i], face[i] + depth);
             segment(face[i] + depth, face[(i + 1) % 4] + depth);
@@ -150,10 +162,10 @@ void PlanView::DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem&
         if (circle.size() > 1 && std::fabs(360.0 - (circle.size() - 1) * step) > 1e-9)
             circle.push_back(circle.front());
         const CVector depth = d3 * u;
-        surface.selectPen(facePen);
+        usePen(facePen);
         for (std::size_t i = 1; i < circle.size(); ++i)
             segment(circle[i - 1], circle[i]);
-        surface.selectPen(pen);
+        usePen(pen);
         for (const CVector& c : circle)
             segment(c, c + depth);
         for (std::size_t i = 1; i < circle.size(); ++i)
@@ -161,7 +173,7 @@ void PlanView::DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem&
     }
 
     if (luminaireTypeCode(luminaire) == kMarkedLuminaireType && d2 >= 0.25) {
-        surface.selectPen(pen);
+        usePen(pen);
         const CVector q = p - (0.3 * d1 * w + 0.03 * v);
         segment(q, q + 0.06 * v);
         const CVector middle = q + 0.03 * v;
@@ -169,6 +181,7 @@ void PlanView::DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem&
         segment(middle, end);
         segment(end - 0.04 * v, end + 0.04 * v);
     }
+    strokes.draw();
 }
 
 void PlanView::DrawLuminaireCharacteristics(IDrawSurface& surface, const COneLampSystem& entry,

@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
@@ -103,6 +105,33 @@ void QtPainterSurface::lineTo(int x, int y)
     if (m_pen.style != PenStyle::None)
         m_painter.drawLine(m_position.x, m_position.y, x, y);
     m_position = { x, y };
+}
+
+void QtPainterSurface::lines(const std::vector<LineSegment>& segments)
+{
+    if (segments.empty())
+        return;
+    m_position = segments.back().to;
+    if (m_pen.style == PenStyle::None)
+        return;
+    // A dashed pen keeps its lines apart, each with its dashes from its start.
+    if (!m_printing || m_pen.style != PenStyle::Solid) {
+        std::vector<QLine> drawn;
+        drawn.reserve(segments.size());
+        for (const LineSegment& s : segments)
+            drawn.emplace_back(s.from.x, s.from.y, s.to.x, s.to.y);
+        m_painter.drawLines(drawn.data(), static_cast<int>(drawn.size()));
+        return;
+    }
+    // A page engine writes every line it is given as a path and stroke of its own, and holds the page until it has
+    // compressed them all: one path strokes them alike in a fraction of the time and bytes.
+    QPainterPath path;
+    path.reserve(static_cast<int>(2 * segments.size()));
+    for (const LineSegment& s : segments) {
+        path.moveTo(s.from.x, s.from.y);
+        path.lineTo(s.to.x, s.to.y);
+    }
+    m_painter.strokePath(path, m_painter.pen());
 }
 
 void QtPainterSurface::polygon(const std::vector<DevicePoint>& points)

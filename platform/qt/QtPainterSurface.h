@@ -43,6 +43,7 @@ public:
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     [[nodiscard]] DevicePoint currentPosition() const override { return m_position; }
+    void lines(const std::vector<LineSegment>& segments) override;
     void polygon(const std::vector<DevicePoint>& points) override;
     void ellipse(int left, int top, int right, int bottom) override;
     void frameRect(int left, int top, int right, int bottom, ColorRef colour) override;

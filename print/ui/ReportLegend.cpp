@@ -146,8 +146,16 @@ void printLuminaireLegend(ReportPass& pass)
     pass.flow().down(2 * height);
     pass.font(kReportNormal);
     pass.addContents(loadString(61871));
-    std::size_t number = 0;
-    for (const CLuminaireLamp& entry : doc.m_usedLuminaires) {
+    // An entry's number counts the used entries before it.
+    const ReportLayout::Key loop = reportKey(&doc.m_usedLuminaires, ReportPart::Legend);
+    const std::size_t first = pass.resume(loop);
+    std::size_t number = static_cast<std::size_t>(std::count_if(doc.m_usedLuminaires.begin(),
+        doc.m_usedLuminaires.begin() + static_cast<std::ptrdiff_t>(std::min(first, doc.m_usedLuminaires.size())),
+        [](const CLuminaireLamp& entry) { return entry.m_used == 1; }));
+    for (std::size_t k = first; k < doc.m_usedLuminaires.size(); ++k) {
+        if (!pass.step(loop, k))
+            break;
+        const CLuminaireLamp& entry = doc.m_usedLuminaires[k];
         if (entry.m_used != 1)
             continue;
         legendEntry(pass, entry, ++number);

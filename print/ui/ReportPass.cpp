@@ -10,30 +10,43 @@
 #include <QImage>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace kzev {
 
 ReportPass::ReportPass(IDrawSurface& surface, CKzevView& view, CKzevDoc& doc, PageFlow& flow,
-    double pixelsPerUnit)
+    double pixelsPerUnit, ReportLayout* layout)
     : m_surface(surface)
     , m_qt(dynamic_cast<QtPainterSurface*>(&surface))
     , m_view(view)
     , m_doc(doc)
     , m_flow(flow)
     , m_pixelsPerUnit(pixelsPerUnit > 0.0 ? pixelsPerUnit : 1.0)
+    , m_layout(layout)
 {
 }
 
 void ReportPass::font(int number)
 {
+    m_font = number;
+    m_lineHeight = -1;
     if (m_qt)
         m_qt->selectFont(m_view.printFont(number));
 }
 
+int ReportPass::lineHeight()
+{
+    if (m_lineHeight < 0)
+        m_lineHeight = m_surface.textExtent(kReportProbe).cy;
+    return m_lineHeight;
+}
+
 int ReportPass::text(int x, int y, const std::string& value, unsigned align)
 {
-    if (m_flow.drawing() && !value.empty()) {
+    if (!m_flow.drawing())
+        return lineHeight();
+    if (!value.empty()) {
         m_surface.setTextAlign(align | TextAlign::Top);
         m_surface.textOut(x, y, value);
     }
@@ -254,6 +267,72 @@ void ReportPass::picture(const QImage& image, int x, int y, int boxWidth, int bo
     const double k = m_pixelsPerUnit;
     m_surface.drawImage(static_cast<int>(std::lround(left * k)), static_cast<int>(std::lround(-top * k)),
         static_cast<int>(std::lround(fitWidth * k)), static_cast<int>(std::lround(fitHeight * k)), pixels);
+}
+
+void ReportPass::moveTo(const ReportLayout::Place& place)
+{
+    m_flow.moveTo(place.page, place.y);
+    if (place.font != m_font)
+        font(place.font);
+}
+
+bool ReportPass::passOver(const ReportLayout::Key& key)
+{
+    if (m_flow.past())
+        return true;
+    if (m_flow.counting() || !m_layout)
+        return false;
+    const auto found = m_layout->parts.find(key);
+    if (found == m_layout->parts.end() || found->second.end.page >= m_flow.requested())
+        return false;
+    moveTo(found->second.end);
+    return true;
+}
+
+void ReportPass::notePart(const ReportLayout::Key& key, const ReportLayout::Place& start)
+{
+    if (m_flow.counting() && m_layout)
+        m_layout->parts[key] = { start, place() };
+}
+
+std::size_t ReportPass::resume(const ReportLayout::Key& key)
+{
+    if (!m_layout)
+        return 0;
+    if (m_flow.counting()) {
+        m_layout->loops[key] = {};
+        return 0;
+    }
+    const auto found = m_layout->loops.find(key);
+    if (found == m_layout->loops.end())
+        return 0;
+    // The last step begun before the page: every step before it ends before the page.
+    const std::vector<ReportLayout::Mark>& marks = found->second.marks;
+    const auto after = std::partition_point(marks.begin(), marks.end(),
+        [this](const ReportLayout::Mark& mark) { return mark.place.page < m_flow.requested(); });
+    if (after == marks.begin())
+        return 0;
+    const ReportLayout::Mark& mark = *std::prev(after);
+    // Never back over what this pass has laid out already.
+    if (mark.place.page < m_flow.page() || (mark.place.page == m_flow.page() && mark.place.y > m_flow.y()))
+        return 0;
+    moveTo(mark.place);
+    return mark.step;
+}
+
+bool ReportPass::step(const ReportLayout::Key& key, std::size_t step)
+{
+    if (m_flow.past())
+        return false;
+    if (!m_flow.counting() || !m_layout)
+        return true;
+    ReportLayout::Loop& loop = m_layout->loops[key];
+    const ReportLayout::Place now = place();
+    if (loop.started && now.page != loop.last.place.page)
+        loop.marks.push_back(loop.last);
+    loop.last = { step, now };
+    loop.started = true;
+    return true;
 }
 
 void ReportPass::addContents(const std::string& title)

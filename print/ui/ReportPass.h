@@ -2,6 +2,7 @@
 
 #include "platform/DrawSurface.h"
 #include "print/PageFlow.h"
+#include "print/ui/ReportLayout.h"
 
 #include <string>
 #include <vector>
@@ -24,15 +25,43 @@ inline constexpr int kReportHeading = 5;
 inline constexpr int kReportTitle = 6;
 inline constexpr const char* kReportProbe = "Ájg12345";
 
+/** What part or loop of the report a layout key names, beside the object it prints. */
+enum class ReportPart : int {
+    FrontMatter,
+    Contents,
+    Legend,
+    Room,
+    Dimensions,
+    Maintenance,
+    AreaBlocks,
+    LampBlocks,
+    PositionRows,
+    ObstacleBlocks,
+    Results,
+    GridStrips,
+    GridRows,
+    Plan,
+};
+
+[[nodiscard]] inline ReportLayout::Key reportKey(const void* object, ReportPart part, std::size_t index = 0)
+{
+    return { object, static_cast<int>(part), index };
+}
+
 /**
  * One walk over the printed report in tenths of a millimetre, y negative
- * downwards: the text routines measure always and draw only while the flow is
- * on the requested page, so every pass lays the pages out alike. Collects the
- * contents (titles and first pages) as it passes them.
+ * downwards: the text routines draw only while the flow is on the requested
+ * page, so every pass lays the pages out alike. The counting pass notes in the
+ * layout where the parts and the pages of long tables begin; a pass drawing a
+ * page passes over what lies before it and stops after it. A text is one line
+ * of its font high (as the surfaces measure it), so off the drawn page only
+ * widths are measured. Collects the contents (titles and first pages) as it
+ * passes them.
  */
 class ReportPass {
 public:
-    ReportPass(IDrawSurface& surface, CKzevView& view, CKzevDoc& doc, PageFlow& flow, double pixelsPerUnit);
+    ReportPass(IDrawSurface& surface, CKzevView& view, CKzevDoc& doc, PageFlow& flow, double pixelsPerUnit,
+        ReportLayout* layout = nullptr);
 
     [[nodiscard]] IDrawSurface& surface() { return m_surface; }
     [[nodiscard]] CKzevView& view() { return m_view; }
@@ -45,6 +74,8 @@ public:
     [[nodiscard]] double pixelsPerUnit() const { return m_pixelsPerUnit; }
 
     void font(int number);
+    /** The height of a line of the current font. */
+    [[nodiscard]] int lineHeight();
     /** Writes the text with its top at y while drawing; returns its height (the probe's for an empty text). */
     int text(int x, int y, const std::string& value, unsigned align);
     /** Returns the width of the text in the current font. */
@@ -95,6 +126,29 @@ public:
     /** Draws the picture fitted into the box whose top-left corner is (x, y), while drawing. */
     void picture(const QImage& image, int x, int y, int boxWidth, int boxHeight);
 
+    /** The page being drawn is done: nothing further is drawn on it. */
+    [[nodiscard]] bool past() const { return m_flow.past(); }
+    /**
+     * Lays out a part of the report by its body; a page that the part ends
+     * before is drawn without it, the flow put where the counting pass saw it end.
+     */
+    template <typename Body>
+    void part(const ReportLayout::Key& key, Body&& body)
+    {
+        if (passOver(key))
+            return;
+        const ReportLayout::Place start = place();
+        body();
+        notePart(key, start);
+    }
+    /**
+     * The step a loop begins at: 0, or for a page the loop reaches the last
+     * step that began on an earlier page, with the flow where it began.
+     */
+    [[nodiscard]] std::size_t resume(const ReportLayout::Key& key);
+    /** Notes that the loop's step begins here; false once the page being drawn is done. */
+    bool step(const ReportLayout::Key& key, std::size_t step);
+
     /** Appends a contents entry beginning on the current page. */
     void addContents(const std::string& title);
     [[nodiscard]] const std::vector<std::string>& titles() const { return m_titles; }
@@ -105,6 +159,12 @@ private:
     [[nodiscard]] std::size_t fittingBytes(const std::string& value, std::size_t from, int span);
     /** Writes a row's label right-aligned in its column, over more lines when wider; returns its height. */
     int label(int y, const std::string& value);
+    [[nodiscard]] ReportLayout::Place place() const { return { m_flow.page(), m_flow.y(), m_font }; }
+    /** Puts the flow and the font where the place says. */
+    void moveTo(const ReportLayout::Place& place);
+    /** True when the part is passed over on this page. */
+    bool passOver(const ReportLayout::Key& key);
+    void notePart(const ReportLayout::Key& key, const ReportLayout::Place& start);
 
     IDrawSurface& m_surface;
     QtPainterSurface* m_qt;
@@ -112,6 +172,10 @@ private:
     CKzevDoc& m_doc;
     PageFlow& m_flow;
     double m_pixelsPerUnit;
+    ReportLayout* m_layout;
+    /** The print font selected last and its line's height, once measured. */
+    int m_font = kReportNormal;
+    int m_lineHeight = -1;
     std::vector<std::string> m_titles;
     std::vector<int> m_pages;
 };

@@ -95,14 +95,19 @@ void printRoomPlans(ReportPass& pass, int roomIndex)
     CRoom& room = pass.document().m_rooms[static_cast<std::size_t>(roomIndex)];
     const bool oneMode = room.m_modes.size() <= 1;
     const int modes = static_cast<int>(std::max<std::size_t>(room.m_modes.size(), 1));
+    const std::size_t plans = room.m_workSystems.size() + 1;
+    const auto plan = [&](int mode, int areaIndex) {
+        const std::size_t which = static_cast<std::size_t>(mode) * plans + static_cast<std::size_t>(areaIndex + 1);
+        pass.part(reportKey(&room, ReportPart::Plan, which), [&] { planPage(pass, roomIndex, room, mode, areaIndex); });
+    };
     for (int mode = 0; mode < modes; ++mode) {
         for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
             const CWorkSystem& area = room.m_workSystems[k];
             if (oneMode ? area.m_excluded == 1 : area.m_modeIndex != mode)
                 continue;
-            planPage(pass, roomIndex, room, mode, static_cast<int>(k));
+            plan(mode, static_cast<int>(k));
         }
-        planPage(pass, roomIndex, room, mode, -1);
+        plan(mode, -1);
     }
 }
 

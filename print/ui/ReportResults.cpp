@@ -111,7 +111,22 @@ void pointGrid(ReportPass& pass, const CWorkSystem& area, Kind kind)
     const std::string corner = grid->cornerLabel();
     const auto cellX = [&](std::size_t cell) { return f.left + static_cast<int>(cell + 1) * columnWidth - 60; };
 
-    for (std::size_t first = 0; first < columns; first += perStrip) {
+    // Off the drawn page a row is as high as the lines of its fonts, its values left unformatted.
+    pass.font(kReportNormal);
+    const int normalHeight = pass.lineHeight();
+    pass.font(kReportBold);
+    const int boldHeight = pass.lineHeight();
+    const auto extremeAt = [&](std::size_t index) {
+        const double value = pointValue(area, index);
+        return area.m_points[index].m_off != 1
+            && (std::fabs(value - figures.minimum) <= closeness || std::fabs(value - figures.maximum) <= closeness);
+    };
+    const std::size_t strips = (columns + perStrip - 1) / perStrip;
+    const ReportLayout::Key stripLoop = reportKey(&area, ReportPart::GridStrips, static_cast<std::size_t>(kind));
+    for (std::size_t strip = pass.resume(stripLoop); strip < strips; ++strip) {
+        if (!pass.step(stripLoop, strip))
+            break;
+        const std::size_t first = strip * perStrip;
         const std::size_t last = std::min(first + perStrip, columns);
         const auto header = [&] {
             pass.font(kReportBold);
@@ -126,19 +141,26 @@ void pointGrid(ReportPass& pass, const CWorkSystem& area, Kind kind)
         flow.downLines(1);
         pass.ensureRoom(3);
         header();
-        for (std::size_t i = 0; i < rows; ++i) {
+        const ReportLayout::Key rowLoop = reportKey(&area, ReportPart::GridRows, static_cast<std::size_t>(kind) + 4 * strip);
+        for (std::size_t i = pass.resume(rowLoop); i < rows; ++i) {
+            if (!pass.step(rowLoop, i))
+                break;
             if (pass.ensureRoom(1))
                 header();
+            if (!pass.drawing()) {
+                int height = boldHeight;
+                for (std::size_t j = first; j < last && normalHeight != boldHeight; ++j)
+                    height = std::max(height, extremeAt(j * rows + i) ? boldHeight : normalHeight);
+                flow.down(height);
+                continue;
+            }
             const int y = flow.y();
             pass.font(kReportBold);
             const double at = axisComponent(area.m_origin + static_cast<double>(i) * area.m_step2, grid->rowAxis);
             int height = pass.text(cellX(0), y, pass.length(at), TextAlign::Right);
             for (std::size_t j = first; j < last; ++j) {
                 const std::size_t index = j * rows + i;
-                const double value = pointValue(area, index);
-                const bool extreme = area.m_points[index].m_off != 1
-                    && (std::fabs(value - figures.minimum) <= closeness || std::fabs(value - figures.maximum) <= closeness);
-                pass.font(extreme ? kReportBold : kReportNormal);
+                pass.font(extremeAt(index) ? kReportBold : kReportNormal);
                 height = std::max(height, pass.text(cellX(j - first + 1), y, pointValueText(area, index), TextAlign::Right));
             }
             flow.down(height);
@@ -153,14 +175,17 @@ void areaResults(ReportPass& pass, const AreaResults& results, Kind kind)
     const CKzevDoc& doc = pass.doc();
     const bool summary = doc.m_printPoint == 1;
     const bool grid = doc.m_printPointTabs == 1;
-    pass.ensureRoom(4 + (summary ? 5 : 0) + (grid ? 2 : 0));
-    pass.heading(area.m_name + " - " + title(area, kind));
-    if (summary) {
-        const std::string line = resultSummaryLine(results, doc.m_projectType);
-        if (!line.empty())
-            pass.flow().down(pass.text(pass.frame().left, pass.flow().y(), line, TextAlign::Left));
-        valueTable(pass, results, kind);
-    }
+    // A page of the grid is drawn without working out the summary again.
+    pass.part(reportKey(&area, ReportPart::Results, 4 + static_cast<std::size_t>(kind)), [&] {
+        pass.ensureRoom(4 + (summary ? 5 : 0) + (grid ? 2 : 0));
+        pass.heading(area.m_name + " - " + title(area, kind));
+        if (summary) {
+            const std::string line = resultSummaryLine(results, doc.m_projectType);
+            if (!line.empty())
+                pass.flow().down(pass.text(pass.frame().left, pass.flow().y(), line, TextAlign::Left));
+            valueTable(pass, results, kind);
+        }
+    });
     if (grid)
         pointGrid(pass, area, kind);
     pass.flow().downLines(2);
@@ -185,11 +210,13 @@ void printResultTables(ReportPass& pass, const CRoom& room)
             for (const CWorkSystem& area : room.m_workSystems) {
                 if (resultKindOf(area.m_quantityCode) != kind || area.m_modeIndex != static_cast<int>(mode))
                     continue;
-                // An area whose figures are of a lighting since changed has none to print.
-                const std::optional<AreaResults> results = AreaResults::of(room, area);
-                if ((oneMode && area.m_excluded == 1) || !results)
-                    continue;
-                areaResults(pass, *results, kind);
+                pass.part(reportKey(&area, ReportPart::Results, static_cast<std::size_t>(kind)), [&] {
+                    // An area whose figures are of a lighting since changed has none to print.
+                    const std::optional<AreaResults> results = AreaResults::of(room, area);
+                    if ((oneMode && area.m_excluded == 1) || !results)
+                        return;
+                    areaResults(pass, *results, kind);
+                });
             }
         }
     }

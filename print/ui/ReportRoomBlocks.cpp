@@ -154,7 +154,11 @@ void calculationPoints(ReportPass& pass, const CRoom& room)
         return;
     pass.ensureRoom(16);
     pass.headingWithBlock(loadString(61773), 2, 12);
-    for (const CWorkSystem& area : room.m_workSystems) {
+    const ReportLayout::Key loop = reportKey(&room, ReportPart::AreaBlocks);
+    for (std::size_t k = pass.resume(loop); k < room.m_workSystems.size(); ++k) {
+        if (!pass.step(loop, k))
+            break;
+        const CWorkSystem& area = room.m_workSystems[k];
         pass.font(kReportBold);
         const int nameLines = pass.rowLines(loadString(61774), area.m_name);
         pass.font(kReportNormal);
@@ -194,7 +198,10 @@ void positionTable(ReportPass& pass, const CLampSystem& system)
     const bool millimetres = pass.doc().m_unitMm == 1;
     const std::string label = loadString(61943);
     const std::string axes = loadString(61944);
-    for (std::size_t k = 0; k < system.m_luminaires.size(); ++k) {
+    const ReportLayout::Key loop = reportKey(&system, ReportPart::PositionRows);
+    for (std::size_t k = pass.resume(loop); k < system.m_luminaires.size(); ++k) {
+        if (!pass.step(loop, k))
+            break;
         // A row that does not fit closes the frame and goes on on the next page.
         if (flow.y() - 2 * flow.line() <= f.bottom && flow.pageHoldsALine()) {
             pass.closeBlock(top);
@@ -225,7 +232,10 @@ void luminaires(ReportPass& pass, const CRoom& room)
         return;
     pass.ensureRoom(5);
     pass.headingWithBlock(loadString(61783), 1, 17);
-    for (std::size_t k = 0; k < room.m_lampSystems.size(); ++k) {
+    const ReportLayout::Key loop = reportKey(&room, ReportPart::LampBlocks);
+    for (std::size_t k = pass.resume(loop); k < room.m_lampSystems.size(); ++k) {
+        if (!pass.step(loop, k))
+            break;
         const CLampSystem& system = room.m_lampSystems[k];
         const std::string heading = formatC(loadString(61784).c_str(), static_cast<long>(k + 1));
         const CLuminaire* luminaire = entry(doc.m_luminaires, system.m_luminaireIndex);
@@ -275,7 +285,11 @@ void obstacles(ReportPass& pass, const CRoom& room)
         return;
     pass.ensureRoom(9);
     pass.headingWithBlock(loadString(61794), 1, 7 + 6);
-    for (const CXSystem& obstacle : room.m_obstacleSystems) {
+    const ReportLayout::Key loop = reportKey(&room, ReportPart::ObstacleBlocks);
+    for (std::size_t k = pass.resume(loop); k < room.m_obstacleSystems.size(); ++k) {
+        if (!pass.step(loop, k))
+            break;
+        const CXSystem& obstacle = room.m_obstacleSystems[k];
         pass.font(kReportBold);
         const int nameLines = pass.rowLines(loadString(61795), obstacle.m_name);
         pass.font(kReportNormal);
@@ -299,11 +313,11 @@ void obstacles(ReportPass& pass, const CRoom& room)
 
 void printRoomBlocks(ReportPass& pass, const CRoom& room)
 {
-    dimensionsAndReflectances(pass, room);
-    maintenance(pass, room);
-    calculationPoints(pass, room);
-    luminaires(pass, room);
-    obstacles(pass, room);
+    pass.part(reportKey(&room, ReportPart::Dimensions), [&] { dimensionsAndReflectances(pass, room); });
+    pass.part(reportKey(&room, ReportPart::Maintenance), [&] { maintenance(pass, room); });
+    pass.part(reportKey(&room, ReportPart::AreaBlocks), [&] { calculationPoints(pass, room); });
+    pass.part(reportKey(&room, ReportPart::LampBlocks), [&] { luminaires(pass, room); });
+    pass.part(reportKey(&room, ReportPart::ObstacleBlocks), [&] { obstacles(pass, room); });
 }
 
 } // namespace kzev

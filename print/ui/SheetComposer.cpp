@@ -116,7 +116,9 @@ int SheetComposer::composeOnce(IDrawSurface& surface, const PrintInfo& info, boo
 
     const int requested = info.currentPage;
     PageFlow flow(frame, requested, counting, line);
-    ReportPass pass(surface, m_view, *doc, flow, pixelsPerUnit);
+    if (counting)
+        m_layout = {};
+    ReportPass pass(surface, m_view, *doc, flow, pixelsPerUnit, &m_layout);
     const std::vector<int> order = m_rooms ? m_rooms() : std::vector<int> {};
 
     // Page header of the requested page, and its footer.
@@ -144,13 +146,8 @@ int SheetComposer::composeOnce(IDrawSurface& surface, const PrintInfo& info, boo
         top.text((frame.left + frame.right - 40) / 2, frame.bottom, footer, TextAlign::Center);
     }
 
-    // Every page is laid out by walking the report from its start, but a page
-    // after the front matter or a room need not lay those out again: the
-    // counting pass knows where they end.
-    const bool skipFront = !counting && m_frontLast > 0 && requested > m_frontLast;
-    if (skipFront) {
-        flow.skipTo(m_frontLast);
-    } else {
+    // The counting pass notes where the parts of the report begin; a page is drawn from its own part.
+    pass.part(reportKey(doc, ReportPart::FrontMatter), [&] {
         if (doc->m_printHeadprogram == 1) {
             flow.newPage(frame.top);
             pass.font(kReportTitle);
@@ -194,7 +191,10 @@ int SheetComposer::composeOnce(IDrawSurface& surface, const PrintInfo& info, boo
             pass.text(frame.left, flow.y(), loadString(62021), TextAlign::Left);
             flow.downLines(2);
             pass.font(kReportNormal);
-            for (std::size_t k = 0; k < m_titles.size() && k < m_pages.size(); ++k) {
+            const ReportLayout::Key contents = reportKey(doc, ReportPart::Contents);
+            for (std::size_t k = pass.resume(contents); k < m_titles.size() && k < m_pages.size(); ++k) {
+                if (!pass.step(contents, k))
+                    break;
                 pass.ensureRoom(10);
                 // A long title goes on over more lines clear of its page number, which stands by its last line.
                 const std::string page = std::to_string(m_pages[k]);
@@ -218,40 +218,28 @@ int SheetComposer::composeOnce(IDrawSurface& surface, const PrintInfo& info, boo
         }
 
         printLuminaireLegend(pass);
-    }
-    if (counting)
-        m_frontLast = flow.page();
-    std::vector<RoomPages> roomPages;
+    });
 
     for (const int index : order) {
+        if (pass.past())
+            break;
         if (index < 0 || static_cast<std::size_t>(index) >= doc->m_rooms.size())
             continue;
         const CRoom& room = doc->m_rooms[static_cast<std::size_t>(index)];
         if (room.m_roomFlag == 1)
             continue;
-        if (!counting) {
-            const auto known = std::find_if(m_roomPages.begin(), m_roomPages.end(),
-                [index](const RoomPages& pages) { return pages.room == index; });
-            if (known != m_roomPages.end() && known->first == flow.page() + 1 && known->last < requested) {
-                flow.skipTo(known->last);
-                continue;
-            }
-            if (flow.page() >= requested)
-                break;
-        }
-        flow.newPage(frame.top);
-        const int first = flow.page();
-        pass.font(kReportNormal);
-        pass.addContents(reportRoomLabel(room));
-        printRoomBlocks(pass, room);
-        printResultTables(pass, room);
-        printRoomPlans(pass, index);
-        roomPages.push_back({ index, first, flow.page() });
+        pass.part(reportKey(&room, ReportPart::Room), [&] {
+            flow.newPage(frame.top);
+            pass.font(kReportNormal);
+            pass.addContents(reportRoomLabel(room));
+            printRoomBlocks(pass, room);
+            printResultTables(pass, room);
+            printRoomPlans(pass, index);
+        });
     }
     if (counting) {
         m_titles = pass.titles();
         m_pages = pass.pages();
-        m_roomPages = std::move(roomPages);
     }
     return std::max(flow.page(), 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/ui/ReportLayout.h"
 #include "view/PageComposer.h"
 
 #include <functional>
@@ -13,8 +14,10 @@ namespace kzev {
 /**
  * The printed report of the project: title page, contents, then per room its
  * framed description and the summary line of every area, with the page header
- * and footer. Each call walks the whole report and draws only the requested
- * page, so the counting pass and every page agree on where pages begin.
+ * and footer. The counting pass walks the whole report and notes where its
+ * parts and the pages of its tables begin; a page is then laid out from its
+ * own start, with what the counting pass found, so that both agree on where
+ * pages begin and a page costs what is on it.
  */
 class SheetComposer final : public IPageComposer {
 public:
@@ -33,24 +36,12 @@ public:
 private:
     int composeOnce(IDrawSurface& surface, const PrintInfo& info, bool counting);
 
-    /** The pages a room of the report takes, as the last counting pass laid them out. */
-    struct RoomPages {
-        int room = -1;
-        int first = 0;
-        int last = 0;
-    };
-
     CKzevView& m_view;
     RoomOrder m_rooms;
     std::vector<std::string> m_titles;
     std::vector<int> m_pages;
-    /**
-     * What the counting pass learnt of where things end, so that printing a
-     * page lays out only the part of the report it belongs to: the last page
-     * before the first room and the pages of every room.
-     */
-    int m_frontLast = 0;
-    std::vector<RoomPages> m_roomPages;
+    /** Where the counting pass found the parts of the report and the pages of its tables to begin. */
+    ReportLayout m_layout;
 };
 
 } // namespace kzev

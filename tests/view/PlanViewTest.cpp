@@ -128,22 +128,24 @@ TEST_F(PlanViewTest, CalculationPointsAreCrossesAndExcludedOnesGreenOrLeftOut)
     settings().m_drawPoints = 1;
 
     RecordingSurface surface = draw();
-    EXPECT_EQ(surface.lines(kSlot0).size(), 11u * 4u);
-    EXPECT_EQ(surface.lines(PlanPens::kSwitchedOff).size(), 4u);
-    // Point 5 is row 1, column 1: a cross of four strokes of 2 around (1, 1, 0.75).
+    EXPECT_EQ(surface.lines(kSlot0).size(), 11u * 2u);
+    EXPECT_EQ(surface.lines(PlanPens::kSwitchedOff).size(), 2u);
+    // Point 5 is row 1, column 1: a cross of two bars of 4 through (1, 1, 0.75).
     const DevicePoint centre = at(1.0, 1.0, 0.75);
     const auto green = surface.lines(PlanPens::kSwitchedOff);
-    EXPECT_EQ(green.front().from, centre);
-    EXPECT_EQ(green.front().to, (DevicePoint { centre.x, centre.y - 2 }));
+    EXPECT_EQ(green.front().from, (DevicePoint { centre.x, centre.y - 2 }));
+    EXPECT_EQ(green.front().to, (DevicePoint { centre.x, centre.y + 2 }));
+    EXPECT_EQ(green.back().from, (DevicePoint { centre.x - 2, centre.y }));
+    EXPECT_EQ(green.back().to, (DevicePoint { centre.x + 2, centre.y }));
 
     room().m_workSystems.front().m_extra1 = 1;
     surface = draw();
-    EXPECT_EQ(surface.lines(kSlot0).size(), 44u);
+    EXPECT_EQ(surface.lines(kSlot0).size(), 22u);
     EXPECT_TRUE(surface.lines(PlanPens::kSwitchedOff).empty());
 
     // The area selected in the tree is blue.
     plan.setTreeSelection({ -1, 0, -1 });
-    EXPECT_EQ(draw().lines(kSlot1).size(), 44u);
+    EXPECT_EQ(draw().lines(kSlot1).size(), 22u);
 }
 
 // A window onto part of the plan draws the crosses that reach into it, the same strokes as the whole plan.
@@ -156,9 +158,9 @@ TEST_F(PlanViewTest, CalculationPointsOutsideTheWindowAreNotDrawn)
     room().m_workSystems = { area };
     settings().m_drawPoints = 1;
     const auto everywhere = draw().lines(kSlot0);
-    ASSERT_EQ(everywhere.size(), 12u * 4u);
+    ASSERT_EQ(everywhere.size(), 12u * 2u);
 
-    // The window ends one pixel past the points at x = 1 m: their crosses' right arms reach into it.
+    // The window ends one pixel past the points at x = 1 m: their crosses reach into it.
     RecordingSurface surface;
     const DeviceRect window { -10000, -10000, at(1.0, 0.0, 0.75).x + 1, 10000 };
     surface.setVisibleBounds(window);
@@ -168,7 +170,7 @@ TEST_F(PlanViewTest, CalculationPointsOutsideTheWindowAreNotDrawn)
         if (std::min(line.from.x, line.to.x) <= window.right)
             expected.push_back(line);
     }
-    ASSERT_EQ(expected.size(), 8u * 4u) << "the points at x = 0 and 1 m";
+    ASSERT_EQ(expected.size(), 8u * 2u) << "the points at x = 0 and 1 m";
     const auto shown = surface.lines(kSlot0);
     ASSERT_EQ(shown.size(), expected.size());
     for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -200,7 +202,7 @@ TEST_F(PlanViewTest, GridsWhosePointsDoNotFitTheirCountsAreNotWalked)
 
     // The sound area's two crosses and its relief: one line along its two points.
     const RecordingSurface surface = draw();
-    EXPECT_EQ(surface.lines(kSlot0).size(), 2u * 4u + 1u);
+    EXPECT_EQ(surface.lines(kSlot0).size(), 2u * 2u + 1u);
     EXPECT_TRUE(surface.lines(kSlot4).empty());
     EXPECT_TRUE(surface.lines(kSlot5).empty());
 }
@@ -220,8 +222,9 @@ TEST_F(PlanViewTest, WithoutShowAllOnlyTheSelectedAreaIsDrawn)
     EXPECT_TRUE(draw().lines().empty());
     plan.setTreeSelection({ -1, 1, -1 });
     const auto lines = draw().lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines.front().from, at(5.0, 3.0, 0.75));
+    ASSERT_EQ(lines.size(), 2u);
+    const DevicePoint centre = at(5.0, 3.0, 0.75);
+    EXPECT_EQ(lines.front().from, (DevicePoint { centre.x, centre.y - 2 }));
 }
 
 TEST_F(PlanViewTest, ResultLayersWaitForResults)
@@ -239,7 +242,7 @@ TEST_F(PlanViewTest, ResultLayersWaitForResults)
     settings().m_relief = 1;
 
     RecordingSurface surface = draw();
-    EXPECT_EQ(surface.lines(kSlot0).size(), 4u);
+    EXPECT_EQ(surface.lines(kSlot0).size(), 2u);
     EXPECT_TRUE(surface.lines(kSlot4).empty());
 
     room().m_resultsValid = 1;
@@ -382,6 +385,29 @@ TEST_F(PlanViewTest, LengthLabelsMarkRowsAndColumnsAlongTheEdges)
     EXPECT_EQ(surface.textAlign(), TextAlign::Left);
 }
 
+// On a page a box seen from above prints its top face alone: the bottom face lies under it and the upright
+// edges are points, which a page does not show. The screen keeps all twelve.
+TEST_F(PlanViewTest, APageDrawsABoxSeenFromAboveAsItsFaceAlone)
+{
+    CXSystem box;
+    box.m_edgeA = CVector { 1.0, 0.0, 0.0 };
+    box.m_edgeB = CVector { 0.0, 1.0, 0.0 };
+    box.m_edgeC = CVector { 0.0, 0.0, 1.0 };
+    box.m_drawingFlag = 0;
+    room().m_obstacleSystems = { box };
+    settings().m_drawObstacles = 1;
+    ASSERT_EQ(draw().lines(kSlot0).size(), 12u);
+
+    plan.setPageOutput(true);
+    const std::vector<RecordedLine> printed = draw().lines(kSlot0);
+    plan.setPageOutput(false);
+    ASSERT_EQ(printed.size(), 4u);
+    for (std::size_t k = 0; k < printed.size(); ++k) {
+        EXPECT_NE(printed[k].from, printed[k].to);
+        EXPECT_EQ(printed[k].to, printed[(k + 1) % printed.size()].from) << "the face's edges in turn";
+    }
+}
+
 TEST_F(PlanViewTest, DashedObstaclesAreBlueWhenSelected)
 {
     CXSystem obstacles;
@@ -498,7 +524,7 @@ TEST_F(PlanViewTest, SelectionSetByTheTreeSurvivesTheChangeOfRoom)
     fakes.view.selected = 1;
     plan.RefreshView(0, 1);
     EXPECT_EQ(plan.roomIndex(), 1);
-    EXPECT_EQ(draw().lines(kSlot1).size(), 4u);
+    EXPECT_EQ(draw().lines(kSlot1).size(), 2u);
 }
 
 TEST_F(PlanViewTest, DownlightIntensitySolidHangsBelowTheLuminaire)
@@ -611,7 +637,7 @@ TEST_F(PlanViewTest, CrossesOnlyWhereTheyStandApart)
         // Arms of 2 pixels: a cross spans 5, so neighbours 6 pixels apart keep a pixel between them.
         ASSERT_EQ(pitch >= 6, row.crosses) << pitch << " pixels apart";
         if (row.crosses) {
-            EXPECT_EQ(lines.size(), 12u * 4u);
+            EXPECT_EQ(lines.size(), 12u * 2u);
             continue;
         }
         ASSERT_EQ(lines.size(), 4u);

@@ -546,6 +546,95 @@ TEST_F(PrintCommands, PdfExportCountsItsPagesOnTheProgressBarAndTheStopButtonEnd
     EXPECT_TRUE(frame.commandAction(kExportPdf)->isEnabled());
 }
 
+TEST_F(PrintCommands, CtrlPOnALargeGridPrintsTheChosenPagesAsInTheWholeReportAndItsStopEndsThePrint)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog prints to it, not into a file";
+    ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv"));
+    CMainFrame& frame = *m_app.frame();
+    CKzevDoc& doc = *kzev::theDocument();
+    // The office's first area as a fine grid of 120 x 160 points over the same floor, its values printed.
+    CWorkSystem& area = doc.m_rooms.front().m_workSystems.front();
+    area.m_step1 = (static_cast<double>(area.m_count1) / 120.0) * area.m_step1;
+    area.m_step2 = (static_cast<double>(area.m_count2) / 160.0) * area.m_step2;
+    area.m_count1 = 120;
+    area.m_count2 = 160;
+    area.m_points = kzev::emptyGrid(120 * 160);
+    doc.m_rooms.front().m_resultsValid = 0;
+    doc.m_printPointTabs = 1;
+    ASSERT_TRUE(frame.sendCommand(32834));
+    ASSERT_EQ(doc.m_rooms.front().m_resultsValid, 1);
+    kzev::SheetComposer* sheet = nullptr;
+    const int counted = printCounted(m_folder / "whole.pdf", sheet);
+    ASSERT_GE(counted, 40) << "the grid takes many pages";
+    const int chosen = counted / 2;
+
+    const std::filesystem::path pdf = m_folder / "Vzor-kancelar.pdf";
+    const auto printWithCtrlP = [&](const std::function<void(QPrintDialog&)>& answer) {
+        const kzev::test::WhenShown<QPrintDialog> answering(answer);
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(answering.done()) << "no print dialog came";
+    };
+    const auto clickPrint = [](QPrintDialog& dialog) {
+        // Printing over the report printed before is agreed to.
+        const kzev::test::WhenShown<QMessageBox> overwrite(
+            [](QMessageBox& question) { kzev::test::answer(question, QMessageBox::Yes); });
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            kzev::test::clickButton(buttons->button(QDialogButtonBox::Ok));
+    };
+
+    // Three pages from the middle of the grid, typed into the dialog's range.
+    int offered = 0;
+    ASSERT_NO_FATAL_FAILURE(printWithCtrlP([&](QPrintDialog& dialog) {
+        auto* range = dialog.findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = dialog.findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("to"));
+        if (!range || !from || !to)
+            return;
+        offered = to->maximum();
+        QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(6, range->height() / 2));
+        for (const auto& [box, page] : { std::pair { from, chosen }, std::pair { to, chosen + 2 } }) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::number(page));
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        clickPrint(dialog);
+    }));
+    EXPECT_EQ(offered, counted) << "the pages were counted before the dialog";
+    ASSERT_EQ(pdfPages(pdf), 3);
+    for (int k = 0; k < 3; ++k) {
+        const QString page = pdfText(pdf, k + 1);
+        EXPECT_TRUE(holds(page, "Stránka " + std::to_string(chosen + k)));
+        EXPECT_EQ(page, pdfText(m_folder / "whole.pdf", chosen + k)) << "page " << chosen + k << " prints as in the whole report";
+    }
+    const std::vector<char> printed = kzev::test::bytesOf(pdf);
+
+    // The whole report again, stopped by the stop button after its second page: nothing more is drawn
+    // and the report printed before stays as it was.
+    MomentPump pump;
+    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, nullptr, &pump, nullptr, nullptr });
+    CGradientProgressCtrl& bar = *frame.progressStatusBar()->GetProgressCtrl();
+    QWidget* stop = frame.toolBar(187)->widgetForAction(frame.commandAction(32852));
+    ASSERT_NE(stop, nullptr);
+    int shownPages = 0;
+    pump.watch = [&] {
+        if (bar.isVisible())
+            shownPages = std::max(shownPages, bar.GetPos());
+    };
+    pump.moment = [&] { return bar.isVisible() && bar.GetPos() >= 2; };
+    pump.deed = [&] { QTest::mouseClick(stop, Qt::LeftButton); };
+    ASSERT_NO_FATAL_FAILURE(printWithCtrlP(clickPrint));
+    EXPECT_FALSE(pump.deed) << "the moment came";
+    EXPECT_LE(shownPages, 3) << "the print went on after the stop";
+    EXPECT_TRUE(kzev::test::bytesOf(pdf) == printed) << "the stopped print wrote over the report";
+    EXPECT_TRUE(m_services.messageBox.shown.empty());
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(doc.m_calcRunning, 0) << "the project is free again";
+}
+
 TEST_F(PrintCommands, ReportOfTheHallHoldsTheCountedPagesRoomsAndSummaryLines)
 {
     ASSERT_NO_FATAL_FAILURE(open("Vzor-hala.kzv"));

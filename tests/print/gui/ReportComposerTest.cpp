@@ -7,6 +7,7 @@
 #include "model/Quantity.h"
 #include "model/ResultSummary.h"
 #include "platform/AppFolders.h"
+#include "platform/RecordingSurface.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/qt/QtPainterSurface.h"
@@ -225,6 +226,120 @@ TEST_F(ReportComposer, ResultTablesShowAFactorWithoutInitialLightAsNotAvailableA
     // The turned area has its grid too, its rows headed by y (of x and y alike, the later).
     EXPECT_EQ(page.count(QStringLiteral("Y\\X 0.500 1.500 0.500 300.0 400.0 1.000 500.0 200.0")), 2)
         << page.toStdString();
+}
+
+namespace {
+
+/** Records what is drawn, and counts the texts measured and written. */
+class CountingSurface final : public IDrawSurface {
+public:
+    void selectPen(const Pen& pen) override { m_inner.selectPen(pen); }
+    [[nodiscard]] Pen pen() const override { return m_inner.pen(); }
+    void selectBrush(std::optional<ColorRef> colour) override { m_inner.selectBrush(colour); }
+    void moveTo(int x, int y) override { m_inner.moveTo(x, y); }
+    void lineTo(int x, int y) override { m_inner.lineTo(x, y); }
+    [[nodiscard]] DevicePoint currentPosition() const override { return m_inner.currentPosition(); }
+    void polygon(const std::vector<DevicePoint>& points) override { m_inner.polygon(points); }
+    void ellipse(int left, int top, int right, int bottom) override { m_inner.ellipse(left, top, right, bottom); }
+    void frameRect(int left, int top, int right, int bottom, ColorRef colour) override
+    {
+        m_inner.frameRect(left, top, right, bottom, colour);
+    }
+    void setTextAlign(unsigned align) override { m_inner.setTextAlign(align); }
+    [[nodiscard]] unsigned textAlign() const override { return m_inner.textAlign(); }
+    void setTextColour(ColorRef colour) override { m_inner.setTextColour(colour); }
+    void textOut(int x, int y, const std::string& text) override
+    {
+        ++written;
+        texts.push_back(text);
+        m_inner.textOut(x, y, text);
+    }
+    [[nodiscard]] TextSize textExtent(const std::string& text) override
+    {
+        ++measured;
+        return m_inner.textExtent(text);
+    }
+    void drawImage(int left, int top, int width, int height, const RgbImage& image) override
+    {
+        m_inner.drawImage(left, top, width, height, image);
+    }
+    [[nodiscard]] bool isPrinting() const override { return true; }
+
+    void clear()
+    {
+        measured = written = 0;
+        texts.clear();
+    }
+
+    int measured = 0;
+    int written = 0;
+    std::vector<std::string> texts;
+
+private:
+    // Tenths of a millimetre: letters 1.8 mm wide, lines 4 mm high.
+    RecordingSurface m_inner { true, 18, 40 };
+};
+
+} // namespace
+
+TEST_F(ReportComposer, APageOfALongPointGridMeasuresOnlyWhatItDrawsAndPrintsAsInTheWholeReport)
+{
+    // A grid of 60 x 200 points: strips of columns, each over several pages.
+    CRoom& office = doc.m_rooms[0];
+    office.m_resultsValid = 1;
+    CWorkSystem area;
+    area.m_name = "Hala";
+    area.m_origin = { 0.05, 0.05, 0.85 };
+    area.m_step1 = { 0.1, 0.0, 0.0 };
+    area.m_step2 = { 0.0, 0.1, 0.0 };
+    area.m_count1 = 60;
+    area.m_count2 = 200;
+    area.m_points.resize(60 * 200);
+    for (std::size_t k = 0; k < area.m_points.size(); ++k)
+        area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
+    const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(area.m_quantityCode));
+    area.m_min[slot] = 300.0;
+    area.m_avg[slot] = 498.0;
+    area.m_max[slot] = 696.0;
+    office.m_workSystems = { area };
+    doc.m_printPoint = 1;
+    doc.m_printPointTabs = 1;
+
+    SheetComposer sheet = composer();
+    CountingSurface surface;
+    PrintInfo info;
+    info.pixelsPerMm = 10.0;
+    info.pagePixels = { 2100, 2970 };
+    const int pages = sheet.ComposePage(surface, info, 1);
+    ASSERT_EQ(sheet.contentsPages().size(), 2u);
+    const int grid = sheet.contentsPages()[0] + 1;
+    ASSERT_GT(sheet.contentsPages()[1] - grid, 8) << "the grid takes many pages";
+
+    // Every page drawn in turn, as the print does; the texts of each kept.
+    std::vector<std::vector<std::string>> inTurn;
+    for (int page = 1; page <= pages; ++page) {
+        info.currentPage = page;
+        surface.clear();
+        sheet.ComposePage(surface, info, 0);
+        inTurn.push_back(surface.texts);
+    }
+
+    // A page in the middle of the grid measures about what it writes, not the grid before it.
+    const int middle = (grid + sheet.contentsPages()[1]) / 2;
+    info.currentPage = middle;
+    surface.clear();
+    sheet.ComposePage(surface, info, 0);
+    EXPECT_GT(surface.written, 200) << "the page holds a part of the grid";
+    EXPECT_LE(surface.measured, surface.written + 50) << surface.written << " texts written";
+    EXPECT_EQ(surface.texts, inTurn[static_cast<std::size_t>(middle - 1)]);
+
+    // Pages drawn alone, out of their order, are those of the whole report.
+    for (int page = pages; page >= 1; --page) {
+        info.currentPage = page;
+        surface.clear();
+        sheet.ComposePage(surface, info, 0);
+        EXPECT_EQ(surface.texts, inTurn[static_cast<std::size_t>(page - 1)]) << "page " << page;
+    }
 }
 
 TEST_F(ReportComposer, GlareTablesOfAModeWithNothingLitReadADash)
