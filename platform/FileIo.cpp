@@ -1,5 +1,6 @@
 #include "platform/FileIo.h"
 
+#include "platform/FileWriteError.h"
 #include "platform/FolderWriters.h"
 #include "platform/HeldWait.h"
 #include "platform/LargePages.h"
@@ -63,6 +64,13 @@ std::string reason(const char* what, int error)
 {
     const int error = errno;
     throw FileError(reason(what, error), path, error);
+}
+
+/** Throws the failure to write, flush or close the bytes of a file open for them, with the system's error of the moment. */
+[[noreturn]] void failWriting(const char* what, const std::filesystem::path& path)
+{
+    const int error = errno;
+    throw FileWriteError(reason(what, error), path, error);
 }
 
 /**
@@ -314,12 +322,12 @@ void writeInParts(int fd, const std::filesystem::path& path, const std::vector<s
         const std::size_t count = std::min(part, bytes.size() - done);
         if (const int error = writeAll(fd, bytes.data() + done, count); error != 0) {
             errno = error;
-            fail("cannot write", path);
+            failWriting("cannot write", path);
         }
         done += count;
         if (written) {
             if (::fdatasync(fd) != 0)
-                fail("cannot flush", path);
+                failWriting("cannot flush", path);
             written(done);
         }
     } while (done < bytes.size());
@@ -366,9 +374,9 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
         failGivingRights(temporary.fd(), path);
     writeInParts(temporary.fd(), path, bytes, written);
     if (::fsync(temporary.fd()) != 0)
-        fail("cannot flush", path);
+        failWriting("cannot flush", path);
     if (temporary.close() != 0)
-        fail("cannot close", path);
+        failWriting("cannot close", path);
     if (::rename(temporary.name().c_str(), path.c_str()) != 0) {
         const int error = errno;
         if ((error == EPERM || error == EACCES) && stickyRuleOwner(path))
@@ -429,21 +437,21 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         TemporaryFile copy = createBeside(path, std::string(1, kCopyMark));
         if (const int notKept = writeAll(copy.fd(), kept.data(), kept.size()); notKept != 0) {
             errno = notKept;
-            fail("cannot keep a copy of", path);
+            failWriting("cannot keep a copy of", path);
         }
         if (::fsync(copy.fd()) != 0)
-            fail("cannot keep a copy of", path);
+            failWriting("cannot keep a copy of", path);
         // Else a power cut during the write could leave a half file and no name for the copy.
         if (const int notFlushed = syncFolderOf(copy.name()); notFlushed != 0) {
             errno = notFlushed;
-            fail("cannot keep a copy of", path);
+            failWriting("cannot keep a copy of", path);
         }
         error = rewrite(fd, path, bytes, written);
         if (error != 0 && rewrite(fd, path, kept) != 0) {
             // The old content is in the copy alone now: it stays.
             copy.release();
-            throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error), path,
-                error, WriteRefusal::oldContentInCopy, copy.name());
+            throw FileWriteError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), error),
+                path, error, WriteRefusal::oldContentInCopy, copy.name());
         }
         // The copy goes while the lock is held: a copy found by one holding it is never a live save's.
     }
@@ -451,7 +459,7 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         error = errno;
     if (error != 0) {
         errno = error;
-        fail("cannot write", path);
+        failWriting("cannot write", path);
     }
     return replaced;
 }
