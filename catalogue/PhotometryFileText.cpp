@@ -55,9 +55,12 @@ bool isUtf8(std::string_view text)
 
 std::string photometryTextUtf8(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    return isUtf8(bytes) ? std::string(bytes) : cp1250ToUtf8(bytes);
+    // Read in the page it was written in, which only a mark can tell: 1250 text is often valid UTF-8 as well
+    // ("VÝŠKA" is), so unmarked bytes are 1250 whatever they happen to form.
+    const bool marked = bytes.starts_with(kUtf8Mark);
+    if (marked)
+        bytes.remove_prefix(kUtf8Mark.size());
+    return marked && isUtf8(bytes) ? std::string(bytes) : cp1250ToUtf8(bytes);
 }
 
 int saturatedInt(double value)
