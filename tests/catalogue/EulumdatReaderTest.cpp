@@ -111,7 +111,7 @@ TEST(EulumdatReaderTest, AFileIsReadInTheCodePageItWasWrittenIn)
         { false, "V\xDD\x8AKA 3M", "VÝŠKA 3M" },
         { false, "\xDA\x8E 1\xD8\x8A", "ÚŽ 1ŘŠ" },
         { false, "\xCD\x8D \xC9\x9E \xD3\x9D \xDA\xBE", "ÍŤ Éž Óť Úľ" },
-        { false, "Sv\xEDtidlo \xF8ady", "Svítidlo řady" },
+        { false, "Sv\xEDtidlo \xF8" "ady", "Svítidlo řady" },
         { true, "\xD0\xA1\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xA3-\xCE\xBB", "Свет Σ-λ" },
         { true, "Sv\xEDtidlo", "Svítidlo" },
         // UTF-8 without the mark, as another program may write it, is taken as 1250 too.
