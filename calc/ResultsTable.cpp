@@ -7,6 +7,7 @@
 #include "platform/TextUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kzev {
@@ -24,7 +25,9 @@ std::string resultsTableText(const CWorkSystem& area)
     if (!grid)
         return {};
     const auto heading = [&](double steps, const CVector& pitch, int axis) {
-        return formatC("%1.0f\t", axisComponent(area.m_origin + steps * pitch, axis) * 1000.0);
+        // A coordinate a rounding short of 0 reads 0, as print writes it, never -0.
+        const double millimetres = axisComponent(area.m_origin + steps * pitch, axis) * 1000.0;
+        return formatC("%1.0f\t", std::fabs(millimetres) < 0.5 ? 0.0 : millimetres);
     };
     // Sized from the text itself, so very large values still fit.
     std::string text = "\t";

@@ -65,7 +65,8 @@ inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 /**
  * Returns the text of a photometric file's bytes in UTF-8 as the readers take it: the UTF-8 byte order mark a file
- * begins with left out, and what follows it taken as UTF-8 where it is UTF-8; every other text as code page 1250.
+ * begins with left out, and what follows it taken as UTF-8 where it is UTF-8; so is UTF-8 that holds a byte code
+ * page 1250 leaves unassigned; every other text as code page 1250.
  */
 [[nodiscard]] std::string photometryTextUtf8(std::string_view bytes);
 

@@ -64,6 +64,9 @@ TEST(ResultsTable, EachAxisIsHeadedByTheCoordinateThatChangesAlongItsPitch)
             "\t6000\t5500\t5000\t\n3750\t1,2\t11,2\t21,2\t\n4000\t0,2\t10,2\t20,2\t\n" },
         { "a wall along x", { 1.0, 0.0, 0.5 }, { 0.5, 0.0, 0.0 }, { 0.0, 0.0, 0.25 },
             "\t1000\t1500\t2000\t\n750\t1,2\t11,2\t21,2\t\n500\t0,2\t10,2\t20,2\t\n" },
+        // Turned by 270 degrees about a corner the turn left a rounding short of 0: headed 0 as print heads it.
+        { "turned by 270 degrees", { -1e-13, 4.0, 0.85 }, { 0.0, -0.5, 0.0 }, { 0.5, 0.0, 0.0 },
+            "\t4000\t3500\t3000\t\n500\t1,2\t11,2\t21,2\t\n0\t0,2\t10,2\t20,2\t\n" },
         // Along both x and y alike the later names the pitch; the other pitch takes what is left.
         { "skew", { 1.0, 2.0, 0.0 }, { 0.5, 0.5, 0.0 }, { -1.0, 0.25, 0.0 },
             "\t2000\t2500\t3000\t\n0\t1,2\t11,2\t21,2\t\n1000\t0,2\t10,2\t20,2\t\n" },

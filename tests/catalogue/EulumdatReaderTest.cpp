@@ -116,6 +116,9 @@ TEST(EulumdatReaderTest, AFileIsReadInTheCodePageItWasWrittenIn)
         { true, "Sv\xEDtidlo", "Svítidlo" },
         // UTF-8 without the mark, as another program may write it, is taken as 1250 too.
         { false, "Sv\xC3\xADtidlo", "Sv\u0102\u00ADtidlo" },
+        // Unless it holds a byte 1250 leaves unassigned ("Á" is C3 81, "Ř" C5 98), which no 1250 text does: read as
+        // 1250 those letters would be lost.
+        { false, "\xC3\x81\xC5\xBD 1\xC5\x98\xC5\xA0", "ÁŽ 1ŘŠ" },
         { false, "Lamp name", "Lamp name" },
     };
     for (const auto& c : cases) {
