@@ -342,10 +342,11 @@ std::vector<CutText> EulumdatWriter::write(const std::filesystem::path& path, co
     std::vector<CutText> cuts;
     const std::string utf8 = fileText(luminaire, cuts);
     // In code page 1250, as makers' tools write it, while the file reads back so; letters 1250 lacks (Cyrillic,
-    // Greek) in UTF-8, which the reader tells by the bytes.
+    // Greek) in UTF-8 behind its byte order mark, which the reader takes it by.
     std::string text = utf8ToCp1250(utf8);
-    if (photometryTextUtf8(text) != utf8 && photometryTextUtf8(utf8) == utf8)
-        text = utf8;
+    if (const std::string marked = std::string(kUtf8Mark) + utf8;
+        photometryTextUtf8(text) != utf8 && photometryTextUtf8(marked) == utf8)
+        text = marked;
     // A disk filling during the write leaves an older file of the name as it was.
     try {
         warnAboutReplacedFile(path, writeFileReplacing(path, std::vector<std::uint8_t>(text.begin(), text.end())));

@@ -61,7 +61,8 @@ struct CutText {
 /**
  * Writes EULUMDAT files line by line in the format's numbering, CR LF line
  * ends, texts in code page 1250; a file whose texts hold letters 1250 lacks
- * (or would read back otherwise in it) in UTF-8.
+ * (or would read back otherwise in it) in UTF-8, begun with the byte order
+ * mark that tells the reader so.
  */
 class EulumdatWriter {
 public:

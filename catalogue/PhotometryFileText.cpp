@@ -51,13 +51,23 @@ bool isUtf8(std::string_view text)
     return true;
 }
 
+/** Whether the text holds a byte code page 1250 leaves unassigned, which no 1250 text holds. */
+bool holdsByteOutside1250(std::string_view text)
+{
+    return text.find_first_of("\x81\x83\x88\x90\x98") != std::string_view::npos;
+}
+
 } // namespace
 
 std::string photometryTextUtf8(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    return isUtf8(bytes) ? std::string(bytes) : cp1250ToUtf8(bytes);
+    // Read in the page it was written in: 1250 text is often valid UTF-8 as well ("VÝŠKA" is), so only the mark or
+    // a byte no 1250 text holds ("Á" is C3 81 in UTF-8; an unmarked UTF-8 file read as 1250 would lose it) tells
+    // UTF-8.
+    const bool marked = bytes.starts_with(kUtf8Mark);
+    if (marked)
+        bytes.remove_prefix(kUtf8Mark.size());
+    return (marked || holdsByteOutside1250(bytes)) && isUtf8(bytes) ? std::string(bytes) : cp1250ToUtf8(bytes);
 }
 
 int saturatedInt(double value)

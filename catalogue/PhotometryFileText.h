@@ -9,9 +9,10 @@ namespace kzev {
 
 /**
  * The text of a photometric file split into lines (CR LF, LF or CR), with the
- * number parsing the readers share. Text that is not UTF-8 is taken as code
- * page 1250, which is what Czech makers' tools write. Every failure throws a
- * PhotometryError naming the file and the line.
+ * number parsing the readers share. The text is taken as code page 1250,
+ * which is what Czech makers' tools write, unless it is marked as UTF-8
+ * (photometryTextUtf8). Every failure throws a PhotometryError naming the file
+ * and the line.
  */
 class PhotometryFileText {
 public:
@@ -59,9 +60,13 @@ private:
     std::size_t m_next = 0;
 };
 
+/** The byte order mark that begins a photometric file in UTF-8, as the export writes one. */
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 /**
- * Returns the text of a photometric file's bytes in UTF-8 as the readers take it: a byte order mark left out,
- * bytes that are not UTF-8 taken as code page 1250.
+ * Returns the text of a photometric file's bytes in UTF-8 as the readers take it: the UTF-8 byte order mark a file
+ * begins with left out, and what follows it taken as UTF-8 where it is UTF-8; so is UTF-8 that holds a byte code
+ * page 1250 leaves unassigned; every other text as code page 1250.
  */
 [[nodiscard]] std::string photometryTextUtf8(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "platform/FileIo.h"
 
+#include "platform/FileWriteError.h"
 #include "platform/FolderWriters.h"
 #include "platform/HeldWait.h"
 #include "platform/LargePages.h"
@@ -75,6 +76,13 @@ std::string reason(const char* what, int error)
 {
     const int error = errno;
     throw FileError(reason(what, error), path, error);
+}
+
+/** Throws the failure to write, flush or close the bytes of a file open for them, with the system's error of the moment. */
+[[noreturn]] void failWriting(const char* what, const std::filesystem::path& path)
+{
+    const int error = errno;
+    throw FileWriteError(reason(what, error), path, error);
 }
 
 /**
@@ -414,12 +422,12 @@ void writeInParts(int fd, const std::filesystem::path& path, const std::vector<s
         const std::size_t count = std::min(part, bytes.size() - done);
         if (const int error = writeAll(fd, bytes.data() + done, count); error != 0) {
             errno = error;
-            fail("cannot write", path);
+            failWriting("cannot write", path);
         }
         done += count;
         if (written) {
             if (::fdatasync(fd) != 0)
-                fail("cannot flush", path);
+                failWriting("cannot flush", path);
             written(done);
         }
     } while (done < bytes.size());
@@ -431,10 +439,10 @@ int rewrite(int fd, const std::filesystem::path& path, const std::vector<std::ui
 {
     try {
         if (::lseek(fd, 0, SEEK_SET) != 0)
-            fail("cannot write", path);
+            failWriting("cannot write", path);
         writeInParts(fd, path, bytes, written);
         if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-            fail("cannot write", path);
+            failWriting("cannot write", path);
     } catch (const FileError& error) {
         return error.error() != 0 ? error.error() : EIO;
     }
@@ -485,11 +493,11 @@ ReplacedFile replaceWith(const std::filesystem::path& path, const std::vector<st
     writeInParts(temporary.fd(), path, bytes, written);
     struct stat made {};
     if (::fsync(temporary.fd()) != 0)
-        fail("cannot flush", path);
+        failWriting("cannot flush", path);
     if (::fstat(temporary.fd(), &made) != 0)
         fail("cannot examine", path);
     if (temporary.close() != 0)
-        fail("cannot close", path);
+        failWriting("cannot close", path);
     // Its lock held, no save of this program's replaces it meanwhile; one of a program that takes no lock may have.
     if (replacedFile && !namesFile(path, *replacedFile))
         failReplacedMeanwhile(path);
@@ -686,21 +694,21 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
     TemporaryFile copy = createBeside(path, std::string(1, kCopyMark));
     if (const int notKept = writeAll(copy.fd(), kept.data(), kept.size()); notKept != 0) {
         errno = notKept;
-        fail("cannot keep a copy of", path);
+        failWriting("cannot keep a copy of", path);
     }
     if (::fsync(copy.fd()) != 0)
-        fail("cannot keep a copy of", path);
+        failWriting("cannot keep a copy of", path);
     // Else a power cut during the write could leave a half file and no name for the copy.
     if (const int notFlushed = syncFolderOf(copy.name()); notFlushed != 0) {
         errno = notFlushed;
-        fail("cannot keep a copy of", path);
+        failWriting("cannot keep a copy of", path);
     }
     // Listed in the file itself, the copy is found through every name the file has, not only beside this one.
     // A file system that keeps no such list leaves it found beside this name alone.
     std::vector<std::filesystem::path> withCopy = listed;
     withCopy.push_back(pathFromRoot(copy.name()));
     if (withCopy.back().string().find('\n') == std::string::npos && listCopies(fd, withCopy) && ::fsync(fd) != 0)
-        fail("cannot keep a copy of", path);
+        failWriting("cannot keep a copy of", path);
 
     int error = 0;
     std::exception_ptr cut;
@@ -722,7 +730,7 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
             // The old content is in the copy alone now: it stays, listed.
             copy.release();
             const int cause = error != 0 ? error : notPutBack;
-            throw FileError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), cause), path,
+            throw FileWriteError(reason(("cannot write; the old content is kept in " + copy.name()).c_str(), cause), path,
                 cause, WriteRefusal::oldContentInCopy, copy.name());
         }
         (void)listCopies(fd, listed);
@@ -731,7 +739,7 @@ ReplacedFile writeInPlace(const std::filesystem::path& path, const struct stat& 
         if (replacedMeanwhile)
             failReplacedMeanwhile(path);
         errno = error;
-        fail("cannot write", path);
+        failWriting("cannot write", path);
     }
     // The copy goes while the lock is held: a copy found by one holding it is never a live save's. The file is
     // written and flushed: a close failing after cannot undo that.

@@ -3,13 +3,13 @@
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/LumenResults.h"
+#include "model/PointGrid.h"
 #include "model/Quantity.h"
 #include "model/ResultValues.h"
 #include "model/ResultSummary.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "print/HtmlWriter.h"
-#include "print/PointGrid.h"
 
 #include <algorithm>
 #include <array>

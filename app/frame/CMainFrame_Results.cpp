@@ -89,8 +89,10 @@ void CMainFrame::OnUpdateLayoutCommands(kzev::CommandUi& ui)
 void CMainFrame::OnCopyResultsTable()
 {
     const CKzevDoc* doc = kzev::theDocument();
-    if (const CWorkSystem* area = doc ? selectedResults(*doc) : nullptr)
-        (void)kzev::clipboard().setText(kzev::resultsTableText(*area));
+    const CWorkSystem* area = doc ? selectedResults(*doc) : nullptr;
+    // An area whose points make no table (counts that do not match them) leaves the clipboard as it was.
+    if (const std::string table = area ? kzev::resultsTableText(*area) : std::string(); !table.empty())
+        (void)kzev::clipboard().setText(table);
 }
 
 void CMainFrame::OnUpdateCopyResultsTable(kzev::CommandUi& ui)

@@ -1,6 +1,7 @@
 #include "platform/qt/PrintOutput.h"
 
 #include "platform/FileIo.h"
+#include "platform/FileWriteError.h"
 #include "platform/Services.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
@@ -14,7 +15,8 @@ namespace kzev {
 
 namespace {
 
-constexpr int kCannotWriteId = 61495;
+constexpr int kCannotOpenId = 61495;
+constexpr int kNotWrittenId = 63610;
 
 } // namespace
 
@@ -46,7 +48,9 @@ bool PdfInMemory::save(const std::filesystem::path& file) const
     try {
         warnAboutReplacedFile(file, writeFileReplacing(file, std::vector<std::uint8_t>(begin, begin + m_bytes.size())));
     } catch (const FileError& error) {
-        std::string text = formatC(loadString(kCannotWriteId).c_str(), file.string().c_str());
+        // A file that opened and then could not take the bytes (a disk that filled) is no file that cannot be opened.
+        const int said = dynamic_cast<const FileWriteError*>(&error) ? kNotWrittenId : kCannotOpenId;
+        std::string text = formatC(loadString(said).c_str(), file.string().c_str());
         if (const std::string cause = writeFailureCause(error); !cause.empty())
             text += "\n" + cause;
         services().messageBox->show(text, MessageIcon::Warning, MessageButtons::Ok);

@@ -33,7 +33,8 @@ public:
     [[nodiscard]] QPdfWriter& device() { return m_writer; }
     /**
      * Writes the painted PDF at the file, once its painter has ended. A file
-     * that cannot be written is named to the user with the cause and is left
+     * that cannot be opened for writing (61495), or once open cannot be
+     * written (a full disk), is named to the user with the cause and is left
      * as it was; returns whether the PDF was written.
      */
     bool save(const std::filesystem::path& file) const;

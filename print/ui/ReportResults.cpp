@@ -6,12 +6,12 @@
 
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "model/PointGrid.h"
 #include "model/Quantity.h"
 #include "model/ResultSummary.h"
 #include "model/ResultValues.h"
 #include "platform/StringTable.h"
 #include "platform/TextUtil.h"
-#include "print/PointGrid.h"
 
 #include <array>
 #include <cmath>

@@ -47,13 +47,46 @@ TEST(ResultsTable, ValuesGetOneDecimalWithACommaAndCoordinatesNone)
     EXPECT_EQ(resultsTableText(area), "\t0\t\n-1235\t1000000000000000019884624838656,0\t\n");
 }
 
-TEST(ResultsTable, SkewAxesListTheXOfTheFirstAndTheYOfTheSecond)
+// Each axis is headed by the coordinate that changes along its pitch, as the printed table heads it: a grid turned
+// by 90 degrees by y along its first pitch and x along its second, a wall by z up it.
+TEST(ResultsTable, EachAxisIsHeadedByTheCoordinateThatChangesAlongItsPitch)
+{
+    const struct {
+        const char* name;
+        CVector origin;
+        CVector step1;
+        CVector step2;
+        const char* table;
+    } cases[] = {
+        { "turned by 90 degrees", { 6.0, 1.0, 0.85 }, { 0.0, 0.5, 0.0 }, { -0.5, 0.0, 0.0 },
+            "\t1000\t1500\t2000\t\n5500\t1,2\t11,2\t21,2\t\n6000\t0,2\t10,2\t20,2\t\n" },
+        { "turned by 180 degrees", { 6.0, 4.0, 0.85 }, { -0.5, 0.0, 0.0 }, { 0.0, -0.25, 0.0 },
+            "\t6000\t5500\t5000\t\n3750\t1,2\t11,2\t21,2\t\n4000\t0,2\t10,2\t20,2\t\n" },
+        { "a wall along x", { 1.0, 0.0, 0.5 }, { 0.5, 0.0, 0.0 }, { 0.0, 0.0, 0.25 },
+            "\t1000\t1500\t2000\t\n750\t1,2\t11,2\t21,2\t\n500\t0,2\t10,2\t20,2\t\n" },
+        // Turned by 270 degrees about a corner the turn left a rounding short of 0: headed 0 as print heads it.
+        { "turned by 270 degrees", { -1e-13, 4.0, 0.85 }, { 0.0, -0.5, 0.0 }, { 0.5, 0.0, 0.0 },
+            "\t4000\t3500\t3000\t\n500\t1,2\t11,2\t21,2\t\n0\t0,2\t10,2\t20,2\t\n" },
+        // Along both x and y alike the later names the pitch; the other pitch takes what is left.
+        { "skew", { 1.0, 2.0, 0.0 }, { 0.5, 0.5, 0.0 }, { -1.0, 0.25, 0.0 },
+            "\t2000\t2500\t3000\t\n0\t1,2\t11,2\t21,2\t\n1000\t0,2\t10,2\t20,2\t\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorkSystem area = sampleArea();
+        area.m_origin = c.origin;
+        area.m_step1 = c.step1;
+        area.m_step2 = c.step2;
+        EXPECT_EQ(resultsTableText(area), c.table);
+    }
+}
+
+// Points whose counts do not match the area's make no table, as in print.
+TEST(ResultsTable, AnAreaWhoseCountsDoNotMatchItsPointsHasNoTable)
 {
     CWorkSystem area = sampleArea();
-    area.m_step1 = { 0.5, 0.5, 0.0 };
-    area.m_step2 = { -1.0, 0.25, 0.0 };
-    const std::string text = resultsTableText(area);
-    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1), "\t1000\t1500\t2000\t\n2250\t1,2\t11,2\t21,2\t\n");
+    area.m_points.resize(5);
+    EXPECT_EQ(resultsTableText(area), "");
 }
 
 } // namespace

@@ -98,6 +98,37 @@ TEST(EulumdatReaderTest, AcceptsLfAndCrLfAndDecimalCommas)
     EXPECT_EQ(readText(comma).gammaAngles, lf.gammaAngles);
 }
 
+// A file is read in the code page it was written in: code page 1250, the makers' tools' page, whatever its bytes
+// happen to form in UTF-8 ("VÝŠKA" is valid UTF-8 too), and UTF-8 where the file begins with its byte order mark, as
+// the export marks letters 1250 lacks. A mark before bytes that are no UTF-8 is left out of 1250 text.
+TEST(EulumdatReaderTest, AFileIsReadInTheCodePageItWasWrittenIn)
+{
+    const struct {
+        bool marked;
+        const char* bytes;
+        const char* read;
+    } cases[] = {
+        { false, "V\xDD\x8AKA 3M", "VÝŠKA 3M" },
+        { false, "\xDA\x8E 1\xD8\x8A", "ÚŽ 1ŘŠ" },
+        { false, "\xCD\x8D \xC9\x9E \xD3\x9D \xDA\xBE", "ÍŤ Éž Óť Úľ" },
+        { false, "Sv\xEDtidlo \xF8" "ady", "Svítidlo řady" },
+        { true, "\xD0\xA1\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xA3-\xCE\xBB", "Свет Σ-λ" },
+        { true, "Sv\xEDtidlo", "Svítidlo" },
+        // UTF-8 without the mark, as another program may write it, is taken as 1250 too.
+        { false, "Sv\xC3\xADtidlo", "Sv\u0102\u00ADtidlo" },
+        // Unless it holds a byte 1250 leaves unassigned ("Á" is C3 81, "Ř" C5 98), which no 1250 text does: read as
+        // 1250 those letters would be lost.
+        { false, "\xC3\x81\xC5\xBD 1\xC5\x98\xC5\xA0", "ÁŽ 1ŘŠ" },
+        { false, "Lamp name", "Lamp name" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        test::LdtFixture ldt;
+        ldt.name = c.bytes;
+        EXPECT_EQ(readText((c.marked ? std::string(kUtf8Mark) : std::string()) + ldt.text()).luminaireName, c.read);
+    }
+}
+
 TEST(EulumdatReaderTest, UnevenCAnglesAreResampled)
 {
     test::LdtFixture fixture;

@@ -8,6 +8,7 @@
 #include "PhotometryTestFiles.h"
 #include "PhotometryWorkbookFixture.h"
 #include "model/CLuminaire.h"
+#include "platform/Codepage1250.h"
 #include "platform/DataLocation.h"
 #include "platform/FileIo.h"
 #include "platform/TextUtil.h"
@@ -640,7 +641,7 @@ TEST(EulumdatWriterTest, ExportedTextsKeepWithinTheirFieldsAndTheWorkbookKeepsTh
     ldt.number = std::string(90, '7');
     ldt.fileName = "dlouhy_nazev.ldt";
     ldt.lampType = "LED " + std::string(46, 'L');
-    const std::string file = test::writeFile(folder, "long.ldt", ldt.text());
+    const std::string file = test::writeFile(folder, "long.ldt", utf8ToCp1250(ldt.text()));
     CData data;
     const long record = PhotometryImporter::importFile(data, workbook, PhotometryImporter::Format::Eulumdat, file);
     const auto row = test::lastRow(workbook, "Luminaires$");
@@ -695,9 +696,11 @@ TEST(EulumdatWriterTest, NamesMadeOfAFilesFieldsBeginAndEndInNoBlank)
     ScopedDataLocation location({ folder.path().string(), "ZEV-", "Excel 8.0" });
     // The lamp type's 40th character is a blank.
     const std::string lampType = "LED " + std::string(35, 'L') + " 4000K";
+    // In UTF-8, marked so: code page 1250 has no en space.
     const std::string ies = test::writeFile(folder, "nbsp.ies",
-        iesText({ 0.0 }, { 0.0, 90.0 }, [](double, double g) { return 100.0 - g; },
-            "[LUMCAT] \u00A0\u2002X-7\u3000 \r\n[LUMINAIRE] \u00A0Box\u00A0\r\n[LAMP] " + lampType + "\r\n"));
+        std::string(kUtf8Mark)
+            + iesText({ 0.0 }, { 0.0, 90.0 }, [](double, double g) { return 100.0 - g; },
+                "[LUMCAT] \u00A0\u2002X-7\u3000 \r\n[LUMINAIRE] \u00A0Box\u00A0\r\n[LAMP] " + lampType + "\r\n"));
     const auto exported = [&](const std::string& file, PhotometryImporter::Format format, const char* name) {
         CData data;
         const long record = PhotometryImporter::importFile(data, workbook, format, file);
@@ -746,10 +749,12 @@ TEST(EulumdatWriterTest, ALineBreakInAWorkbooksTextKeepsTheFilesLinesInPlace)
     EXPECT_EQ(read.lampType, "Zářivka 36");
 }
 
-// A UTF-8 file whose name, number and lamp type hold Cyrillic and Greek letters, which code page 1250 lacks, is
-// exported with every letter; imported again it gives the same texts, and a name that begins and ends with NEL
-// is taken without it. Czech letters still go out in 1250, as makers' tools read them.
-TEST(EulumdatWriterTest, LettersOutsideCodePage1250ComeBackFromAnExport)
+// A file in UTF-8, begun with its byte order mark, whose name, number and lamp type hold Cyrillic and Greek letters,
+// which code page 1250 lacks, is exported with every letter, marked so again; imported again it gives the same texts,
+// and a name that begins and ends with NEL is taken without it. Czech letters go out in 1250, as makers' tools write
+// and read them, and come back as written though their bytes may form UTF-8 too ("ÝŠ" is DD 8A in 1250, a letter
+// in UTF-8).
+TEST(EulumdatWriterTest, ACodePage1250FileAndLettersOutside1250ComeBackFromAnExport)
 {
     const struct {
         const char* name;
@@ -759,6 +764,7 @@ TEST(EulumdatWriterTest, LettersOutsideCodePage1250ComeBackFromAnExport)
     } cases[] = {
         { "\u0085Светильник Σ-λ 2×36\u0085", "\u0085СВ-Ω/7\u0085", "Лампа ΦΩ 36W", true },
         { "Svítidlo řady Ž", "SV-ř/7", "Zářivka 36W", false },
+        { "VÝŠKA 3M", "ÚŽ 1ŘŠ", "LED ÍŤ Éž Óť Úľ", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -778,15 +784,17 @@ TEST(EulumdatWriterTest, LettersOutsideCodePage1250ComeBackFromAnExport)
             EXPECT_TRUE(EulumdatWriter::write(path, EulumdatWriter::exportOf(luminaire, "Maker")).empty());
             return path;
         };
-        const auto first = exportOnce(test::writeFile(folder, "in.ldt", ldt.text()), "first.ldt");
+        const std::string given = c.utf8 ? std::string(kUtf8Mark) + ldt.text() : utf8ToCp1250(ldt.text());
+        const auto first = exportOnce(test::writeFile(folder, "in.ldt", given), "first.ldt");
         const PhotometricData read = EulumdatReader::read(first);
         EXPECT_EQ(read.luminaireName, trimmedBlanks(c.name));
         EXPECT_EQ(read.luminaireNumber, trimmedBlanks(c.number));
         EXPECT_EQ(read.lampType, c.lampType);
         const WrittenFile written = readWritten(first);
         ASSERT_GT(written.lines.size(), 27u);
-        // Code page 1250 where its letters do: "ř" is 0xF8.
-        EXPECT_EQ(written.lines[9], c.utf8 ? std::string(trimmedBlanks(c.number)) : std::string("SV-\xF8/7"));
+        // Code page 1250 where its letters do ("ř" is 0xF8), else UTF-8 after the mark.
+        EXPECT_EQ(written.lines[0], c.utf8 ? std::string(kUtf8Mark) + "Maker" : std::string("Maker"));
+        EXPECT_EQ(written.lines[9], c.utf8 ? std::string(trimmedBlanks(c.number)) : utf8ToCp1250(c.number));
         // Imported and exported again, the file is the same.
         EXPECT_EQ(readWritten(exportOnce(first.string(), "second.ldt")).lines, written.lines);
     }

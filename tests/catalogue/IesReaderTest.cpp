@@ -92,6 +92,17 @@ TEST(IesReaderTest, ReadsKeywordsContinuationsFeetAndRoundOpenings)
     EXPECT_NEAR(sphere.height, 120.0, 1e-9);
 }
 
+// An IES file is read in code page 1250 too, whatever its bytes form in UTF-8, unless its byte order mark says UTF-8:
+// the mark before the first line leaves the format's header where the reader looks for it.
+TEST(IesReaderTest, IsReadInCodePage1250UnlessMarkedAsUtf8)
+{
+    std::string text = iesText("1 -1 1 3 1 1 2 0.5 0.5 0", "0", "400 200 0");
+    text.replace(text.find("Box"), 3, "V\xDD\x8AKA 3M");
+    EXPECT_EQ(readText(text).luminaireName, "VÝŠKA 3M");
+    text.replace(text.find("V\xDD\x8AKA 3M"), 8, "Свет");
+    EXPECT_EQ(readText(std::string(kUtf8Mark) + text).luminaireName, "Свет");
+}
+
 TEST(IesReaderTest, RelativePhotometryAppliesMultiplierAndLampLumens)
 {
     // 2 lamps of 500 lm, multiplier 1.5: 400 cd become 400 x 1.5 / 1 klm = 600 cd/klm.

@@ -4,8 +4,10 @@
 
 #include "support/PipeWatchdog.h"
 #include "support/ScratchFolder.h"
+#include "support/SmallDisk.h"
 
 #include "platform/FileIo.h"
+#include "platform/FileWriteError.h"
 #include "platform/PrivateFolder.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,37 @@ TEST(WriteFileReplacing, TellsTheBytesWrittenInPartsAndReplacesTheFileOnlyWhenWh
         std::runtime_error);
     EXPECT_EQ(readText(path).size(), bytes.size()) << "the file as it was";
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> { "projekt.kzv" }) << "nothing left beside it";
+}
+
+// A save tells a file it could not open for writing from one it opened and could not write: a missing folder or a
+// folder at the name is the open's, a disk that fills the write's.
+TEST(WriteFileReplacing, TellsAFailedOpenFromAFailedWrite)
+{
+    const kzev::test::ScratchFolder folder("kzev-failed-write");
+    const kzev::test::SmallDisk disk(folder.path(), "16k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here (mounting needs root)";
+    fs::create_directory(folder / "slozka.pdf");
+    const struct {
+        fs::path path;
+        std::size_t size;
+        bool failedWriting;
+        int error;
+    } cases[] = {
+        { folder / "chybi" / "zprava.pdf", 10, false, ENOENT },
+        { folder / "slozka.pdf", 10, false, EISDIR },
+        { folder / "zprava.pdf", 64u << 10, true, ENOSPC },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            (void)kzev::writeFileReplacing(c.path, std::vector<std::uint8_t>(c.size, 'x'));
+            ADD_FAILURE() << "written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(dynamic_cast<const kzev::FileWriteError*>(&error) != nullptr, c.failedWriting) << error.what();
+            EXPECT_EQ(error.error(), c.error) << error.what();
+        }
+    }
 }
 
 } // namespace

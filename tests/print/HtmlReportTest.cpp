@@ -5,6 +5,7 @@
 #include "data/TurnedRoad.h"
 
 #include "calc/CalculationRun.h"
+#include "calc/ResultsTable.h"
 #include "calc/RoadPasses.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
@@ -22,6 +23,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -422,6 +425,46 @@ TEST_F(HtmlReportTest, ATurnedRoadsFieldsHaveTheirPointTables)
             }
         }
     }
+}
+
+// A road turned by 90 degrees: each field's table copied by "Kopírovat tabulku výsledků" is headed as its printed one,
+// its columns by y along the first pitch and its rows by x (the copy in millimetres and from the last row).
+TEST_F(HtmlReportTest, AQuarterTurnedRoadsCopiedTablesAreHeadedAsItsPrintedOnes)
+{
+    CKzevDoc& doc = openCalculated("Vzor-silnice.kzv", [](CKzevDoc& d) { turnRoad(d, 90.0); });
+    const CRoom& room = doc.m_rooms.at(0);
+    ASSERT_EQ(room.m_resultsValid, 1);
+    const std::vector<ReportItem> items = parseInOrder(write("silnice-90.htm"));
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            out.push_back(cell);
+        return out;
+    };
+    const auto sameLength = [&](const std::string& printed, const std::string& copied) {
+        const double metres = std::stod(printed) * (doc.m_unitMm ? 0.001 : 1.0);
+        return std::fabs(metres * 1000.0 - std::stod(copied)) <= 0.5;
+    };
+    const CWorkSystem& area = room.m_workSystems.at(0);
+    const auto named
+        = std::find_if(items.begin(), items.end(), [&](const ReportItem& item) { return item.paragraph == area.m_name; });
+    const auto table = std::find_if(named, items.end(), [](const ReportItem& item) { return !item.paragraph; });
+    ASSERT_NE(table, items.end()) << area.m_name;
+    const std::vector<std::vector<std::string>>& printed = table->table;
+    EXPECT_EQ(printed.front().front(), "X\\Y");
+
+    std::vector<std::vector<std::string>> copied;
+    std::istringstream lines(resultsTableText(area));
+    for (std::string line; std::getline(lines, line);)
+        copied.push_back(cells(line));
+    ASSERT_EQ(copied.size(), printed.size());
+    for (std::size_t j = 1; j < printed.front().size(); ++j)
+        EXPECT_TRUE(sameLength(printed.front()[j], copied.front().at(j)))
+            << "column " << j << ": " << printed.front()[j] << " printed, " << copied.front().at(j) << " copied";
+    for (std::size_t i = 1; i < printed.size(); ++i)
+        EXPECT_TRUE(sameLength(printed[i].front(), copied[copied.size() - i].front()))
+            << "row " << i << ": " << printed[i].front() << " printed, " << copied[copied.size() - i].front() << " copied";
 }
 
 TEST_F(HtmlReportTest, FileDeclaresCodePage1250WithCrLf)

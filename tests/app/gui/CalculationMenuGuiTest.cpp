@@ -14,6 +14,7 @@
 #include "dialogs/CLampCountVariantsDialog.h"
 #include "grid/GridWidget.h"
 #include "platform/Clipboard.h"
+#include "platform/TextUtil.h"
 #include "platform/qt/QtClipboard.h"
 
 #include <QClipboard>
@@ -121,6 +122,38 @@ TEST_F(CalculationMenuGui, ResultsTableOfTheTaskAreaChosenInTheTreeGoesOnTheClip
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), table);
     EXPECT_NE(table.find('\t'), std::string::npos);
+}
+
+// An area turned by 90 degrees, its first pitch along y and its second against x: the copied table heads each
+// column and each row by the coordinate its points share, as the printed table does, not every column by the x of
+// the first pitch and every row by the y of the second.
+TEST_F(CalculationMenuGui, ResultsTableOfATurnedAreaHeadsEachColumnAndRowWhereItsPointsLie)
+{
+    CWorkSystem& area = room().m_workSystems.at(0);
+    const double along = area.m_step1.x;
+    const double across = area.m_step2.y;
+    ASSERT_GT(along, 0.0);
+    ASSERT_GT(across, 0.0);
+    ASSERT_GT(area.m_count1, 1);
+    ASSERT_GT(area.m_count2, 1);
+    area.m_origin.x += (area.m_count2 - 1) * across;
+    area.m_step1 = { 0.0, along, 0.0 };
+    area.m_step2 = { -across, 0.0, 0.0 };
+    calculate();
+
+    select(item(0, kzev::TreeItemKind::AreaFolder, 0));
+    clickMenuItem(frame(), "Kopírovat tabulku výsledků");
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), area.m_count2 + 1);
+    const auto millimetres = [](double metres) { return kzev::formatC("%1.0f", metres * 1000.0); };
+    const QStringList header = lines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(header.size(), area.m_count1 + 2);
+    for (int i = 0; i < area.m_count1; ++i)
+        EXPECT_EQ(header[i + 1].toStdString(), millimetres(area.PointPosition(i, 0).y)) << "column " << i;
+    for (int j = area.m_count2 - 1; j >= 0; --j)
+        EXPECT_EQ(lines[area.m_count2 - j].section(QLatin1Char('\t'), 0, 0).toStdString(),
+            millimetres(area.PointPosition(0, j).x))
+            << "row " << j;
 }
 
 TEST_F(CalculationMenuGui, LayoutOptimisationAndLampCountDesignRunFromTheCalculationMenu)

@@ -384,7 +384,9 @@ TEST_F(PrintCommands, CtrlPWithoutAPrinterWritesThePdfOfAProjectOpenedByARelativ
         EXPECT_TRUE(overwrite.done()) << "the dialog asked nothing before writing over the report";
     }));
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u);
-    EXPECT_NE(m_services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
+    // A folder at the name: the file cannot be opened for writing.
+    EXPECT_TRUE(m_services.messageBox.shown.front().text.starts_with(
+        "Nelze otevřít soubor " + pdf.string() + " pro zápis ! (existuje složka ?)"))
         << m_services.messageBox.shown.front().text;
     EXPECT_EQ(kzev::theDocument()->m_calcRunning, 0) << "the project is free again";
 }
@@ -422,8 +424,9 @@ TEST_F(PrintCommands, CtrlPOntoADiskThatFillsSaysSoAndLeavesTheOlderPdfWhole)
         ASSERT_TRUE(answering.done()) << "no print dialog came";
     }
     ASSERT_EQ(m_services.messageBox.shown.size(), 1u) << "the failed print says nothing";
-    EXPECT_NE(m_services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
-        << m_services.messageBox.shown.front().text;
+    // The file opened and the disk filled: a write that failed, and why, not a file that cannot be opened.
+    EXPECT_EQ(m_services.messageBox.shown.front().text,
+        "Soubor " + pdf.string() + " se nepodařilo zapsat !\nNa disku není dost volného místa.");
     EXPECT_TRUE(bytesOf(pdf) == before) << "the older report was cut: " << bytesOf(pdf).size() << " bytes left";
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(disk))

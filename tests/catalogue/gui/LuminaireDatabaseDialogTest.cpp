@@ -5,6 +5,7 @@
 #include "catalogue/EulumdatReader.h"
 #include "catalogue/ui/CLuminaireDatabaseDialog.h"
 #include "grid/GridWidget.h"
+#include "platform/Codepage1250.h"
 #include "platform/DataLocation.h"
 #include "support/FakeServices.h"
 #include "support/WorkbookFixture.h"
@@ -123,7 +124,8 @@ protected:
     void importFile(const kzev::test::LdtFixture& ldt, const std::string& name)
     {
         const fs::path file = folder.path() / name;
-        std::ofstream(file, std::ios::binary) << ldt.text();
+        // In code page 1250, as makers' tools write it.
+        std::ofstream(file, std::ios::binary) << kzev::utf8ToCp1250(ldt.text());
         bool answered = false;
         const auto answering = kzev::test::answerFileDialog(file.string(), answered);
         clickButton(*dialog, CLuminaireDatabaseDialog::kImportLdtButtonId);

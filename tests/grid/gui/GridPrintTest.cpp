@@ -191,8 +191,8 @@ TEST(GridPrint, PrintIntoAFileOnAFullDiskSaysSoAndLeavesTheOlderPdfWhole)
         ASSERT_TRUE(answering.done()) << "no print dialog came";
     }
     ASSERT_EQ(services.messageBox.shown.size(), 1u) << "the failed print says nothing";
-    EXPECT_NE(services.messageBox.shown.front().text.find(pdf.string()), std::string::npos)
-        << services.messageBox.shown.front().text;
+    EXPECT_EQ(services.messageBox.shown.front().text,
+        "Soubor " + pdf.string() + " se nepodařilo zapsat !\nNa disku není dost volného místa.");
     EXPECT_TRUE(test::bytesOf(pdf) == before) << "the older table was cut: " << test::bytesOf(pdf).size() << " bytes";
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(disk))

@@ -1,6 +1,6 @@
 #include "model/AreaGrid.h"
 #include "model/CWorkSystem.h"
-#include "print/PointGrid.h"
+#include "model/PointGrid.h"
 
 #include <gtest/gtest.h>
 

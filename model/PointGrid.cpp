@@ -1,4 +1,4 @@
-#include "print/PointGrid.h"
+#include "model/PointGrid.h"
 
 #include "model/AreaGrid.h"
 #include "model/CWorkSystem.h"

@@ -12,8 +12,9 @@ namespace kzev {
 /**
  * Returns the axis (0 x, 1 y, 2 z) whose coordinate changes most along a grid
  * pitch, whichever way it points (of two that change alike, the later), or
- * nothing for a pitch of no length. Print and HTML label tables by it and
- * head a turned grid's columns and rows with that coordinate.
+ * nothing for a pitch of no length. Print, HTML and the copied results table
+ * label tables by it and head a turned grid's columns and rows with that
+ * coordinate.
  */
 [[nodiscard]] std::optional<int> pitchAxis(const CVector& pitch, std::optional<int> taken = std::nullopt);
 
@@ -30,7 +31,8 @@ struct PointGridAxes {
 /**
  * Returns the table layout of the area's points, or nothing when its counts do
  * not match the points it holds or a pitch of more than one point has no
- * length: such an area gets no table, in print and in HTML alike. A turned
+ * length: such an area gets no table, in print, in HTML and on the clipboard
+ * alike. A turned
  * area gets its table, and so does a single line laid without a pitch across
  * it, headed there by its plane's other axis.
  */
