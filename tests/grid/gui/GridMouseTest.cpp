@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -445,4 +446,59 @@ TEST(GridMouse, ABlockCopiedInOneWindowKeepsItsCellsTextsInAnother)
 
     QApplication::processEvents();
     EXPECT_TRUE(target.window.grab().save(QDir::current().filePath(QStringLiteral("grid_clipboard_pasted.png"))));
+}
+
+TEST(GridMouse, ABlockPastedAfterAClickInsideItLandsFromTheClickedCell)
+{
+    GridDialog dialog;
+    CGridCtrl& grid = dialog.grid();
+    const auto texts = [&grid] {
+        std::vector<std::vector<std::string>> all;
+        for (int row = 0; row < grid.GetRowCount(); ++row) {
+            all.emplace_back();
+            for (int col = 0; col < grid.GetColumnCount(); ++col)
+                all.back().push_back(grid.GetItemText(row, col));
+        }
+        return all;
+    };
+    // Rows 2 and 3 of columns 1 and 2 chosen with a click and a Shift+click, copied.
+    QTest::mouseClick(dialog.viewport(), Qt::LeftButton, {}, dialog.centre(2, 1));
+    QTest::mouseClick(dialog.viewport(), Qt::LeftButton, Qt::ShiftModifier, dialog.centre(3, 2));
+    QTest::keyClick(dialog.widget, Qt::Key_C, Qt::ControlModifier);
+    const std::vector<std::vector<std::string>> before = texts();
+    std::vector<std::vector<std::string>> expected = before;
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            expected[2 + r][2 + k] = before[2 + r][1 + k];
+
+    // A click on the block's upper right cell, then Ctrl+V: the block starts there, as the selection shows.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(dialog.viewport(), Qt::LeftButton, {}, dialog.centre(2, 2));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(2, 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{2, 2, 2, 2}));
+    QTest::keyClick(dialog.widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(texts(), expected);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.window.grab().save(QDir::current().filePath(QStringLiteral("grid_pasted_at_click.png"))));
+
+    // Chosen from the menu of a right click outside the selection, it lands at the cell clicked.
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            expected[6 + r][3 + k] = before[2 + r][1 + k];
+    QTimer menuWatch;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        menuWatch.stop();
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("Vložit")) && action->isEnabled())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (menu->isVisible())
+            menu->close();
+    });
+    menuWatch.start(10);
+    QTest::mouseClick(dialog.viewport(), Qt::RightButton, {}, dialog.centre(6, 3));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(6, 3));
+    EXPECT_EQ(texts(), expected);
 }
