@@ -173,8 +173,11 @@ void CGridCtrl::OnEditPaste()
     const CellId cell = PasteStartCell();
     if (!IsValid(cell))
         return;
-    if (const std::optional<CellBlock> block = m_pWindow->clipboardBlock())
-        PasteTextToGrid(cell.row, cell.col, *block);
+    // The pasted cells leave the selection; the focus stays where the block began, so that the
+    // next paste lands there again and not at a corner the user chose the block from.
+    if (const std::optional<CellBlock> block = m_pWindow->clipboardBlock();
+        block && PasteTextToGrid(cell.row, cell.col, *block))
+        SetFocusCell(cell);
 }
 
 bool CGridCtrl::CanCopy() const

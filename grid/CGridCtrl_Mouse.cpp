@@ -45,6 +45,15 @@ void CGridCtrl::OnMouseMove(KeyModifiers, GridPoint point)
         return;
 
     if (m_bLMouseButtonDown && m_MouseMode != mouse::Nothing) {
+        // Where nothing can be dragged, a press on the focus cell that moves is no edit: it selects
+        // from that cell as a press on any other cell does, and leaves neither selection nor focus empty.
+        if (m_MouseMode == mouse::PrepareEdit && !m_bAllowDragAndDrop) {
+            m_PrevSelectedCellMap.clear();
+            m_MouseMode = m_bListMode ? mouse::SelectRow : mouse::SelectCells;
+            OnSelecting(m_LeftClickDownCell);
+            if (m_pWindow != nullptr)
+                m_nTimerID = m_pWindow->startTimer(kAutoScrollTimer, m_nAutoScrollInterval);
+        }
         if (IsValid(m_LeftClickDownCell)) {
             switch (m_MouseMode) {
             case mouse::SelectAll:

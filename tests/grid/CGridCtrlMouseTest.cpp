@@ -54,14 +54,14 @@ TEST_F(MouseGrid, SecondClickEditsTheFocusCellUnlessThePointerMovedBetween)
     EXPECT_FALSE(grid.IsItemEditing(2, 2));
     EXPECT_FALSE(grid.GetModified(2, 2));
 
-    // A move between press and release cancels the edit and the release clears the selection.
+    // A move between press and release cancels the edit; the pressed cell stays selected and focused.
     const GridPoint at = centre(2, 2);
     grid.OnLButtonDown({}, at);
     grid.OnMouseMove({}, {at.x + 1, at.y});
     grid.OnLButtonUp({}, {at.x + 1, at.y});
     EXPECT_FALSE(grid.IsItemEditing(2, 2));
-    EXPECT_EQ(grid.GetSelectedCount(), 0);
-    EXPECT_FALSE(grid.IsValid(grid.GetFocusCell()));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{2, 2, 2, 2}));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(2, 2));
 }
 
 TEST_F(MouseGrid, ShiftAndCtrlClicksExtendAndAddToTheSelection)

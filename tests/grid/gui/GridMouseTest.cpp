@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -501,4 +502,73 @@ TEST(GridMouse, ABlockPastedAfterAClickInsideItLandsFromTheClickedCell)
     QTest::mouseClick(dialog.viewport(), Qt::RightButton, {}, dialog.centre(6, 3));
     EXPECT_EQ(grid.GetFocusCell(), CellId(6, 3));
     EXPECT_EQ(texts(), expected);
+}
+
+TEST(GridMouse, ABlockPastedAfterOtherWaysOfChoosingLandsWhereTheUserChose)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GridDialog&)> choose;
+        int pastes;
+        CellId start;
+    };
+    const auto ctrlV = [](GridDialog& d) { QTest::keyClick(d.widget, Qt::Key_V, Qt::ControlModifier); };
+    const auto block = [](GridDialog& d, CellId from, CellId to) {
+        d.click(d.centre(from.row, from.col));
+        d.press(d.centre(to.row, to.col), Qt::ShiftModifier);
+        d.release(d.centre(to.row, to.col));
+    };
+    const std::vector<Case> cases{
+        {"a block chosen, pasted twice", [&](GridDialog& d) { block(d, {5, 3}, {6, 4}); }, 2, {5, 3}},
+        {"Shift+arrows, then a click inside",
+            [&](GridDialog& d) {
+                d.click(d.centre(5, 3));
+                QTest::keyClick(d.widget, Qt::Key_Down, Qt::ShiftModifier);
+                QTest::keyClick(d.widget, Qt::Key_Right, Qt::ShiftModifier);
+                d.click(d.centre(6, 3));
+            },
+            1, {6, 3}},
+        {"a drag from the focus cell over a block",
+            [&](GridDialog& d) {
+                block(d, {2, 1}, {6, 4});
+                d.press(d.centre(6, 4));
+                d.dragTo(d.centre(5, 4));
+                d.dragTo(d.centre(5, 3));
+                d.release(d.centre(5, 3));
+            },
+            1, {5, 3}},
+        {"a cell added with Ctrl+click",
+            [&](GridDialog& d) {
+                d.click(d.centre(5, 3));
+                d.press(d.centre(7, 4), Qt::ControlModifier);
+                d.release(d.centre(7, 4));
+            },
+            1, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridDialog dialog;
+        CGridCtrl& grid = dialog.grid();
+        const auto texts = [&grid] {
+            std::vector<std::vector<std::string>> all(static_cast<std::size_t>(grid.GetRowCount()));
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                for (int col = 0; col < grid.GetColumnCount(); ++col)
+                    all[static_cast<std::size_t>(row)].push_back(grid.GetItemText(row, col));
+            return all;
+        };
+        // The block of rows 2 and 3, columns 1 and 2, copied.
+        block(dialog, {2, 1}, {3, 2});
+        QTest::keyClick(dialog.widget, Qt::Key_C, Qt::ControlModifier);
+        const std::vector<std::vector<std::string>> before = texts();
+        std::vector<std::vector<std::string>> expected = before;
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t k = 0; k < 2; ++k)
+                expected[static_cast<std::size_t>(c.start.row) + r][static_cast<std::size_t>(c.start.col) + k] =
+                    before[2 + r][1 + k];
+
+        c.choose(dialog);
+        for (int n = 0; n < c.pastes; ++n)
+            ctrlV(dialog);
+        EXPECT_EQ(texts(), expected);
+    }
 }
