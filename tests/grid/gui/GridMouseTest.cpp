@@ -572,3 +572,18 @@ TEST(GridMouse, ABlockPastedAfterOtherWaysOfChoosingLandsWhereTheUserChose)
         EXPECT_EQ(texts(), expected);
     }
 }
+
+TEST(GridMouse, APressWhoseReleaseWentToAMessageLeavesThePointerAndTheKeysFree)
+{
+    // A press that ends an edit can raise a message; the release then goes to the message, not the grid.
+    GridDialog dialog;
+    CGridCtrl& grid = dialog.grid();
+    dialog.press(dialog.centre(5, 3));
+    dialog.hover(dialog.centre(7, 4));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{5, 3, 5, 3}));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(5, 3));
+    QTest::keyClick(dialog.widget, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{5, 3, 6, 3}));
+    QTest::keyClick(dialog.widget, Qt::Key_7);
+    EXPECT_TRUE(grid.IsItemEditing(6, 3));
+}
