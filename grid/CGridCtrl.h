@@ -398,6 +398,10 @@ private:
     /** The column (or row) that a press on a border resizes. */
     [[nodiscard]] int ResizedLine(bool column, kzev::GridPoint point) const;
     void MoveTrackingLine(kzev::GridRect line);
+    /** A held button or a selection by the mouse under way; a pointer resting on a border is not busy. */
+    [[nodiscard]] bool MouseIsBusy() const;
+    /** The cell a paste starts at: the selection's top-left when the focus lies in it, else the focus. */
+    [[nodiscard]] kzev::CellId PasteStartCell() const;
     /** The non-fixed cell under a point of a drag, (-1, -1) over the headings or outside. */
     [[nodiscard]] kzev::CellId DropCell(kzev::GridPoint point) const;
     void SetDropHighlight(kzev::CellId cell, bool on);

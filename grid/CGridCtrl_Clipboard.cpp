@@ -154,23 +154,30 @@ void CGridCtrl::OnEditCut()
     CutSelectedText();
 }
 
+CellId CGridCtrl::PasteStartCell() const
+{
+    // As in a spreadsheet, a block pasted over a selection starts at its top-left cell, wherever the
+    // selection was begun from; it changes the cells it covers and no other. Without a focus there is
+    // no cell the user chose.
+    const CellId focus = m_idCurrentCell;
+    const CellRange selected = GetSelectedCellRange();
+    if (IsValid(focus) && IsValid(selected) && selected.contains(focus.row, focus.col))
+        return {std::max(selected.minRow, m_nFixedRows), std::max(selected.minCol, m_nFixedCols)};
+    return focus;
+}
+
 void CGridCtrl::OnEditPaste()
 {
     if (!m_bEditable || m_pWindow == nullptr)
         return;
-    CellId cell = m_idCurrentCell;
-    // As in a spreadsheet, a block pasted over a selection starts at its top-left cell, wherever the
-    // selection was begun from; it changes the cells it covers and no other.
-    const CellRange selected = GetSelectedCellRange();
-    if (IsValid(cell) && IsValid(selected) && selected.minRow <= cell.row && cell.row <= selected.maxRow
-        && selected.minCol <= cell.col && cell.col <= selected.maxCol)
-        cell = CellId(std::max(selected.minRow, m_nFixedRows), std::max(selected.minCol, m_nFixedCols));
-    if (!IsValid(cell))
-        cell = GetTopleftNonFixedCell();
+    const CellId cell = PasteStartCell();
     if (!IsValid(cell))
         return;
-    if (const std::optional<CellBlock> block = m_pWindow->clipboardBlock())
-        PasteTextToGrid(cell.row, cell.col, *block);
+    // The pasted cells leave the selection; the focus stays where the block began, so that the
+    // next paste lands there again and not at a corner the user chose the block from.
+    if (const std::optional<CellBlock> block = m_pWindow->clipboardBlock();
+        block && PasteTextToGrid(cell.row, cell.col, *block))
+        SetFocusCell(cell);
 }
 
 bool CGridCtrl::CanCopy() const
@@ -185,6 +192,6 @@ bool CGridCtrl::CanCut() const
 
 bool CGridCtrl::CanPaste() const
 {
-    return IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col) && m_pWindow != nullptr
-        && m_pWindow->clipboardBlock().has_value();
+    const CellId cell = PasteStartCell();
+    return IsCellEditable(cell.row, cell.col) && m_pWindow != nullptr && m_pWindow->clipboardBlock().has_value();
 }

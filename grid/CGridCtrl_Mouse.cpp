@@ -45,6 +45,15 @@ void CGridCtrl::OnMouseMove(KeyModifiers, GridPoint point)
         return;
 
     if (m_bLMouseButtonDown && m_MouseMode != mouse::Nothing) {
+        // Where nothing can be dragged, a press on the focus cell that moves is no edit: it selects
+        // from that cell as a press on any other cell does, and leaves neither selection nor focus empty.
+        if (m_MouseMode == mouse::PrepareEdit && !m_bAllowDragAndDrop) {
+            m_PrevSelectedCellMap.clear();
+            m_MouseMode = m_bListMode ? mouse::SelectRow : mouse::SelectCells;
+            OnSelecting(m_LeftClickDownCell);
+            if (m_pWindow != nullptr)
+                m_nTimerID = m_pWindow->startTimer(kAutoScrollTimer, m_nAutoScrollInterval);
+        }
         if (IsValid(m_LeftClickDownCell)) {
             switch (m_MouseMode) {
             case mouse::SelectAll:
@@ -194,8 +203,13 @@ void CGridCtrl::OnLButtonDown(KeyModifiers modifiers, GridPoint point)
         else
             SelectCells(m_LeftClickDownCell, true, false);
         return;
-    } else if (m_bAllowDragAndDrop) {
-        m_MouseMode = mouse::PrepareDrag;
+    } else {
+        // A press on a selected cell takes the focus as on any other cell: what is pasted, deleted
+        // or typed next starts where the user clicked. Shift shrinks the selection there; only a
+        // plain press may begin a drag.
+        SetFocusCell(m_LeftClickDownCell);
+        if (m_bAllowDragAndDrop && !modifiers.shift)
+            m_MouseMode = mouse::PrepareDrag;
     }
 
     if (m_MouseMode == mouse::Nothing) {
@@ -379,6 +393,15 @@ void CGridCtrl::OnRButtonUp(KeyModifiers, GridPoint point)
     SetFocusCell(-1, -1);
     SetFocusCell(std::max(cell.row, m_nFixedRows), std::max(cell.col, m_nFixedCols));
     const CellId focus = m_idCurrentCell;
+    // Outside the selection the cell becomes it, so that the menu's commands act on the cell pointed at.
+    if (IsValid(focus) && !IsCellSelected(focus.row, focus.col)) {
+        m_PrevSelectedCellMap.clear();
+        m_SelectionStartCell = focus;
+        if (m_bListMode)
+            SelectRows(focus);
+        else
+            SelectCells(focus);
+    }
     if (CGridCellBase* gridCell = GetCell(focus.row, focus.col))
         gridCell->OnRClick(GetPointClicked(focus.row, focus.col, point));
     SendMessageToParent(focus.row, focus.col, gvn::RClick);

@@ -216,6 +216,11 @@ CellRange CGridCtrl::GetSelectedCellRange() const
 
 // ---- keyboard -----------------------------------------------------------------------
 
+bool CGridCtrl::MouseIsBusy() const
+{
+    return m_bLMouseButtonDown || (m_MouseMode >= mouse::SelectAll && m_MouseMode <= mouse::SelectCells);
+}
+
 bool CGridCtrl::OnKeyDown(unsigned key, KeyModifiers modifiers)
 {
     if (!IsValid(m_idCurrentCell))
@@ -356,13 +361,16 @@ bool CGridCtrl::OnKeyDown(unsigned key, KeyModifiers modifiers)
     if (next == focus)
         return true;
 
-    if (m_MouseMode == mouse::Nothing) {
+    // The selection follows the key unless the mouse is at work (the auto-scroll's keys come while it
+    // selects); a pointer merely resting on a border must not leave it behind the focus.
+    if (!MouseIsBusy()) {
+        const int mode = m_MouseMode;
         m_PrevSelectedCellMap.clear();
         m_MouseMode = m_bListMode ? mouse::SelectRow : mouse::SelectCells;
         if (!modifiers.shift || key == vk::Tab)
             m_SelectionStartCell = next;
         OnSelecting(next);
-        m_MouseMode = mouse::Nothing;
+        m_MouseMode = mode;
     }
     SetFocusCell(next);
 
@@ -407,7 +415,7 @@ bool CGridCtrl::OnKeyDown(unsigned key, KeyModifiers modifiers)
 
 bool CGridCtrl::OnChar(unsigned character, KeyModifiers modifiers)
 {
-    if (modifiers.ctrl || m_MouseMode != mouse::Nothing || character == vk::Escape)
+    if (modifiers.ctrl || MouseIsBusy() || character == vk::Escape)
         return false;
     if (character == vk::Tab && m_bHandleTabKey)
         return false;

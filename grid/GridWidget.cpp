@@ -472,7 +472,12 @@ void GridWidget::mouseMoveEvent(QMouseEvent* event)
             || m_lastMouse.y() >= hover.bottom)
             m_titleTip->Hide();
     }
-    m_grid->OnMouseMove(modifiersOf(event->modifiers()), pointOf(m_lastMouse));
+    const KeyModifiers modifiers = modifiersOf(event->modifiers());
+    // A message raised by a press (an edit it ended was refused) takes the release: the press ends
+    // here, or the pointer would go on selecting and the keys stay refused.
+    if (m_grid->IsLeftButtonDown() && !event->buttons().testFlag(Qt::LeftButton))
+        m_grid->OnLButtonUp(modifiers, pointOf(m_lastMouse));
+    m_grid->OnMouseMove(modifiers, pointOf(m_lastMouse));
     event->accept();
 }
 

@@ -253,9 +253,13 @@ TEST_F(ClipboardGrid, ABlockPastedOverALargerSelectionChangesItsOwnCellsFromTheS
         EXPECT_EQ(grid.GetItemText(2, 2), "8000");
         for (int r = 3; r <= 5; ++r)
             EXPECT_EQ(grid.GetItemText(r, 2), std::to_string(r) + ",2") << "row " << r;
-        // The owner hears of each cell, then of the block's end while the block is still current.
-        ASSERT_EQ(log.entries.size(), 5u);
-        EXPECT_EQ(log.entries.back(), (test::NotificationLog::Entry { gvn::EndBlockEdit, 1, 2 }));
+        // The owner hears of each cell, then of the block's end while the block is still current, then
+        // of the focus taken to where the block began.
+        ASSERT_EQ(log.entries.size(), 7u);
+        EXPECT_EQ(log.entries[4], (test::NotificationLog::Entry { gvn::EndBlockEdit, 1, 2 }));
+        EXPECT_EQ(log.entries[5], (test::NotificationLog::Entry { gvn::SelChanging, last, 2 }));
+        EXPECT_EQ(log.entries[6], (test::NotificationLog::Entry { gvn::SelChanged, 1, 2 }));
+        EXPECT_EQ(grid.GetFocusCell(), CellId(1, 2));
     }
     // A focus outside the selection is where the block goes, as before.
     test::fillTexts(grid);

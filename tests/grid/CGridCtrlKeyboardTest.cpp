@@ -237,6 +237,10 @@ TEST(CGridCtrlKeyboard, TypedCharactersOpenTheEditorButTabAndEscapeDoNot)
     // '(' shares its code with Down: it still arrives as the character typed.
     EXPECT_TRUE(grid.OnChar('(', kNone));
     EXPECT_EQ(grid.calls, (std::vector<std::string>{"edit 2,3 '7'", "edit 2,3 '('"}));
+    // The pointer resting on a column border leaves the keys to the focus cell.
+    grid.SetMouseMode(mouse::OverColDivide);
+    EXPECT_TRUE(grid.OnChar('5', kNone));
+    EXPECT_EQ(grid.calls.back(), "edit 2,3 '5'");
 }
 
 TEST(CGridCtrlKeyboard, EndingAnEditWithAnArrowMovesOnAndEditsTheNextCell)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace kzev;
 
 namespace {
@@ -50,14 +54,14 @@ TEST_F(MouseGrid, SecondClickEditsTheFocusCellUnlessThePointerMovedBetween)
     EXPECT_FALSE(grid.IsItemEditing(2, 2));
     EXPECT_FALSE(grid.GetModified(2, 2));
 
-    // A move between press and release cancels the edit and the release clears the selection.
+    // A move between press and release cancels the edit; the pressed cell stays selected and focused.
     const GridPoint at = centre(2, 2);
     grid.OnLButtonDown({}, at);
     grid.OnMouseMove({}, {at.x + 1, at.y});
     grid.OnLButtonUp({}, {at.x + 1, at.y});
     EXPECT_FALSE(grid.IsItemEditing(2, 2));
-    EXPECT_EQ(grid.GetSelectedCount(), 0);
-    EXPECT_FALSE(grid.IsValid(grid.GetFocusCell()));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{2, 2, 2, 2}));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(2, 2));
 }
 
 TEST_F(MouseGrid, ShiftAndCtrlClicksExtendAndAddToTheSelection)
@@ -111,4 +115,95 @@ TEST_F(MouseGrid, RowBordersAreOnlyActiveWhenRowResizingIsAllowed)
     EXPECT_EQ(grid.GetMouseMode(), mouse::SizingRow);
     grid.OnLButtonUp({}, {10, heading.top + 30});
     EXPECT_EQ(grid.GetRowHeight(2), 30);
+}
+
+TEST_F(MouseGrid, EveryWayOfChoosingACellPutsTheFocusAndTheSelectionOnItAndThePasteStartsThere)
+{
+    const KeyModifiers shift{true, false};
+    struct Case {
+        const char* name;
+        bool dragAndDrop;
+        std::function<void()> act;
+        CellId focus;
+        CellRange selected;
+    };
+    const std::vector<Case> cases{
+        {"click inside the block", false, [this] { click(centre(2, 2)); }, {2, 2}, {2, 2, 2, 2}},
+        {"Shift+click inside the block", false,
+            [this, shift] {
+                grid.OnLButtonDown(shift, centre(2, 2));
+                grid.OnLButtonUp(shift, centre(2, 2));
+            },
+            {2, 2}, {2, 1, 2, 2}},
+        {"Shift+click inside the block that could be dragged", true,
+            [this, shift] {
+                grid.OnLButtonDown(shift, centre(2, 2));
+                grid.OnLButtonUp(shift, centre(2, 2));
+            },
+            {2, 2}, {2, 1, 2, 2}},
+        {"right click outside the block", false, [this] { grid.OnRButtonUp({}, centre(5, 4)); },
+            {5, 4}, {5, 4, 5, 4}},
+        {"right click inside the block", false, [this] { grid.OnRButtonUp({}, centre(2, 1)); },
+            {2, 1}, {2, 1, 3, 2}},
+        {"Down with the pointer resting on a column border", false,
+            [this] {
+                GridRect heading;
+                ASSERT_TRUE(grid.GetCellRect(0, 2, heading));
+                grid.OnMouseMove({}, {heading.right - 1, heading.top + 2});
+                ASSERT_EQ(grid.GetMouseMode(), mouse::OverColDivide);
+                grid.OnKeyDown(vk::Down, {});
+            },
+            {4, 2}, {4, 2, 4, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::fillTexts(grid);
+        grid.EnableDragAndDrop(c.dragAndDrop);
+        grid.OnMouseMove({}, centre(2, 1));
+        // A block of two by two chosen with a click and a Shift+click leaves the focus on its lower right.
+        click(centre(2, 1));
+        grid.OnLButtonDown(shift, centre(3, 2));
+        grid.OnLButtonUp(shift, centre(3, 2));
+        ASSERT_EQ(grid.GetFocusCell(), CellId(3, 2));
+        grid.OnEditCopy();
+
+        c.act();
+        EXPECT_EQ(grid.GetFocusCell(), c.focus);
+        EXPECT_EQ(grid.GetSelectedCellRange(), c.selected);
+        EXPECT_EQ(grid.GetSelectedCount(), (c.selected.maxRow - c.selected.minRow + 1) * (c.selected.maxCol - c.selected.minCol + 1));
+
+        // The block lands from the top-left cell shown selected and changes no other cell.
+        window.clipboard = "a\tb\nc\td";
+        window.clipboardCells.reset();
+        EXPECT_TRUE(grid.CanPaste());
+        grid.OnEditPaste();
+        const CellId start(c.selected.minRow, c.selected.minCol);
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            for (int col = 1; col < grid.GetColumnCount(); ++col) {
+                const int r = row - start.row;
+                const int k = col - start.col;
+                const bool pasted = r >= 0 && r < 2 && k >= 0 && k < 2;
+                const std::string expected = pasted ? std::string(1, static_cast<char>('a' + 2 * r + k))
+                                                    : std::to_string(row) + "," + std::to_string(col);
+                EXPECT_EQ(grid.GetItemText(row, col), expected) << "cell " << row << ", " << col;
+            }
+    }
+}
+
+TEST_F(MouseGrid, APressInsideABlockThatCanBeDraggedFocusesThePressedCellAndAReleaseClearsBoth)
+{
+    grid.EnableDragAndDrop(true);
+    click(centre(2, 1));
+    grid.OnLButtonDown({true, false}, centre(3, 2));
+    grid.OnLButtonUp({true, false}, centre(3, 2));
+    // Held, the block stays selected to be dragged and the focus stands where it was pressed.
+    grid.OnLButtonDown({}, centre(2, 2));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(2, 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{2, 1, 3, 2}));
+    // Let go without a drag, nothing is selected and nothing has the focus, so nothing is pasted anywhere.
+    grid.OnLButtonUp({}, centre(2, 2));
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
+    EXPECT_FALSE(grid.IsValid(grid.GetFocusCell()));
+    window.clipboard = "a";
+    EXPECT_FALSE(grid.CanPaste());
 }

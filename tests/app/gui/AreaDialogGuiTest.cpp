@@ -16,6 +16,7 @@
 #include "grid/GridWidget.h"
 #include "model/CKzevDoc.h"
 #include "model/ProjectObjects.h"
+#include "platform/StringTable.h"
 #include "platform/TextUtil.h"
 #include "platform/ProfileStore.h"
 #include "platform/RecordingSurface.h"
@@ -448,6 +449,74 @@ TEST_F(AreaDialogGui, CellsOfTheValueTableThatAPasteRefusesAreNamedInOneMessage)
     EXPECT_DOUBLE_EQ(point(2, 2), 2.5);
     for (const double value : { point(1, 2), point(2, 1), point(1, 3) })
         EXPECT_LT(std::abs(value), 1e9) << "no refused figure reached a point";
+}
+
+TEST_F(AreaDialogGui, ABlockPastedAfterAClickInsideItIsStoredFromTheClickedCellOnYes)
+{
+    CWorkSystem& stored = desk();
+    stored.m_quantityCode = 168;
+    for (std::size_t k = 0; k < stored.m_points.size(); ++k)
+        stored.m_points[k].value(CPointCalc::kGiven) = 100.0 + static_cast<double>(k);
+    const auto point = [this](int row, int col) -> double& {
+        CWorkSystem& area = desk();
+        const std::size_t k = static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(area.m_count2)
+            + static_cast<std::size_t>(area.m_count2 - row);
+        return area.m_points.at(k).value(CPointCalc::kGiven);
+    };
+    ASSERT_NE(doubleClickItem(QStringLiteral("Zrakový úkol")), nullptr);
+    CVisualTaskDialog* dialog = kzev::openAreaDialog();
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* edit = dialog->findChild<QPushButton*>("edit");
+    ASSERT_TRUE(edit->isEnabled());
+
+    kzev::QtMessageBox shownBox(dialog);
+    const kzev::ScopedServices scope(kzev::Services { nullptr, nullptr, &shownBox, nullptr, nullptr, nullptr });
+    std::string asked;
+    bool kept = false;
+    const kzev::test::WhenShown<CValueTableDialog> valueTable([&](CValueTableDialog& table) {
+        kzev::GridWidget& grid = table.gridWidget();
+        CGridCtrl& cells = grid.grid();
+        if (!holdsTwoRowsOfThree(cells))
+            return;
+        const auto centre = [&cells](int row, int col) { return cellCentre(cells, row, col); };
+        // Two rows of two cells chosen with a click and a Shift+click and copied; a click on the block's
+        // upper right cell, then Ctrl+V.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(2, 2));
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 2));
+        QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        saveShot(table, "area_value_table_pasted_at_click.png");
+        const kzev::test::WhenShown<QMessageBox> keep([&](QMessageBox& box) {
+            asked = box.text().toStdString();
+            saveShot(box, "area_value_table_keep_changes.png");
+            kzev::test::answer(box, QMessageBox::Yes);
+        });
+        QTest::keyClick(&table, Qt::Key_Escape);
+        kept = keep.wait();
+    });
+    std::vector<std::vector<double>> expected;
+    const int rows = desk().m_count2;
+    const int cols = static_cast<int>(desk().m_points.size()) / rows;
+    for (int row = 1; row <= rows; ++row) {
+        expected.emplace_back();
+        for (int col = 1; col <= cols; ++col)
+            expected.back().push_back(point(row, col));
+    }
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(1 + k)] = point(1 + r, 1 + k);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(asked, kzev::loadString(62036));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    // The four cells from the clicked one on took the block; no other point changed.
+    for (int row = 1; row <= rows; ++row)
+        for (int col = 1; col <= cols; ++col)
+            EXPECT_EQ(point(row, col), expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)])
+                << "row " << row << ", column " << col;
 }
 
 } // namespace

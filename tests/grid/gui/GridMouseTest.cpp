@@ -18,11 +18,13 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,4 +447,143 @@ TEST(GridMouse, ABlockCopiedInOneWindowKeepsItsCellsTextsInAnother)
 
     QApplication::processEvents();
     EXPECT_TRUE(target.window.grab().save(QDir::current().filePath(QStringLiteral("grid_clipboard_pasted.png"))));
+}
+
+TEST(GridMouse, ABlockPastedAfterAClickInsideItLandsFromTheClickedCell)
+{
+    GridDialog dialog;
+    CGridCtrl& grid = dialog.grid();
+    const auto texts = [&grid] {
+        std::vector<std::vector<std::string>> all;
+        for (int row = 0; row < grid.GetRowCount(); ++row) {
+            all.emplace_back();
+            for (int col = 0; col < grid.GetColumnCount(); ++col)
+                all.back().push_back(grid.GetItemText(row, col));
+        }
+        return all;
+    };
+    // Rows 2 and 3 of columns 1 and 2 chosen with a click and a Shift+click, copied.
+    QTest::mouseClick(dialog.viewport(), Qt::LeftButton, {}, dialog.centre(2, 1));
+    QTest::mouseClick(dialog.viewport(), Qt::LeftButton, Qt::ShiftModifier, dialog.centre(3, 2));
+    QTest::keyClick(dialog.widget, Qt::Key_C, Qt::ControlModifier);
+    const std::vector<std::vector<std::string>> before = texts();
+    std::vector<std::vector<std::string>> expected = before;
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            expected[2 + r][2 + k] = before[2 + r][1 + k];
+
+    // A click on the block's upper right cell, then Ctrl+V: the block starts there, as the selection shows.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(dialog.viewport(), Qt::LeftButton, {}, dialog.centre(2, 2));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(2, 2));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{2, 2, 2, 2}));
+    QTest::keyClick(dialog.widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(texts(), expected);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.window.grab().save(QDir::current().filePath(QStringLiteral("grid_pasted_at_click.png"))));
+
+    // Chosen from the menu of a right click outside the selection, it lands at the cell clicked.
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 2; ++k)
+            expected[6 + r][3 + k] = before[2 + r][1 + k];
+    QTimer menuWatch;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        menuWatch.stop();
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("Vložit")) && action->isEnabled())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (menu->isVisible())
+            menu->close();
+    });
+    menuWatch.start(10);
+    QTest::mouseClick(dialog.viewport(), Qt::RightButton, {}, dialog.centre(6, 3));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(6, 3));
+    EXPECT_EQ(texts(), expected);
+}
+
+TEST(GridMouse, ABlockPastedAfterOtherWaysOfChoosingLandsWhereTheUserChose)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GridDialog&)> choose;
+        int pastes;
+        CellId start;
+    };
+    const auto ctrlV = [](GridDialog& d) { QTest::keyClick(d.widget, Qt::Key_V, Qt::ControlModifier); };
+    const auto block = [](GridDialog& d, CellId from, CellId to) {
+        d.click(d.centre(from.row, from.col));
+        d.press(d.centre(to.row, to.col), Qt::ShiftModifier);
+        d.release(d.centre(to.row, to.col));
+    };
+    const std::vector<Case> cases{
+        {"a block chosen, pasted twice", [&](GridDialog& d) { block(d, {5, 3}, {6, 4}); }, 2, {5, 3}},
+        {"Shift+arrows, then a click inside",
+            [&](GridDialog& d) {
+                d.click(d.centre(5, 3));
+                QTest::keyClick(d.widget, Qt::Key_Down, Qt::ShiftModifier);
+                QTest::keyClick(d.widget, Qt::Key_Right, Qt::ShiftModifier);
+                d.click(d.centre(6, 3));
+            },
+            1, {6, 3}},
+        {"a drag from the focus cell over a block",
+            [&](GridDialog& d) {
+                block(d, {2, 1}, {6, 4});
+                d.press(d.centre(6, 4));
+                d.dragTo(d.centre(5, 4));
+                d.dragTo(d.centre(5, 3));
+                d.release(d.centre(5, 3));
+            },
+            1, {5, 3}},
+        {"a cell added with Ctrl+click",
+            [&](GridDialog& d) {
+                d.click(d.centre(5, 3));
+                d.press(d.centre(7, 4), Qt::ControlModifier);
+                d.release(d.centre(7, 4));
+            },
+            1, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridDialog dialog;
+        CGridCtrl& grid = dialog.grid();
+        const auto texts = [&grid] {
+            std::vector<std::vector<std::string>> all(static_cast<std::size_t>(grid.GetRowCount()));
+            for (int row = 0; row < grid.GetRowCount(); ++row)
+                for (int col = 0; col < grid.GetColumnCount(); ++col)
+                    all[static_cast<std::size_t>(row)].push_back(grid.GetItemText(row, col));
+            return all;
+        };
+        // The block of rows 2 and 3, columns 1 and 2, copied.
+        block(dialog, {2, 1}, {3, 2});
+        QTest::keyClick(dialog.widget, Qt::Key_C, Qt::ControlModifier);
+        const std::vector<std::vector<std::string>> before = texts();
+        std::vector<std::vector<std::string>> expected = before;
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t k = 0; k < 2; ++k)
+                expected[static_cast<std::size_t>(c.start.row) + r][static_cast<std::size_t>(c.start.col) + k] =
+                    before[2 + r][1 + k];
+
+        c.choose(dialog);
+        for (int n = 0; n < c.pastes; ++n)
+            ctrlV(dialog);
+        EXPECT_EQ(texts(), expected);
+    }
+}
+
+TEST(GridMouse, APressWhoseReleaseWentToAMessageLeavesThePointerAndTheKeysFree)
+{
+    // A press that ends an edit can raise a message; the release then goes to the message, not the grid.
+    GridDialog dialog;
+    CGridCtrl& grid = dialog.grid();
+    dialog.press(dialog.centre(5, 3));
+    dialog.hover(dialog.centre(7, 4));
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{5, 3, 5, 3}));
+    EXPECT_EQ(grid.GetFocusCell(), CellId(5, 3));
+    QTest::keyClick(dialog.widget, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CellRange{5, 3, 6, 3}));
+    QTest::keyClick(dialog.widget, Qt::Key_7);
+    EXPECT_TRUE(grid.IsItemEditing(6, 3));
 }
