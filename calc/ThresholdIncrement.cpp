@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,8 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
     services().log->addLine(formatC(loadString(id).c_str(), areaName.c_str(), systemName.c_str()));
 }
 
+// Room for rounding in the plan's lengths, metres.
+constexpr double kOnTheLine = 1e-6;
 // Luminaires nearer together than this stand at one place, metres.
 constexpr double kSamePlace = 0.01;
 
@@ -184,6 +187,53 @@ RoadFieldGrid gridInRoom(const CRoom& room, const CWorkSystem& area)
     return roadFieldGrid(area);
 }
 
+// The field's extent in plan along `direction`: its points each stand for a cell of its steps, so it reaches half
+// a step beyond its outer points, as a road field does from one luminaire of its row to the next.
+std::pair<double, double> extentAlong(const CWorkSystem& area, const CVector& direction)
+{
+    double least = std::numeric_limits<double>::infinity();
+    double most = -least;
+    for (const double i : { -0.5, std::max(area.m_count1, 1) - 0.5 }) {
+        for (const double j : { -0.5, std::max(area.m_count2, 1) - 0.5 }) {
+            const double at = DotProduct(area.m_origin + i * area.m_step1 + j * area.m_step2, direction);
+            least = std::min(least, at);
+            most = std::max(most, at);
+        }
+    }
+    return { least, most };
+}
+
+/**
+ * The mounting height of the installation that lights the field: of the glaring luminaires, those standing along
+ * the road at the field (within its extent along its first step, its ends included) or, where none stands there,
+ * nearest it along the road; of these, those nearest its extent across the road (over the field counting as
+ * nearest); the highest of them. A luminaire farther along the road or farther beside it sets no driver back.
+ */
+double installationHeight(const CWorkSystem& area, const CVector& axis, const std::vector<GlareSource>& sources)
+{
+    const CVector square { -axis.y, axis.x, 0.0 };
+    const auto [start, end] = extentAlong(area, axis);
+    const auto [left, right] = extentAlong(area, square);
+    double height = kEyeHeight;
+    double nearestAlong = std::numeric_limits<double>::infinity();
+    double nearestAcross = nearestAlong;
+    for (const GlareSource& source : sources) {
+        const double at = DotProduct(source.position, axis);
+        const double across = DotProduct(source.position, square);
+        const double along = std::max({ 0.0, start - at, at - end });
+        const double beside = std::max({ 0.0, left - across, across - right });
+        const bool sameAlong = along <= nearestAlong + kOnTheLine;
+        if (along < nearestAlong - kOnTheLine || (sameAlong && beside < nearestAcross - kOnTheLine)) {
+            nearestAlong = along;
+            nearestAcross = beside;
+            height = source.position.z;
+        } else if (sameAlong && beside <= nearestAcross + kOnTheLine) {
+            height = std::max(height, source.position.z);
+        }
+    }
+    return std::max(height, kEyeHeight);
+}
+
 } // namespace
 
 ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSystem& area,
@@ -250,11 +300,6 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
                 addSource(one, s);
         }
     }
-    // The driver is set back by the mounting height of the luminaires that light the road, the highest of them
-    // where they stand at several: whatever the order of the systems, one the mode leaves dark counting nothing.
-    double mountingHeight = kEyeHeight;
-    for (const GlareSource& source : sources)
-        mountingHeight = std::max(mountingHeight, source.position.z);
     std::stable_sort(beyond.begin(), beyond.end(),
         [](const ContinuedPlace& a, const ContinuedPlace& b) { return a.distance < b.distance; });
     StandingPlaces standing = drawn;
@@ -277,6 +322,9 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         }
     }
 
+    // The driver is set back by the mounting height of the installation lighting the field, not by a luminaire
+    // lighting something else.
+    const double mountingHeight = installationHeight(area, grid.axis, sources);
     // The driver looks along the road the way he goes, from his observer's side over the field, 1 degree down.
     const CVector ahead = grid.axis;
     const double setBack = (mountingHeight - kEyeHeight) * 2.75 + grid.alongStep.Length() * 0.5;
