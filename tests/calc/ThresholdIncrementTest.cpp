@@ -173,13 +173,14 @@ TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
         FakeServices fakes;
         TiScene ti(row);
         for (const CVector& at : c.elsewhere)
-            ti.scene.addLuminaire(at);
+            ti.scene.addLuminaire(at).m_origin = at;
         ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
         const double expected = independentTi(row, 1.5, 0.9, c.elsewhere, c.mountingHeight);
         EXPECT_GT(expected, 1.0);
         EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
-        if (c.unseen)
+        if (c.unseen) {
             EXPECT_NEAR(ti.area().m_thresholdIncrement, independentTi(row, 1.5, 0.9), expected * 2e-4);
+        }
         EXPECT_TRUE(fakes.log.calls.empty()) << ::testing::PrintToString(fakes.log.calls);
     }
 }
@@ -206,7 +207,7 @@ TEST(ThresholdIncrement, AFieldWithNoLuminaireAtItTakesTheNearestAlongTheRoad)
         ti.area().m_count1 = 2;
         ti.area().m_points.resize(6);
         ti.area().m_cameraPosition.x = -60.0;
-        ti.scene.addLuminaire(c.elsewhere);
+        ti.scene.addLuminaire(c.elsewhere).m_origin = c.elsewhere;
         ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
         // By hand: the row at x 10, 40, 70 continued 16 pitches either way, the field's two rows 3 m apart.
         std::vector<CVector> luminaires { c.elsewhere };
