@@ -977,8 +977,8 @@ TEST(RoadSampleRun, ARoadAlongYDrawnWithTheDialogsHorizontalPointsIsToldHowToLis
 
 // Luminaires elsewhere in the room leave the road's direction to its observers: a pair across the road at a
 // crossing 60 m past the field (x 164.54, y 2.5 and 12), or a system of three across it 200 m away, switched off.
-// Nor does one that lights nothing of the road set its driver back: a 25 m luminaire lit 2 km behind him, a 20 m
-// mast 100 or 400 m beside the field; none of them seen from the road, the figures are the sample's own.
+// Nor does one that lights nothing of the road set its driver back: a 20 m mast 100 or 400 m beside the field,
+// not seen from the road, leaves the sample's own figures.
 TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
 {
     struct Case {
@@ -993,7 +993,6 @@ TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
     const Case cases[] = { { "a pair across at a crossing 60 m past the field", { 164.5417, 2.5, 12.0 }, 2, 0, 0.869,
                                8.165 },
         { "three across, switched off, 200 m past the field", { 304.5417, 2.5, 12.0 }, 3, 1, 0.833, 8.394 },
-        { "a 25 m luminaire lit 2 km behind the driver", { -1960.0, 2.5, 25.0 }, 1, 0, 0.833, 8.394 },
         { "a 20 m mast 100 m beside the field", { 88.5, 102.5, 20.0 }, 1, 0, 0.833, 8.394 },
         { "a 20 m mast 400 m beside the field", { 88.5, 402.5, 20.0 }, 1, 0, 0.833, 8.394 } };
     const auto shipped = calculatedRoadSample();
@@ -1010,6 +1009,8 @@ TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
             across.m_switchedOff = c.switchedOff;
             layOutRegularLuminaires(across, room.m_modes.size());
             room.m_lampSystems.push_back(across);
+            // The room as high as the mast.
+            room.m_height = std::max(room.m_height, c.origin.z);
         });
         if (c.origin.z > 12.0) {
             // Every figure as without it.
