@@ -204,30 +204,36 @@ std::pair<double, double> extentAlong(const CWorkSystem& area, const CVector& di
 }
 
 /**
- * The mounting height of the installation that lights the field: of the glaring luminaires, those standing along
- * the road at the field (within its extent along its first step, its ends included) or, where none stands there,
- * nearest it along the road; of these, those nearest its extent across the road (over the field counting as
- * nearest); the highest of them. A luminaire farther along the road or farther beside it sets no driver back.
+ * The mounting height of the installation that lights the field: of the glaring luminaires, those standing over the
+ * field or beside it no farther than it is wide (a row on the verge, bollards, the row opposite), else the nearest
+ * beside it; of these, those standing along the road at the field (within its extent along its first step, its ends
+ * included) or, where none stands there, nearest it along the road; the highest of them. A luminaire farther beside
+ * the field or farther along the road sets no driver back.
  */
 double installationHeight(const CWorkSystem& area, const CVector& axis, const std::vector<GlareSource>& sources)
 {
     const CVector square { -axis.y, axis.x, 0.0 };
     const auto [start, end] = extentAlong(area, axis);
     const auto [left, right] = extentAlong(area, square);
+    const auto besideOf = [&](const GlareSource& source) {
+        const double across = DotProduct(source.position, square);
+        return std::max({ 0.0, left - across, across - right });
+    };
+    double nearestBeside = std::numeric_limits<double>::infinity();
+    for (const GlareSource& source : sources)
+        nearestBeside = std::min(nearestBeside, besideOf(source));
+    const double reach = std::max(right - left, nearestBeside);
     double height = kEyeHeight;
     double nearestAlong = std::numeric_limits<double>::infinity();
-    double nearestAcross = nearestAlong;
     for (const GlareSource& source : sources) {
+        if (besideOf(source) > reach + kOnTheLine)
+            continue;
         const double at = DotProduct(source.position, axis);
-        const double across = DotProduct(source.position, square);
         const double along = std::max({ 0.0, start - at, at - end });
-        const double beside = std::max({ 0.0, left - across, across - right });
-        const bool sameAlong = along <= nearestAlong + kOnTheLine;
-        if (along < nearestAlong - kOnTheLine || (sameAlong && beside < nearestAcross - kOnTheLine)) {
+        if (along < nearestAlong - kOnTheLine) {
             nearestAlong = along;
-            nearestAcross = beside;
             height = source.position.z;
-        } else if (sameAlong && beside <= nearestAcross + kOnTheLine) {
+        } else if (along <= nearestAlong + kOnTheLine) {
             height = std::max(height, source.position.z);
         }
     }

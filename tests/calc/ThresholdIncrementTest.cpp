@@ -145,8 +145,8 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
 
 // The driver is set back by the installation that lights the field: the luminaires standing along the road at it
 // (the field, 30 m long and 3.5 m wide, reaches from the row's luminaire at x 0 to the one at x 30, the row standing
-// over its near edge), the highest of those nearest it across. Luminaires elsewhere glare as they stand (by hand,
-// each one seen), and set nobody back.
+// over its near edge), of those over it or beside it no farther than it is wide, the highest. Luminaires elsewhere
+// glare as they stand (by hand, each one seen), and set nobody back.
 TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
 {
     struct Case {
@@ -166,6 +166,13 @@ TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
             { { 0.0, kLaneWidth, 12.0 }, { 30.0, kLaneWidth, 12.0 } }, 12.0, false },
         { "a 12 m luminaire over the field's far end", { { 30.0, kLaneWidth, 12.0 } }, 12.0, false },
         { "an 8 m luminaire over the field's middle: the higher row", { { 15.0, kLaneY, 8.0 } }, kHeight, false },
+        { "12 m luminaires opposite over the next lane: the higher",
+            { { 0.0, 6.5, 12.0 }, { 30.0, 6.5, 12.0 } }, 12.0, false },
+        { "4 m luminaires opposite over the next lane: the higher row",
+            { { 0.0, 6.5, 4.0 }, { 30.0, 6.5, 4.0 } }, kHeight, false },
+        { "a 12 m mast 30 m beside the field", { { 15.0, kLaneWidth + 30.0, 12.0 } }, kHeight, false },
+        { "a 12 m mast 50 m beside the field", { { 15.0, -50.0, 12.0 } }, kHeight, false },
+        { "a 25 m luminaire lit 2 km ahead", { { 2030.0, kLaneY, 25.0 } }, kHeight, false },
     };
     const Installation row {};
     for (const Case& c : cases) {
@@ -186,7 +193,7 @@ TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
 }
 
 // A field 6 m long (x 0 to 6, two rows) with no luminaire standing at it: the row of 10 m stands at x 10 + 30 k.
-// The driver is set back by the luminaires nearest it along the road, whatever stands nearer beside it.
+// The driver is set back by the luminaires nearest it along the road that light it, not by a mast beside it.
 TEST(ThresholdIncrement, AFieldWithNoLuminaireAtItTakesTheNearestAlongTheRoad)
 {
     struct Case {
@@ -197,7 +204,7 @@ TEST(ThresholdIncrement, AFieldWithNoLuminaireAtItTakesTheNearestAlongTheRoad)
     const Case cases[] = {
         { "the row's luminaire 4 m past the field; a 12 m one 20 m before it", { -20.0, 0.0, 12.0 }, kHeight },
         { "a 12 m luminaire 2 m past the field, beyond its far edge", { 8.0, kLaneWidth + 2.0, 12.0 }, 12.0 },
-        { "a 12 m luminaire level with the field 40 m beside it", { 3.0, -40.0, 12.0 }, 12.0 },
+        { "a 12 m mast level with the field 40 m beside it", { 3.0, -40.0, 12.0 }, kHeight },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
