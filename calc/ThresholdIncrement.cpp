@@ -204,10 +204,10 @@ std::pair<double, double> extentAlong(const CWorkSystem& area, const CVector& di
 }
 
 /**
- * The mounting height of the installation that lights the field: of the glaring luminaires, those standing over the
- * field or beside it no farther than it is wide (a row on the verge, bollards, the row opposite), else the nearest
- * beside it; of these, those standing along the road at the field (within its extent along its first step, its ends
- * included) or, where none stands there, nearest it along the road; the highest of them. A luminaire farther beside
+ * The mounting height of the installation that lights the field: of the glaring luminaires, those standing beside
+ * the field no farther than it is wide (over it, a row on the verge, bollards, the row opposite), else the nearest
+ * beside it; of these, those standing along the road no farther from the field than it is long (its ends, half a
+ * step beyond its outer rows, included), else the nearest along; the highest of them. A luminaire farther beside
  * the field or farther along the road sets no driver back.
  */
 double installationHeight(const CWorkSystem& area, const CVector& axis, const std::vector<GlareSource>& sources)
@@ -215,29 +215,25 @@ double installationHeight(const CWorkSystem& area, const CVector& axis, const st
     const CVector square { -axis.y, axis.x, 0.0 };
     const auto [start, end] = extentAlong(area, axis);
     const auto [left, right] = extentAlong(area, square);
-    const auto besideOf = [&](const GlareSource& source) {
-        const double across = DotProduct(source.position, square);
-        return std::max({ 0.0, left - across, across - right });
-    };
+    const auto outside = [](double at, double least, double most) { return std::max({ 0.0, least - at, at - most }); };
+    const auto besideOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, square), left, right); };
+    const auto alongOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, axis), start, end); };
     double nearestBeside = std::numeric_limits<double>::infinity();
     for (const GlareSource& source : sources)
         nearestBeside = std::min(nearestBeside, besideOf(source));
-    const double reach = std::max(right - left, nearestBeside);
-    double height = kEyeHeight;
+    const double besideReach = std::max(right - left, nearestBeside) + kOnTheLine;
     double nearestAlong = std::numeric_limits<double>::infinity();
     for (const GlareSource& source : sources) {
-        if (besideOf(source) > reach + kOnTheLine)
-            continue;
-        const double at = DotProduct(source.position, axis);
-        const double along = std::max({ 0.0, start - at, at - end });
-        if (along < nearestAlong - kOnTheLine) {
-            nearestAlong = along;
-            height = source.position.z;
-        } else if (along <= nearestAlong + kOnTheLine) {
-            height = std::max(height, source.position.z);
-        }
+        if (besideOf(source) <= besideReach)
+            nearestAlong = std::min(nearestAlong, alongOf(source));
     }
-    return std::max(height, kEyeHeight);
+    const double alongReach = std::max(end - start, nearestAlong) + kOnTheLine;
+    double height = kEyeHeight;
+    for (const GlareSource& source : sources) {
+        if (besideOf(source) <= besideReach && alongOf(source) <= alongReach)
+            height = std::max(height, source.position.z);
+    }
+    return height;
 }
 
 } // namespace

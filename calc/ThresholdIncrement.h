@@ -31,12 +31,12 @@ enum class ThresholdIncrementOutcome {
  * is stored.
  *
  * H is the mounting height of the installation lighting the field: of the
- * luminaires lit in the area's mode, those standing over the field or beside
- * it no farther than it is wide, else the nearest beside it; of these, those
- * standing along the road at the field (within its extent along its first
- * step, half a step beyond its outer rows, ends included) or, where none
- * stands there, nearest it along the road; the highest of them, whatever the
- * order of the lamp systems. A
+ * luminaires lit in the area's mode, those standing beside the field no
+ * farther than it is wide, else the nearest beside it; of these, those
+ * standing along the road no farther from the field than it is long (its
+ * extent along its first step, half a step beyond its outer rows), else the
+ * nearest along; the highest of them, whatever the order of the lamp
+ * systems. A
  * luminaire elsewhere glares but sets no driver back. A regular lamp system's
  * row, its step along the road (whichever step that is, whatever its count
  * there) when that step has a length along the road, is continued by whole

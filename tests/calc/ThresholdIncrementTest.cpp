@@ -143,10 +143,10 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
     }
 }
 
-// The driver is set back by the installation that lights the field: the luminaires standing along the road at it
-// (the field, 30 m long and 3.5 m wide, reaches from the row's luminaire at x 0 to the one at x 30, the row standing
-// over its near edge), of those over it or beside it no farther than it is wide, the highest. Luminaires elsewhere
-// glare as they stand (by hand, each one seen), and set nobody back.
+// The driver is set back by the installation that lights the field (30 m long and 3.5 m wide, reaching from the
+// row's luminaire at x 0 to the one at x 30, the row standing over its near edge): of the luminaires beside it no
+// farther than it is wide and along the road no farther than it is long, the highest. Luminaires elsewhere glare as
+// they stand (by hand, each one seen), and set nobody back.
 TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
 {
     struct Case {
@@ -161,7 +161,8 @@ TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
         { "a 12 m mast 400 m beside the field", { { 15.0, 400.0, 12.0 } }, kHeight, true },
         { "a 12 m mast 100 m beside the road 300 m ahead, seen", { { 300.0, 100.0, 12.0 } }, kHeight, false },
         { "a 12 m luminaire 5 m beside the field, the row nearer", { { 15.0, -5.0, 12.0 } }, kHeight, false },
-        { "a 12 m luminaire 2 m past the field's end", { { 32.0, kLaneWidth, 12.0 } }, kHeight, false },
+        { "a 12 m luminaire 2 m past the field's end", { { 32.0, kLaneWidth, 12.0 } }, 12.0, false },
+        { "a 12 m luminaire 35 m past the field's end", { { 65.0, kLaneWidth, 12.0 } }, kHeight, false },
         { "12 m luminaires opposite over the far edge: the higher",
             { { 0.0, kLaneWidth, 12.0 }, { 30.0, kLaneWidth, 12.0 } }, 12.0, false },
         { "a 12 m luminaire over the field's far end", { { 30.0, kLaneWidth, 12.0 } }, 12.0, false },
@@ -205,6 +206,7 @@ TEST(ThresholdIncrement, AFieldWithNoLuminaireAtItTakesTheNearestAlongTheRoad)
         { "the row's luminaire 4 m past the field; a 12 m one 20 m before it", { -20.0, 0.0, 12.0 }, kHeight },
         { "a 12 m luminaire 2 m past the field, beyond its far edge", { 8.0, kLaneWidth + 2.0, 12.0 }, 12.0 },
         { "a 12 m mast level with the field 40 m beside it", { 3.0, -40.0, 12.0 }, kHeight },
+        { "a 1 m bollard at the field, the row's luminaire 4 m past it", { 3.0, 0.0, 1.0 }, kHeight },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
