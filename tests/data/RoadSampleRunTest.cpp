@@ -803,9 +803,10 @@ TEST(RoadSampleRun, AnObserverAcrossTheRoadGivesItsFieldNoFigureAndTheLogSaysWhy
                                "bodů plochy), dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů "
                                "(nejméně 1,75 m). Její pozorovatel musí stát na ose vozovky před plochou nebo za ní";
     const std::string across = " nelze určit: její pozorovatel stojí před plochou nebo za ní ve směru její druhé "
-                               "rozteče bodů, hledí tedy podél vozovky, přes kterou vede její první rozteč bodů. "
-                               "Vozovka vede ve směru první rozteče bodů plochy: zadejte body plochy podél vozovky (v "
-                               "dialogu plochy rovina „Obecná“, „Rozteč 1“ podél vozovky).";
+                               "rozteče bodů, hledí tedy napříč první roztečí bodů (vozovka vede ve směru první rozteče "
+                               "bodů plochy). Vede-li vozovka ve směru druhé rozteče, zadejte body plochy podél vozovky "
+                               "(v dialogu plochy rovina „Obecná“, „Rozteč 1“ podél vozovky); vede-li ve směru první, "
+                               "stojí pozorovatel vedle vozovky a patří na její osu, obvykle 60 m před plochu.";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
@@ -948,9 +949,10 @@ TEST(RoadSampleRun, ARoadAlongYDrawnWithTheDialogsHorizontalPointsIsToldHowToLis
         log);
     const CRoom& room = doc->m_rooms[0];
     const std::string across = " nelze určit: její pozorovatel stojí před plochou nebo za ní ve směru její druhé "
-                               "rozteče bodů, hledí tedy podél vozovky, přes kterou vede její první rozteč bodů. "
-                               "Vozovka vede ve směru první rozteče bodů plochy: zadejte body plochy podél vozovky (v "
-                               "dialogu plochy rovina „Obecná“, „Rozteč 1“ podél vozovky). ";
+                               "rozteče bodů, hledí tedy napříč první roztečí bodů (vozovka vede ve směru první rozteče "
+                               "bodů plochy). Vede-li vozovka ve směru druhé rozteče, zadejte body plochy podél vozovky "
+                               "(v dialogu plochy rovina „Obecná“, „Rozteč 1“ podél vozovky); vede-li ve směru první, "
+                               "stojí pozorovatel vedle vozovky a patří na její osu, obvykle 60 m před plochu. ";
     int rated = 0;
     for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
         const CWorkSystem& field = room.m_workSystems[k];
