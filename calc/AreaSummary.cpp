@@ -35,7 +35,7 @@ constexpr int kUlFromLanesId = 63816;
 constexpr int kTiFromLanesId = 63817;
 
 // The log's line for a road field without a direction, one for each reason: it names the field whose observer
-// it judges and says where he must stand.
+// it judges and says where he must stand, or, when he looks along a road the field lists across, how to list it.
 int undirectedFieldLine(RoadFieldFault fault)
 {
     switch (fault) {
@@ -43,8 +43,8 @@ int undirectedFieldLine(RoadFieldFault fault)
         return 63809;
     case RoadFieldFault::observerBesideRoad:
         return 63810;
-    case RoadFieldFault::fieldOutOfView:
-        return 63811;
+    case RoadFieldFault::fieldListedAcross:
+        return 63818;
     case RoadFieldFault::acrossCarriageway:
         return 63812;
     case RoadFieldFault::none:

@@ -12,8 +12,6 @@ namespace kzev {
 
 namespace {
 
-// The observer sees every point of the field within this angle of the road's line, degrees.
-constexpr double kFieldWithin = 30.0;
 // Room for rounding in the plan's lengths, metres.
 constexpr double kOnTheLine = 1e-6;
 // How far beside a field's edge line its observer may stand at least, metres: half a lane, for a
@@ -54,29 +52,19 @@ RoadFieldGrid roadFieldGrid(const CWorkSystem& area)
     const CVector square { -along.y, along.x, 0.0 };
     const double acrossStep = std::fabs(DotProduct(inPlan(area.m_step2), square));
     const double acrossLength = static_cast<double>(std::max<std::size_t>(count2, 1) - 1) * acrossStep;
-    const double besideEdge = std::max(acrossStep, kBesideEdge);
-    if (!(std::fabs(DotProduct(sight, square)) <= 0.5 * acrossLength + besideEdge + kOnTheLine)) {
-        grid.fault = RoadFieldFault::observerBesideRoad;
+    const double alongLength = 2.0 * half1 * flatAlong.Length();
+    if (!(std::fabs(DotProduct(sight, square)) <= 0.5 * acrossLength + std::max(acrossStep, kBesideEdge) + kOnTheLine)) {
+        // Judged by the same rule with the steps swapped, he stands on the line of a road across the first step:
+        // before or behind the field along its second step, looking along a road the field lists across.
+        const bool onLineAcross = std::fabs(towardsField)
+            <= 0.5 * alongLength + std::max(flatAlong.Length(), kBesideEdge) + kOnTheLine;
+        grid.fault = onLineAcross ? RoadFieldFault::fieldListedAcross : RoadFieldFault::observerBesideRoad;
         return grid;
     }
     // An observer on the field, not before nor behind it, gives the road no way.
-    const double alongLength = 2.0 * half1 * flatAlong.Length();
     if (!(std::fabs(towardsField) > 0.5 * alongLength)) {
         grid.fault = RoadFieldFault::observerOnField;
         return grid;
-    }
-    // Placed before the field as a road's observer is, he sees all of it in a narrow view ahead.
-    const double narrow = std::tan(DegToRad(kFieldWithin));
-    for (const double i : { 0.0, 2.0 * half1 }) {
-        for (const double j : { 0.0, 2.0 * half2 }) {
-            const CVector corner = area.m_origin + i * area.m_step1 + j * area.m_step2;
-            const CVector seen = inPlan(corner - area.m_cameraPosition);
-            const double ahead = DotProduct(seen, grid.axis);
-            if (!(ahead > 0.0 && std::fabs(DotProduct(seen, square)) <= narrow * ahead + kOnTheLine)) {
-                grid.fault = RoadFieldFault::fieldOutOfView;
-                return grid;
-            }
-        }
     }
     grid.directionKnown = true;
     grid.fault = RoadFieldFault::none;

@@ -16,7 +16,7 @@ enum class RoadFieldFault {
     noFirstStep,        ///< its first step has no length in plan: no road runs along it
     observerOnField,    ///< he stands on the field, neither before nor behind it
     observerBesideRoad, ///< he stands beside the road
-    fieldOutOfView,     ///< he sees a point of the field more than 30 degrees off the road's line
+    fieldListedAcross,  ///< he stands before or behind the field along its second step: it lists the road across
     acrossCarriageway,  ///< a lane whose road would run across its carriageway's
 };
 
@@ -28,9 +28,12 @@ enum class RoadFieldFault {
  * field. The observer is judged against that line: the direction cannot be
  * told when he stands beside the road (farther from the field's centre line
  * across the road than half its width plus one step of its points, or 1.75 m
- * when that is more), on the field rather than before or behind it, or sees a
- * point of the field more than 30 degrees off the road's line, nor for a
- * first step without length in plan: the fault says which. The luminaires
+ * when that is more), or on the field rather than before or behind it, nor
+ * for a first step without length in plan: the fault says which. Beside the
+ * road, he looks along a road the field lists across when the same rule with
+ * the steps swapped puts him on its line (before or behind the field along its
+ * second step, within its length along the first step and one step or 1.75 m
+ * beyond either end). The luminaires
  * never tell the direction. Counts are those of the field, 0 for a negative
  * one.
  */

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -52,6 +53,8 @@ void logLine(int id, const std::string& areaName, const std::string& systemName 
     services().log->addLine(formatC(loadString(id).c_str(), areaName.c_str(), systemName.c_str()));
 }
 
+// Room for rounding in the plan's lengths, metres.
+constexpr double kOnTheLine = 1e-6;
 // Luminaires nearer together than this stand at one place, metres.
 constexpr double kSamePlace = 0.01;
 
@@ -184,6 +187,55 @@ RoadFieldGrid gridInRoom(const CRoom& room, const CWorkSystem& area)
     return roadFieldGrid(area);
 }
 
+// The field's extent in plan along `direction`: its points each stand for a cell of its steps, so it reaches half
+// a step beyond its outer points, as a road field does from one luminaire of its row to the next.
+std::pair<double, double> extentAlong(const CWorkSystem& area, const CVector& direction)
+{
+    double least = std::numeric_limits<double>::infinity();
+    double most = -least;
+    for (const double i : { -0.5, std::max(area.m_count1, 1) - 0.5 }) {
+        for (const double j : { -0.5, std::max(area.m_count2, 1) - 0.5 }) {
+            const double at = DotProduct(area.m_origin + i * area.m_step1 + j * area.m_step2, direction);
+            least = std::min(least, at);
+            most = std::max(most, at);
+        }
+    }
+    return { least, most };
+}
+
+/**
+ * The mounting height of the installation that lights the field: of the glaring luminaires, those standing beside
+ * the field no farther than it is wide (over it, a row on the verge, bollards, the row opposite), else the nearest
+ * beside it; of these, those standing along the road no farther from the field than it is long (its ends, half a
+ * step beyond its outer rows, included), else the nearest along; the highest of them. A luminaire farther beside
+ * the field or farther along the road sets no driver back.
+ */
+double installationHeight(const CWorkSystem& area, const CVector& axis, const std::vector<GlareSource>& sources)
+{
+    const CVector square { -axis.y, axis.x, 0.0 };
+    const auto [start, end] = extentAlong(area, axis);
+    const auto [left, right] = extentAlong(area, square);
+    const auto outside = [](double at, double least, double most) { return std::max({ 0.0, least - at, at - most }); };
+    const auto besideOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, square), left, right); };
+    const auto alongOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, axis), start, end); };
+    double nearestBeside = std::numeric_limits<double>::infinity();
+    for (const GlareSource& source : sources)
+        nearestBeside = std::min(nearestBeside, besideOf(source));
+    const double besideReach = std::max(right - left, nearestBeside) + kOnTheLine;
+    double nearestAlong = std::numeric_limits<double>::infinity();
+    for (const GlareSource& source : sources) {
+        if (besideOf(source) <= besideReach)
+            nearestAlong = std::min(nearestAlong, alongOf(source));
+    }
+    const double alongReach = std::max(end - start, nearestAlong) + kOnTheLine;
+    double height = kEyeHeight;
+    for (const GlareSource& source : sources) {
+        if (besideOf(source) <= besideReach && alongOf(source) <= alongReach)
+            height = std::max(height, source.position.z);
+    }
+    return height;
+}
+
 } // namespace
 
 ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSystem& area,
@@ -250,11 +302,6 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
                 addSource(one, s);
         }
     }
-    // The driver is set back by the mounting height of the luminaires that light the road, the highest of them
-    // where they stand at several: whatever the order of the systems, one the mode leaves dark counting nothing.
-    double mountingHeight = kEyeHeight;
-    for (const GlareSource& source : sources)
-        mountingHeight = std::max(mountingHeight, source.position.z);
     std::stable_sort(beyond.begin(), beyond.end(),
         [](const ContinuedPlace& a, const ContinuedPlace& b) { return a.distance < b.distance; });
     StandingPlaces standing = drawn;
@@ -277,6 +324,9 @@ ThresholdIncrementOutcome computeThresholdIncrement(const CRoom& room, CWorkSyst
         }
     }
 
+    // The driver is set back by the mounting height of the installation lighting the field, not by a luminaire
+    // lighting something else.
+    const double mountingHeight = installationHeight(area, grid.axis, sources);
     // The driver looks along the road the way he goes, from his observer's side over the field, 1 degree down.
     const CVector ahead = grid.axis;
     const double setBack = (mountingHeight - kEyeHeight) * 2.75 + grid.alongStep.Length() * 0.5;

@@ -30,9 +30,14 @@ enum class ThresholdIncrementOutcome {
  * without the calculation uncertainty's margin. The largest TI over the rows
  * is stored.
  *
- * H is the mounting height of the luminaires lit in the area's mode (the
- * highest of them where they stand at several), whatever the order of the
- * lamp systems; a system the mode leaves dark counts nothing. A regular lamp system's
+ * H is the mounting height of the installation lighting the field: of the
+ * luminaires lit in the area's mode, those standing beside the field no
+ * farther than it is wide, else the nearest beside it; of these, those
+ * standing along the road no farther from the field than it is long (its
+ * extent along its first step, half a step beyond its outer rows), else the
+ * nearest along; the highest of them, whatever the order of the lamp
+ * systems. A
+ * luminaire elsewhere glares but sets no driver back. A regular lamp system's
  * row, its step along the road (whichever step that is, whatever its count
  * there) when that step has a length along the road, is continued by whole
  * pitches up to 500 m (along the road's axis) before and after the field;

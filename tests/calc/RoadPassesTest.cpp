@@ -127,19 +127,27 @@ TEST_F(RoadPassesTest, AFieldWhoseDirectionCannotBeToldGetsNoUlNorTiAndTheLogSay
     const std::string beside = "její pozorovatel stojí vedle vozovky" + road
         + ", dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů (nejméně 1,75 m)." + where
         + " před plochou nebo za ní";
-    // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5): the road runs along x.
+    // Before or behind the field along its second step, he looks along a road the field lists across: the line
+    // tells how to list it and sends him nowhere.
+    const std::string across = "její pozorovatel stojí před plochou nebo za ní ve směru její druhé rozteče bodů, hledí "
+                               "tedy podél vozovky, přes kterou vede její první rozteč bodů. Vozovka vede ve směru "
+                               "první rozteče bodů plochy: zadejte body plochy podél vozovky (v dialogu plochy rovina "
+                               "„Obecná“, „Rozteč 1“ podél vozovky).";
+    // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5): the road runs along x. Judged with
+    // its steps swapped, an observer on the road across it stands within x -1.5 to 31.5 (a step of 3 m beyond).
     std::vector<Case> cases = {
         { "the observer stands on the field", { 20.0, 1.75, 1.5 },
             "její pozorovatel stojí na ní, ne před ní ani za ní." + where + road },
         { "the observer sees the field at 45 degrees to its steps", { -20.0, 38.5, 1.5 }, beside },
         { "the observer stands 28 m beside the road", { -60.0, 31.75, 1.5 }, beside },
-        { "the observer stands just before the field, seeing its near corner aside", { -1.0, 8.5, 1.5 },
-            "její pozorovatel vidí část plochy více než 30° od osy vozovky." + where + " dál před plochou nebo za ní" },
+        { "the observer 35 m across, 2 m before the road across", { -2.0, 38.5, 1.5 }, beside },
+        { "the observer 35 m across, 1 m before the field's first row", { -1.0, 38.5, 1.5 }, across },
+        { "the observer 60 m before the field along its second step", { 15.0, 65.25, 1.5 }, across },
+        { "the observer 60 m behind the field along its second step", { 28.5, -58.25, 1.5 }, across },
     };
-    // Level with the field's centre across the road, near or far: the step across points at him, never the road.
     for (const double aside : { 20.0, 35.0, 100.0 })
-        cases.push_back({ "the observer " + std::to_string(aside) + " m beside the road level with the centre",
-            { 15.0, 3.5 + aside, 1.5 }, beside });
+        cases.push_back({ "the observer " + std::to_string(aside) + " m across, level with the centre",
+            { 15.0, 3.5 + aside, 1.5 }, across });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_fakes.log.calls.clear();

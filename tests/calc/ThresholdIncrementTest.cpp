@@ -76,22 +76,25 @@ struct TiScene {
 // given (Lambertian, kPeak straight down) adds E·cos θ / θ² (θ in degrees, between 1.5° and 60°) to the
 // veiling luminance Lv / 10, unless the car's roof hides it (seen more than 20° above the horizontal, in
 // the vertical plane along the road); TI = 65·Lv / L^0.8 with L the initial average luminance.
-double tiOfLuminaires(const Installation& in, const std::vector<CVector>& luminaires, double averageLuminance, double z)
+double tiOfLuminaires(const Installation& in, const std::vector<CVector>& luminaires, double averageLuminance, double z,
+    double mountingHeight = kHeight)
 {
     const double luminance = averageLuminance / z;
     const double step = (in.pitch > 0.0 ? in.pitch : 30.0) / in.rows;
     double tiMax = 0.0;
     for (int r = 0; r < in.rows; ++r) {
         const double rowX = in.firstX + step / 2.0 + r * step;
-        const CVector eye { rowX - 2.75 * (kHeight - 1.5) - step / 2.0, kLaneY, 1.5 };
+        const CVector eye { rowX - 2.75 * (mountingHeight - 1.5) - step / 2.0, kLaneY, 1.5 };
         tiMax = std::max(tiMax, 65.0 * handVeiling(eye, luminaires, kPeak) / std::pow(luminance, 0.8));
     }
     return tiMax;
 }
 
 // TI by hand of the installation's row continued up to 500 m beyond the field on both sides (each
-// luminaire beyond lit as the field's one it repeats).
-double independentTi(const Installation& in, double averageLuminance, double z)
+// luminaire beyond lit as the field's one it repeats), with luminaires standing elsewhere as drawn and the
+// driver set back by the mounting height given.
+double independentTi(const Installation& in, double averageLuminance, double z,
+    const std::vector<CVector>& elsewhere = {}, double mountingHeight = kHeight)
 {
     std::vector<double> xs;
     const double lastX = in.firstX + (in.count - 1) * in.pitch;
@@ -106,7 +109,8 @@ double independentTi(const Installation& in, double averageLuminance, double z)
     std::vector<CVector> luminaires;
     for (const double x : xs)
         luminaires.push_back({ x, 0.0, kHeight });
-    return tiOfLuminaires(in, luminaires, averageLuminance, z);
+    luminaires.insert(luminaires.end(), elsewhere.begin(), elsewhere.end());
+    return tiOfLuminaires(in, luminaires, averageLuminance, z, mountingHeight);
 }
 
 TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredMetres)
@@ -136,6 +140,93 @@ TEST(ThresholdIncrement, SingleRowMatchesTheVeilingLuminanceSummedToFiveHundredM
         // The intensity table is sampled at whole degrees and pi is 3.141592 in the pass: 2e-4 relative.
         EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4) << c.name;
         EXPECT_TRUE(fakes.log.calls.empty()) << c.name;
+    }
+}
+
+// The driver is set back by the installation that lights the field (30 m long and 3.5 m wide, reaching from the
+// row's luminaire at x 0 to the one at x 30, the row standing over its near edge): of the luminaires beside it no
+// farther than it is wide and along the road no farther than it is long, the highest. Luminaires elsewhere glare as
+// they stand (by hand, each one seen), and set nobody back.
+TEST(ThresholdIncrement, TheDriverIsSetBackByTheInstallationThatLightsTheField)
+{
+    struct Case {
+        const char* name;
+        std::vector<CVector> elsewhere;
+        double mountingHeight;
+        bool unseen; // by the driver: every figure is the row's own
+    };
+    const Case cases[] = {
+        { "a 25 m luminaire lit 2 km behind the driver", { { -2000.0, kLaneY, 25.0 } }, kHeight, true },
+        { "a 12 m mast 100 m beside the field", { { 15.0, 100.0, 12.0 } }, kHeight, true },
+        { "a 12 m mast 400 m beside the field", { { 15.0, 400.0, 12.0 } }, kHeight, true },
+        { "a 12 m mast 100 m beside the road 300 m ahead, seen", { { 300.0, 100.0, 12.0 } }, kHeight, false },
+        { "a 12 m luminaire 5 m beside the field, the row nearer", { { 15.0, -5.0, 12.0 } }, kHeight, false },
+        { "a 12 m luminaire 2 m past the field's end", { { 32.0, kLaneWidth, 12.0 } }, 12.0, false },
+        { "a 12 m luminaire 35 m past the field's end", { { 65.0, kLaneWidth, 12.0 } }, kHeight, false },
+        { "12 m luminaires opposite over the far edge: the higher",
+            { { 0.0, kLaneWidth, 12.0 }, { 30.0, kLaneWidth, 12.0 } }, 12.0, false },
+        { "a 12 m luminaire over the field's far end", { { 30.0, kLaneWidth, 12.0 } }, 12.0, false },
+        { "an 8 m luminaire over the field's middle: the higher row", { { 15.0, kLaneY, 8.0 } }, kHeight, false },
+        { "12 m luminaires opposite over the next lane: the higher",
+            { { 0.0, 6.5, 12.0 }, { 30.0, 6.5, 12.0 } }, 12.0, false },
+        { "4 m luminaires opposite over the next lane: the higher row",
+            { { 0.0, 6.5, 4.0 }, { 30.0, 6.5, 4.0 } }, kHeight, false },
+        { "a 12 m mast 30 m beside the field", { { 15.0, kLaneWidth + 30.0, 12.0 } }, kHeight, false },
+        { "a 12 m mast 50 m beside the field", { { 15.0, -50.0, 12.0 } }, kHeight, false },
+        { "a 25 m luminaire lit 2 km ahead", { { 2030.0, kLaneY, 25.0 } }, kHeight, false },
+    };
+    const Installation row {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices fakes;
+        TiScene ti(row);
+        for (const CVector& at : c.elsewhere)
+            ti.scene.addLuminaire(at).m_origin = at;
+        ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+        const double expected = independentTi(row, 1.5, 0.9, c.elsewhere, c.mountingHeight);
+        EXPECT_GT(expected, 1.0);
+        EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+        if (c.unseen) {
+            EXPECT_NEAR(ti.area().m_thresholdIncrement, independentTi(row, 1.5, 0.9), expected * 2e-4);
+        }
+        EXPECT_TRUE(fakes.log.calls.empty()) << ::testing::PrintToString(fakes.log.calls);
+    }
+}
+
+// A field 6 m long (x 0 to 6, two rows) with no luminaire standing at it: the row of 10 m stands at x 10 + 30 k.
+// The driver is set back by the luminaires nearest it along the road that light it, not by a mast beside it.
+TEST(ThresholdIncrement, AFieldWithNoLuminaireAtItTakesTheNearestAlongTheRoad)
+{
+    struct Case {
+        const char* name;
+        CVector elsewhere;
+        double mountingHeight;
+    };
+    const Case cases[] = {
+        { "the row's luminaire 4 m past the field; a 12 m one 20 m before it", { -20.0, 0.0, 12.0 }, kHeight },
+        { "a 12 m luminaire 2 m past the field, beyond its far edge", { 8.0, kLaneWidth + 2.0, 12.0 }, 12.0 },
+        { "a 12 m mast level with the field 40 m beside it", { 3.0, -40.0, 12.0 }, kHeight },
+        { "a 1 m bollard at the field, the row's luminaire 4 m past it", { 3.0, 0.0, 1.0 }, kHeight },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices fakes;
+        TiScene ti(Installation { 30.0, 3, 10, -1, 10.0 });
+        ti.area().m_origin.x = 1.5;
+        ti.area().m_count1 = 2;
+        ti.area().m_points.resize(6);
+        ti.area().m_cameraPosition.x = -60.0;
+        ti.scene.addLuminaire(c.elsewhere).m_origin = c.elsewhere;
+        ASSERT_EQ(ti.run(), ThresholdIncrementOutcome::Stored);
+        // By hand: the row at x 10, 40, 70 continued 16 pitches either way, the field's two rows 3 m apart.
+        std::vector<CVector> luminaires { c.elsewhere };
+        for (int k = -16; k < 3 + 16; ++k)
+            luminaires.push_back({ 10.0 + 30.0 * k, 0.0, kHeight });
+        const double expected
+            = tiOfLuminaires(Installation { 6.0, 1, 2, -1, 0.0 }, luminaires, 1.5, 0.9, c.mountingHeight);
+        EXPECT_GT(expected, 1.0);
+        EXPECT_NEAR(ti.area().m_thresholdIncrement, expected, expected * 2e-4);
+        EXPECT_TRUE(fakes.log.calls.empty()) << ::testing::PrintToString(fakes.log.calls);
     }
 }
 

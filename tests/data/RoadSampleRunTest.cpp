@@ -778,9 +778,10 @@ bool logHasLine(const std::vector<std::string>& log, const std::string& text)
     return std::ranges::any_of(log, [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// The field's observer moved beside the road, level with its centre or before it: the step across points at him
-// level with the centre, yet the road runs along the field, so he stands beside it however far off.
-TEST(RoadSampleRun, AnObserverBesideTheRoadGivesItsFieldNoFigureAndTheLogSaysWhereHeMustStand)
+// The field's observer moved across the road, level with its centre or before it. Before the field, he stands
+// beside the road. Level with its centre he stands before the field along its second step, on the line of a road
+// the field would list across: the line says so and tells how to list the field, however far off he stands.
+TEST(RoadSampleRun, AnObserverAcrossTheRoadGivesItsFieldNoFigureAndTheLogSaysWhy)
 {
     constexpr std::size_t kCarriageway = 0; // "Jízdní pás doprava (dolní)"
     constexpr std::size_t kLane = 2;        // "Jízdní pruh doprava 1", its lane
@@ -798,9 +799,14 @@ TEST(RoadSampleRun, AnObserverBesideTheRoadGivesItsFieldNoFigureAndTheLogSaysWhe
     for (const double aside : { 35.0, 45.0, 100.0 })
         cases.push_back({ "the carriageway's observer level with its centre, " + std::to_string(aside) + " m aside",
             kCarriageway, true, aside });
-    const std::string why = " nelze určit: její pozorovatel stojí vedle vozovky (vozovka vede ve směru první rozteče bodů "
-                            "plochy), dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů "
-                            "(nejméně 1,75 m). Její pozorovatel musí stát na ose vozovky před plochou nebo za ní";
+    const std::string beside = " nelze určit: její pozorovatel stojí vedle vozovky (vozovka vede ve směru první rozteče "
+                               "bodů plochy), dál od osy plochy napříč než polovina její šířky a jeden krok jejích bodů "
+                               "(nejméně 1,75 m). Její pozorovatel musí stát na ose vozovky před plochou nebo za ní";
+    const std::string across = " nelze určit: její pozorovatel stojí před plochou nebo za ní ve směru její druhé "
+                               "rozteče bodů, hledí tedy napříč první roztečí bodů (vozovka vede ve směru první rozteče "
+                               "bodů plochy). Vede-li vozovka ve směru druhé rozteče, zadejte body plochy podél vozovky "
+                               "(v dialogu plochy rovina „Obecná“, „Rozteč 1“ podél vozovky); vede-li ve směru první, "
+                               "stojí pozorovatel vedle vozovky a patří na její osu, obvykle 60 m před plochu.";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
@@ -818,6 +824,7 @@ TEST(RoadSampleRun, AnObserverBesideTheRoadGivesItsFieldNoFigureAndTheLogSaysWhe
         const CWorkSystem& other = room.m_workSystems[c.field == kLane ? kCarriageway : kLane];
         EXPECT_GT(field.m_avg[CWorkSystem::kSlotRoadLuminance], 0.0);
         // The line names the field whose observer was moved, and no other field's.
+        const std::string why = c.levelWithCentre ? across : beside;
         EXPECT_TRUE(logHasLine(log, "Směr vozovky plochy " + field.m_name + why)) << ::testing::PrintToString(log);
         EXPECT_FALSE(logHasLine(log, "Směr vozovky plochy " + other.m_name)) << ::testing::PrintToString(log);
         if (c.field == kLane) {
@@ -914,27 +921,89 @@ TEST(RoadSampleRun, TheLogAndTheSummaryTellTheSameOfACarriagewayWithoutADirectio
     }
 }
 
+// The sample turned to run along y, its road fields drawn with the area dialog's "Horizontální" points: the first
+// step along x, the second along y, so each field lists the road across and its observer, 60 m before it on his
+// lane's axis, stands before it along its second step. Ul and TI read "–" (the road runs along the first step);
+// the line tells how to list the field along the road and never sends the observer elsewhere; it says what the
+// summary shows.
+TEST(RoadSampleRun, ARoadAlongYDrawnWithTheDialogsHorizontalPointsIsToldHowToListIt)
+{
+    const auto shipped = calculatedRoadSample();
+    std::vector<std::string> log;
+    const auto doc = computedWithLog(
+        [](CRoom& room) {
+            CKzevDoc turned;
+            turned.m_rooms = { room };
+            turnRoad(turned, 90.0);
+            room = turned.m_rooms[0];
+            for (CWorkSystem& area : room.m_workSystems) {
+                // The steps turned: the first along +y, the second along -x. Listed from the corner of least x and y.
+                const CVector last2 = area.m_origin + static_cast<double>(area.m_count2 - 1) * area.m_step2;
+                area.m_origin = { last2.x, area.m_origin.y, area.m_origin.z };
+                const CVector along = area.m_step1;
+                area.m_step1 = -1.0 * area.m_step2;
+                area.m_step2 = along;
+                std::swap(area.m_count1, area.m_count2);
+            }
+        },
+        log);
+    const CRoom& room = doc->m_rooms[0];
+    const std::string across = " nelze určit: její pozorovatel stojí před plochou nebo za ní ve směru její druhé "
+                               "rozteče bodů, hledí tedy napříč první roztečí bodů (vozovka vede ve směru první rozteče "
+                               "bodů plochy). Vede-li vozovka ve směru druhé rozteče, zadejte body plochy podél vozovky "
+                               "(v dialogu plochy rovina „Obecná“, „Rozteč 1“ podél vozovky); vede-li ve směru první, "
+                               "stojí pozorovatel vedle vozovky a patří na její osu, obvykle 60 m před plochu. ";
+    int rated = 0;
+    for (std::size_t k = 0; k < room.m_workSystems.size(); ++k) {
+        const CWorkSystem& field = room.m_workSystems[k];
+        if (field.m_quantityCode != 141)
+            continue;
+        ++rated;
+        SCOPED_TRACE(field.m_name);
+        EXPECT_GT(field.m_step1.x, 0.0);
+        EXPECT_GT(field.m_step2.y, 0.0);
+        const CWorkSystem& before = shipped->m_rooms[0].m_workSystems[k];
+        const double lav = before.m_avg[CWorkSystem::kSlotRoadLuminance];
+        EXPECT_NEAR(field.m_avg[CWorkSystem::kSlotRoadLuminance], lav, 1e-3 * lav);
+        EXPECT_NEAR(field.m_uniformity, before.m_uniformity, 1e-3);
+        const RoadFigures figures = roadFigures(AreaResults::of(room, field).value());
+        EXPECT_EQ(figures.ul.text, "–");
+        EXPECT_EQ(figures.ti.text, "–");
+        EXPECT_TRUE(logHasLine(log, "Směr vozovky plochy " + field.m_name + across
+            + "Ul a prahový přírůstek TI se nepočítají."))
+            << ::testing::PrintToString(log);
+    }
+    EXPECT_EQ(rated, 4);
+    EXPECT_FALSE(logHasLine(log, "musí stát")) << ::testing::PrintToString(log);
+}
+
 // Luminaires elsewhere in the room leave the road's direction to its observers: a pair across the road at a
 // crossing 60 m past the field (x 164.54, y 2.5 and 12), or a system of three across it 200 m away, switched off.
+// Nor does one that lights nothing of the road set its driver back: a 20 m mast 100 or 400 m beside the field,
+// not seen from the road, leaves the sample's own figures.
 TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
 {
     struct Case {
         const char* name;
-        double x;
+        CVector origin;
         int across;
         int switchedOff;
         // By hand (own geometry, own interpolation of the luminaire's table, the CIE R3 r-table), driving along +x.
         double ul;
         double ti;
     };
-    const Case cases[] = { { "a pair across at a crossing 60 m past the field", 164.5417, 2, 0, 0.869, 8.165 },
-        { "three across, switched off, 200 m past the field", 304.5417, 3, 1, 0.833, 8.394 } };
+    const Case cases[] = { { "a pair across at a crossing 60 m past the field", { 164.5417, 2.5, 12.0 }, 2, 0, 0.869,
+                               8.165 },
+        { "three across, switched off, 200 m past the field", { 304.5417, 2.5, 12.0 }, 3, 1, 0.833, 8.394 },
+        { "a 20 m mast 100 m beside the field", { 88.5, 102.5, 20.0 }, 1, 0, 0.833, 8.394 },
+        { "a 20 m mast 400 m beside the field", { 88.5, 402.5, 20.0 }, 1, 0, 0.833, 8.394 } };
+    const auto shipped = calculatedRoadSample();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto doc = calculatedRoadSample([&c](CKzevDoc& d) {
             CRoom& room = d.m_rooms[0];
             CLampSystem across = room.m_lampSystems[0];
-            across.m_origin = { c.x, 2.5, 12.0 };
+            across.m_origin = c.origin;
             across.m_pitch1 = { 0.0, 9.5, 0.0 };
             across.m_count1 = c.across;
             across.m_pitch2 = { 0.0, 0.0, 0.0 };
@@ -942,7 +1011,25 @@ TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
             across.m_switchedOff = c.switchedOff;
             layOutRegularLuminaires(across, room.m_modes.size());
             room.m_lampSystems.push_back(across);
+            // The room as high as the mast.
+            room.m_height = std::max(room.m_height, c.origin.z);
         });
+        if (c.origin.z > 12.0) {
+            // Every figure as without it.
+            for (std::size_t k = 0; k < doc->m_rooms[0].m_workSystems.size(); ++k) {
+                const CWorkSystem& field = doc->m_rooms[0].m_workSystems[k];
+                const CWorkSystem& before = shipped->m_rooms[0].m_workSystems[k];
+                if (field.m_quantityCode != 141)
+                    continue;
+                SCOPED_TRACE(field.m_name);
+                // The mast 100 m off still sends the road a little light: 0.05 % of its luminance at most.
+                const double lav = before.m_avg[CWorkSystem::kSlotRoadLuminance];
+                EXPECT_NEAR(field.m_avg[CWorkSystem::kSlotRoadLuminance], lav, 1e-3 * lav);
+                EXPECT_NEAR(field.m_uniformity, before.m_uniformity, 1e-3);
+                EXPECT_NEAR(field.m_longitudinalUniformity, before.m_longitudinalUniformity, 1e-3);
+                EXPECT_NEAR(field.m_thresholdIncrement, before.m_thresholdIncrement, 1e-3 * before.m_thresholdIncrement);
+            }
+        }
         int rated = 0;
         for (const CWorkSystem& field : doc->m_rooms[0].m_workSystems) {
             if (field.m_quantityCode != 141 || field.m_drivingDirection != 1)
@@ -956,7 +1043,9 @@ TEST(RoadSampleRun, LuminairesElsewhereInTheRoomLeaveTheRoadItsFigures)
 }
 
 // The sample's road designed anew with one carriageway of `lanes` lanes of 3.5 m at `spacing`, wider than the
-// spacing: the roadway set-up puts each lane's observer 60 m before the field in the lane's centre.
+// spacing: the roadway set-up puts each lane's observer 60 m before the field in the lane's centre. However wide
+// the carriageway (11 lanes see its far corner 31 degrees off their line), every lane and the carriageway get Ul
+// and TI.
 TEST(RoadSampleRun, ACarriagewayWiderThanTheSpacingGetsUlAndTi)
 {
     struct Case {
@@ -970,7 +1059,7 @@ TEST(RoadSampleRun, ACarriagewayWiderThanTheSpacingGetsUlAndTi)
         double ti;
     };
     const Case cases[] = { { 4, 12.0, 3.812, 0.849, 14.65 }, { 3, 10.0, 5.091, 0.821, 13.41 },
-        { 5, 15.0, 2.782, 0.891, 15.66 } };
+        { 5, 15.0, 2.782, 0.891, 15.66 }, { 8, 35.0, 0.8573, 0.8322, 23.98 }, { 11, 35.0, 0.6312, 0.8322, 30.63 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lanes) + " lanes at " + std::to_string(c.spacing) + " m");
         std::vector<std::string> log;
@@ -986,7 +1075,10 @@ TEST(RoadSampleRun, ACarriagewayWiderThanTheSpacingGetsUlAndTi)
         EXPECT_FALSE(logHasLine(log, "Směr vozovky plochy")) << ::testing::PrintToString(log);
         const CRoom& room = doc->m_rooms[0];
         ASSERT_EQ(roadLanePairs(room).size(), static_cast<std::size_t>(c.lanes));
-        for (const std::size_t k : { std::size_t { 0 }, roadLanePairs(room).front().first }) {
+        std::vector<std::size_t> fields { 0 };
+        for (const auto& [lane, carriageway] : roadLanePairs(room))
+            fields.push_back(lane);
+        for (const std::size_t k : fields) {
             const CWorkSystem& field = room.m_workSystems[k];
             SCOPED_TRACE(field.m_name);
             const RoadFigures figures = roadFigures(AreaResults::of(room, field).value());
@@ -994,7 +1086,8 @@ TEST(RoadSampleRun, ACarriagewayWiderThanTheSpacingGetsUlAndTi)
             EXPECT_NE(figures.ti.text, "–");
             EXPECT_GT(field.m_longitudinalUniformity, 0.3);
             EXPECT_LE(field.m_longitudinalUniformity, 1.0);
-            EXPECT_GT(field.m_thresholdIncrement, 2.0);
+            // The lanes far from the row see its luminaires far off their line of sight: TI below 2 % by lane 6.
+            EXPECT_GT(field.m_thresholdIncrement, k == fields[0] || k == fields[1] ? 2.0 : 0.0);
             EXPECT_LT(field.m_thresholdIncrement, 40.0);
         }
         const CWorkSystem& lane = room.m_workSystems[roadLanePairs(room).front().first];

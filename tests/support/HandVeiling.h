@@ -27,7 +27,8 @@ inline double handVeiling(const CVector& eye, const std::vector<CVector>& lumina
         const double vz = q.z - eye.z;
         const double d = std::sqrt(vx * vx + vy * vy + vz * vz);
         const double cosTheta = (vx * std::cos(degree) - vz * std::sin(degree)) / d;
-        if (!(vx > 0.0) || cosTheta < 0.0 || std::atan2(vz, vx) > 20.0 * degree)
+        // Aimed straight down, one below the eye sends it nothing.
+        if (!(vx > 0.0) || !(vz > 0.0) || cosTheta < 0.0 || std::atan2(vz, vx) > 20.0 * degree)
             continue;
         const double theta = std::acos(std::min(cosTheta, 1.0)) / degree;
         if (theta < 1.5 || theta > 60.0)

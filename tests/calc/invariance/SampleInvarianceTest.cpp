@@ -493,9 +493,10 @@ TEST_F(SampleInvariance, TheRoadLengthenedByAPastedCopyIsTheRoadOfOneLongerRow)
     EXPECT_GT(glaringAlike(*one, *two), 0u);
 }
 
-// Each road field's observer moved beside the road level with the field's centre, near or far: the field gets no
-// figure of its observer, never one computed across the road.
-TEST_F(SampleInvariance, AnObserverBesideTheRoadGivesNoFigureHoweverFarOff)
+// Each road field's observer moved across the road level with the field's centre, near or far: he stands before
+// the field along its second step, on a road the field would list across, and the field gets no figure of its
+// observer, never one computed across the road.
+TEST_F(SampleInvariance, AnObserverAcrossTheRoadGivesNoFigureHoweverFarOff)
 {
     for (const double aside : { 20.0, 35.0, 100.0 }) {
         auto doc = opened(Sample { "Vzor-silnice.kzv" }, true);
