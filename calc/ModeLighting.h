@@ -59,6 +59,9 @@ struct ModeDigests {
 [[nodiscard]] std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode,
     const std::filesystem::path& dataFolder);
 
+/** The data folder's tables a run of the room reads: those the digests of its modes take. */
+[[nodiscard]] std::vector<std::filesystem::path> roomTables(const CRoom& room, const std::filesystem::path& dataFolder);
+
 /** The tables' digest of every mode of the room, by mode index. */
 [[nodiscard]] std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::filesystem::path& dataFolder);
 
