@@ -7,6 +7,7 @@
 #include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
 #include "model/RecordDigest.h"
+#include "model/TablesRead.h"
 #include "platform/Archive.h"
 #include "platform/FileIo.h"
 
@@ -269,6 +270,14 @@ std::vector<std::filesystem::path> roomTables(const CRoom& room, const std::file
         }
     }
     return files;
+}
+
+void noteTablesOfOpenedFigures(std::vector<CRoom>& rooms, const std::filesystem::path& dataFolder)
+{
+    for (CRoom& room : rooms) {
+        if (room.m_resultsValid == 1)
+            room.m_tablesReadFrom = tablesRead(roomTables(room, dataFolder));
+    }
 }
 
 std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::filesystem::path& dataFolder)

@@ -748,7 +748,11 @@ TEST_F(PrintCommands, ATableChangedWithoutARunLeavesNoFigurePrintedBesideAReduct
     kzev::test::copyDataFolder(kzev::test::shippedData(), m_dataFolder);
     ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv"));
     const QuietDesktop quiet;
+    // Saved and opened again: the file cannot say what its run read, and the table is changed after the opening.
+    kzev::test::clickMenuItem(*m_app.frame(), QStringLiteral("&Uložit"));
+    ASSERT_NO_FATAL_FAILURE(openRecent());
     const CRoom& office = kzev::theDocument()->m_rooms.at(0);
+    ASSERT_EQ(office.m_resultsValid, 1);
     ASSERT_EQ(office.m_cleanlinessClass, 2);
     const std::string mean
         = kzev::formatC("Střední hodnota %8.1lf", kzev::storedSummaryFigures(office.m_workSystems.at(0)).mean);
