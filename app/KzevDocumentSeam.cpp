@@ -2,6 +2,7 @@
 
 #include "app/CKzevApp.h"
 #include "app/frame/CMainFrame.h"
+#include "calc/ModeLighting.h"
 #include "dialogs/project/CProjectDialog.h"
 #include "model/CKzevDoc.h"
 #include "platform/AppFolders.h"
@@ -47,6 +48,8 @@ bool KzevDocumentSeam::openDocument(const std::string& path)
     if (ICalcLog* log = services().log)
         log->clear();
     const bool opened = m_document.OnOpenDocument(path);
+    if (opened)
+        noteTablesOfOpenedFigures(m_document.m_rooms, appFolders().PathData);
     updateTitle();
     return opened;
 }

@@ -16,6 +16,7 @@
 #include "calc/UnifiedGlareRating.h"
 #include "model/MakerWorkbook.h"
 #include "model/ReplacedRecords.h"
+#include "model/TablesRead.h"
 #include "calc/UpwardFlux.h"
 #include "model/CKzevDoc.h"
 #include "platform/AppFolders.h"
@@ -244,6 +245,8 @@ private:
     // Each mode's lighting, and the data folder's tables it reads, as the run found them, by mode index.
     std::vector<ModeDigests> m_lightingAtStart;
     std::vector<std::uint64_t> m_tablesAtStart;
+    // The stamps of the tables the run reads, taken before it reads any: its figures hold while they stand.
+    std::vector<TableRead> m_tablesRead;
     std::int32_t m_step = 0;
     double m_positionsPerWork = 0.0;
     // The part sources of each row of each mode's surfaces' direct pass, in the pass's order, and of one point of
@@ -570,6 +573,10 @@ bool RoomRun::resolveLampSystems()
         logLine(formatC(text(kUnresolvedId).c_str(), unresolved->m_name.c_str()));
         return false;
     }
+    // Unlit, the surfaces are still soiled as the room says: the run's figure, never one of another run or file.
+    if (std::ranges::none_of(m_room.m_lampSystems, [](const CLampSystem& system) { return system.m_switchedOff != 1; }))
+        m_room.m_reflectanceReductionInUse
+            = reflectanceReduction(m_room, m_dataFolder).value.value_or(m_room.m_reflectanceReduction);
     // The figures the passes work with, under the names the room sheet and the printout give them.
     for (const CLampSystem& system : m_room.m_lampSystems) {
         if (system.m_switchedOff != 1)
@@ -808,6 +815,7 @@ void RoomRun::finishNormally()
         if (area.m_resultsStale != 1 && knownMode)
             noteFiguresLighting(area, figuresBasis(lighting[mode].lighting, m_tablesAtStart[mode]));
     }
+    m_room.m_tablesReadFrom = m_tablesRead;
     m_room.m_resultsValid = 1;
     m_room.m_surfacesUpToDate = 1;
     m_room.m_surfacesLitWith.clear();
@@ -862,6 +870,7 @@ CalcOutcome RoomRun::execute()
         // The bar and the first lines show before the surfaces are laid out and the first pass, however long they are.
         services().pump->serve();
         prepareSurfaces();
+        m_tablesRead = tablesRead(roomTables(m_room, m_dataFolder));
         if (!resolveLampSystems())
             return end(CalcOutcome::Failed);
         // Taken once the records are read again and the maintenance factors are those of the room as it stands.

@@ -31,6 +31,7 @@ constexpr int kBadCleanlinessClassId = 63902;
 constexpr int kNoFactorId = 63903;
 constexpr int kBadEnteredFactorId = 63904;
 constexpr int kBadCategoryWhereId = 63910;
+constexpr int kOutOfRangeId = 63911;
 
 constexpr int kDirectFactorName = 61754;         // "Udržovací činitel přímé složky"
 constexpr int kReflectanceReductionName = 61755; // "Snížení odraznosti znečištěním"
@@ -70,10 +71,25 @@ std::optional<int> dustDigit(const std::string& protection)
     return std::nullopt;
 }
 
-// The message of a table that does not give the class's rows; empty when it does.
-std::string tableProblem(MaintenanceTableError error, const std::filesystem::path& file)
+// A number as the user types it: a decimal comma, "?" for one that is not finite.
+std::string shownNumber(double value)
 {
-    switch (error) {
+    std::string shown = std::isfinite(value) ? formatC("%g", value) : std::string("?");
+    std::replace(shown.begin(), shown.end(), '.', ',');
+    return shown;
+}
+
+// The message of a table that does not give the class's rows; empty when it does.
+std::string tableProblem(const MaintenanceTableResult& table, const std::filesystem::path& file)
+{
+    switch (table.error) {
+    case MaintenanceTableError::OutOfRange: {
+        const std::string range = std::isfinite(table.highest)
+            ? shownNumber(table.lowest) + " – " + shownNumber(table.highest)
+            : "≥ " + shownNumber(table.lowest);
+        return formatC(loadString(kOutOfRangeId).c_str(), file.string().c_str(), static_cast<long>(table.line),
+            shownNumber(table.value).c_str(), range.c_str());
+    }
     case MaintenanceTableError::None: return {};
     case MaintenanceTableError::CannotOpen: return formatC(loadString(kCannotOpenId).c_str(), file.string().c_str());
     case MaintenanceTableError::BadGama: return loadString(kBadGamaId);
@@ -105,7 +121,7 @@ ReflectanceReduction reflectanceReduction(const CRoom& room, const std::filesyst
     const std::filesystem::path file = dataFolder / kMaintenanceTableFile;
     const MaintenanceTableResult table = readMaintenanceTable(file, room.m_cleanlinessClass);
     if (table.error != MaintenanceTableError::None)
-        return { std::nullopt, tableProblem(table.error, file) };
+        return { std::nullopt, tableProblem(table, file) };
     return reductionBy(table.row, room);
 }
 
@@ -150,8 +166,7 @@ MaintenanceFigures maintenanceFigures(const CRoom& room, const CLampSystem& syst
         // percentage, a negative value or NaN would pass into every result.
         const double entered = room.m_enteredMaintenanceFactor;
         if (!std::isfinite(entered) || !(entered > 0.0) || entered > 1.0) {
-            std::string shown = std::isfinite(entered) ? formatC("%g", entered) : std::string("?");
-            std::replace(shown.begin(), shown.end(), '.', ',');
+            const std::string shown = shownNumber(entered);
             out.problem = formatC(loadString(kBadEnteredFactorId).c_str(), system.m_name.c_str(), shown.c_str());
             return out;
         }
@@ -163,7 +178,7 @@ MaintenanceFigures maintenanceFigures(const CRoom& room, const CLampSystem& syst
     const std::filesystem::path file = dataFolder / kMaintenanceTableFile;
     const MaintenanceTableResult table = readMaintenanceTable(file, room.m_cleanlinessClass);
     if (table.error != MaintenanceTableError::None) {
-        out.problem = tableProblem(table.error, file);
+        out.problem = tableProblem(table, file);
         return out;
     }
     // The surfaces' share depends on the room alone: known even where a lamp system's data fall short.

@@ -39,8 +39,8 @@ struct ReflectanceReduction {
  * Returns the room's reflectance reduction as a calculation of the room
  * takes it: the entered one, or the one its cleanliness class and surface
  * renewal interval give by the data folder's maintenance table. Shows
- * nothing; a figure printed beside the room's results is worked out here,
- * from what the project file keeps.
+ * nothing. What is printed beside the room's figures is never worked out
+ * here: it is the run's own (CRoom::m_reflectanceReductionInUse).
  */
 [[nodiscard]] ReflectanceReduction reflectanceReduction(const CRoom& room, const std::filesystem::path& dataFolder);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,7 @@ public:
     {
         std::string line;
         while (std::getline(m_in, line)) {
+            ++m_number;
             if (line.size() > kMaxLine)
                 line.resize(kMaxLine);
             if (!line.empty() && line.back() == '\r')
@@ -39,8 +41,12 @@ public:
         return std::nullopt;
     }
 
+    // The file line (from 1) the last line given came from.
+    [[nodiscard]] std::int32_t number() const { return m_number; }
+
 private:
     std::istream& m_in;
+    std::int32_t m_number = 0;
 };
 
 // Reads the leading comma-separated numbers of a line, like "%lf,%lf,..." with
@@ -73,6 +79,21 @@ bool namesClass(const std::vector<double>& numbers, std::int32_t cleanlinessClas
     return !numbers.empty() && std::trunc(numbers[0]) == static_cast<double>(cleanlinessClass);
 }
 
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+// Refuses the first value outside [lowest, highest] (NaN and infinity among them) with the line it stands on.
+bool outOfRange(MaintenanceTableResult& result, std::int32_t line, double value, double lowest, double highest)
+{
+    if (std::isfinite(value) && value >= lowest && value <= highest)
+        return false;
+    result.error = MaintenanceTableError::OutOfRange;
+    result.line = line;
+    result.value = value;
+    result.lowest = lowest;
+    result.highest = highest;
+    return true;
+}
+
 } // namespace
 
 MaintenanceTableResult readMaintenanceTable(const std::filesystem::path& file, std::int32_t cleanlinessClass)
@@ -93,6 +114,11 @@ MaintenanceTableResult readMaintenanceTable(const std::filesystem::path& file, s
         return result;
     }
     std::copy(numbers.begin(), numbers.end(), row.exponentB.begin());
+    // Soiling only grows with time: an exponent below 0 would make the luminaires cleaner the longer they wait.
+    for (const double b : row.exponentB) {
+        if (outOfRange(result, lines.number(), b, 0.0, kUnbounded))
+            return result;
+    }
 
     bool found = false;
     for (int examined = 0; examined < 6 && !found; ++examined) {
@@ -104,6 +130,11 @@ MaintenanceTableResult readMaintenanceTable(const std::filesystem::path& file, s
             if (read != 7)
                 break;
             std::copy(numbers.begin() + 1, numbers.end(), row.coefficientA.begin());
+            // A coefficient below 0 would give a maintenance factor above 1.
+            for (const double a : row.coefficientA) {
+                if (outOfRange(result, lines.number(), a, 0.0, kUnbounded))
+                    return result;
+            }
             found = true;
         }
     }
@@ -123,6 +154,9 @@ MaintenanceTableResult readMaintenanceTable(const std::filesystem::path& file, s
                 break;
             row.residualP = numbers[1];
             row.timeConstantT = read >= 3 ? numbers[2] : 1.0;
+            // P is a share of the reflectance; a time constant too small has a message of its own where it is used.
+            if (outOfRange(result, lines.number(), row.residualP, 0.0, 1.0))
+                return result;
             found = true;
         }
     }

@@ -20,11 +20,16 @@ struct MaintenanceTableRow {
 };
 
 /** Why a table file could not give the rows of a class. */
-enum class MaintenanceTableError { None, CannotOpen, BadGama, BadTauS, BadTauP };
+enum class MaintenanceTableError { None, CannotOpen, BadGama, BadTauS, BadTauP, OutOfRange };
 
 struct MaintenanceTableResult {
     MaintenanceTableError error = MaintenanceTableError::None;
     MaintenanceTableRow row;
+    /** OutOfRange: the file line (from 1) of the value refused, the value and the range it must lie in. */
+    std::int32_t line = 0;
+    double value = 0.0;
+    double lowest = 0.0;
+    double highest = 0.0;
 };
 
 /**
@@ -33,7 +38,9 @@ struct MaintenanceTableResult {
  * numbers); the class's TAU_S line ("class,A1..A6") is searched among the
  * next six data lines, and its TAU_P line ("class,P[,T]") among the five
  * data lines after that. A line that names the class but holds too few
- * numbers counts as bad data, never as zeros.
+ * numbers counts as bad data, never as zeros. A value the row cannot hold
+ * (an exponent B or coefficient A below 0 or not finite, a residual share P
+ * outside 0 to 1) is refused as OutOfRange with its line.
  */
 [[nodiscard]] MaintenanceTableResult readMaintenanceTable(const std::filesystem::path& file,
     std::int32_t cleanlinessClass);

@@ -7,6 +7,7 @@
 #include "calc/RoadTable.h"
 #include "model/CKzevDoc.h"
 #include "model/RecordDigest.h"
+#include "model/TablesRead.h"
 #include "platform/Archive.h"
 #include "platform/FileIo.h"
 
@@ -230,23 +231,53 @@ std::vector<ModeDigests> modeDigests(const CKzevDoc& doc, CRoom& room, const Cal
     return digests;
 }
 
-std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode, const std::filesystem::path& dataFolder)
+namespace {
+
+// Each table a mode's figures may be read from, and whether they are.
+std::vector<std::pair<bool, std::filesystem::path>> modeTables(
+    const CRoom& room, std::int32_t mode, const std::filesystem::path& dataFolder)
 {
     const auto modeComputes = [&](bool (*computes)(const CRoom&, const CWorkSystem&)) {
         return std::ranges::any_of(room.m_workSystems,
             [&](const CWorkSystem& area) { return area.m_modeIndex == mode && computes(room, area); });
     };
+    return { { readsMaintenanceTable(room), dataFolder / kMaintenanceTableFile },
+        { modeComputes(computesRoadLuminance), roadTablePath(dataFolder, room.m_roadSurfaceClass) },
+        { modeComputes(computesUgr), dataFolder / kPositionIndexTableFile } };
+}
+
+} // namespace
+
+std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode, const std::filesystem::path& dataFolder)
+{
     // Which tables are read is part of the digest, so that one table never stands for another.
     std::uint64_t hash = kDigestOffset;
-    const auto add = [&](bool read, const std::filesystem::path& file) {
+    for (const auto& [read, file] : modeTables(room, mode, dataFolder)) {
         hash = mixDigest(hash, read ? 1 : 0);
         if (read)
             hash = tableDigest(hash, file);
-    };
-    add(readsMaintenanceTable(room), dataFolder / kMaintenanceTableFile);
-    add(modeComputes(computesRoadLuminance), roadTablePath(dataFolder, room.m_roadSurfaceClass));
-    add(modeComputes(computesUgr), dataFolder / kPositionIndexTableFile);
+    }
     return hash;
+}
+
+std::vector<std::filesystem::path> roomTables(const CRoom& room, const std::filesystem::path& dataFolder)
+{
+    std::vector<std::filesystem::path> files;
+    for (std::size_t m = 0; m < room.m_modes.size(); ++m) {
+        for (const auto& [read, file] : modeTables(room, static_cast<std::int32_t>(m), dataFolder)) {
+            if (read && std::ranges::find(files, file) == files.end())
+                files.push_back(file);
+        }
+    }
+    return files;
+}
+
+void noteTablesOfOpenedFigures(std::vector<CRoom>& rooms, const std::filesystem::path& dataFolder)
+{
+    for (CRoom& room : rooms) {
+        if (room.m_resultsValid == 1)
+            room.m_tablesReadFrom = tablesRead(roomTables(room, dataFolder));
+    }
 }
 
 std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::filesystem::path& dataFolder)

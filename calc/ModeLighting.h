@@ -59,6 +59,16 @@ struct ModeDigests {
 [[nodiscard]] std::uint64_t modeTablesDigest(const CRoom& room, std::int32_t mode,
     const std::filesystem::path& dataFolder);
 
+/** The data folder's tables a run of the room reads: those the digests of its modes take. */
+[[nodiscard]] std::vector<std::filesystem::path> roomTables(const CRoom& room, const std::filesystem::path& dataFolder);
+
+/**
+ * Notes, for each room whose figures an opened file keeps, the tables a run of
+ * it reads as they stand now: the file cannot say what its run read, and a
+ * later change of them is what takes the figures away.
+ */
+void noteTablesOfOpenedFigures(std::vector<CRoom>& rooms, const std::filesystem::path& dataFolder);
+
 /** The tables' digest of every mode of the room, by mode index. */
 [[nodiscard]] std::vector<std::uint64_t> modeTablesDigests(const CRoom& room, const std::filesystem::path& dataFolder);
 

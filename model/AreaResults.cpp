@@ -27,10 +27,23 @@ bool isOwnArea(const CRoom& room, const CWorkSystem& area)
 
 } // namespace
 
-std::optional<AreaResults> AreaResults::of(const CRoom& room, const CWorkSystem& area)
+bool roomFiguresCurrent(const CRoom& room)
 {
     // A run clears the room's valid mark before it touches a figure and sets it once every figure is whole.
-    if (room.m_resultsValid != 1 || area.m_resultsStale == 1 || !isOwnArea(room, area))
+    return room.m_resultsValid == 1 && tablesStand(room.m_tablesReadFrom);
+}
+
+void followDataFolder(std::vector<CRoom>& rooms, const std::filesystem::path& folder)
+{
+    for (CRoom& room : rooms) {
+        if (!tablesStandIn(room.m_tablesReadFrom, folder))
+            room.InvalidateResults();
+    }
+}
+
+std::optional<AreaResults> AreaResults::of(const CRoom& room, const CWorkSystem& area)
+{
+    if (!roomFiguresCurrent(room) || area.m_resultsStale == 1 || !isOwnArea(room, area))
         return std::nullopt;
     return AreaResults(room, area);
 }

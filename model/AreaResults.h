@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 class CRoom;
 class CWorkSystem;
@@ -8,9 +10,22 @@ class CWorkSystem;
 namespace kzev {
 
 /**
+ * Whether the room's figures are current: its last run completed, no run has
+ * begun refilling them since, nothing they depend on has been changed since,
+ * and every table of the data folder the run read stands as it read it.
+ */
+[[nodiscard]] bool roomFiguresCurrent(const CRoom& room);
+
+/**
+ * Takes away the figures of every room whose run read tables that the data
+ * folder now chosen holds otherwise: a run over it would read other tables.
+ */
+void followDataFolder(std::vector<CRoom>& rooms, const std::filesystem::path& folder);
+
+/**
  * The figures of one area (its points' values and its summaries) handed out
- * only while they are current: the room's last run completed and no run has
- * begun refilling it since, nothing has changed since, and the area is not of
+ * only while they are current: the room's figures are (roomFiguresCurrent),
+ * and the area is not of
  * a lighting that changed before a run that left it out. Views, tables, prints
  * and exports come to an area's figures through it, and the helpers that turn
  * figures into labels, lines and isolines take it, so none of them can show

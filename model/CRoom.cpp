@@ -6,6 +6,7 @@
 #include "platform/TextUtil.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -220,7 +221,8 @@ void CRoom::Serialize(kzev::Archive& ar)
         // stored as not computed, so that the area's cleared points are not read as 0 lx when it is opened again.
         const bool staleArea = std::any_of(m_workSystems.begin(), m_workSystems.end(),
             [](const CWorkSystem& area) { return area.m_resultsStale == 1; });
-        ar.writeLong(staleArea ? 0 : m_resultsValid);
+        // Nor are figures of tables that have changed since their run read them.
+        ar.writeLong(staleArea || !kzev::tablesStand(m_tablesReadFrom) ? 0 : m_resultsValid);
     } else {
         ar.io(m_resultsValid);
     }
@@ -239,6 +241,13 @@ void CRoom::Serialize(kzev::Archive& ar)
         ar.io(m_maintenanceFactorMode);
         ar.io(m_lampReplacement);
         ar.io(m_cleanlinessClass);
+    }
+    if (from(1026)) {
+        ar.io(m_reflectanceReductionInUse);
+    } else {
+        // The run's own is not known; an entered reduction is what any run took.
+        m_reflectanceReductionInUse
+            = m_maintenanceFactorMode == 2 ? m_reflectanceReduction : std::numeric_limits<double>::quiet_NaN();
     }
     if (from(1024)) {
         ar.io(m_roadValue5);
@@ -298,10 +307,10 @@ void CRoom::Serialize(kzev::Archive& ar)
 }
 
 // Each field of the room is stored by Serialize, written by SerializeUnstored, or one no pass reads (m_activePage,
-// m_currentMode, m_surfacesLitWith, m_currentViewArea). A field added to the room changes its size and stops the
+// m_currentMode, m_surfacesLitWith, m_tablesReadFrom, m_currentViewArea). A field added to the room changes its size and stops the
 // build here until it is given its place, so that no setting a pass reads is left out of a run's digest.
 #if defined(__GLIBCXX__) && defined(__x86_64__) && !defined(_GLIBCXX_DEBUG) && !defined(_GLIBCXX_ASSERTIONS)
-static_assert(sizeof(CRoom) == 1040,
+static_assert(sizeof(CRoom) == 1072,
     "a field added to CRoom: store it, write it in SerializeUnstored, or name it above");
 #endif
 
@@ -309,7 +318,6 @@ void CRoom::SerializeUnstored(kzev::Archive& ar) const
 {
     ar.writeLong(m_wallReflections);
     ar.writeDouble(m_minimumSurfaceSize);
-    ar.writeDouble(m_reflectanceReductionInUse);
     for (const std::int32_t value : m_workingValues)
         ar.writeLong(value);
 }

@@ -6,6 +6,7 @@
 #include "model/CViewSettings.h"
 #include "model/CWorkSystem.h"
 #include "model/CXSystem.h"
+#include "model/TablesRead.h"
 
 #include <array>
 #include <cstdint>
@@ -49,7 +50,10 @@ public:
     /** Used when m_maintenanceFactorMode is 2. */
     double m_enteredMaintenanceFactor = 0.8;
     double m_reflectanceReduction = 0.8;
-    /** What a run's passes soil the surfaces by, set just before them; not stored: others work it out. */
+    /**
+     * What a run's passes soil the surfaces by, set just before them and stored with the figures, so that what is
+     * printed beside them is what they were computed with; NaN where no run's is known (a file before 1026).
+     */
     double m_reflectanceReductionInUse = 0.8;
     /** 1 computed by the standard, 2 entered. */
     std::int32_t m_maintenanceFactorMode = 1;
@@ -92,6 +96,8 @@ public:
     std::vector<std::uint64_t> m_surfacesLitWith;
     /** 1 after a complete run. */
     std::int32_t m_resultsValid = 0;
+    /** The data folder's tables the last run read, as it read them (AreaResults: figures hold while these stand); not stored. */
+    std::vector<kzev::TableRead> m_tablesReadFrom;
     /** Not stored. */
     std::int32_t m_wallReflections = 1;
     /** Metres; not stored. */
@@ -164,7 +170,7 @@ public:
 
     /**
      * Writes into a storing archive what the room holds for a run that Serialize does not store: the wall-reflection
-     * switch, the minimum surface size, the maintenance figure in use and the working values. With Serialize it gives
+     * switch, the minimum surface size and the working values. With Serialize it gives
      * the whole room as the passes read it, so a digest of both takes every setting of the room; what neither writes
      * (the sheet's page, the mode and area shown, the run's own marks) no pass reads.
      */

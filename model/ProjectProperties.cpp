@@ -72,6 +72,11 @@ void applyProjectDialogFields(CKzevDoc& doc, const ProjectDialogFields& fields, 
         default: break;
         }
     }
+    // Every room's figures are of the type they were computed for (its passes, its maintenance factors).
+    if (fields.projectType != doc.m_projectType) {
+        for (CRoom& each : doc.m_rooms)
+            each.InvalidateResults();
+    }
     if (fields.projectType != doc.m_projectType && (fields.projectType == kOutdoor || fields.projectType == kRoads)) {
         doc.m_printStream = 0;
         doc.m_printStreamTotal = 0;

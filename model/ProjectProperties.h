@@ -25,8 +25,9 @@ namespace kzev {
 [[nodiscard]] ProjectDialogFields projectDialogFields(const CKzevDoc& doc, std::time_t now);
 
 /**
- * Takes the confirmed fields back. A changed project type first sets up the
- * room (none: only the type changes) and the print settings for it. The
+ * Takes the confirmed fields back. A changed project type takes every room's
+ * figures away, sets up the room (none: only the type changes) and the print
+ * settings for it. The
  * company and the designer typed become the project's own and are
  * remembered for the next projects; the IntelliCAD key becomes the
  * program's; IcadKey, Projektant and Company are written to the settings.

@@ -7,9 +7,6 @@
 
 namespace kzev {
 
-namespace {
-
-// The stamp of the regular file a reader of the name reads: links followed, at every level.
 std::optional<FileStamp> readFileStamp(const std::string& name)
 {
     struct stat status {};
@@ -17,8 +14,6 @@ std::optional<FileStamp> readFileStamp(const std::string& name)
         return std::nullopt;
     return stampOf(status);
 }
-
-} // namespace
 
 WorkbookState workbookState(const std::string& path)
 {

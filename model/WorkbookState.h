@@ -19,6 +19,9 @@ struct WorkbookState {
     bool operator==(const WorkbookState&) const = default;
 };
 
+/** The stamp of the regular file a reader of the name reads, links followed at every level; none for anything else. */
+[[nodiscard]] std::optional<FileStamp> readFileStamp(const std::string& name);
+
 /** The state of the workbook at the path as it stands now. */
 [[nodiscard]] WorkbookState workbookState(const std::string& path);
 

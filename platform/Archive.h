@@ -149,11 +149,11 @@ private:
 };
 
 /** The project-file version this program writes. */
-inline constexpr std::int32_t kCurrentFileVersion = 1025;
+inline constexpr std::int32_t kCurrentFileVersion = 1026;
 
 /**
  * Returns the process-wide project-file version that every loader tests.
- * It starts at 1025; the document sets it from the file it opens.
+ * It starts at 1026; the document sets it from the file it opens.
  */
 [[nodiscard]] std::int32_t projectFileVersion();
 /** Sets the process-wide project-file version. */

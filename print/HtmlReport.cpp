@@ -44,19 +44,15 @@ HtmlReport::HtmlReport(CKzevDoc& doc, std::filesystem::path dataFolder)
 {
 }
 
-void HtmlReport::PrepareRoomLampSystems(std::size_t roomIndex)
+CRoom HtmlReport::reportedRoom(std::size_t roomIndex)
 {
-    if (roomIndex >= m_doc.m_rooms.size())
-        return;
-    CRoom& room = m_doc.m_rooms[roomIndex];
+    CRoom room = m_doc.m_rooms.at(roomIndex);
     for (CLampSystem& system : room.m_lampSystems) {
         if (m_doc.ResolveLuminaire(system, 0) == 0 || m_doc.ResolveLamp(system, 1) == 0)
-            return;
+            break;
         if (!(system.m_mountingHeight > kLumenHeightThreshold))
             continue;
         const CalcCatalogue catalogue(m_doc.m_luminaires, m_doc.m_lamps);
-        (void)calcMaintenanceFactor(room, system, catalogue, m_dataFolder,
-            static_cast<ProjectType>(m_doc.m_projectType));
         if (m_doc.m_printStream == 1)
             (void)calcLumenMethod(system, room, LumenMethodMode::EmFromCount, catalogue, m_dataFolder);
         if (m_doc.m_limitLuminanceLog == 1) {
@@ -64,6 +60,7 @@ void HtmlReport::PrepareRoomLampSystems(std::size_t roomIndex)
             (void)calcGlareLimitingLuminance(m_doc, copy, system);
         }
     }
+    return room;
 }
 
 std::string HtmlReport::pageTitle() const
@@ -137,8 +134,7 @@ HtmlWriter HtmlReport::compose(const std::vector<int>& roomOrder, std::time_t st
         const auto roomIndex = static_cast<std::size_t>(index);
         if (m_doc.m_rooms[roomIndex].m_roomFlag == 1)
             continue;
-        PrepareRoomLampSystems(roomIndex);
-        const CRoom& room = m_doc.m_rooms[roomIndex];
+        const CRoom room = reportedRoom(roomIndex);
         if (m_doc.m_printHeadprogram == 1)
             writeProjectHeader(out, startTime);
         writeHtmlRoomSections(out, m_doc, room, m_dataFolder);

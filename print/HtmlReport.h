@@ -8,6 +8,7 @@
 #include <vector>
 
 class CKzevDoc;
+class CRoom;
 
 namespace kzev {
 
@@ -30,17 +31,18 @@ enum class HtmlReportOutcome {
  */
 class HtmlReport {
 public:
-    /** The data folder holds the tables the lamp-system results are refreshed from. */
+    /** The data folder holds the tables the lumen method is worked out with. */
     HtmlReport(CKzevDoc& doc, std::filesystem::path dataFolder);
 
     /**
-     * Brings the lamp-system results of the room up to date before it is
-     * reported: resolves each system's luminaire and lamp (stopping at the
-     * first that cannot be resolved) and, for a system with a mounting height,
-     * computes its maintenance factor, its lumen method (when the report shows
-     * it) and its glare by limiting luminances (when that is switched on).
+     * The room as it is reported, the project left as it is: a copy whose
+     * lamp systems have their luminaire and lamp resolved (stopping at the
+     * first that cannot be) and, for a system with a mounting height, its
+     * lumen method (when the report shows it) and its glare by limiting
+     * luminances (when that is switched on) worked out with the maintenance
+     * factor the system holds, its run's.
      */
-    void PrepareRoomLampSystems(std::size_t room);
+    [[nodiscard]] CRoom reportedRoom(std::size_t room);
 
     /**
      * Returns the report of the rooms in the given order (indexes into the

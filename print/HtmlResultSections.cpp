@@ -281,7 +281,7 @@ void writeHtmlResultSections(HtmlWriter& out, const CKzevDoc& doc, const CRoom& 
         writeLumenMethod(out, room);
     if (doc.m_limitLuminanceLog == 1)
         writeLimitingLuminance(out, room);
-    if ((doc.m_printPoint != 1 && doc.m_printPointTabs != 1) || room.m_resultsValid != 1)
+    if ((doc.m_printPoint != 1 && doc.m_printPointTabs != 1) || !roomFiguresCurrent(room))
         return;
     if (room.m_computeIlluminance == 1)
         writeIlluminance(out, doc, room);

@@ -9,6 +9,7 @@
 #include "platform/TextUtil.h"
 #include "print/HtmlWriter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -89,7 +90,7 @@ void writeReflectances(HtmlWriter& out, const CKzevDoc& doc, const CRoom& room,
     out.HtmlTableEnd();
 }
 
-void writeMaintenance(HtmlWriter& out, const CRoom& room, const std::filesystem::path& dataFolder)
+void writeMaintenance(HtmlWriter& out, const CRoom& room)
 {
     emptyParagraph(out);
     out.HtmlTableBegin(100);
@@ -123,9 +124,9 @@ void writeMaintenance(HtmlWriter& out, const CRoom& room, const std::filesystem:
     } else {
         out.HtmlFormatRow(61754, room.m_enteredMaintenanceFactor, kFormat3, kDash);
     }
-    // Worked out from what the project keeps, as the calculation works it out; "–" where the table gives none.
-    if (const std::optional<double> reduction = reflectanceReduction(room, dataFolder).value)
-        out.HtmlFormatRow(61755, *reduction, kFormat3, kDash);
+    // The run's own, kept with its figures; "–" where no run's is known.
+    if (std::isfinite(room.m_reflectanceReductionInUse))
+        out.HtmlFormatRow(61755, room.m_reflectanceReductionInUse, kFormat3, kDash);
     else
         out.HtmlTextRow(61755, "\u2013", kDash, 0);
     out.HtmlTableEnd();
@@ -302,7 +303,7 @@ void writeHtmlRoomSections(HtmlWriter& out, const CKzevDoc& doc, const CRoom& ro
     if (doc.m_printRoomro == 1 || doc.m_printRoomext == 1)
         writeReflectances(out, doc, room, dataFolder);
     if (doc.m_printRoomz == 1)
-        writeMaintenance(out, room, dataFolder);
+        writeMaintenance(out, room);
     if (doc.m_printWork == 1)
         writeTaskAreas(out, room);
     if (doc.m_printLamps == 1)

@@ -125,7 +125,7 @@ void PlanView::drawPlan(IDrawSurface& surface, int clientWidth, int clientHeight
     if (m_results)
         m_results->beginDrawing();
     const bool calculated = current.m_surfacesUpToDate == 1;
-    const bool results = current.m_resultsValid == 1;
+    const bool results = kzev::roomFiguresCurrent(current);
     auto on = [](std::int32_t flag) { return flag == 1; };
 
     if (m_results && calculated && on(settings->m_fillSurfaces))

@@ -3,6 +3,7 @@
 
 #include "view/PlanView.h"
 
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void PlanView::drawPagePlan(IDrawSurface& surface, int roomIndex, int mode, int 
     }
 
     const bool calculated = current.m_surfacesUpToDate == 1;
-    const bool results = current.m_resultsValid == 1;
+    const bool results = kzev::roomFiguresCurrent(current);
     auto on = [](std::int32_t flag) { return flag == 1; };
     if (m_results)
         m_results->beginDrawing();

@@ -9,6 +9,7 @@
 #include "app/tree/CWorkspaceBar.h"
 #include "dialogs/project/CProjectDialog.h"
 #include "dialogs/settings/CFolderSettingsDialog.h"
+#include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
 #include "model/ProjectProperties.h"
 #include "platform/AppFolders.h"
@@ -119,8 +120,13 @@ void CMainFrame::OnLoadNamedView()
 void CMainFrame::OnFolderSettings()
 {
     CFolderSettingsDialog dialog(kzev::currentFolderSettings(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        kzev::applyFolderSettings(dialog.folders());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    kzev::applyFolderSettings(dialog.folders());
+    if (CKzevDoc* doc = kzev::theDocument()) {
+        kzev::followDataFolder(doc->m_rooms, kzev::appFolders().PathData);
+        m_view->refreshView(0, 0);
+    }
 }
 
 void CMainFrame::OnSortRooms()

@@ -199,6 +199,8 @@ bool reorderModel(std::vector<CRoom>& rooms, const TreeObject& object, int sourc
             if (area.m_bindingKind == kBoundAreaKind && area.m_boundArea >= 0)
                 area.m_boundArea = reorderedIndex(area.m_boundArea, source, target);
         }
+        // The order decides the work place of GR and which road fields are carriageways and lanes.
+        invalidateResults(*room);
         return true;
     case TreeItemKind::Obstacle:
         if (!moveBehind(room->m_obstacleSystems, source, target))

@@ -57,8 +57,9 @@ std::optional<std::string> applyLabelEdit(std::vector<CRoom>& rooms, const TreeO
  * Moves room, lamp system, visual-task area or obstacle system source
  * directly behind target within the same array (object.kind names the array,
  * object.room the room) and keeps the indexes that point into the array
- * right. Returns false, changing nothing, when an index is out of range or
- * the kind cannot be reordered.
+ * right; areas moved take the room's figures away, which their order decides.
+ * Returns false, changing nothing, when an index is out of range or the kind
+ * cannot be reordered.
  */
 bool reorderModel(std::vector<CRoom>& rooms, const TreeObject& object, int source, int target);
 

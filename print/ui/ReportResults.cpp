@@ -196,7 +196,7 @@ void areaResults(ReportPass& pass, const AreaResults& results, Kind kind)
 void printResultTables(ReportPass& pass, const CRoom& room)
 {
     const CKzevDoc& doc = pass.doc();
-    if (room.m_resultsValid != 1 || (doc.m_printPoint != 1 && doc.m_printPointTabs != 1))
+    if (!roomFiguresCurrent(room) || (doc.m_printPoint != 1 && doc.m_printPointTabs != 1))
         return;
     const std::array<std::pair<Kind, std::int32_t>, 4> kinds { { { Kind::Illuminance, room.m_computeIlluminance },
         { Kind::RoadLuminance, room.m_computeRoadLuminance }, { Kind::Ugr, room.m_computeUgr },

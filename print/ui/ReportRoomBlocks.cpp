@@ -11,6 +11,7 @@
 #include "platform/TextUtil.h"
 #include "print/HtmlWriter.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -138,9 +139,9 @@ void maintenance(ReportPass& pass, const CRoom& room)
     } else {
         pass.row(loadString(61754), fixed(61465, room.m_enteredMaintenanceFactor), "");
     }
-    // Worked out from what the project keeps, as the calculation works it out; "–" where the table gives none.
-    const std::optional<double> reduction = reflectanceReduction(room, appFolders().PathData).value;
-    pass.row(loadString(61755), reduction ? fixed(61465, *reduction) : std::string("\u2013"), "");
+    // The run's own, kept with its figures; "–" where no run's is known.
+    const double reduction = room.m_reflectanceReductionInUse;
+    pass.row(loadString(61755), std::isfinite(reduction) ? fixed(61465, reduction) : std::string("\u2013"), "");
     if (doc.m_printUncer == 1)
         pass.row(loadString(62020), fixed(61493, room.m_uncertainty), loadString(kPercent));
     if (room.m_computeRoadLuminance == 1)

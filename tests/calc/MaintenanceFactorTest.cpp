@@ -160,6 +160,42 @@ TEST(MaintenanceFactor, EnteredFactorNeedsNoTableFile)
     EXPECT_NEAR(m.system->m_uncertaintyFactor, 0.95, 1e-12);
 }
 
+TEST(MaintenanceFactor, AValueTheRowCannotHoldIsRefusedNamingTheFileAndLine)
+{
+    // Class 2's rows of kTable: GAMA on line 2, TAU_S on line 5, TAU_P on line 12.
+    const auto replaced = [](const std::string& from, const std::string& to) {
+        std::string table = kTable;
+        table.replace(table.find(from), from.size(), to);
+        return table;
+    };
+    struct Case {
+        std::string table;
+        std::string where;
+    };
+    const Case cases[] = {
+        { replaced("2,0.8,24.0", "2,5.90,24.0"), "řádek 12: hodnota 5,9 leží mimo přípustný rozsah (0 – 1) !" },
+        { replaced("2,0.8,24.0", "2,-0.1,24.0"), "řádek 12: hodnota -0,1 leží mimo přípustný rozsah (0 – 1) !" },
+        { replaced("2,0.8,24.0", "2,nan,24.0"), "řádek 12: hodnota ? leží mimo přípustný rozsah (0 – 1) !" },
+        { replaced("2,0.02,0.03", "2,0.02,-0.03"), "řádek 5: hodnota -0,03 leží mimo přípustný rozsah (≥ 0) !" },
+        { replaced("0.5,0.6", "0.5,-0.6"), "řádek 2: hodnota -0,6 leží mimo přípustný rozsah (≥ 0) !" },
+        { replaced("0.5,0.6", "0.5,inf"), "řádek 2: hodnota ? leží mimo přípustný rozsah (≥ 0) !" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        FakeServices fakes;
+        DataFolder folder(c.table);
+        MaintenanceScene m;
+        m.scene.room.m_reflectanceReductionInUse = 0.5;
+        EXPECT_FALSE(m.run(folder.path()));
+        EXPECT_EQ(m.system->m_maintenanceFactor, 0.77);
+        EXPECT_EQ(m.scene.room.m_reflectanceReductionInUse, 0.5);
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1U);
+        EXPECT_EQ(fakes.messageBox.shown[0].text,
+            "Soubor " + (folder.path() / kMaintenanceTableFile).string() + ", " + c.where);
+        EXPECT_FALSE(reflectanceReduction(m.scene.room, folder.path()).value.has_value());
+    }
+}
+
 TEST(MaintenanceFactor, BadDataStopsWithItsMessageAndKeepsTheFactor)
 {
     struct Case {

@@ -266,7 +266,7 @@ CRoom busyRoom()
     return room;
 }
 
-TEST(CRoomTest, RoundTripAt1025IsByteIdentical)
+TEST(CRoomTest, RoundTripAt1026IsByteIdentical)
 {
     const CRoom room = busyRoom();
     const auto bytes = storeBytes(room);
@@ -291,7 +291,6 @@ TEST(CRoomTest, FieldsNotStoredComeBackWithTheirDefaults)
     room.m_wallReflections = 0;
     room.m_minimumSurfaceSize = 0.2;
     room.m_workingValues = { 1, 2, 3, 4 };
-    room.m_reflectanceReductionInUse = 0.5;
 
     CRoom loaded;
     loadInto(loaded, storeBytes(room), kzev::kCurrentFileVersion);
@@ -301,7 +300,22 @@ TEST(CRoomTest, FieldsNotStoredComeBackWithTheirDefaults)
     EXPECT_EQ(loaded.m_wallReflections, fresh.m_wallReflections);
     EXPECT_EQ(loaded.m_minimumSurfaceSize, fresh.m_minimumSurfaceSize);
     EXPECT_EQ(loaded.m_workingValues, fresh.m_workingValues);
-    EXPECT_EQ(loaded.m_reflectanceReductionInUse, fresh.m_reflectanceReductionInUse);
+}
+
+TEST(CRoomTest, TheRunsReflectanceReductionIsKeptWithItsFiguresAndAnEnteredOneReadFromOlderFiles)
+{
+    // What the figures were computed with is printed beside them: it comes back from the file as the run took it.
+    CRoom room = busyRoom();
+    room.m_reflectanceReductionInUse = 0.5;
+    CRoom loaded;
+    loadInto(loaded, storeBytes(room), kzev::kCurrentFileVersion);
+    EXPECT_EQ(loaded.m_reflectanceReductionInUse, 0.5);
+
+    // A file before 1026 kept none: a room with an entered reduction was computed with it.
+    CRoom old;
+    loadInto(old, oldRoomRecord(1018), 1018);
+    ASSERT_EQ(old.m_maintenanceFactorMode, 2);
+    EXPECT_EQ(old.m_reflectanceReductionInUse, old.m_reflectanceReduction);
 }
 
 TEST(CRoomTest, Version1015RoomHasOneModeHoldingItsSurfaces)

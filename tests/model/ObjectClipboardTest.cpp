@@ -120,7 +120,7 @@ TEST_F(ObjectClipboardTest, ForeignDamagedAndNewerPayloadsAreRefusedWithTheirRea
         { "a file of the old kind: the kind first, no header", { 0x9B, 0xFF, 0xFF, 0xFF, 1, 2, 3 }, foreign },
         { "another magic", with(0, 'X'), foreign },
         { "a later payload version", with(8, 2), newer },
-        { "a later project-file version", with(12, 0x02), newer }, // 1025 = 0x0401 -> 0x0402
+        { "a later project-file version", with(12, 0x03), newer }, // 1026 = 0x0402 -> 0x0403
         { "an unknown kind", with(16, 0x90), damaged },
         { "cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 9), damaged },
         { "with bytes after the record", [&] { auto b = good; b.push_back(0); return b; }(), damaged },

@@ -241,7 +241,7 @@ TEST_F(ProjectFileTest, CurrentLayoutOfTheDocumentLevel)
     doc.m_startTime -= 20;
 
     Archive ar = Archive::forLoading(doc.SaveToBytes());
-    EXPECT_EQ(ar.readLong(), 1025);
+    EXPECT_EQ(ar.readLong(), 1026);
     EXPECT_EQ(ar.readString(), "Škola Hradec");
     EXPECT_EQ(ar.readLong(), 0);
     EXPECT_EQ(ar.readString(), "Arial");
@@ -320,7 +320,7 @@ TEST_F(ProjectFileTest, LoadingClearsTheLimitingLuminanceFlagAndSetsTheVersionBa
     opened.m_limitLuminanceLog = 1;
     ASSERT_TRUE(opened.OnOpenDocument(file("a.kzv")));
     EXPECT_EQ(opened.m_limitLuminanceLog, 0);
-    EXPECT_EQ(projectFileVersion(), 1025);
+    EXPECT_EQ(projectFileVersion(), 1026);
 }
 
 TEST_F(ProjectFileTest, WorkTimeGrowsWithTheClockAndIsNeverDoubled)
@@ -383,7 +383,7 @@ TEST_P(OldVersionTest, FieldsTheVersionLacksKeepTheDocumentValues)
     EXPECT_EQ(doc.m_remark, c.hasRemark ? "Poznámka" : "dosavadní poznámka");
     EXPECT_EQ(doc.m_limitLuminanceLog, 0);
     EXPECT_TRUE(doc.m_rooms.empty());
-    EXPECT_EQ(projectFileVersion(), 1025);
+    EXPECT_EQ(projectFileVersion(), 1026);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OldVersionTest,
@@ -497,8 +497,8 @@ TEST_F(BadProjectTest, TextIsNoProjectFile)
 
 TEST_F(BadProjectTest, NewerVersionIsRefused)
 {
-    expectRefusedAndUntouched(OldProjectWriter(1026).bytes(0),
-        "Soubor " + path() + " byl uložen novější verzí programu (verze souboru 1026), projekt nelze otevřít.");
+    expectRefusedAndUntouched(OldProjectWriter(1027).bytes(0),
+        "Soubor " + path() + " byl uložen novější verzí programu (verze souboru 1027), projekt nelze otevřít.");
 }
 
 TEST_F(BadProjectTest, MissingFileIsRefused)

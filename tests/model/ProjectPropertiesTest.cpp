@@ -24,8 +24,9 @@ protected:
         doc.reset();
         doc = std::make_unique<CKzevDoc>();
         fixClock(*doc);
-        doc->m_rooms = { test::makeRichRoom(1) };
-        doc->m_rooms[0].m_resultsValid = 1;
+        doc->m_rooms = { test::makeRichRoom(1), test::makeRichRoom(2) };
+        for (CRoom& room : doc->m_rooms)
+            room.m_resultsValid = 1;
         doc->m_printStream = 1;
         doc->m_printStreamTotal = 1;
         doc->SetModifiedFlag(false);
@@ -102,7 +103,9 @@ TEST_F(ProjectPropertiesTest, ConfirmedFieldsGoIntoTheProjectTheSettingsAndTheRo
         EXPECT_EQ(room.m_computeRoadLuminance, c.roadLuminance) << c.name;
         EXPECT_EQ(room.m_computeUgr, c.ugr) << c.name;
         EXPECT_EQ(room.m_name, c.roomName) << c.name;
-        EXPECT_EQ(room.m_resultsValid, c.type == 0 || !c.withRoom ? 1 : 0) << c.name;
+        // Every room's figures are of the type they were computed for, whichever room is selected.
+        for (const CRoom& each : doc->m_rooms)
+            EXPECT_EQ(each.m_resultsValid, c.type == 0 ? 1 : 0) << c.name;
         EXPECT_EQ(doc->m_printStream, c.printStream) << c.name;
         EXPECT_EQ(doc->m_projectCompany, "Nová firma") << c.name;
         EXPECT_EQ(doc->m_company, "Nová firma") << c.name;

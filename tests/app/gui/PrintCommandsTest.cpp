@@ -9,6 +9,7 @@
 #include "support/gui/SmallDisk.h"
 #include "support/gui/UserInput.h"
 #include "support/gui/WhenShown.h"
+#include "data/DataFolder.h"
 
 #include "app/bars/CGradientProgressCtrl.h"
 #include "app/CKzevApp.h"
@@ -18,6 +19,8 @@
 #include "app/tree/CProjectTree.h"
 #include "model/AreaResults.h"
 #include "model/CKzevDoc.h"
+#include "dialogs/rooms/RoomSheet.h"
+#include "platform/Archive.h"
 #include "platform/Codepage1250.h"
 #include "platform/FileIo.h"
 #include "platform/ProfileStore.h"
@@ -113,6 +116,8 @@ protected:
     void open(const char* sample, bool relative = false, const std::filesystem::path& into = {})
     {
         kzev::installProfileStore(std::make_unique<kzev::MemoryProfileStore>());
+        if (!m_dataFolder.empty())
+            kzev::profileStore().setString("Main", "PathData", m_dataFolder.string());
         m_folder = std::filesystem::path(KZEV_BINARY_DIR) / "print_commands_test";
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
@@ -256,6 +261,8 @@ protected:
     std::unique_ptr<kzev::SheetComposer> m_sheet;
     std::filesystem::path m_folder;
     std::filesystem::path m_project;
+    /** The data folder the program is started over; none: the one it finds. */
+    std::filesystem::path m_dataFolder;
 };
 
 void PrintCommands::selectRoom(int room)
@@ -785,4 +792,113 @@ TEST_F(PrintCommands, AReopenedOfficePrintsTheReflectanceReductionItsFiguresWere
     };
     expectAlike(pdfText(pdfRun), pdfText(pdfOpened), "the PDF");
     expectAlike(htmlText(htmlRun), htmlText(htmlOpened), "the HTML report");
+}
+
+namespace {
+
+/** The desktop is not asked to show the reports. */
+struct QuietDesktop {
+    kzev::ShellOpenFunction kept = std::exchange(kzev::shellOpen(),
+        [](const std::filesystem::path&) { return kzev::ShellOpenResult { true, {}, false }; });
+    QuietDesktop() = default;
+    QuietDesktop(const QuietDesktop&) = delete;
+    QuietDesktop& operator=(const QuietDesktop&) = delete;
+    ~QuietDesktop() { kzev::shellOpen() = kept; }
+};
+
+/** The room as its file keeps it. */
+std::vector<std::uint8_t> storedRoom(CRoom room)
+{
+    kzev::Archive ar = kzev::Archive::forStoring();
+    room.Serialize(ar);
+    return ar.takeBytes();
+}
+
+const char* const kReduction = "Snížení odraznosti znečištěním";
+
+/** The maintenance factor and reflectance reduction a report prints, in their order (the PDF's rows, the HTML's cells). */
+QStringList maintenanceRows(const QString& text)
+{
+    static const QRegularExpression rows(QStringLiteral("(Udržovací činitel přímé složky|Snížení odraznosti "
+                                                        "znečištěním)[^0-9\u2013]{0,80}?([0-9]\\.[0-9]{3}|\u2013)"));
+    QStringList found;
+    for (auto match = rows.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch row = match.next();
+        found << row.captured(1) + QStringLiteral(" ") + row.captured(2);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(PrintCommands, ATableChangedWithoutARunLeavesNoFigurePrintedBesideAReductionOfAnotherTable)
+{
+    // The program started over a data folder of the test's own, whose table the test changes.
+    m_dataFolder = std::filesystem::path(KZEV_BINARY_DIR) / "print_commands_data";
+    std::filesystem::remove_all(m_dataFolder);
+    std::filesystem::create_directories(m_dataFolder);
+    kzev::test::copyDataFolder(kzev::test::shippedData(), m_dataFolder);
+    ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv"));
+    const QuietDesktop quiet;
+    // Saved and opened again: the file cannot say what its run read, and the table is changed after the opening.
+    kzev::test::clickMenuItem(*m_app.frame(), QStringLiteral("&Uložit"));
+    ASSERT_NO_FATAL_FAILURE(openRecent());
+    const CRoom& office = kzev::theDocument()->m_rooms.at(0);
+    ASSERT_EQ(office.m_resultsValid, 1);
+    ASSERT_EQ(office.m_cleanlinessClass, 2);
+    const std::string mean
+        = kzev::formatC("Střední hodnota %8.1lf", kzev::storedSummaryFigures(office.m_workSystems.at(0)).mean);
+    ASSERT_TRUE(holds(pdfText(exportAs(kExportPdf, QStringLiteral("vypocet"), ".pdf")), mean));
+
+    // The clean class's residual share 0.90 made 0.50: a run would soil the surfaces by 0.5 + 0.5 e^-2 = 0.568.
+    const std::filesystem::path table = m_dataFolder / "ZEV_Z.dat";
+    std::vector<std::uint8_t> bytes = kzev::readWholeFile(table);
+    std::string text(bytes.begin(), bytes.end());
+    const std::size_t at = text.find("\n2,0.90,18.0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 13, "\n2,0.50,18.0");
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << text;
+
+    const QString pdf = pdfText(exportAs(kExportPdf, QStringLiteral("zmena"), ".pdf"));
+    const QString html = htmlText(exportAs(kExportHtml, QStringLiteral("zmena"), ".htm"));
+    ASSERT_FALSE(pdf.isEmpty());
+    for (const QString& report : { pdf, html }) {
+        EXPECT_FALSE(holds(report, std::string(kReduction) + " 0.568"));
+        EXPECT_TRUE(holds(report, std::string(kReduction) + " 0.914")) << "the run's own reduction";
+    }
+    EXPECT_FALSE(holds(pdf, mean)) << "figures of the table that is gone";
+    EXPECT_FALSE(kzev::roomFiguresCurrent(office));
+}
+
+TEST_F(PrintCommands, ReportsAfterACleanlinessClassChangedPrintOneFactorAndReductionAndChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv"));
+    const QuietDesktop quiet;
+    CKzevDoc& doc = *kzev::theDocument();
+    // "Údržba" › "4 špinavé" in the room sheet, taken with OK, and no run.
+    kzev::RoomSheet sheet(doc, 0);
+    ASSERT_TRUE(sheet.valid());
+    sheet.values.cleanliness = 3;
+    ASSERT_EQ(sheet.ok([] { return false; }), kzev::RoomSheet::Result::Accepted);
+    const std::vector<std::uint8_t> before = storedRoom(doc.m_rooms.at(0));
+    doc.SetModifiedFlag(false);
+
+    const QString first = pdfText(exportAs(kExportPdf, QStringLiteral("prvni"), ".pdf"));
+    const QString html = htmlText(exportAs(kExportHtml, QStringLiteral("zprava"), ".htm"));
+    const QString second = pdfText(exportAs(kExportPdf, QStringLiteral("druha"), ".pdf"));
+
+    const QStringList rows = maintenanceRows(first);
+    ASSERT_EQ(rows.size(), 2) << rows.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(maintenanceRows(html), rows);
+    EXPECT_EQ(maintenanceRows(second), rows);
+    // The factor and reduction of the figures shown, or no figure shown.
+    const CRoom& office = doc.m_rooms.at(0);
+    ASSERT_EQ(office.m_lampSystems.size(), 1u);
+    if (kzev::roomFiguresCurrent(office)) {
+        EXPECT_EQ(rows.at(0).toStdString(),
+            kzev::formatC("Udržovací činitel přímé složky %1.3lf", office.m_lampSystems.at(0).m_maintenanceFactor));
+        EXPECT_EQ(rows.at(1).toStdString(), kzev::formatC("%s %1.3lf", kReduction, office.m_reflectanceReductionInUse));
+    }
+    EXPECT_EQ(storedRoom(office), before) << "a report wrote into the project";
+    EXPECT_FALSE(doc.IsModified());
 }

@@ -315,6 +315,26 @@ TEST_F(ProjectTreeGuiTest, LampSystemsMoveOnlyWithinTheirFolder)
     EXPECT_EQ(view.treeSelection, (std::array<int, 3> { 1, -1, -1 }));
 }
 
+TEST_F(ProjectTreeGuiTest, DraggingAnAreaTakesAwayTheFiguresItsPlaceDecided)
+{
+    // The order of the areas decides the work place of GR and which road fields are carriageways and lanes.
+    for (CRoom& room : doc->m_rooms) {
+        room.m_resultsValid = 1;
+        room.m_surfacesUpToDate = 1;
+    }
+    kzev::services().view->fillProjectTree();
+    tree->topLevelItem(2)->setExpanded(true);
+    QTreeWidgetItem* areas = tree->folderItem(2, kzev::TreeItemKind::AreaFolder);
+    areas->setExpanded(true);
+    drag(areas->child(0), areas->child(1));
+
+    EXPECT_EQ(doc->m_rooms[2].m_workSystems[0].m_name, "Noční");
+    EXPECT_EQ(areas->child(0)->text(0), QStringLiteral("Noční"));
+    EXPECT_EQ(doc->m_rooms[2].m_resultsValid, 0);
+    EXPECT_EQ(doc->m_rooms[0].m_resultsValid, 1);
+    EXPECT_EQ(doc->m_rooms[1].m_resultsValid, 1);
+}
+
 TEST_F(ProjectTreeGuiTest, SelectingARoomOrAModeUpdatesTheFrame)
 {
     kzev::services().view->fillProjectTree();
