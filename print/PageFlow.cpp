@@ -6,6 +6,13 @@ namespace kzev {
 
 PageFrame pageFrame(int paperWidth, int paperHeight, int leftMm, int topMm, int rightMm, int bottomMm)
 {
+    // Margins come from the project file as well as from the page dialog: none reaches past the paper or
+    // before its edge, whatever the file says.
+    const auto within = [](int mm, int paper) { return std::clamp(mm, 0, std::max(paper, 0) / 10); };
+    leftMm = within(leftMm, paperWidth);
+    rightMm = within(rightMm, paperWidth);
+    topMm = within(topMm, paperHeight);
+    bottomMm = within(bottomMm, paperHeight);
     PageFrame frame;
     frame.paperWidth = paperWidth;
     frame.paperHeight = paperHeight;

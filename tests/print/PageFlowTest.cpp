@@ -19,6 +19,16 @@ TEST(PageFlow, FrameFollowsTheMarginsOfA4)
     EXPECT_EQ(f.tab2, 150 + 2 * 1250 / 3 + 500);
 }
 
+TEST(PageFlow, MarginsAFileGivesBeyondThePaperStopAtItsEdges)
+{
+    // A damaged or foreign project may hold any margin; the frame never leaves the paper nor overflows.
+    const PageFrame f = pageFrame(2100, 2970, 2147483647, -2147483647 - 1, -5, 1000000);
+    EXPECT_EQ(f.left, 2100);
+    EXPECT_EQ(f.right, 2100);
+    EXPECT_EQ(f.top, 0);
+    EXPECT_EQ(f.bottom, 0);
+}
+
 TEST(PageFlow, DrawsOnlyTheRequestedPageAndBreaksBelowTheHeader)
 {
     const PageFrame f = pageFrame(2100, 2970, 15, 15, 5, 5);
