@@ -638,6 +638,9 @@ bool lockKeptByTheMount(int fd)
     struct statfs system {};
     if (::fstatfs(fd, &system) != 0 || system.f_type != FUSE_SUPER_MAGIC)
         return false;
+    // A file system of its own (a disk or an image) is reached through this mount alone: its locks are everyone's.
+    if (onFuseFileSystemOfItsOwn(fd))
+        return false;
     std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
     // What cannot be told is not trusted.
     if (!info)

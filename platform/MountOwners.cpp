@@ -95,6 +95,14 @@ std::string pathOf(int fd)
         : std::string();
 }
 
+/** A FUSE file system on a disk or in an image (ntfs-3g, fuse2fs): its files are reached through it alone. */
+bool ofItsOwn(const MountLine& line)
+{
+    struct stat from {};
+    return !line.source.empty() && line.source[0] == '/' && ::stat(line.source.c_str(), &from) == 0
+        && (S_ISBLK(from.st_mode) || S_ISREG(from.st_mode));
+}
+
 bool sameShown(const struct statx& a, const struct statx& b)
 {
     return a.stx_ino == b.stx_ino && a.stx_uid == b.stx_uid && a.stx_gid == b.stx_gid && a.stx_mode == b.stx_mode;
@@ -122,9 +130,7 @@ std::optional<ShownMount> untrusted(int fd, int depth)
     mount = { line->mountPoint, line->source };
     // A file system of its own, on a disk or in an image (ntfs-3g, fuse2fs), keeps the owners it shows: there is
     // no folder beneath to show them otherwise.
-    struct stat from {};
-    if (!line->source.empty() && line->source[0] == '/' && ::stat(line->source.c_str(), &from) == 0
-        && (S_ISBLK(from.st_mode) || S_ISREG(from.st_mode)))
+    if (ofItsOwn(*line))
         return std::nullopt;
     // The file's path below the mount point, found again below the source.
     const std::string path = pathOf(fd);
@@ -159,6 +165,15 @@ std::optional<ShownMount> untrusted(int fd, int depth)
 std::optional<ShownMount> untrustedMountOf(int fd)
 {
     return untrusted(fd, 0);
+}
+
+bool onFuseFileSystemOfItsOwn(int fd)
+{
+    struct statx shown {};
+    if (!onFuse(fd) || ::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &shown) != 0 || (shown.stx_mask & STATX_MNT_ID) == 0)
+        return false;
+    const std::optional<MountLine> line = mountLineOf(shown.stx_mnt_id);
+    return line && ofItsOwn(*line);
 }
 
 std::optional<ShownMount> fuseMountOf(const std::filesystem::path& path)

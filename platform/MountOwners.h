@@ -31,6 +31,9 @@ struct ShownMount {
 [[nodiscard]] std::optional<ShownMount> untrustedMountOf(int fd);
 /** The same of the file or folder at the path, a link followed. */
 [[nodiscard]] std::optional<ShownMount> untrustedMountOf(const std::filesystem::path& path);
+/** Whether the open file is on a FUSE file system of its own, on a disk or in an image (ntfs-3g, fuse2fs), which
+ *  nothing reaches but through its mount. */
+[[nodiscard]] bool onFuseFileSystemOfItsOwn(int fd);
 /** The FUSE mount the file or folder at the path is on, trusted or not: what a refusal names. */
 [[nodiscard]] std::optional<ShownMount> fuseMountOf(const std::filesystem::path& path);
 

@@ -62,6 +62,8 @@ public:
     /** Makes the surface tell that only the rectangle can show anything. */
     void setVisibleBounds(DeviceRect visible) { m_visible = visible; }
 
+    // The recorded lines are read back under the drawing call's name; drawing many at once stays the surface's.
+    using IDrawSurface::lines;
     [[nodiscard]] const std::vector<DrawOp>& ops() const { return m_ops; }
     /** Returns every line drawn, in order. */
     [[nodiscard]] std::vector<RecordedLine> lines() const;

@@ -130,9 +130,10 @@ TEST_F(RoadPassesTest, AFieldWhoseDirectionCannotBeToldGetsNoUlNorTiAndTheLogSay
     // Before or behind the field along its second step, he looks along a road the field lists across: the line
     // tells how to list it and sends him nowhere.
     const std::string across = "její pozorovatel stojí před plochou nebo za ní ve směru její druhé rozteče bodů, hledí "
-                               "tedy podél vozovky, přes kterou vede její první rozteč bodů. Vozovka vede ve směru "
-                               "první rozteče bodů plochy: zadejte body plochy podél vozovky (v dialogu plochy rovina "
-                               "„Obecná“, „Rozteč 1“ podél vozovky).";
+                               "tedy napříč první roztečí bodů (vozovka vede ve směru první rozteče bodů plochy). "
+                               "Vede-li vozovka ve směru druhé rozteče, zadejte body plochy podél vozovky (v dialogu "
+                               "plochy rovina „Obecná“, „Rozteč 1“ podél vozovky); vede-li ve směru první, stojí "
+                               "pozorovatel vedle vozovky a patří na její osu, obvykle 60 m před plochu.";
     // The field runs from x 1.5 to 28.5, y 1.75 to 5.25 (its centre at 15, 3.5): the road runs along x. Judged with
     // its steps swapped, an observer on the road across it stands within x -1.5 to 31.5 (a step of 3 m beyond).
     std::vector<Case> cases = {

@@ -150,10 +150,10 @@ TEST(ArchiveTest, CountLargerThanTheRestIsAnErrorNotAnAllocation)
 
 TEST(ArchiveTest, FileVersionStartsAtCurrentAndScopeRestoresIt)
 {
-    EXPECT_EQ(kzev::projectFileVersion(), 1025);
+    EXPECT_EQ(kzev::projectFileVersion(), 1026);
     {
         kzev::ScopedFileVersion old(1015);
         EXPECT_EQ(kzev::projectFileVersion(), 1015);
     }
-    EXPECT_EQ(kzev::projectFileVersion(), 1025);
+    EXPECT_EQ(kzev::projectFileVersion(), 1026);
 }
