@@ -836,3 +836,207 @@ TEST_F(ReportComposer, AColumnNarrowerThanALetterTakesEachWordWholeOnALineOfItsO
     for (const int span : { -100, 0, 1 })
         EXPECT_EQ(pass.wrapped("Zasedací síň s kuchyňkou", span), words) << span;
 }
+
+TEST_F(ReportComposer, EveryPageDrawnAloneIsThatOfTheWholeReportWhateverThePaperMarginsAndParts)
+{
+    struct Case {
+        const char* name;
+        int width, height; // tenths of a millimetre
+        int margin;        // millimetres all round, -1: a new project's (15 left and top, 5 right and bottom)
+        int columns, rows; // of the point grid, 0: no grid
+        int flags;         // bits: 1 title, 2 contents, 4 points, 8 point tables, 16 luminaires, 32 lamps, 64 obstacles, 128 plans
+        int furnish = 0;   // lamp systems, obstacle systems, extra areas and modes of each room
+    };
+    std::vector<Case> cases = {
+        { "A4", 2100, 2970, -1, 60, 200, 127 },
+        { "A3", 2970, 4200, -1, 60, 200, 127 },
+        { "A5", 1480, 2100, -1, 60, 200, 127 },
+        { "Letter", 2159, 2794, -1, 37, 91, 127 },
+        { "A4 landscape", 2970, 2100, -1, 60, 200, 127 },
+        { "A4 wide margins", 2100, 2970, 40, 33, 71, 127 },
+        { "A4 no margins", 2100, 2970, 0, 33, 71, 127 },
+        { "no title, no contents", 2100, 2970, -1, 33, 71, 124 },
+        { "no point tables", 2100, 2970, -1, 33, 71, 119 },
+        { "no points", 2100, 2970, -1, 33, 71, 115 },
+        { "one point", 2100, 2970, -1, 1, 1, 127 },
+        { "no grid", 2100, 2970, -1, 0, 0, 127 },
+        { "one column", 2100, 2970, -1, 1, 300, 127 },
+        { "one row", 2100, 2970, -1, 300, 1, 127 },
+        { "nothing but the rooms", 2100, 2970, -1, 20, 20, 0 },
+        { "furnished", 2100, 2970, -1, 33, 71, 255, 40 },
+        { "furnished A5 landscape", 2100, 1480, -1, 33, 71, 255, 40 },
+        { "furnished few", 2100, 2970, -1, 5, 5, 255, 3 },
+        { "furnished no tables", 2100, 2970, -1, 33, 71, 247, 40 },
+    };
+    // Grids about one page long, and about one strip wide, around where pages and strips break.
+    for (int rows = 40; rows <= 140; ++rows)
+        cases.push_back({ "rows", 2100, 2970, -1, 5, rows, 15 });
+    for (int columns = 5; columns <= 30; ++columns)
+        cases.push_back({ "columns", 2100, 2970, -1, columns, 60, 15 });
+    for (const Case& c : cases) {
+        SetUp();
+        CRoom& office = doc.m_rooms[0];
+        office.m_resultsValid = 1;
+        office.m_workSystems.clear();
+        if (c.columns > 0) {
+            CWorkSystem area;
+            area.m_name = "Hala";
+            area.m_origin = { 0.05, 0.05, 0.85 };
+            area.m_step1 = { 0.1, 0.0, 0.0 };
+            area.m_step2 = { 0.0, 0.1, 0.0 };
+            area.m_count1 = c.columns;
+            area.m_count2 = c.rows;
+            area.m_points.resize(static_cast<std::size_t>(c.columns * c.rows));
+            for (std::size_t k = 0; k < area.m_points.size(); ++k)
+                area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
+            const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(area.m_quantityCode));
+            area.m_min[slot] = 300.0;
+            area.m_avg[slot] = 498.0;
+            area.m_max[slot] = 696.0;
+            office.m_workSystems = { area };
+        }
+        for (CRoom& r : doc.m_rooms) {
+            if (c.furnish == 0)
+                break;
+            r.m_resultsValid = 1;
+            r.m_modes.resize(static_cast<std::size_t>(std::min(c.furnish, 3)));
+            CLampSystem system;
+            system.m_name = "Řada";
+            system.m_luminaireIndex = 0;
+            system.m_lampIndex = 0;
+            r.m_lampSystems.assign(static_cast<std::size_t>(c.furnish), system);
+            CXSystem cabinets;
+            cabinets.m_name = "Skříně";
+            cabinets.m_edgeA = { 0.5, 0.0, 0.0 };
+            cabinets.m_edgeB = { 0.0, 0.5, 0.0 };
+            cabinets.m_edgeC = { 0.0, 0.0, 1.5 };
+            r.m_obstacleSystems.assign(static_cast<std::size_t>(c.furnish), cabinets);
+            if (&r != &office) {
+                CWorkSystem small;
+                small.m_name = "Stůl";
+                small.m_count1 = small.m_count2 = 3;
+                small.m_step1 = { 0.2, 0.0, 0.0 };
+                small.m_step2 = { 0.0, 0.2, 0.0 };
+                small.m_points.resize(9);
+                r.m_workSystems.assign(static_cast<std::size_t>(c.furnish), small);
+            }
+        }
+        if (c.furnish > 0) {
+            CLuminaire luminaire;
+            luminaire.m_name = "Svítidlo";
+            CLamp lamp;
+            lamp.m_name = "T5 28 W";
+            doc.m_luminaires = { luminaire };
+            doc.m_lamps = { lamp };
+        }
+        doc.m_printGraph = (c.flags & 128) ? 1 : 0;
+        doc.m_leftMargin = doc.m_topMargin = c.margin >= 0 ? c.margin : 15;
+        doc.m_rightMargin = doc.m_bottomMargin = c.margin >= 0 ? c.margin : 5;
+        doc.m_printHeadprogram = (c.flags & 1) ? 1 : 0;
+        doc.m_printContent = (c.flags & 2) ? 1 : 0;
+        doc.m_printPoint = (c.flags & 4) ? 1 : 0;
+        doc.m_printPointTabs = (c.flags & 8) ? 1 : 0;
+        doc.m_printLuminaires = (c.flags & 16) ? 1 : 0;
+        doc.m_printLamps = (c.flags & 32) ? 1 : 0;
+        doc.m_printX = (c.flags & 64) ? 1 : 0;
+
+        PrintInfo info;
+        info.pixelsPerMm = 10.0;
+        info.pagePixels = { c.width, c.height };
+        SheetComposer whole = composer();
+        CountingSurface surface;
+        const int pages = whole.ComposePage(surface, info, 1);
+        std::vector<std::vector<std::string>> inTurn;
+        for (int page = 1; page <= pages; ++page) {
+            info.currentPage = page;
+            surface.clear();
+            whole.ComposePage(surface, info, 0);
+            inTurn.push_back(surface.texts);
+        }
+        // A page-range print: a fresh composer counts, then draws its pages, last first.
+        SheetComposer alone = composer();
+        info.currentPage = 1;
+        ASSERT_EQ(alone.ComposePage(surface, info, 1), pages) << c.name;
+        for (int page = pages; page >= 1; --page) {
+            info.currentPage = page;
+            surface.clear();
+            alone.ComposePage(surface, info, 0);
+            EXPECT_EQ(surface.texts, inTurn[static_cast<std::size_t>(page - 1)]) << c.name << ", page " << page;
+        }
+    }
+}
+
+TEST_F(ReportComposer, APageRangePrintsThePagesOfTheWholeReport)
+{
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        bool landscape;
+        int margin;
+        int columns, rows;
+        int furnish;
+    };
+    const Case cases[] = {
+        { "A4", QPageSize::A4, false, -1, 33, 71, 12 },
+        { "A5 landscape", QPageSize::A5, true, -1, 33, 71, 12 },
+        { "Letter wide margins", QPageSize::Letter, false, 40, 40, 50, 12 },
+        { "A3 no margins", QPageSize::A3, false, 0, 60, 120, 12 },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        printer.setPageSize(QPageSize(c.paper));
+        printer.setPageOrientation(c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        doc.m_leftMargin = doc.m_topMargin = c.margin >= 0 ? c.margin : 15;
+        doc.m_rightMargin = doc.m_bottomMargin = c.margin >= 0 ? c.margin : 5;
+        doc.m_printGraph = 1;
+        CLuminaire luminaire;
+        luminaire.m_name = "Svítidlo";
+        CLamp lamp;
+        lamp.m_name = "T5 28 W";
+        doc.m_luminaires = { luminaire };
+        doc.m_lamps = { lamp };
+        for (CRoom& r : doc.m_rooms) {
+            r.m_resultsValid = 1;
+            r.m_modes.resize(2);
+            CLampSystem system;
+            system.m_name = "Řada";
+            system.m_luminaireIndex = 0;
+            system.m_lampIndex = 0;
+            r.m_lampSystems.assign(static_cast<std::size_t>(c.furnish), system);
+            CXSystem cabinets;
+            cabinets.m_name = "Skříně";
+            cabinets.m_edgeA = { 0.5, 0.0, 0.0 };
+            cabinets.m_edgeB = { 0.0, 0.5, 0.0 };
+            cabinets.m_edgeC = { 0.0, 0.0, 1.5 };
+            r.m_obstacleSystems.assign(static_cast<std::size_t>(c.furnish), cabinets);
+            CWorkSystem area;
+            area.m_name = "Hala";
+            area.m_origin = { 0.05, 0.05, 0.85 };
+            area.m_step1 = { 0.1, 0.0, 0.0 };
+            area.m_step2 = { 0.0, 0.1, 0.0 };
+            area.m_count1 = c.columns;
+            area.m_count2 = c.rows;
+            area.m_points.resize(static_cast<std::size_t>(c.columns * c.rows));
+            for (std::size_t k = 0; k < area.m_points.size(); ++k)
+                area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
+            r.m_workSystems = { area };
+        }
+        SheetComposer sheet = composer();
+        view.setPageComposer(&sheet);
+        ASSERT_TRUE(view.printDocument(printer, QPageRanges(), false, {})) << c.name;
+        // Every page of the report has text: its header, or the title page's.
+        std::vector<QString> whole;
+        for (QString text = pdfText(file, 1); !text.isEmpty(); text = pdfText(file, static_cast<int>(whole.size()) + 1))
+            whole.push_back(text);
+        const int pages = static_cast<int>(whole.size());
+        ASSERT_GT(pages, sheet.contentsPages().back()) << c.name;
+        for (int page = pages; page >= 1; page -= 3) {
+            QPageRanges range;
+            range.addPage(page);
+            ASSERT_TRUE(view.printDocument(printer, range, false, {})) << c.name;
+            EXPECT_EQ(pdfText(file, 1).toStdString(), whole[static_cast<std::size_t>(page - 1)].toStdString())
+                << c.name << ", page " << page;
+        }
+        view.setPageComposer(nullptr);
+    }
+}
