@@ -213,21 +213,23 @@ std::pair<double, double> extentAlong(const CWorkSystem& area, const CVector& di
 double installationHeight(const CWorkSystem& area, const CVector& axis, const std::vector<GlareSource>& sources)
 {
     const CVector square { -axis.y, axis.x, 0.0 };
-    const auto [start, end] = extentAlong(area, axis);
-    const auto [left, right] = extentAlong(area, square);
-    const auto outside = [](double at, double least, double most) { return std::max({ 0.0, least - at, at - most }); };
-    const auto besideOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, square), left, right); };
-    const auto alongOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, axis), start, end); };
+    const std::pair<double, double> along = extentAlong(area, axis);
+    const std::pair<double, double> across = extentAlong(area, square);
+    const auto outside = [](double at, const std::pair<double, double>& extent) {
+        return std::max({ 0.0, extent.first - at, at - extent.second });
+    };
+    const auto besideOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, square), across); };
+    const auto alongOf = [&](const GlareSource& source) { return outside(DotProduct(source.position, axis), along); };
     double nearestBeside = std::numeric_limits<double>::infinity();
     for (const GlareSource& source : sources)
         nearestBeside = std::min(nearestBeside, besideOf(source));
-    const double besideReach = std::max(right - left, nearestBeside) + kOnTheLine;
+    const double besideReach = std::max(across.second - across.first, nearestBeside) + kOnTheLine;
     double nearestAlong = std::numeric_limits<double>::infinity();
     for (const GlareSource& source : sources) {
         if (besideOf(source) <= besideReach)
             nearestAlong = std::min(nearestAlong, alongOf(source));
     }
-    const double alongReach = std::max(end - start, nearestAlong) + kOnTheLine;
+    const double alongReach = std::max(along.second - along.first, nearestAlong) + kOnTheLine;
     double height = kEyeHeight;
     for (const GlareSource& source : sources) {
         if (besideOf(source) <= besideReach && alongOf(source) <= alongReach)
