@@ -5,6 +5,10 @@
 #include "model/CWorkSystem.h"
 #include "model/Quantity.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kzev {
 
 namespace {
@@ -93,6 +97,9 @@ void IsolineGrid::load(const AreaResults& results)
     const std::size_t size = static_cast<std::size_t>(m_countI) * static_cast<std::size_t>(m_countJ);
     m_values.resize(size);
     m_obstructed.resize(size);
+    m_lowest = std::numeric_limits<double>::infinity();
+    m_highest = -std::numeric_limits<double>::infinity();
+    m_notANumber = false;
     for (std::int32_t i = 0; i < m_countI; ++i) {
         for (std::int32_t j = 0; j < m_countJ; ++j) {
             const std::size_t k = static_cast<std::size_t>(i * m_strideI) * static_cast<std::size_t>(count2)
@@ -100,8 +107,25 @@ void IsolineGrid::load(const AreaResults& results)
             const CPointCalc& point = area.m_points[k];
             m_values[index(i, j)] = areaPointValue(area, point);
             m_obstructed[index(i, j)] = point.m_off == 1 ? 1 : 0;
+            if (point.m_off == 1)
+                continue;
+            const double value = m_values[index(i, j)];
+            m_notANumber = m_notANumber || std::isnan(value);
+            m_lowest = std::min(m_lowest, value);
+            m_highest = std::max(m_highest, value);
         }
     }
+}
+
+bool IsolineGrid::mayCross(double level) const
+{
+    if (empty())
+        return false;
+    // Well clear of the tracer's own tolerance, so only levels far from every value are passed by.
+    const double clear = 1e-9 * std::max(1.0, std::fabs(level));
+    const bool allBelow = m_highest < level - clear;
+    const bool allAbove = !m_notANumber && m_lowest > level + clear;
+    return !allBelow && !allAbove;
 }
 
 CVector IsolineGrid::roomPoint(double u, double v) const

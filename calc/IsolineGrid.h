@@ -60,6 +60,14 @@ public:
     /** Returns whether grid point (i, j) lies in an obstacle and is left out of isolines. */
     [[nodiscard]] bool obstructed(std::int32_t i, std::int32_t j) const { return m_obstructed[index(i, j)] != 0; }
 
+    /**
+     * Returns false when no isoline of the level can cross the grid: every
+     * free value lies clearly below it, or clearly above it. A level near the
+     * lowest or highest value is traced, so nothing is decided here that the
+     * tracing would not.
+     */
+    [[nodiscard]] bool mayCross(double level) const;
+
     /** Plane origin and steps by the area's orientation code (x0, y0, dx, dy). */
     [[nodiscard]] double x0() const { return m_x0; }
     [[nodiscard]] double y0() const { return m_y0; }
@@ -82,6 +90,10 @@ private:
 
     std::vector<double> m_values;
     std::vector<std::uint8_t> m_obstructed;
+    /** The lowest and highest free value; a value that is not a number reads as below every level. */
+    double m_lowest = 0.0;
+    double m_highest = 0.0;
+    bool m_notANumber = false;
     std::int32_t m_countI = 0;
     std::int32_t m_countJ = 0;
     std::int32_t m_strideI = 1;

@@ -235,6 +235,9 @@ std::vector<Isoline> traceIsolines(const IsolineGrid& grid, double level)
     // Fewer than two points along an axis leave no cell to draw a line through.
     if (grid.countI() < 2 || grid.countJ() < 2 || !std::isfinite(level))
         return {};
+    // Most of a plan's levels lie outside a large area's values: each would cost a walk over every edge.
+    if (!grid.mayCross(level))
+        return {};
     return LevelTracer(grid, level).trace();
 }
 

@@ -24,6 +24,8 @@ class CXSystem;
 
 namespace kzev {
 
+class StrokeBatch;
+
 /** The objects selected in the project tree, by index in the current room; -1 for none. */
 struct TreeSelection {
     int lampSystem = -1;
@@ -227,7 +229,7 @@ public:
     void DrawGlareMarks(IDrawSurface& surface, int print) const;
     void DrawValueRelief(IDrawSurface& surface, int mode) const;
     void DrawLuminaires(IDrawSurface& surface, int drawSwitchedOff, int mode) const;
-    void DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem& entry, const CLuminaire& luminaire,
+    void DrawLuminaireOutline(StrokeBatch& strokes, const COneLampSystem& entry, const CLuminaire& luminaire,
         const CVector& position, const Pen& pen) const;
     void DrawLuminaireCharacteristics(IDrawSurface& surface, const COneLampSystem& entry,
         const CLuminaire& luminaire, const CVector& position, const Pen& pen) const;

@@ -50,6 +50,9 @@ void PlanView::DrawLuminaires(IDrawSurface& surface, int drawSwitchedOff, int mo
     if (!current || !settings || !m_luminaires)
         return;
     const std::int32_t unit = m_document ? m_document->m_unitMm : 1;
+    // The outlines of one pen go to the surface together, luminaire after luminaire, until a text or a
+    // wire-frame is drawn over them.
+    StrokeBatch strokes(surface, m_pageOutput);
     for (std::size_t k = 0; k < current->m_lampSystems.size(); ++k) {
         const int index = static_cast<int>(k);
         CLampSystem* source = const_cast<CLampSystem*>(&current->m_lampSystems[k]);
@@ -83,11 +86,15 @@ void PlanView::DrawLuminaires(IDrawSurface& surface, int drawSwitchedOff, int mo
                 pen = scaled(PlanPens::kSwitchedOff);
             }
             const CVector& p = entry.m_position;
-            DrawLuminaireOutline(surface, entry, *luminaire, p, pen);
-            surface.selectPen(pen);
+            DrawLuminaireOutline(strokes, entry, *luminaire, p, pen);
+            strokes.use(pen);
 
             const bool labels = settings->m_lampSystemLabels == 1;
             const bool type = settings->m_luminaireType == 1;
+            const bool coordinates = settings->m_luminaireCoordinates == 1 && system.m_nonRegular == 1;
+            const bool characteristics = settings->m_luminaireCharacteristics == 1;
+            if (labels || type || coordinates || characteristics)
+                strokes.draw();
             if (labels || type) {
                 std::string text = type ? typeText : std::string();
                 if (labels) {
@@ -102,7 +109,7 @@ void PlanView::DrawLuminaires(IDrawSurface& surface, int drawSwitchedOff, int mo
                 surface.textOut(x, y, text);
                 surface.setTextAlign(TextAlign::Left | TextAlign::Top);
             }
-            if (settings->m_luminaireCoordinates == 1 && system.m_nonRegular == 1) {
+            if (coordinates) {
                 const std::string text = unit == 1
                     ? formatC(loadString(61951).c_str(), p.x * 1000.0, p.y * 1000.0, p.z * 1000.0)
                     : formatC(loadString(61952).c_str(), p.x, p.y, p.z);
@@ -112,28 +119,20 @@ void PlanView::DrawLuminaires(IDrawSurface& surface, int drawSwitchedOff, int mo
                 surface.setTextAlign(TextAlign::Left | TextAlign::Top);
                 surface.textOut(x, y, text);
             }
-            if (settings->m_luminaireCharacteristics == 1)
+            if (characteristics)
                 DrawLuminaireCharacteristics(surface, entry, *luminaire, p, pen);
         }
     }
 }
 
-void PlanView::DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem& entry, const CLuminaire& luminaire,
+void PlanView::DrawLuminaireOutline(StrokeBatch& strokes, const COneLampSystem& entry, const CLuminaire& luminaire,
     const CVector& p, const Pen& pen) const
 {
     const auto [u, v, w, d1, d2, d3] = LuminaireBody::of(entry, luminaire);
     // On screen the mounting face is red so that the luminaire's side is seen at a glance.
     const Pen facePen = m_pageOutput ? pen : scaled(slotPen(5));
-    // The strokes of one pen go to the surface together; on a page the back face and the edges seen end-on
-    // add nothing to the plan.
-    Pen strokePen = facePen;
-    StrokeBatch strokes(surface, m_pageOutput);
-    const auto usePen = [&](const Pen& next) {
-        if (next != strokePen)
-            strokes.draw();
-        strokePen = next;
-        surface.selectPen(next);
-    };
+    // On a page the back face and the edges seen end-on add nothing to the plan.
+    const auto usePen = [&strokes](const Pen& next) { strokes.use(next); };
     auto segment = [&](const CVector& from, const CVector& to) {
         strokes.add(m_projection.project(from.x, from.y, from.z), m_projection.project(to.x, to.y, to.z));
     };
@@ -181,7 +180,7 @@ void PlanView::DrawLuminaireOutline(IDrawSurface& surface, const COneLampSystem&
         segment(middle, end);
         segment(end - 0.04 * v, end + 0.04 * v);
     }
-    strokes.draw();
+    strokes.endShape();
 }
 
 void PlanView::DrawLuminaireCharacteristics(IDrawSurface& surface, const COneLampSystem& entry,

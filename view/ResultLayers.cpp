@@ -9,6 +9,7 @@
 #include "model/ResultValues.h"
 #include "view/PlanPens.h"
 #include "view/PointsInReach.h"
+#include "view/StrokeBatch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -328,13 +329,16 @@ void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, con
                 && box.bottom <= visible->bottom);
     };
     surface.setTextAlign(TextAlign::Center);
+    // The segments of a level go to the surface together, until a label is written over them.
+    StrokeBatch strokes(surface, plan.pageOutput());
+    DevicePoint last {};
     // One label every third segment, or the first after it where the label covers no value written at
     // the points; the count runs on over lines and levels.
     std::size_t segments = 0;
     for (const std::string& text : levels.texts) {
         const double level = isolineLevelValue(text);
         const ColorRef colour = isolinePenColour(*settings, isolinePenFor(level, levels.limit));
-        surface.selectPen(Pen { PenStyle::Solid, width, colour });
+        strokes.use(Pen { PenStyle::Solid, width, colour });
         const std::string label = isolineLabel(level);
         const TextSize extent = surface.textExtent(label);
         const TracedLevel& traced = figures.isolines(level);
@@ -349,16 +353,15 @@ void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, con
             walked = traced.lineStarts[place.line] + stretch.last;
             const bool continues = previous && previous->line == place.line && previous->stretch + 1 == place.stretch;
             previous = place;
-            if (!continues) {
-                const CVector from = grid.roomPoint(points[stretch.first].u, points[stretch.first].v);
-                plan.WorldMoveTo(surface, from.x, from.y, from.z);
-            }
+            if (!continues)
+                last = project(plan, grid.roomPoint(points[stretch.first].u, points[stretch.first].v));
             for (std::size_t n = stretch.first + 1; n <= stretch.last; ++n) {
                 const CVector p = grid.roomPoint(points[n].u, points[n].v);
-                plan.WorldLineTo(surface, p.x, p.y, p.z);
+                const DevicePoint at = project(plan, p);
+                strokes.add(last, at);
+                last = at;
                 if (++segments < 3)
                     continue;
-                const DevicePoint at = project(plan, p);
                 const Box box = centredBox(at, extent);
                 // A gap of about a blank keeps a label from reading as part of the value beside it.
                 const Box padded { box.left - extent.cy / 3, box.top, box.right + extent.cy / 3, box.bottom };
@@ -367,14 +370,15 @@ void ResultLayers::DrawIsolines(const PlanView& plan, IDrawSurface& surface, con
                         m_taken.begin(), m_taken.end(), [&](const Box& other) { return padded.overlaps(other); }))
                     continue;
                 segments = 0;
+                strokes.draw();
                 surface.textOut(at.x, at.y, label);
                 // Later labels, of this line and of the others, keep clear of this one.
                 m_taken.push_back(padded);
-                plan.WorldMoveTo(surface, p.x, p.y, p.z);
             }
         }
         segments += traced.segments - walked;
     }
+    strokes.draw();
     surface.setTextAlign(TextAlign::Left);
 }
 

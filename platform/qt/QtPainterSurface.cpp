@@ -114,8 +114,7 @@ void QtPainterSurface::lines(const std::vector<LineSegment>& segments)
     m_position = segments.back().to;
     if (m_pen.style == PenStyle::None)
         return;
-    // A dashed pen keeps its lines apart, each with its dashes from its start.
-    if (!m_printing || m_pen.style != PenStyle::Solid) {
+    if (!m_printing) {
         std::vector<QLine> drawn;
         drawn.reserve(segments.size());
         for (const LineSegment& s : segments)
@@ -123,15 +122,49 @@ void QtPainterSurface::lines(const std::vector<LineSegment>& segments)
         m_painter.drawLines(drawn.data(), static_cast<int>(drawn.size()));
         return;
     }
-    // A page engine writes every line it is given as a path and stroke of its own, and holds the page until it has
-    // compressed them all: one path strokes them alike in a fraction of the time and bytes.
-    QPainterPath path;
-    path.reserve(static_cast<int>(2 * segments.size()));
-    for (const LineSegment& s : segments) {
-        path.moveTo(s.from.x, s.from.y);
-        path.lineTo(s.to.x, s.to.y);
+    // A page engine writes each figure of a line in the page's units as a dozen digits, and holds the page until it
+    // has compressed them all. In the device's own dots, whole, a figure takes a few; a dot is finer than ink shows.
+    const QTransform world = m_painter.worldTransform();
+    const bool inDots = world.type() <= QTransform::TxScale && std::fabs(world.m11()) == std::fabs(world.m22());
+    const auto at = [&](const DevicePoint& p) {
+        if (!inDots)
+            return QPointF(p.x, p.y);
+        const QPointF dot = world.map(QPointF(p.x, p.y));
+        return QPointF(std::round(dot.x()), std::round(dot.y()));
+    };
+    QPen pen = m_painter.pen();
+    if (inDots) {
+        if (!pen.isCosmetic())
+            pen.setWidthF(pen.widthF() * std::fabs(world.m11()));
+        m_painter.save();
+        m_painter.resetTransform();
     }
-    m_painter.strokePath(path, m_painter.pen());
+    if (m_pen.style != PenStyle::Solid) {
+        // A dashed pen keeps its lines apart, each with its dashes from its start.
+        std::vector<QLineF> drawn;
+        drawn.reserve(segments.size());
+        for (const LineSegment& s : segments)
+            drawn.emplace_back(at(s.from), at(s.to));
+        m_painter.setPen(pen);
+        m_painter.drawLines(drawn.data(), static_cast<int>(drawn.size()));
+    } else {
+        // Every line given as a path and stroke of its own would be written so: one path strokes them alike in a
+        // fraction of the time and bytes. A line that starts where the one before ended goes on from it, which
+        // halves the figures of an outline; its corners are joined square, as two lines' square ends cover them.
+        QPainterPath path;
+        path.reserve(static_cast<int>(2 * segments.size()));
+        const LineSegment* previous = nullptr;
+        for (const LineSegment& s : segments) {
+            if (!previous || !(s.from == previous->to))
+                path.moveTo(at(s.from));
+            path.lineTo(at(s.to));
+            previous = &s;
+        }
+        pen.setJoinStyle(Qt::MiterJoin);
+        m_painter.strokePath(path, pen);
+    }
+    if (inDots)
+        m_painter.restore();
 }
 
 void QtPainterSurface::polygon(const std::vector<DevicePoint>& points)

@@ -128,6 +128,41 @@ TEST(IsolineTracer, RadialBumpGivesOneClosedLoopPerLevel)
     }
 }
 
+// Levels at the very top or bottom of the values, or beside an obstructed value beyond all others: a
+// value on the level counts as above it, and a point in an obstacle is no value at all.
+TEST(IsolineTracer, LevelsAtTheEdgesOfTheValuesAreTracedAsTheTopAndBottomLie)
+{
+    CWorkSystem area = floorArea(11, 11, bump);
+    const IsolineGrid grid = gridOf(area);
+    area.m_points[2 * 11 + 2].value(CPointCalc::kHorizontal) = 1000.0;
+    area.m_points[2 * 11 + 2].m_off = 1;
+    const IsolineGrid obstructed = gridOf(area);
+    struct Case {
+        const char* name;
+        const IsolineGrid& grid;
+        double level;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        { "on_the_top", grid, 100.0, 1 },
+        { "within_a_rounding_of_the_top", grid, 100.0 + 1e-13, 1 },
+        { "just_over_the_top", grid, 100.0 + 1e-6, 0 },
+        { "on_the_lowest", grid, -100.0, 0 },
+        { "just_under_the_lowest", grid, -100.0 - 1e-6, 0 },
+        { "just_over_the_lowest", grid, -100.0 + 1e-6, 4 },
+        { "under_an_obstructed_highest", obstructed, 500.0, 0 },
+        { "on_the_top_beside_an_obstructed_highest", obstructed, 100.0, 1 },
+    };
+    for (const Case& c : cases) {
+        const std::vector<Isoline> lines = traceIsolines(c.grid, c.level);
+        EXPECT_EQ(lines.size(), c.lines) << c.name;
+        // The top within a rounding of the level counts as on it.
+        const double side = std::fabs(c.level - 100.0) < 1e-12 ? 100.0 : c.level;
+        for (const Isoline& line : lines)
+            EXPECT_TRUE(aboveOnTheRight(c.grid, line, side)) << c.name;
+    }
+}
+
 TEST(IsolineTracer, LoopsAroundTwoBumpsStaySeparate)
 {
     const IsolineGrid grid = gridOf(floorArea(15, 7, [](int i, int j) {

@@ -336,6 +336,44 @@ TEST_F(PlanViewTest, LuminaireSymbolIsABoxWithARedMountingFace)
     EXPECT_TRUE(draw().lines().empty());
 }
 
+// The outlines of many luminaires go to the surface together, but a label is still written over its own
+// luminaire's outline and under the next one's, on the screen as on a page (where a box seen from above is its face).
+TEST_F(PlanViewTest, EachLuminairesLabelIsWrittenAfterItsOutlineAndBeforeTheNextOnesOnScreenAndOnAPage)
+{
+    CLampSystem system;
+    system.m_nonRegular = 1;
+    system.m_luminaires = { luminaireAt(2.0, 2.0, 2.8), luminaireAt(6.0, 2.0, 2.8), luminaireAt(6.3, 2.0, 2.8) };
+    room().m_lampSystems = { system };
+    settings().m_luminaires = 1;
+    for (const bool page : { false, true }) {
+        plan.setPageOutput(page);
+        for (const bool labels : { true, false }) {
+            settings().m_lampSystemLabels = labels ? 1 : 0;
+            const RecordingSurface surface = draw();
+            // What is drawn in turn: the count of strokes, then the label, luminaire by luminaire.
+            std::vector<std::string> drawn;
+            int strokes = 0;
+            for (const DrawOp& op : surface.ops()) {
+                if (op.kind == DrawOp::Kind::LineTo)
+                    ++strokes;
+                if (op.kind != DrawOp::Kind::Text)
+                    continue;
+                drawn.push_back(std::to_string(strokes));
+                drawn.push_back(op.text);
+                strokes = 0;
+            }
+            if (strokes > 0)
+                drawn.push_back(std::to_string(strokes));
+            const std::string each = page ? "4" : "12";
+            const std::vector<std::string> expected = labels
+                ? std::vector<std::string> { each, "1:1", each, "1:2", each, "1:3" }
+                : std::vector<std::string> { page ? "12" : "36" };
+            EXPECT_EQ(drawn, expected) << (page ? "page" : "screen") << (labels ? ", labels" : "");
+        }
+    }
+    plan.setPageOutput(false);
+}
+
 TEST_F(PlanViewTest, RoundLuminaireWithoutAngleStepStillCloses)
 {
     luminaires.box.m_shape = 1;

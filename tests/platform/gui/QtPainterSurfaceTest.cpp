@@ -109,3 +109,40 @@ TEST(QtPainterSurface, VisibleBoundsInTheSurfacesUnits)
         EXPECT_EQ((std::array { page.left, page.top, page.right, page.bottom }), (std::array { 0, -30, 100, 0 }));
     }
 }
+
+// A page draws in its own units, y up: an outline of one pen lands where the units put it, its corners as full as
+// the square ends of two lines meeting there, its dashes whole, and nothing of it past the clip.
+TEST(QtPainterSurface, LinesOnAPageLandInItsUnitsWithSquareCornersAndStayInsideTheClip)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(0.0, 200.0);
+        QtPainterSurface surface(painter, true);
+        surface.setPageUnits(4.0);
+        surface.clipTo(0, 0, 30, 50);
+        // A square 10..40 units a side, 12 dots wide: its right side lies beyond the clip.
+        surface.selectPen({ PenStyle::Solid, 3, rgb(0, 0, 0) });
+        surface.lines({ { { 10, 10 }, { 40, 10 } }, { { 40, 10 }, { 40, 40 } }, { { 40, 40 }, { 10, 40 } },
+            { { 10, 40 }, { 10, 10 } } });
+        surface.selectPen({ PenStyle::Dash, 0, rgb(255, 0, 0) });
+        surface.lines({ { { 2, 45 }, { 28, 45 } } });
+    }
+    const auto inked = [&](int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
+    // The lower left corner at (40, 160) dots: its outer corner is inked as two square ends would ink it.
+    EXPECT_TRUE(inked(35, 165));
+    EXPECT_TRUE(inked(45, 165));
+    EXPECT_TRUE(inked(35, 155));
+    EXPECT_FALSE(inked(60, 140)); // inside the square
+    EXPECT_FALSE(inked(30, 175)); // beyond the corner's reach
+    EXPECT_TRUE(inked(100, 40));  // the top side, within the clip
+    EXPECT_FALSE(inked(160, 100)); // the right side, past the clip
+    EXPECT_FALSE(inked(125, 40));  // the top side, past the clip
+    // The dashed line at y = 45 units (20 dots) is dashed: ink and gaps along it.
+    int ink = 0;
+    for (int x = 10; x < 110; ++x)
+        ink += inked(x, 20) ? 1 : 0;
+    EXPECT_GT(ink, 20);
+    EXPECT_LT(ink, 90);
+}
