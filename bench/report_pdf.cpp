@@ -71,16 +71,22 @@ struct Printed {
     int longWaits = 0;
 };
 
+/** A4 into the PDF file, placed from the paper's edge as File › Export › Export do PDF places it. */
+void printInto(QPrinter& printer, const std::filesystem::path& file)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+}
+
 /** Prints the whole report of the document's rooms in their order into the file. */
 Printed printReport(CKzevView& view, const CKzevDoc& doc, const std::filesystem::path& file)
 {
     std::vector<int> order(doc.m_rooms.size());
     std::iota(order.begin(), order.end(), 0);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file.string()));
+    printInto(printer, file);
     kzev::SheetComposer composer(view, [&order] { return order; });
     view.setPageComposer(&composer);
     Printed printed;
@@ -214,10 +220,7 @@ void LargestReportStop(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setFullPage(true);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file.string()));
+        printInto(printer, file);
         kzev::SheetComposer composer(view, [&order] { return order; });
         view.setPageComposer(&composer);
         const Clock::time_point start = Clock::now();

@@ -1580,6 +1580,103 @@ private:
     std::string m_said;
 };
 
+/**
+ * A run of a member in another program that stops where its file call hooks
+ * first call hold, until let go.
+ */
+class HeldRun {
+public:
+    /** The hooks of the run, given what holds it. */
+    using Hooks = std::function<FileCallHooks(const std::function<void()>& hold)>;
+
+    HeldRun(const std::function<std::string()>& run, const Hooks& hooks, const test::LocalUser& user)
+    {
+        EXPECT_EQ(::pipe(m_atHold), 0);
+        EXPECT_EQ(::pipe(m_go), 0);
+        m_run = std::make_unique<test::ChildWork>(
+            [this, run, hooks] {
+                bool held = false;
+                const std::function<void()> hold = [&] {
+                    if (held)
+                        return;
+                    held = true;
+                    char byte = 's';
+                    (void)!::write(m_atHold[1], &byte, 1);
+                    (void)!::read(m_go[0], &byte, 1);
+                };
+                const ScopedFileCallHooks scoped(hooks(hold));
+                return run();
+            },
+            user);
+        // The reading end stays open here too, so that letting go of a run that ended first writes into the pipe
+        // rather than raising SIGPIPE.
+        ::close(m_atHold[1]);
+    }
+    ~HeldRun()
+    {
+        (void)answer();
+        ::close(m_atHold[0]);
+        ::close(m_go[0]);
+    }
+    HeldRun(const HeldRun&) = delete;
+    HeldRun& operator=(const HeldRun&) = delete;
+
+    /** Waits until it is held; false when it ended first. */
+    bool held()
+    {
+        char byte = 0;
+        return ::read(m_atHold[0], &byte, 1) == 1;
+    }
+    /** Lets it go on; false when it could not be told. */
+    bool letGo()
+    {
+        if (m_go[1] < 0)
+            return false;
+        const bool told = ::write(m_go[1], "g", 1) == 1;
+        ::close(m_go[1]);
+        m_go[1] = -1;
+        return told;
+    }
+    /** Lets it go on and waits for its end: what it said. */
+    std::string answer()
+    {
+        (void)letGo();
+        if (m_said.empty())
+            m_said = m_run->answer();
+        return m_said;
+    }
+
+private:
+    int m_atHold[2] { -1, -1 };
+    int m_go[2] { -1, -1 };
+    std::unique_ptr<test::ChildWork> m_run;
+    std::string m_said;
+};
+
+/** Holds a run as its new database is about to take the old one's name. */
+HeldRun::Hooks atTheRenameOnto(const std::string& database)
+{
+    return [database](const std::function<void()>& hold) {
+        FileCallHooks hooks;
+        hooks.beforeRename = [database, hold](const char*, const char* to) {
+            if (database == to)
+                hold();
+        };
+        return hooks;
+    };
+}
+
+/** Holds a run in its turn as it first opens the maker's workbook to read, its new database begun. */
+FileCallHooks atTheWorkbook(const std::function<void()>& hold)
+{
+    FileCallHooks hooks;
+    hooks.beforeReadOpen = [hold](const char* path) {
+        if (fs::path(path).filename() == "ZEV-1001.xls")
+            hold();
+    };
+    return hooks;
+}
+
 TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate)
 {
     share(02775, m_team->first.uid, 0664);
@@ -1591,27 +1688,9 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
     const std::string database = target();
 
     // The second member's update stops as its new database is about to take the old one's name.
-    int atRename[2];
-    int release[2];
-    ASSERT_EQ(::pipe(atRename), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    test::ChildWork second(
-        [&] {
-            const ScopedFileCallHooks held({ {},
-                [&](const char*, const char* to) {
-                    if (database != to)
-                        return;
-                    char byte = 'r';
-                    (void)!::write(atRename[1], &byte, 1);
-                    (void)!::read(release[0], &byte, 1);
-                },
-                0, 0, 0 });
-            return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0008.xls"), 8 }) ? "done" : "failed");
-        },
-        m_team->second);
-    ::close(atRename[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(atRename[0], &byte, 1), 1) << "the second member's update reached its rename";
+    HeldRun second([&] { return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0008.xls"), 8 }) ? "done" : "failed"); },
+        atTheRenameOnto(database), m_team->second);
+    ASSERT_TRUE(second.held()) << "the second member's update reached its rename";
 
     // An administrator opens the folder to all: the first member's lock file no longer fits it.
     ASSERT_EQ(::chmod(m_folder.path().c_str(), 02777), 0) << std::strerror(errno);
@@ -1622,15 +1701,13 @@ TEST_F(SharedReferenceDatabase, RightsChangedJustAfterARunsLastCheckLoseNoUpdate
         m_team->first);
     // Until the first member's run waits, saying for whom, or ends.
     const std::string said = first.logUntil("čekám");
-    ASSERT_EQ(::write(release[1], "g", 1), 1);
+    ASSERT_TRUE(second.letGo());
 
     EXPECT_EQ(second.answer(), "done");
     EXPECT_EQ(first.answer(), "done");
     EXPECT_NE(said.find("právě obnovuje uživatel " + m_team->second.name + "; čekám"), std::string::npos) << said;
     EXPECT_EQ(queryRows(target(), "SELECT * FROM Luminaires WHERE [Výrobce]<1000 ORDER BY [Výrobce] ASC"),
         (std::vector<std::string> { "7|20002", "8|20002" }));
-    for (const int fd : { atRename[0], release[0], release[1] })
-        ::close(fd);
 }
 
 TEST_F(SharedReferenceDatabase, AnUpdateWhoseWriteRightIsOffWhileAColleagueHoldsTheTurnWritesNothing)
@@ -1665,61 +1742,39 @@ TEST_F(SharedReferenceDatabase, AnUpdateWhoseWriteRightIsOffWhileAColleagueHolds
         const std::string database = target();
 
         // The first member's update holds the turn, stopped as its new database is about to take the name.
-        int atRename[2];
-        int release[2];
-        ASSERT_EQ(::pipe(atRename), 0);
-        ASSERT_EQ(::pipe(release), 0);
-        test::ChildWork first(
-            [&] {
-                const ScopedFileCallHooks held({ {},
-                    [&](const char*, const char* to) {
-                        if (database != to)
-                            return;
-                        char byte = 'r';
-                        (void)!::write(atRename[1], &byte, 1);
-                        (void)!::read(release[0], &byte, 1);
-                    },
-                    0, 0, 0 });
-                return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }) ? "done" : "failed");
-            },
-            m_team->first);
-        ::close(atRename[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(atRename[0], &byte, 1), 1) << "the first member's update reached its rename";
+        HeldRun first(
+            [&] { return std::string(updateReferenceDatabase({ m_folder.file("ZEV-0007.xls"), 7 }) ? "done" : "failed"); },
+            atTheRenameOnto(database), m_team->first);
+        ASSERT_TRUE(first.held()) << "the first member's update reached its rename";
 
         // The second member's right is off as his update looks, and back before it would make its file.
         ASSERT_TRUE(c.takeRight());
-        int atCreate[2];
-        int resume[2];
-        ASSERT_EQ(::pipe(atCreate), 0);
-        ASSERT_EQ(::pipe(resume), 0);
-        test::ChildWork late(
+        HeldRun late(
             [&] {
-                const ScopedFileCallHooks held({ [&](const char* path) {
-                                                    if (fs::path(path).filename().string().starts_with("ZEV-Odkazy$")) {
-                                                        char made = 'c';
-                                                        (void)!::write(atCreate[1], &made, 1);
-                                                        (void)!::read(resume[0], &made, 1);
-                                                    }
-                                                },
-                    {}, 0, 0, 0 });
                 m_services.messageBox.shown.clear();
                 std::string said = updateReferenceDatabase({ m_folder.file("ZEV-0008.xls"), 8 }) ? "done" : "failed";
                 for (const auto& message : m_services.messageBox.shown)
                     said += "|" + message.text;
                 return withoutTheTemporaryName(said);
             },
+            [](const std::function<void()>& hold) {
+                FileCallHooks hooks;
+                hooks.beforeExclusiveCreate = [hold](const char* path) {
+                    if (fs::path(path).filename().string().starts_with("ZEV-Odkazy$"))
+                        hold();
+                };
+                return hooks;
+            },
             m_team->second);
-        ::close(atCreate[1]);
-        const bool reachedCreate = ::read(atCreate[0], &byte, 1) == 1;
+        const bool reachedCreate = late.held();
         if (c.byList) {
             ASSERT_TRUE(test::giveAccessList(folder, noList));
         }
         ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
         if (reachedCreate) {
-            ASSERT_EQ(::write(resume[1], "g", 1), 1);
+            ASSERT_TRUE(late.letGo());
         }
-        ASSERT_EQ(::write(release[1], "g", 1), 1);
+        ASSERT_TRUE(first.letGo());
 
         EXPECT_EQ(first.answer(), "done");
         EXPECT_EQ(late.answer(),
@@ -1729,8 +1784,6 @@ TEST_F(SharedReferenceDatabase, AnUpdateWhoseWriteRightIsOffWhileAColleagueHolds
         EXPECT_EQ(queryRows(database, "SELECT * FROM Luminaires WHERE [Výrobce]<1000 ORDER BY [Výrobce] ASC"),
             (std::vector<std::string> { "7|20002", "8|20001" }))
             << "the first member's update kept, the second's refused";
-        for (const int fd : { atRename[0], release[0], release[1], atCreate[0], resume[0], resume[1] })
-            ::close(fd);
     }
 }
 
@@ -1832,67 +1885,6 @@ TEST_F(SharedReferenceDatabase, RunsKilledWhileReplacingTheLockFileLeaveNothingT
 
     EXPECT_EQ(lockFiles(), std::vector<std::string> { ".kzev.lock" });
 }
-
-/**
- * A run of a member in another program that stops in its turn, as it first
- * opens the maker's workbook to read, its new database begun, until let go.
- */
-class RunStoppedAtTheWorkbook {
-public:
-    RunStoppedAtTheWorkbook(const std::function<std::string()>& run, const test::LocalUser& user)
-    {
-        EXPECT_EQ(::pipe(m_atWorkbook), 0);
-        EXPECT_EQ(::pipe(m_go), 0);
-        m_run = std::make_unique<test::ChildWork>(
-            [this, run] {
-                bool stopped = false;
-                const ScopedFileCallHooks hooks({ {}, {}, 0, 0, 0, 0, [&](const char* path) {
-                                                     if (stopped || fs::path(path).filename() != "ZEV-1001.xls")
-                                                         return;
-                                                     stopped = true;
-                                                     char byte = 's';
-                                                     (void)!::write(m_atWorkbook[1], &byte, 1);
-                                                     (void)!::read(m_go[0], &byte, 1);
-                                                 } });
-                return run();
-            },
-            user);
-        ::close(m_atWorkbook[1]);
-        ::close(m_go[0]);
-    }
-    ~RunStoppedAtTheWorkbook()
-    {
-        (void)answer();
-        ::close(m_atWorkbook[0]);
-    }
-    RunStoppedAtTheWorkbook(const RunStoppedAtTheWorkbook&) = delete;
-    RunStoppedAtTheWorkbook& operator=(const RunStoppedAtTheWorkbook&) = delete;
-
-    /** Waits until it stopped there; false when it ended first. */
-    bool stopped()
-    {
-        char byte = 0;
-        return ::read(m_atWorkbook[0], &byte, 1) == 1;
-    }
-    /** Lets it go on and waits for its end: what it said. */
-    std::string answer()
-    {
-        if (m_go[1] >= 0) {
-            (void)!::write(m_go[1], "g", 1);
-            ::close(m_go[1]);
-            m_go[1] = -1;
-        }
-        if (m_said.empty())
-            m_said = m_run->answer();
-        return m_said;
-    }
-
-private:
-    int m_atWorkbook[2] { -1, -1 };
-    int m_go[2] { -1, -1 };
-    std::unique_ptr<test::ChildWork> m_run;
-    std::string m_said;
-};
 
 TEST_F(SharedReferenceDatabase, AJournalPlantedByAMemberTheAccessListKeepsFromWritingTheWorkbookIsNeverPlayedBack)
 {
@@ -2009,8 +2001,8 @@ TEST_F(SharedReferenceDatabase, AMemberTheGroupListNoLongerNamesKeepsTheTurnHisR
         GTEST_SKIP() << "the machine will not list another member in the team";
     share(02775, m_team->first.uid, 0664);
     // His run makes the lock file and stops in its turn.
-    RunStoppedAtTheWorkbook his([this] { return ranAndSaid(true); }, *dropped.user());
-    ASSERT_TRUE(his.stopped()) << his.answer();
+    HeldRun his([this] { return ranAndSaid(true); }, atTheWorkbook, *dropped.user());
+    ASSERT_TRUE(his.held()) << his.answer();
     ASSERT_EQ(statusOf((m_folder.path() / ".kzev.lock").string()).st_uid, dropped.user()->uid);
     // An administrator takes him out of the team; his program keeps the group.
     ASSERT_TRUE(dropped.drop());
@@ -2028,8 +2020,8 @@ TEST_F(SharedReferenceDatabase, ARunWhoseLockFileWasReplacedMidUpdateSaysSoWhile
 {
     const fs::path lockFile = m_folder.path() / ".kzev.lock";
     share(02775, m_team->first.uid, 0664);
-    RunStoppedAtTheWorkbook first([this] { return ranAndSaid(true); }, m_team->first);
-    ASSERT_TRUE(first.stopped()) << first.answer();
+    HeldRun first([this] { return ranAndSaid(true); }, atTheWorkbook, m_team->first);
+    ASSERT_TRUE(first.held()) << first.answer();
     const std::vector<std::string> itsFiles = temporaryFiles();
     ASSERT_FALSE(itsFiles.empty());
     // Its lock file goes, as when someone clears the folder: the next run makes a new one and takes a turn on it.

@@ -66,6 +66,23 @@ protected:
         return found;
     }
 
+    /** A large project saved over the project by the user, killed half way through writing it. */
+    std::string saveKilledHalfWay(const LocalUser& user)
+    {
+        return ChildWork(
+            [&] {
+                CKzevDoc doc;
+                fillLargeProject(doc);
+                (void)doc.OnSaveDocument(project(), [](double share) {
+                    if (share > 0.5 && share < 1.0)
+                        ::raise(SIGKILL);
+                });
+                return std::string("not killed");
+            },
+            user)
+            .answer();
+    }
+
     std::optional<Team> m_team;
 };
 
@@ -123,18 +140,7 @@ TEST_F(SharedProject, AProjectOpenedWhileAColleagueWritesItOverIsReadWholeOnceHi
 TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldOfWhenTheProjectIsOpenedOrSavedNext)
 {
     const std::vector<std::uint8_t> old = readWholeFile(project());
-    ChildWork killed(
-        [&] {
-            CKzevDoc doc;
-            fillLargeProject(doc);
-            (void)doc.OnSaveDocument(project(), [](double share) {
-                if (share > 0.5 && share < 1.0)
-                    ::raise(SIGKILL);
-            });
-            return std::string("not killed");
-        },
-        m_team->first);
-    ASSERT_EQ(killed.answer(), "<ended badly>");
+    ASSERT_EQ(saveKilledHalfWay(m_team->first), "<ended badly>");
     const std::vector<std::filesystem::path> left = copies();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(readWholeFile(left.front()), old);
@@ -196,18 +202,7 @@ TEST_F(SharedProject, ACopyThatASaveKilledWhileWritingOverLeftIsToldThroughEvery
     ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
     const std::filesystem::path other = folder / "odkaz.kzv";
     ASSERT_EQ(::link(project().c_str(), other.c_str()), 0);
-    ChildWork killed(
-        [&] {
-            CKzevDoc doc;
-            fillLargeProject(doc);
-            (void)doc.OnSaveDocument(project(), [](double share) {
-                if (share > 0.5 && share < 1.0)
-                    ::raise(SIGKILL);
-            });
-            return std::string("not killed");
-        },
-        m_team->first);
-    ASSERT_EQ(killed.answer(), "<ended badly>");
+    ASSERT_EQ(saveKilledHalfWay(m_team->first), "<ended badly>");
     const std::vector<std::filesystem::path> left = copies();
     ASSERT_EQ(left.size(), 1u);
     const std::string copy = std::filesystem::canonical(left.front()).string();

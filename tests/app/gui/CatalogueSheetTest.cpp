@@ -14,6 +14,7 @@
 #include "grid/GridWidget.h"
 #include "print/ui/SheetComposer.h"
 #include "view/CKzevView.h"
+#include "support/gui/PdfText.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
@@ -31,15 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -103,9 +95,9 @@ TEST(CatalogueSheet, ButtonOfTheDatabaseDialogPreviewsTheSelectedLuminairesSheet
     EXPECT_TRUE(previewed);
     EXPECT_FALSE(frame.kzevView()->catalogueSheet()) << "the project prints again after the preview";
 
-    const QString info = run(QStringLiteral("pdfinfo"), { QString::fromStdString(pdf.string()) });
+    const QString info = kzev::test::programOutput(QStringLiteral("pdfinfo"), { QString::fromStdString(pdf.string()) });
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-") });
+    const QString text = kzev::test::programOutput(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QRegularExpression(QString::fromStdString("KATALOGOVÝ LIST SVÍTIDLA: +" + name))))
         << text.toStdString();
     for (const char* wanted : { "IP20", "Účinnost", "Hodnoty svítivosti I [cd/klm] a L [cd/m2/klm]", "Úhel", "C0", "180" })

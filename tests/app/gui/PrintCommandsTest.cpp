@@ -67,22 +67,6 @@ constexpr int kExportPdf = 32941;
 constexpr int kExportHtml = 32862;
 constexpr int kPrintPreview = 57609;
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pdfPages(const std::filesystem::path& file)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), { QString::fromStdString(file.string()) });
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 /** Hands the counting to the report composer and keeps what it counted. */
 class CountingComposer final : public kzev::IPageComposer {
 public:
@@ -104,6 +88,7 @@ private:
     kzev::SheetComposer& m_inner;
 };
 
+using kzev::test::pdfPages;
 using kzev::test::pdfText;
 using kzev::test::savePage;
 
@@ -112,6 +97,17 @@ bool holds(const QString& text, const std::string& wanted) { return kzev::test::
 
 class PrintCommands : public ::testing::Test {
 protected:
+    /** Presses Ctrl+P in the main window; the print dialog that comes is answered so. */
+    void printWithCtrlP(const std::function<void(QPrintDialog&)>& answer)
+    {
+        CMainFrame& frame = *m_app.frame();
+        const kzev::test::WhenShown<QPrintDialog> answering(answer);
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(answering.done()) << "no print dialog came";
+    }
+
     /** Opens a copy of the sample (in the folder when given) and calculates it, as the user would before printing. */
     void open(const char* sample, bool relative = false, const std::filesystem::path& into = {})
     {
@@ -361,15 +357,7 @@ TEST_F(PrintCommands, CtrlPWithoutAPrinterWritesThePdfOfAProjectOpenedByARelativ
     // `kzev print_commands_test/Vzor-kancelar.kzv` typed in the build folder.
     const WorkingFolder working(KZEV_BINARY_DIR);
     ASSERT_NO_FATAL_FAILURE(open("Vzor-kancelar.kzv", true));
-    CMainFrame& frame = *m_app.frame();
     const std::filesystem::path pdf = m_folder / "Vzor-kancelar.pdf";
-    const auto printWithCtrlP = [&](const std::function<void(QPrintDialog&)>& answer) {
-        const kzev::test::WhenShown<QPrintDialog> answering(answer);
-        frame.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
-        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
-        EXPECT_TRUE(answering.done()) << "no print dialog came";
-    };
     const auto clickPrint = [](QPrintDialog& dialog) {
         if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
             kzev::test::clickButton(buttons->button(QDialogButtonBox::Ok));
@@ -580,13 +568,6 @@ TEST_F(PrintCommands, CtrlPOnALargeGridPrintsTheChosenPagesAsInTheWholeReportAnd
     const int chosen = counted / 2;
 
     const std::filesystem::path pdf = m_folder / "Vzor-kancelar.pdf";
-    const auto printWithCtrlP = [&](const std::function<void(QPrintDialog&)>& answer) {
-        const kzev::test::WhenShown<QPrintDialog> answering(answer);
-        frame.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
-        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
-        EXPECT_TRUE(answering.done()) << "no print dialog came";
-    };
     const auto clickPrint = [](QPrintDialog& dialog) {
         // Printing over the report printed before is agreed to.
         const kzev::test::WhenShown<QMessageBox> overwrite(

@@ -36,12 +36,54 @@ namespace {
 
 QString pdfText(const QString& file, int page)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                                   QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-") });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    return test::pdfText(file.toStdString(), page).trimmed();
+}
+
+/** A hall's area of columns x rows points 0.1 m apart, each with a figure, and the summary of them. */
+CWorkSystem hallArea(int columns, int rows)
+{
+    CWorkSystem area;
+    area.m_name = "Hala";
+    area.m_origin = { 0.05, 0.05, 0.85 };
+    area.m_step1 = { 0.1, 0.0, 0.0 };
+    area.m_step2 = { 0.0, 0.1, 0.0 };
+    area.m_count1 = columns;
+    area.m_count2 = rows;
+    area.m_points.resize(static_cast<std::size_t>(columns * rows));
+    for (std::size_t k = 0; k < area.m_points.size(); ++k)
+        area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
+    const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(area.m_quantityCode));
+    area.m_min[slot] = 300.0;
+    area.m_avg[slot] = 498.0;
+    area.m_max[slot] = 696.0;
+    return area;
+}
+
+/** The document's one luminaire and lamp, for the lamp systems of furnish(). */
+void giveLuminaire(CKzevDoc& doc)
+{
+    CLuminaire luminaire;
+    luminaire.m_name = "Svítidlo";
+    CLamp lamp;
+    lamp.m_name = "T5 28 W";
+    doc.m_luminaires = { luminaire };
+    doc.m_lamps = { lamp };
+}
+
+/** Gives the room as many rows of the document's luminaire and boxes of cabinets. */
+void furnish(CRoom& room, int count)
+{
+    CLampSystem system;
+    system.m_name = "Řada";
+    system.m_luminaireIndex = 0;
+    system.m_lampIndex = 0;
+    room.m_lampSystems.assign(static_cast<std::size_t>(count), system);
+    CXSystem cabinets;
+    cabinets.m_name = "Skříně";
+    cabinets.m_edgeA = { 0.5, 0.0, 0.0 };
+    cabinets.m_edgeB = { 0.0, 0.5, 0.0 };
+    cabinets.m_edgeC = { 0.0, 0.0, 1.5 };
+    room.m_obstacleSystems.assign(static_cast<std::size_t>(count), cabinets);
 }
 
 CRoom room(const char* number, const char* name)
@@ -287,21 +329,7 @@ TEST_F(ReportComposer, APageOfALongPointGridMeasuresOnlyWhatItDrawsAndPrintsAsIn
     // A grid of 60 x 200 points: strips of columns, each over several pages.
     CRoom& office = doc.m_rooms[0];
     office.m_resultsValid = 1;
-    CWorkSystem area;
-    area.m_name = "Hala";
-    area.m_origin = { 0.05, 0.05, 0.85 };
-    area.m_step1 = { 0.1, 0.0, 0.0 };
-    area.m_step2 = { 0.0, 0.1, 0.0 };
-    area.m_count1 = 60;
-    area.m_count2 = 200;
-    area.m_points.resize(60 * 200);
-    for (std::size_t k = 0; k < area.m_points.size(); ++k)
-        area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
-    const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(area.m_quantityCode));
-    area.m_min[slot] = 300.0;
-    area.m_avg[slot] = 498.0;
-    area.m_max[slot] = 696.0;
-    office.m_workSystems = { area };
+    office.m_workSystems = { hallArea(60, 200) };
     doc.m_printPoint = 1;
     doc.m_printPointTabs = 1;
 
@@ -878,39 +906,14 @@ TEST_F(ReportComposer, EveryPageDrawnAloneIsThatOfTheWholeReportWhateverThePaper
         CRoom& office = doc.m_rooms[0];
         office.m_resultsValid = 1;
         office.m_workSystems.clear();
-        if (c.columns > 0) {
-            CWorkSystem area;
-            area.m_name = "Hala";
-            area.m_origin = { 0.05, 0.05, 0.85 };
-            area.m_step1 = { 0.1, 0.0, 0.0 };
-            area.m_step2 = { 0.0, 0.1, 0.0 };
-            area.m_count1 = c.columns;
-            area.m_count2 = c.rows;
-            area.m_points.resize(static_cast<std::size_t>(c.columns * c.rows));
-            for (std::size_t k = 0; k < area.m_points.size(); ++k)
-                area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
-            const auto slot = static_cast<std::size_t>(summarySlotOfQuantity(area.m_quantityCode));
-            area.m_min[slot] = 300.0;
-            area.m_avg[slot] = 498.0;
-            area.m_max[slot] = 696.0;
-            office.m_workSystems = { area };
-        }
+        if (c.columns > 0)
+            office.m_workSystems = { hallArea(c.columns, c.rows) };
         for (CRoom& r : doc.m_rooms) {
             if (c.furnish == 0)
                 break;
             r.m_resultsValid = 1;
             r.m_modes.resize(static_cast<std::size_t>(std::min(c.furnish, 3)));
-            CLampSystem system;
-            system.m_name = "Řada";
-            system.m_luminaireIndex = 0;
-            system.m_lampIndex = 0;
-            r.m_lampSystems.assign(static_cast<std::size_t>(c.furnish), system);
-            CXSystem cabinets;
-            cabinets.m_name = "Skříně";
-            cabinets.m_edgeA = { 0.5, 0.0, 0.0 };
-            cabinets.m_edgeB = { 0.0, 0.5, 0.0 };
-            cabinets.m_edgeC = { 0.0, 0.0, 1.5 };
-            r.m_obstacleSystems.assign(static_cast<std::size_t>(c.furnish), cabinets);
+            furnish(r, c.furnish);
             if (&r != &office) {
                 CWorkSystem small;
                 small.m_name = "Stůl";
@@ -921,14 +924,8 @@ TEST_F(ReportComposer, EveryPageDrawnAloneIsThatOfTheWholeReportWhateverThePaper
                 r.m_workSystems.assign(static_cast<std::size_t>(c.furnish), small);
             }
         }
-        if (c.furnish > 0) {
-            CLuminaire luminaire;
-            luminaire.m_name = "Svítidlo";
-            CLamp lamp;
-            lamp.m_name = "T5 28 W";
-            doc.m_luminaires = { luminaire };
-            doc.m_lamps = { lamp };
-        }
+        if (c.furnish > 0)
+            giveLuminaire(doc);
         doc.m_printGraph = (c.flags & 128) ? 1 : 0;
         doc.m_leftMargin = doc.m_topMargin = c.margin >= 0 ? c.margin : 15;
         doc.m_rightMargin = doc.m_bottomMargin = c.margin >= 0 ? c.margin : 5;
@@ -989,37 +986,12 @@ TEST_F(ReportComposer, APageRangePrintsThePagesOfTheWholeReport)
         doc.m_leftMargin = doc.m_topMargin = c.margin >= 0 ? c.margin : 15;
         doc.m_rightMargin = doc.m_bottomMargin = c.margin >= 0 ? c.margin : 5;
         doc.m_printGraph = 1;
-        CLuminaire luminaire;
-        luminaire.m_name = "Svítidlo";
-        CLamp lamp;
-        lamp.m_name = "T5 28 W";
-        doc.m_luminaires = { luminaire };
-        doc.m_lamps = { lamp };
+        giveLuminaire(doc);
         for (CRoom& r : doc.m_rooms) {
             r.m_resultsValid = 1;
             r.m_modes.resize(2);
-            CLampSystem system;
-            system.m_name = "Řada";
-            system.m_luminaireIndex = 0;
-            system.m_lampIndex = 0;
-            r.m_lampSystems.assign(static_cast<std::size_t>(c.furnish), system);
-            CXSystem cabinets;
-            cabinets.m_name = "Skříně";
-            cabinets.m_edgeA = { 0.5, 0.0, 0.0 };
-            cabinets.m_edgeB = { 0.0, 0.5, 0.0 };
-            cabinets.m_edgeC = { 0.0, 0.0, 1.5 };
-            r.m_obstacleSystems.assign(static_cast<std::size_t>(c.furnish), cabinets);
-            CWorkSystem area;
-            area.m_name = "Hala";
-            area.m_origin = { 0.05, 0.05, 0.85 };
-            area.m_step1 = { 0.1, 0.0, 0.0 };
-            area.m_step2 = { 0.0, 0.1, 0.0 };
-            area.m_count1 = c.columns;
-            area.m_count2 = c.rows;
-            area.m_points.resize(static_cast<std::size_t>(c.columns * c.rows));
-            for (std::size_t k = 0; k < area.m_points.size(); ++k)
-                area.m_points[k].value(CPointCalc::kHorizontal) = 300.0 + static_cast<double>(k % 397);
-            r.m_workSystems = { area };
+            furnish(r, c.furnish);
+            r.m_workSystems = { hallArea(c.columns, c.rows) };
         }
         SheetComposer sheet = composer();
         view.setPageComposer(&sheet);

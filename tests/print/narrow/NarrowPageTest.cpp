@@ -12,7 +12,6 @@
 #include "view/CKzevView.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -24,15 +23,6 @@
 using namespace kzev;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 /** A project whose report has every part: title page, contents, legend, the room's blocks, results and plans. */
 void fillProject(CKzevDoc& doc)
@@ -173,14 +163,14 @@ TEST(NarrowPage, AReportOnAPageTooNarrowOrTooShortIsCountedAndPrintedWhole)
         }
 
         // Every counted page printed, the room's heading and rows among them.
-        const QString info = run(QStringLiteral("pdfinfo"), { file });
+        const QString info = test::programOutput(QStringLiteral("pdfinfo"), { file });
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(counted)))) << c.name << info.toStdString();
         EXPECT_EQ(sheet.contentsTitles(), (std::vector<std::string> { "Použitá svítidla", "1.01 Zasedací síň s kuchyňkou" }))
             << c.name;
         if (!c.shot)
             continue;
         test::savePage(file.toStdString(), sheet.contentsPages()[1], c.shot);
-        const QString text = run(QStringLiteral("pdftotext"), { QStringLiteral("-nopgbrk"), file, QStringLiteral("-") })
+        const QString text = test::programOutput(QStringLiteral("pdftotext"), { QStringLiteral("-nopgbrk"), file, QStringLiteral("-") })
                                  .simplified();
         for (const char* word : { "Zasedací", "kuchyňkou", "Řada", "Jednací" })
             EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << c.name << ": " << word;

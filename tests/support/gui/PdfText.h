@@ -16,6 +16,24 @@ inline QString flatText(QString text)
     return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
+/** What the program writes on its standard output; empty when it cannot be run or fails. */
+inline QString programOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/** The pages pdfinfo counts in a PDF; -1 when it cannot read it. */
+inline int pdfPages(const std::filesystem::path& pdf)
+{
+    const QString info = programOutput(QStringLiteral("pdfinfo"), { QString::fromStdString(pdf.string()) });
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
 /** The text of a PDF (of one page when given) as pdftotext lays it out, flattened; empty when unread. */
 inline QString pdfText(const std::filesystem::path& pdf, int page = 0)
 {
@@ -23,11 +41,7 @@ inline QString pdfText(const std::filesystem::path& pdf, int page = 0)
     if (page > 0)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     arguments << QString::fromStdString(pdf.string()) << QStringLiteral("-");
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return flatText(QString::fromUtf8(process.readAllStandardOutput()));
+    return flatText(programOutput(QStringLiteral("pdftotext"), arguments));
 }
 
 /** Whether the flattened text holds the words, whatever white space stands between them. */

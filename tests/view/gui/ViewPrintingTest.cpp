@@ -7,10 +7,10 @@
 #include "platform/TextUtil.h"
 #include "support/FakeServices.h"
 #include "view/CKzevView.h"
+#include "support/gui/PdfText.h"
 
 #include <QApplication>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -19,15 +19,6 @@
 using namespace kzev;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 /** A composer of a title page and one page per room, each with its heading and a frame. */
 class TwoRoomComposer final : public IPageComposer {
@@ -101,10 +92,10 @@ TEST_F(ViewPrinting, EveryRoomIsPreparedAndEveryCountedPageIsPrinted)
     EXPECT_EQ(composer.prepared, (std::vector<int> { 0, 1 }));
     EXPECT_EQ(composer.drawn, (std::vector<int> { 1, 2, 3 }));
 
-    const QString info = run(QStringLiteral("pdfinfo"), { file });
+    const QString info = test::programOutput(QStringLiteral("pdfinfo"), { file });
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) could not read " << file.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), { file, QStringLiteral("-") });
+    const QString text = test::programOutput(QStringLiteral("pdftotext"), { file, QStringLiteral("-") });
     for (const char* expected : { "Stránka 1", "Stránka 2", "Stránka 3", "Místnost 1", "Místnost 2" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
@@ -121,7 +112,7 @@ TEST_F(ViewPrinting, CatalogueSheetIsAlwaysOnePage)
     ASSERT_TRUE(view.printDocument(printer));
     EXPECT_TRUE(composer.prepared.empty());
     EXPECT_EQ(composer.drawn, (std::vector<int> { 1 }));
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { file }).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    EXPECT_TRUE(test::programOutput(QStringLiteral("pdfinfo"), { file }).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
 }
 
 TEST_F(ViewPrinting, WithoutAComposerNothingIsPrinted)
